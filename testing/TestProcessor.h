@@ -5,7 +5,8 @@
 namespace qv::qtest
 {
 /** The audio side's and the editor's overrides answered with nothing, over any processor base (a
-    shell processor keeps its own programs and state). */
+    shell processor keeps its own programs and state, and its block: the base's block hook is
+    left to the test). */
 template <typename Base>
 struct Silent : Base
 {
@@ -14,8 +15,6 @@ struct Silent : Base
     const juce::String getName() const override { return "test"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
@@ -28,6 +27,9 @@ struct Silent : Base
 struct StubProcessor : Silent<juce::AudioProcessor>
 {
     using Silent::Silent;
+
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

@@ -5,13 +5,13 @@
 namespace qv::bass
 {
 GruntelEditor::GruntelEditor (GruntelProcessor& p)
-    : uikit::DrawerEditor (p, p.uiScale, std::make_unique<GruntelPanel> (p), p.window().keysOpen),
+    : uikit::DrawerEditor (p, p.uiScale(), std::make_unique<GruntelPanel> (p), p.window().keysOpen),
       processor (p),
       panel (shellAs<GruntelPanel>()),
       drawer (p.window().keyboardState, [&p] {
           // A legato note change glides in mono with a glide time of at least half a millisecond.
-          const auto* mono = p.parameters.getRawParameterValue ("mono");
-          const auto* glide = p.parameters.getRawParameterValue ("glide");
+          const auto* mono = p.parameters().getRawParameterValue ("mono");
+          const auto* glide = p.parameters().getRawParameterValue ("glide");
           return mono != nullptr && glide != nullptr && mono->load() > 0.5f && glide->load() >= 0.5f;
       })
 {
@@ -28,7 +28,7 @@ GruntelEditor::GruntelEditor (GruntelProcessor& p)
     };
     panel.keysButton.on = panel.keysButton.filled = isDrawerOpen();
 
-    processor.uiScale.store (scale);
+    processor.uiScale().store (scale);
     setSimpleView (processor.window().simpleView.load());
 }
 
@@ -44,7 +44,7 @@ void GruntelEditor::setSimpleView (bool simple)
     processor.window().simpleView.store (simple);
     panel.setView (simple ? GruntelPanel::simple : GruntelPanel::allControls);
     updateSizeLimits();
-    const float s = processor.uiScale.load();
+    const float s = processor.uiScale().load();
     setBounds (getX(), getY(), juce::roundToInt (baseWidth * s), juce::roundToInt (heightFor (drawerOpenness()) * s));
     resized();
 }

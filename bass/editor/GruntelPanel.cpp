@@ -26,9 +26,9 @@ const Wave waveShapes[] = { { "saw", 2 }, { "square", 3 }, { "shark", 1 }, { "si
 
 GruntelPanel::GruntelPanel (GruntelProcessor& p)
     : uikit::Shell ({ "bass", "Gruntel", juce::Colour (accent), {} },
-                  { p.parameters, "bypass", p.history, p.darkMode }),
+                  { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processor (p),
-      controlsPart (p.parameters, *this,
+      controlsPart (p.parameters(), *this,
                     { [this] (const char* id) { return value (id); },
                       [this] (const juce::String& id, float v) { setParamPlain (id, v); },
                       [this] (int m) { macrosPart.addMacroButtons (m); },
@@ -47,7 +47,7 @@ GruntelPanel::GruntelPanel (GruntelProcessor& p)
 
     mountPresets();
 
-    octaveStepper = std::make_unique<uikit::Stepper> (p.parameters, "octave", "octave",
+    octaveStepper = std::make_unique<uikit::Stepper> (p.parameters(), "octave", "octave",
                                                     "move everything up or down. Presets leave it alone");
     addAndMakeVisible (*octaveStepper);
     addChildComponent (meter);
@@ -251,7 +251,7 @@ void GruntelPanel::showParamMenu (juce::PopupMenu menu, const juce::String& para
                                   std::function<void (int)> answer)
 {
     int paramIndex = -1;
-    if (auto* p = processor.parameters.getParameter (paramId))
+    if (auto* p = processor.parameters().getParameter (paramId))
         paramIndex = p->getParameterIndex();
     if (midiLearn != nullptr && paramIndex >= 0)
     {
@@ -378,7 +378,7 @@ float GruntelPanel::value (const char* id) const
     for (const auto& [key, raw] : rawValues)
         if (key == id)
             return raw != nullptr ? raw->load() : 0.0f;
-    auto* raw = processor.parameters.getRawParameterValue (id);
+    auto* raw = processor.parameters().getRawParameterValue (id);
     rawValues.emplace_back (id, raw);
     return raw != nullptr ? raw->load() : 0.0f;
 }
@@ -387,7 +387,7 @@ bool GruntelPanel::isFmMode() const { return value ("dxmode") > 0.5f; }
 
 void GruntelPanel::setParamPlain (const juce::String& id, float plainValue)
 {
-    if (auto* prm = processor.parameters.getParameter (id))
+    if (auto* prm = processor.parameters().getParameter (id))
     {
         prm->beginChangeGesture();
         prm->setValueNotifyingHost (prm->convertTo0to1 (plainValue));
@@ -444,7 +444,7 @@ void GruntelPanel::buildViews()
     pages.fitView = fitView = layer.get();
     adoptView ("layer", std::move (layer));
 
-    auto bands = std::make_unique<bassui::BandView> (processor.parameters);
+    auto bands = std::make_unique<bassui::BandView> (processor.parameters());
     bandsView = bands.get();
     adoptView ("bands", std::move (bands));
 

@@ -254,7 +254,7 @@ private:
         address, so that a settled tick looks nothing up by name. Pass string literals. */
     float value (const char* id) const;
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
-    bassui::SectionDimming dimming { processor.parameters };
+    bassui::SectionDimming dimming { processor.parameters() };
 
     void buildViews();
     /** The hint line and the menus, the links every area with menus gets alike. */

@@ -16,8 +16,8 @@ LfoView::LfoView (GruntelProcessor& processor, int lfoIndex) : proc (processor),
     for (int i = 0; i < 3; ++i)
     {
         const juce::String id ("lfo" + juce::String (i + 1));
-        shapes[(size_t) i] = proc.parameters.getRawParameterValue (id + "shape");
-        phases[(size_t) i] = proc.parameters.getRawParameterValue (id + "phase");
+        shapes[(size_t) i] = proc.parameters().getRawParameterValue (id + "shape");
+        phases[(size_t) i] = proc.parameters().getRawParameterValue (id + "phase");
     }
     getProperties().set ("lfoIndex", lfo);
 }

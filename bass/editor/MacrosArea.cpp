@@ -74,9 +74,9 @@ bool MacrosArea::releaseOnFrame (const juce::MouseEvent& e, bool namesShown)
         {
             const auto what = linkLabel (spot.paramId).toLowerCase();
             const int macro = spot.macro;
-            processor.history.beginEditOnMessageThread();
+            processor.history().beginEditOnMessageThread();
             processor.toggleMacroLink (macro, spot.paramId);
-            processor.history.endEdit();
+            processor.history().endEdit();
             links.linksChanged();
             links.flash ("macros", what + " no longer follows " + processor.macroName (macro), 2500);
             return true;
@@ -106,9 +106,9 @@ void MacrosArea::releaseOnKnob (const juce::MouseEvent& e)
     for (auto& [id, k] : knobs)
         if (e.eventComponent == &k->slider)
         {
-            processor.history.beginEditOnMessageThread();
+            processor.history().beginEditOnMessageThread();
             const bool changed = mapKnobRelease (processor, mappingMacro, id, e.mouseWasDraggedSinceMouseDown());
-            processor.history.endEdit();
+            processor.history().endEdit();
             if (changed)
             {
                 links.linksChanged();
@@ -149,9 +149,9 @@ void MacrosArea::renameMacro (int macro)
     r.initialName = processor.macroName (macro);
     namePrompt.ask (r, [this, macro] (const juce::String& text) {
         // A name is part of the macros' undo state: renaming is a step of its own.
-        processor.history.beginEditOnMessageThread();
+        processor.history().beginEditOnMessageThread();
         processor.modulation().setMacroName (macro, text);
-        processor.history.endEdit();
+        processor.history().endEdit();
         links.macrosChanged();
     });
 }
@@ -215,9 +215,9 @@ void MacrosArea::handleMacroSetMenuResult (const juce::StringArray& saved, int i
     }
 
     // Putting a set on moves the macros' values and replaces their links: one undo step.
-    processor.history.beginEditOnMessageThread();
+    processor.history().beginEditOnMessageThread();
     const auto message = applyMacroSetChoice (processor, saved, choice);
-    processor.history.endEdit();
+    processor.history().endEdit();
     if (message.isEmpty())
         return;
     links.say (message, 6000);
@@ -256,7 +256,7 @@ juce::String MacrosArea::linkLabel (const juce::String& paramId) const
 {
     if (auto* k = knob (paramId); k != nullptr && k->label.isNotEmpty())
         return k->label;
-    if (auto* prm = processor.parameters.getParameter (paramId))
+    if (auto* prm = processor.parameters().getParameter (paramId))
         return prm->getName (20);
     return paramId;
 }

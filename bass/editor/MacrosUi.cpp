@@ -277,7 +277,7 @@ bool mapKnobRelease (GruntelProcessor& processor, int macro, const juce::String&
 {
     if (macro < 0 || macro > 2 || paramId.startsWith ("macro"))
         return false;
-    auto* param = processor.parameters.getParameter (paramId);
+    auto* param = processor.parameters().getParameter (paramId);
     if (param == nullptr)
         return false;
     if (! dragged)
@@ -436,7 +436,7 @@ StepLanes::StepLanes (GruntelProcessor& processor, bool allControlsView) : allCo
     shown.lanes = &proc.modulation().lanes();
     shown.allControls = allControls;
     for (int d = 0; d < mod::macroCount; ++d)
-        macroRaw[(size_t) d] = proc.parameters.getRawParameterValue (macroParamId (d));
+        macroRaw[(size_t) d] = proc.parameters().getRawParameterValue (macroParamId (d));
     onStepMenu = [this] (int lane, int step)
     {
         juce::Component::SafePointer<StepLanes> safe (this);

@@ -43,10 +43,10 @@ void ModulationArea::build (LfoDock* dock, LfoView* bigView)
     for (int l = 0; l < 3; ++l)
     {
         const juce::String pre ("lfo" + juce::String (l + 1));
-        lfoTimingRaw[(size_t) l * 4 + 0] = processor.parameters.getRawParameterValue (pre + "shape");
-        lfoTimingRaw[(size_t) l * 4 + 1] = processor.parameters.getRawParameterValue (pre + "sync");
-        lfoTimingRaw[(size_t) l * 4 + 2] = processor.parameters.getRawParameterValue (pre + "div");
-        lfoTimingRaw[(size_t) l * 4 + 3] = processor.parameters.getRawParameterValue (pre + "hz");
+        lfoTimingRaw[(size_t) l * 4 + 0] = processor.parameters().getRawParameterValue (pre + "shape");
+        lfoTimingRaw[(size_t) l * 4 + 1] = processor.parameters().getRawParameterValue (pre + "sync");
+        lfoTimingRaw[(size_t) l * 4 + 2] = processor.parameters().getRawParameterValue (pre + "div");
+        lfoTimingRaw[(size_t) l * 4 + 3] = processor.parameters().getRawParameterValue (pre + "hz");
 
         auto* handle = lfoHandles.add (new LfoHandle (l));
         handle->valueSource = [this, l] { return processor.lfoValue (l); };
@@ -66,9 +66,9 @@ void ModulationArea::build (LfoDock* dock, LfoView* bigView)
         };
         depth->onGesture = [this] (bool starting) {
             if (starting)
-                processor.history.beginEditOnMessageThread();
+                processor.history().beginEditOnMessageThread();
             else
-                processor.history.endEdit();
+                processor.history().endEdit();
         };
         frame.addChildComponent (depth);
 

@@ -45,8 +45,8 @@ juce::String signedPercent (int r)
 /** Undo steps for modulation edits: the panel is on the message thread. */
 struct UndoStep
 {
-    explicit UndoStep (GruntelProcessor& p) : proc (p) { proc.history.beginEditOnMessageThread(); }
-    ~UndoStep() { proc.history.endEdit(); }
+    explicit UndoStep (GruntelProcessor& p) : proc (p) { proc.history().beginEditOnMessageThread(); }
+    ~UndoStep() { proc.history().endEdit(); }
     GruntelProcessor& proc;
 };
 } // namespace
@@ -63,15 +63,15 @@ juce::String lfoShapeName (float shapeValue)
 
 juce::String lfoShapeName (GruntelProcessor& processor, int lfo)
 {
-    auto* p = processor.parameters.getParameter (lfoParamId (lfo, "shape"));
+    auto* p = processor.parameters().getParameter (lfoParamId (lfo, "shape"));
     return lfoShapeName (p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f);
 }
 
 juce::String lfoRateText (GruntelProcessor& processor, int lfo)
 {
-    auto* sync = processor.parameters.getParameter (lfoParamId (lfo, "sync"));
+    auto* sync = processor.parameters().getParameter (lfoParamId (lfo, "sync"));
     const bool synced = sync != nullptr && sync->convertFrom0to1 (sync->getValue()) > 0.5f;
-    auto* rate = processor.parameters.getParameter (lfoParamId (lfo, synced ? "div" : "hz"));
+    auto* rate = processor.parameters().getParameter (lfoParamId (lfo, synced ? "div" : "hz"));
     return rate != nullptr ? rate->getCurrentValueAsText().toLowerCase() : juce::String();
 }
 
@@ -84,7 +84,7 @@ juce::String captionForParam (GruntelProcessor& processor, const uikit::Knob* kn
 {
     if (knob != nullptr && knob->label.isNotEmpty())
         return knob->label.toLowerCase();
-    if (auto* p = processor.parameters.getParameter (id))
+    if (auto* p = processor.parameters().getParameter (id))
     {
         const auto name = p->getName (30);
         if (name.isNotEmpty())
@@ -230,9 +230,9 @@ bool ModulationUi::refreshModRings (bool force)
         ring->onGesture = [this] (bool starting)
         {
             if (starting)
-                proc.history.beginEditOnMessageThread();
+                proc.history().beginEditOnMessageThread();
             else
-                proc.history.endEdit();
+                proc.history().endEdit();
         };
         ring->onMenu = [this, target, ring]
         {
@@ -373,7 +373,7 @@ void ModulationUi::applyLfoMenuItem (int lfo, const juce::StringArray& targets, 
 
 juce::PopupMenu ModulationUi::makeLfoShapeMenu (int lfo)
 {
-    auto* p = proc.parameters.getParameter (lfoParamId (lfo, "shape"));
+    auto* p = proc.parameters().getParameter (lfoParamId (lfo, "shape"));
     const int current = p != nullptr ? (int) p->convertFrom0to1 (p->getValue()) : 0;
     juce::PopupMenu menu;
     for (int i = 0; i < 7; ++i)
@@ -385,7 +385,7 @@ void ModulationUi::applyLfoShapeItem (int lfo, int item)
 {
     if (item <= 0 || lfo < 0 || lfo > 2)
         return;
-    if (auto* p = proc.parameters.getParameter (lfoParamId (lfo, "shape")))
+    if (auto* p = proc.parameters().getParameter (lfoParamId (lfo, "shape")))
     {
         p->beginChangeGesture();
         p->setValueNotifyingHost (p->convertTo0to1 ((float) (item - 1)));

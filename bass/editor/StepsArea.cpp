@@ -22,16 +22,16 @@ void StepsArea::attachLanes (StepLanes* lanes)
     // A drag over a lane is one undo step, and so is each answer of its step menu.
     lanes->onEdit = [this] (bool starting) {
         if (starting)
-            processor.history.beginEditOnMessageThread();
+            processor.history().beginEditOnMessageThread();
         else
-            processor.history.endEdit();
+            processor.history().endEdit();
     };
     lanes->onStepMenu = [this] (int lane, int step) {
         links.showMenu (makeStepMenu (processor.modulation().lanes()[(size_t) lane], step), nullptr,
                         [this, lane, step] (int id) {
-                            processor.history.beginEditOnMessageThread();
+                            processor.history().beginEditOnMessageThread();
                             const bool changed = applyStepMenuResult (processor.modulation(), lane, step, id);
-                            processor.history.endEdit();
+                            processor.history().endEdit();
                             if (changed && stepLanes != nullptr)
                                 stepLanes->repaint();
                         });
@@ -92,9 +92,9 @@ void StepsArea::build()
 
 void StepsArea::editLane (const std::function<void()>& edit)
 {
-    processor.history.beginEditOnMessageThread();
+    processor.history().beginEditOnMessageThread();
     edit();
-    processor.history.endEdit();
+    processor.history().endEdit();
     laneEdited();
 }
 

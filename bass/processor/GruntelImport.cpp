@@ -23,7 +23,7 @@ const char* const fmIds[21] = { "dxatt",   "dxdec",     "dxrel",   "dxcoarse", "
 
 void setNormalised (GruntelProcessor& p, const char* id, float value)
 {
-    if (auto* param = p.parameters.getParameter (id))
+    if (auto* param = p.parameters().getParameter (id))
         param->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
 }
 

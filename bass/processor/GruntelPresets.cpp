@@ -67,7 +67,7 @@ presets::Service::Hooks GruntelProcessor::presetHooks()
     h.sound = [this] { return makeStateTree(); };
     h.factorySound = [this]
     {
-        auto tree = parameters.copyState();
+        auto tree = parameters().copyState();
         tree.removeChild (tree.getChildWithName ("MACROS"), nullptr);
         tree.removeChild (tree.getChildWithName ("LFOS"), nullptr);
         return tree;
@@ -117,7 +117,7 @@ void GruntelProcessor::installSound (const juce::ValueTree& tree, bool full)
         const auto& ids = keptParamIds();
         for (int i = 0; i < ids.size() && i < (int) kept.size(); ++i)
             if (ids[i] != "volume" && ids[i] != "bypass")
-                if (auto* p = parameters.getParameter (ids[i]))
+                if (auto* p = parameters().getParameter (ids[i]))
                     kept[(size_t) i] = p->getValue();
     }
     restoreKeptValues (kept);

@@ -45,8 +45,8 @@ juce::AudioProcessor::BusesProperties GruntelProcessor::makeBuses()
 GruntelProcessor::GruntelProcessor()
     : shell::Processor (makeBuses(), createParameterLayout(), { &factoryTable().programs(), keptParamIds(), "Init", false }),
       editGuard (keptParamIds()),
-      paramIndex (*this, parameters),
-      modulationUnit (*this, parameters, settingsReader)
+      paramIndex (*this, parameters()),
+      modulationUnit (*this, parameters(), settingsReader)
 {
     mergedMidi.ensureSize ((size_t) mergedCapacity);
     constants.prepare (rate);
@@ -80,10 +80,10 @@ GruntelProcessor::GruntelProcessor()
 
     for (auto* p : params)
         p->addListener (this);
-    learner.attach (*this, "Gruntel", &parameters);
+    learner.attach (*this, "Gruntel", &parameters());
     // The initial sound is the baseline; the history listens from here, so it is no undo step.
     setEditBase();
-    history.attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& label) { undoRestore (label); },
+    history().attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& label) { undoRestore (label); },
                             [this] (bool applying) { undoApplying (applying); } });
     shellReady();
 }
@@ -98,7 +98,7 @@ GruntelProcessor::~GruntelProcessor()
         p->removeListener (this);
 }
 
-juce::AudioProcessorParameter* GruntelProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
+juce::AudioProcessorParameter* GruntelProcessor::getBypassParameter() const { return parameters().getParameter ("bypass"); }
 
 
 bool GruntelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -179,7 +179,7 @@ std::vector<float> GruntelProcessor::keptValues() const
 {
     std::vector<float> values;
     for (auto& id : keptParamIds())
-        if (auto* p = parameters.getParameter (id))
+        if (auto* p = parameters().getParameter (id))
             values.push_back (p->getValue());
     return values;
 }
@@ -188,7 +188,7 @@ void GruntelProcessor::restoreKeptValues (const std::vector<float>& values)
 {
     const auto& ids = keptParamIds();
     for (int i = 0; i < ids.size() && i < (int) values.size(); ++i)
-        if (auto* p = parameters.getParameter (ids[i]))
+        if (auto* p = parameters().getParameter (ids[i]))
             if (! juce::approximatelyEqual (p->getValue(), values[(size_t) i]))
                 p->setValueNotifyingHost (values[(size_t) i]);
 }
@@ -249,9 +249,8 @@ bool GruntelProcessor::canSleep (const juce::AudioBuffer<float>& buffer, const j
     return true;
 }
 
-void GruntelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void GruntelProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    noteAudioThread();
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer. A host block too full to leave them room there keeps them queued for the
     // next block: adding them to the host's own buffer could grow it.

@@ -91,7 +91,7 @@ void GruntelProcessor::migrateState (juce::ValueTree& restored)
     }
     // A state that does not mention bypass leaves it as it is.
     if (! paramEntry (restored, "bypass").isValid())
-        if (auto* p = parameters.getParameter ("bypass"))
+        if (auto* p = parameters().getParameter ("bypass"))
         {
             juce::ValueTree entry (paramTag);
             entry.setProperty ("id", "bypass", nullptr);
@@ -103,19 +103,19 @@ void GruntelProcessor::migrateState (juce::ValueTree& restored)
 juce::ValueTree GruntelProcessor::settledParamsTree (juce::ValueTree tree)
 {
     migrateState (tree);
-    return shell::rebuildParameters (tree, parameters, parameterOrder(), true);
+    return shell::rebuildParameters (tree, parameters(), parameterOrder(), true);
 }
 
 //==============================================================================
 juce::ValueTree GruntelProcessor::makeStateTree()
 {
-    auto tree = parameters.copyState();
+    auto tree = parameters().copyState();
     tree.setProperty ("program", currentProgram.load(), nullptr);
     tree.setProperty ("presetName", getPresetName(), nullptr);
-    tree.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    tree.setProperty ("uiScale", (double) uiScale().load(), nullptr);
     tree.setProperty ("keysOpen", share.keysOpen.load(), nullptr);
     tree.setProperty ("simpleView", share.simpleView.load(), nullptr);
-    tree.setProperty ("darkMode", darkMode.load(), nullptr);
+    tree.setProperty ("darkMode", darkMode().load(), nullptr);
     modModel.writeMacros (tree);
     modModel.writeLfoRoutes (tree);
     return tree;
@@ -128,7 +128,7 @@ void GruntelProcessor::applyStateTree (juce::ValueTree tree)
     // and what the tree does not mention still ends at its default.
     const RestoreScope scope (*this);
     auto settled = settledParamsTree (tree);
-    parameters.replaceState (settled);
+    parameters().replaceState (settled);
     modModel.readMacros (tree);
     modModel.readLfoRoutes (tree);
     modModel.mirrorParamValues();
@@ -152,10 +152,10 @@ void GruntelProcessor::saveShared (juce::ValueTree& state)
 {
     state.setProperty ("program", currentProgram.load(), nullptr);
     state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale().load(), nullptr);
     state.setProperty ("keysOpen", share.keysOpen.load(), nullptr);
     state.setProperty ("simpleView", share.simpleView.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("darkMode", darkMode().load(), nullptr);
     state.setProperty ("layerLock", layerLockText(), nullptr);
     state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
     modModel.writeMacros (state);
@@ -172,10 +172,10 @@ void GruntelProcessor::restoreShared (const juce::ValueTree& restored)
 {
     raiseRestore();
     setPresetName (presets::Service::cleanedName (restored.getProperty ("presetName", "Init").toString()));
-    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
+    uiScale() = clampedScale (restored.getProperty ("uiScale", 1.0));
     share.keysOpen = (bool) restored.getProperty ("keysOpen", false);
     share.simpleView = (bool) restored.getProperty ("simpleView", true);
-    darkMode = (bool) restored.getProperty ("darkMode", true);
+    darkMode() = (bool) restored.getProperty ("darkMode", true);
     // Stored only: the state's sound is what the project holds, not the program's.
     double program = 0.0;
     currentProgram = shell::readNumber (restored.getProperty ("program", 0), program) && std::isfinite (program)

@@ -134,7 +134,7 @@ TEST (GruntelMixPage, TheSaveFolderFollowsTheShownFolderOrTheUserPreset)
 TEST (GruntelMixPage, SplitLinesDragAndResetAsHostGestures)
 {
     auto proc = gtest::sineSynth();
-    BandView view (proc->parameters);
+    BandView view (proc->parameters());
     view.setSize (800, 150);
     EXPECT_NEAR (view.splitHz (1), 120.0f, 0.5f);
     EXPECT_NEAR (view.hzForX (view.xForHz (700.0f)), 700.0f, 0.5f);

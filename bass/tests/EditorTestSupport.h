@@ -18,7 +18,7 @@ struct Rig
     explicit Rig (float scale = 1.0f, bool keysOpen = false, bool simple = true)
         : processor (gtest::sineSynth())
     {
-        processor->uiScale = scale;
+        processor->uiScale() = scale;
         processor->window().keysOpen = keysOpen;
         processor->window().simpleView = simple;
         editor = std::make_unique<GruntelEditor> (*processor);
@@ -27,7 +27,7 @@ struct Rig
     ~Rig() { editor.reset(); }
 
     GruntelPanel& panel() { return editor->panel; }
-    float get (const juce::String& id) { return processor->parameters.getRawParameterValue (id)->load(); }
+    float get (const juce::String& id) { return processor->parameters().getRawParameterValue (id)->load(); }
 
     /** Renders blocks of 1600 samples (one panel tick's worth at 48 kHz), a note starting every
         fifteen ticks, and ticks the panel and the keys after each. */

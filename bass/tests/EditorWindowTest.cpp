@@ -42,7 +42,7 @@ TEST (GruntelWindow, OpensAtTheStoredScaleWithTheStoredKeys)
         Rig rig (c.scale, c.keys);
         EXPECT_EQ (rig.editor->getWidth(), c.width) << c.scale << " " << c.keys;
         EXPECT_EQ (rig.editor->getHeight(), c.height) << c.scale << " " << c.keys;
-        EXPECT_FLOAT_EQ (rig.processor->uiScale.load(), c.scale);
+        EXPECT_FLOAT_EQ (rig.processor->uiScale().load(), c.scale);
         EXPECT_EQ (rig.panel().keysButton.on, c.keys);
         // The panel and the strip are drawn at the window's scale.
         EXPECT_NEAR (rig.panel().getTransform().mat00, c.scale, 1e-4);
@@ -93,7 +93,7 @@ TEST (GruntelWindow, AHostResizeKeepsTheScaleStored)
 {
     Rig rig (1.0f, true);
     rig.editor->setSize (1680, 1233);
-    EXPECT_FLOAT_EQ (rig.processor->uiScale.load(), 1.5f);
+    EXPECT_FLOAT_EQ (rig.processor->uiScale().load(), 1.5f);
     EXPECT_NEAR (rig.panel().getTransform().mat00, 1.5f, 1e-4);
     // A new editor on the same processor comes back at that size.
     rig.editor.reset();
@@ -192,7 +192,7 @@ struct EnvelopeNotices : juce::AudioProcessorParameter::Listener
     {
         for (const char* stage : { "atk", "dec", "sus" })
             for (int layer = 1; layer <= 3; ++layer)
-                watched.push_back (p.parameters.getParameter ("l" + juce::String (layer) + stage));
+                watched.push_back (p.parameters().getParameter ("l" + juce::String (layer) + stage));
         for (size_t i = 0; i < watched.size(); ++i)
         {
             last[i].store (watched[i]->getValue());
@@ -275,7 +275,7 @@ TEST (GruntelWindow, LinkedEnvelopesSettleUnderAutomationFromAnotherThread)
     auto& p = *rig.processor;
     ASSERT_GT (rig.get ("adslink"), 0.5f);
     EnvelopeNotices notices (p);
-    LinkWatchdog watchdog (*p.parameters.getParameter ("adslink"), 30000);
+    LinkWatchdog watchdog (*p.parameters().getParameter ("adslink"), 30000);
 
     std::atomic<bool> done { false }, stop { false };
     std::thread host ([&notices, &done, &stop]

@@ -21,11 +21,11 @@ using namespace fixtures;
 
 namespace
 {
-float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters().getRawParameterValue (id)->load(); }
 
 float defaultOf (GruntelProcessor& p, const juce::String& id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 
@@ -113,13 +113,13 @@ TEST_F (GruntelImport, AnFmProgramIsTheInitSoundWithItsFmSettingsAndOneUndoStep)
 {
     gtest::set (processor, "cutoff", 500.0f);
     gtest::set (processor, "volume", -12.0f);
-    processor.history.commit();
-    const int stepsBefore = (int) processor.history.undoSteps().size();
+    processor.history().commit();
+    const int stepsBefore = (int) processor.history().undoSteps().size();
 
     auto p = params16 (0.1f, 0.05f);
     p[11] = 0.8f; // octave floor (5.52) - 3 = 2
     ASSERT_EQ (import (write (source.getChildFile ("Banks/Fm.fxp"), program ("Bell", p))).count, 1);
-    processor.history.commit();
+    processor.history().commit();
 
     EXPECT_EQ (plain (processor, "dxmode"), 1.0f);
     EXPECT_EQ (plain (processor, "tight"), 0.0f);
@@ -134,13 +134,13 @@ TEST_F (GruntelImport, AnFmProgramIsTheInitSoundWithItsFmSettingsAndOneUndoStep)
     EXPECT_EQ (plain (processor, "volume"), -12.0f) << "the level stays, as on every preset load";
 
     // The whole import is one step back to the sound before.
-    EXPECT_EQ ((int) processor.history.undoSteps().size(), stepsBefore + 1);
-    processor.history.undo();
+    EXPECT_EQ ((int) processor.history().undoSteps().size(), stepsBefore + 1);
+    processor.history().undo();
     EXPECT_NEAR (plain (processor, "cutoff"), 500.0f, 0.01f);
     EXPECT_EQ (plain (processor, "dxmode"), 0.0f);
 
     // And it plays, through the FM voices.
-    processor.history.redo();
+    processor.history().redo();
     processor.setRateAndBufferSizeDetails (gtest::rate, 256);
     processor.prepareToPlay (gtest::rate, 256);
     const auto out = gtest::play (processor, 0.4, { gtest::on (0.0, 45) });

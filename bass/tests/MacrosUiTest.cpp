@@ -164,7 +164,7 @@ TEST (GruntelMacrosUi, MappingClicksToggleAndDragsSetTheEnd)
     auto proc = gtest::sineSynth();
     std::map<juce::String, std::unique_ptr<uikit::Knob>> knobs;
     for (const char* id : { "cutoff", "macro2" })
-        knobs[id] = std::make_unique<uikit::Knob> (proc->parameters, id, id, "");
+        knobs[id] = std::make_unique<uikit::Knob> (proc->parameters(), id, id, "");
     std::array<uikit::Button, 3> mapButtons;
 
     EXPECT_TRUE (mapKnobRelease (*proc, 1, "cutoff", false));
@@ -180,7 +180,7 @@ TEST (GruntelMacrosUi, MappingClicksToggleAndDragsSetTheEnd)
     EXPECT_FALSE (knobs["macro2"]->slider.getProperties().contains ("mods"));
 
     // A drag of the knob while mapping: the link now ends where the knob was left.
-    auto* cutoff = proc->parameters.getParameter ("cutoff");
+    auto* cutoff = proc->parameters().getParameter ("cutoff");
     cutoff->setValueNotifyingHost (0.3f);
     EXPECT_TRUE (mapKnobRelease (*proc, 1, "cutoff", true));
     const auto links = proc->modulation().copyMacroLinks();

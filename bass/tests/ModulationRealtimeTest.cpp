@@ -79,8 +79,8 @@ TEST (GruntelModulationRealtime, MacrosAutomatedInsideEachBlockNeitherAllocateNo
     ASSERT_TRUE (host::rt::available());
     auto p = sineSynth (512);
     set (*p, "mono", 0.0f);
-    auto* macro1 = p->parameters.getParameter ("macro1");
-    auto* macro3 = p->parameters.getParameter ("macro3");
+    auto* macro1 = p->parameters().getParameter ("macro1");
+    auto* macro3 = p->parameters().getParameter ("macro3");
     ASSERT_TRUE (macro1 != nullptr && macro3 != nullptr);
 
     host::rt::MutexSet framework;
@@ -90,7 +90,7 @@ TEST (GruntelModulationRealtime, MacrosAutomatedInsideEachBlockNeitherAllocateNo
     juce::RangedAudioParameter* linked = nullptr;
     for (const auto& link : p->modulation().copyMacroLinks())
         if (link.macro == 2)
-            linked = p->parameters.getParameter (link.param);
+            linked = p->parameters().getParameter (link.param);
     ASSERT_NE (linked, nullptr);
 
     host::rt::Counts total;

@@ -19,11 +19,11 @@ using namespace gtest;
 
 namespace
 {
-float norm (GruntelProcessor& p, const juce::String& id) { return p.parameters.getParameter (id)->getValue(); }
+float norm (GruntelProcessor& p, const juce::String& id) { return p.parameters().getParameter (id)->getValue(); }
 
 void setNorm (GruntelProcessor& p, const juce::String& id, float v)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     param->beginChangeGesture();
     param->setValueNotifyingHost (v);
     param->endChangeGesture();
@@ -394,8 +394,8 @@ TEST (GruntelRoutes, VoiceTargetsActPerVoiceAndTheRestOnTheWholeParameter)
         play (*p, 0.05, { on (0.0, 45) }); // the engine takes the mode
         ASSERT_TRUE (p->addLfoRoute (0, c.target, 0.3f));
         play (*p, 0.05, {});
-        auto* param = p->parameters.getParameter (c.target);
-        const float raw = p->parameters.getRawParameterValue (c.target)->load();
+        auto* param = p->parameters().getParameter (c.target);
+        const float raw = p->parameters().getRawParameterValue (c.target)->load();
         const float read = p->paramValue (c.target); // a literal of the table above
         const float offset = param->convertTo0to1 (read) - param->convertTo0to1 (raw);
         EXPECT_NEAR (offset, c.whole ? std::min (0.3f, 1.0f - param->convertTo0to1 (raw)) : 0.0f, 1e-3f);

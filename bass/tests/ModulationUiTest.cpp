@@ -21,7 +21,7 @@ struct Rig
     {
         for (const char* id : { "cutoff", "drive", "tune", "macro1", "lfo2hz" })
         {
-            auto k = std::make_unique<uikit::Knob> (proc->parameters, id, id, "");
+            auto k = std::make_unique<uikit::Knob> (proc->parameters(), id, id, "");
             k->place (100, 100, 19);
             parent.addAndMakeVisible (*k);
             knobs[id] = std::move (k);

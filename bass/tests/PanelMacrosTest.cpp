@@ -62,7 +62,7 @@ TEST (GruntelPanelMacros, TheMacroMenuAndTheNameStripRenameAMacroAsOneUndoStep)
     EXPECT_EQ (proc.macroName (0), "a twenty letter ") << "trimmed, then its first 16 characters";
     EXPECT_EQ (panel.knob ("macro1")->label, "a twenty letter ");
     paneltest::commit (proc);
-    proc.history.undo();
+    proc.history().undo();
     EXPECT_EQ (proc.macroName (0), "macro 1");
 
     // On the all-controls page a click on a macro's name strip asks for its name.
@@ -126,7 +126,7 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
     EXPECT_EQ (panel.flashText, "Pump 1/4: ducks on every beat and swells back, like a sidechain");
     EXPECT_NE (linksText (proc), saved);
     paneltest::commit (proc);
-    proc.history.undo();
+    proc.history().undo();
     EXPECT_EQ (linksText (proc), saved);
 
     // "delete" holds the same tree: its Wob asks, then moves the file to the trash.
@@ -176,13 +176,13 @@ TEST (GruntelPanelMacros, MappingAKnobAndItsRemoveMarkAreUndoStepsTheMarksFollow
     EXPECT_EQ (linksText (proc), "1:cutoff;");
     EXPECT_EQ (panel.macrosArea().removeSpots.size(), 1u);
     paneltest::commit (proc);
-    proc.history.undo();
+    proc.history().undo();
     EXPECT_EQ (linksText (proc), "1:cutoff;1:emphasis;");
     panel.timerCallback();
     EXPECT_EQ (panel.macrosArea().macroMapButtons[1].caption, "map  2");
     EXPECT_EQ (panel.macrosArea().removeSpots.size(), 2u);
-    proc.history.undo();
-    proc.history.undo();
+    proc.history().undo();
+    proc.history().undo();
     EXPECT_EQ (linksText (proc), "");
     panel.timerCallback();
     EXPECT_EQ (panel.macrosArea().macroMapButtons[1].caption, "map");
@@ -241,15 +241,15 @@ TEST (GruntelPanelMacros, EveryLaneEditIsOneUndoStep)
         c.edit();
         ASSERT_TRUE (c.edited()) << c.what;
         paneltest::commit (proc);
-        proc.history.undo();
+        proc.history().undo();
         EXPECT_FALSE (c.edited()) << c.what << " is undone";
-        proc.history.redo();
+        proc.history().redo();
         EXPECT_TRUE (c.edited()) << c.what << " is redone";
     }
     // The lane buttons follow an undone edit on the next tick.
     paneltest::commit (proc);
-    proc.history.undo(); // the fill
-    proc.history.undo(); // the length
+    proc.history().undo(); // the fill
+    proc.history().undo(); // the length
     panel.timerCallback();
     EXPECT_EQ (panel.stepsArea().stepLengthButtons[0].caption, "16 steps");
     EXPECT_EQ (panel.stepsArea().stepRateButtons[0].caption, "1/32");

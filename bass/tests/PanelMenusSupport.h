@@ -91,5 +91,5 @@ struct Menus
 };
 
 /** Ends the open undo steps now: the history would commit them 120 ms after their end. */
-inline void commit (GruntelProcessor& p) { p.history.commit(); }
+inline void commit (GruntelProcessor& p) { p.history().commit(); }
 } // namespace qv::bass::paneltest

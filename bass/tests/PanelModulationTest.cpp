@@ -70,9 +70,9 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     EXPECT_EQ (panel.modulationArea().lfoTargetButtons[1]->caption, "moves: tone +75%");
 
     // Undo takes back the drag, then the route.
-    proc.history.undo();
+    proc.history().undo();
     EXPECT_FLOAT_EQ (depthOf (proc, 1, "cutoff"), 0.5f);
-    proc.history.undo();
+    proc.history().undo();
     EXPECT_EQ (depthOf (proc, 1, "cutoff"), -99.0f);
     panel.timerCallback();
     EXPECT_EQ (panel.modulationArea().modUi->rings().size(), 0);
@@ -81,11 +81,11 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     // The menu's learn item waits for a controller for this knob.
     panel.mouseUp (event (tone->slider, p, p, paneltest::right));
     ASSERT_TRUE (menus.choose ("learn midi"));
-    EXPECT_EQ (proc.midiLearner().learnTarget.load(), proc.parameters.getParameter ("cutoff")->getParameterIndex());
+    EXPECT_EQ (proc.midiLearner().learnTarget.load(), proc.parameters().getParameter ("cutoff")->getParameterIndex());
     proc.midiLearner().learnTarget.store (-1);
 
     // A ring's right click opens the same menu; "stop lfo 2 moving this" takes it off.
-    proc.history.redo();
+    proc.history().redo();
     panel.timerCallback();
     ASSERT_EQ (panel.modulationArea().modUi->rings().size(), 1);
     panel.modulationArea().modUi->rings()[0]->mouseDown (event (*panel.modulationArea().modUi->rings()[0], on, on, paneltest::right));
@@ -152,7 +152,7 @@ TEST (GruntelPanelModulation, TheLfoPagesDepthKnobAndMenusEditItsRoutes)
     EXPECT_GT (turned, 0.55f);
     EXPECT_FLOAT_EQ (depthOf (proc, 0, "cutoff"), 0.5f);
     paneltest::commit (proc);
-    proc.history.undo();
+    proc.history().undo();
     EXPECT_FLOAT_EQ (depthOf (proc, 0, "drive"), 0.5f);
 
     // The target menu lists both; its answer picks what the depth knob edits, or takes routes off.
@@ -169,7 +169,7 @@ TEST (GruntelPanelModulation, TheLfoPagesDepthKnobAndMenusEditItsRoutes)
     ASSERT_TRUE (menus.choose ("take it off everything"));
     EXPECT_TRUE (proc.lfoRoutes().empty());
     paneltest::commit (proc);
-    proc.history.undo();
+    proc.history().undo();
     EXPECT_EQ (proc.lfoRoutes().size(), 2u);
 
     // The shape menu sets the shape, ticked where it stands.

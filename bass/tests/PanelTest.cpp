@@ -26,7 +26,7 @@ TEST (GruntelPanel, EveryControlIsBoundToAParameterAndHasAHint)
     }
     for (auto& [id, p] : panel.controls().pills)
     {
-        EXPECT_NE (rig.processor->parameters.getParameter (id), nullptr) << id;
+        EXPECT_NE (rig.processor->parameters().getParameter (id), nullptr) << id;
         EXPECT_TRUE (p->hint.isNotEmpty()) << id;
     }
     for (auto& [id, s] : panel.controls().steppers)

@@ -15,7 +15,7 @@ namespace
 {
 juce::RangedAudioParameter& param (GruntelProcessor& p, const juce::String& id)
 {
-    auto* r = p.parameters.getParameter (id);
+    auto* r = p.parameters().getParameter (id);
     EXPECT_NE (r, nullptr) << id;
     return *r;
 }

@@ -16,11 +16,11 @@ using namespace gtest;
 
 namespace
 {
-float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters().getRawParameterValue (id)->load(); }
 
 float defaultOf (GruntelProcessor& p, const juce::String& id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 
@@ -259,28 +259,28 @@ TEST_F (GruntelPresetFiles, ALoadAndASwapAreOneUndoStepEach)
 
     GruntelProcessor p;
     set (p, "cutoff", 250.0f);
-    p.history.commit();
+    p.history().commit();
     const auto edited = soundOf (p);
-    const auto steps = p.history.undoSteps().size();
+    const auto steps = p.history().undoSteps().size();
 
     ASSERT_TRUE (p.loadPresetFile ("Moved"));
-    p.history.commit();
+    p.history().commit();
     const auto loaded = soundOf (p);
     EXPECT_EQ (loaded.routes, "0:drive:0.3000");
     EXPECT_NE (loaded.macros, edited.macros);
-    EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
+    EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
 
     ASSERT_TRUE (p.restoreLastEdit());
-    p.history.commit();
+    p.history().commit();
     expectSound (p, edited, "swapped");
-    EXPECT_EQ (p.history.undoSteps().size(), steps + 2);
+    EXPECT_EQ (p.history().undoSteps().size(), steps + 2);
 
-    p.history.undo();
+    p.history().undo();
     expectSound (p, loaded, "the swap undone");
     EXPECT_FALSE (p.hasUnsavedEdits());
-    p.history.undo();
+    p.history().undo();
     expectSound (p, edited, "the load undone");
-    p.history.redo();
+    p.history().redo();
     expectSound (p, loaded, "the load redone");
     EXPECT_FALSE (p.hasUnsavedEdits());
 }

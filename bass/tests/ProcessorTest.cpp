@@ -214,9 +214,9 @@ TEST (GruntelProcessor, FlipInvertsThePolarity)
 TEST (GruntelProcessor, EnvelopeLinkMovesTheSameStageOfTheOthers)
 {
     GruntelProcessor p;
-    auto* l1 = p.parameters.getParameter ("l1atk");
-    auto* l2 = p.parameters.getParameter ("l2atk");
-    auto* l3dec = p.parameters.getParameter ("l3dec");
+    auto* l1 = p.parameters().getParameter ("l1atk");
+    auto* l2 = p.parameters().getParameter ("l2atk");
+    auto* l3dec = p.parameters().getParameter ("l3dec");
     const float before2 = l2->getValue(), decBefore = l3dec->getValue();
     l1->setValueNotifyingHost (l1->getValue() + 0.1f);
     EXPECT_NEAR (l2->getValue(), before2 + 0.1f, 1e-5f);
@@ -241,13 +241,13 @@ TEST (GruntelProcessor, RestoreNeverPassesThroughTheDefaults)
         void parameterValueChanged (int, float v) override { atDefault += std::abs (v - defaultValue) < 1e-6f; }
         void parameterGestureChanged (int, bool) override {}
     } watch;
-    auto* cutoff = target.parameters.getParameter ("cutoff");
+    auto* cutoff = target.parameters().getParameter ("cutoff");
     watch.defaultValue = cutoff->getDefaultValue();
     cutoff->addListener (&watch);
     target.setStateInformation (state.getData(), (int) state.getSize());
     cutoff->removeListener (&watch);
     EXPECT_EQ (watch.atDefault.load(), 0);
-    EXPECT_NEAR (target.parameters.getParameter ("cutoff")->convertFrom0to1 (cutoff->getValue()), 150.0f, 0.5f);
+    EXPECT_NEAR (target.parameters().getParameter ("cutoff")->convertFrom0to1 (cutoff->getValue()), 150.0f, 0.5f);
 }
 } // namespace qv::bass
 
@@ -291,8 +291,8 @@ TEST (GruntelProcessor, EnvelopeLinkFromAnotherThreadActsAtOnceAndTellsListeners
 {
     juce::ScopedJuceInitialiser_GUI gui;
     GruntelProcessor p;
-    auto* l1 = p.parameters.getParameter ("l1atk");
-    auto* l3 = p.parameters.getParameter ("l3atk");
+    auto* l1 = p.parameters().getParameter ("l1atk");
+    auto* l3 = p.parameters().getParameter ("l3atk");
     const float before = l3->getValue();
     struct Heard : juce::AudioProcessorParameter::Listener
     {
@@ -310,7 +310,7 @@ TEST (GruntelProcessor, EnvelopeLinkFromAnotherThreadActsAtOnceAndTellsListeners
     std::thread automation ([&] { l1->setValueNotifyingHost (l1->getValue() + 0.2f); });
     automation.join();
     EXPECT_NEAR (l3->getValue(), before + 0.2f, 1e-5f);
-    EXPECT_NEAR (*p.parameters.getRawParameterValue ("l3atk"), l3->convertFrom0to1 (before + 0.2f), 1e-3f)
+    EXPECT_NEAR (*p.parameters().getRawParameterValue ("l3atk"), l3->convertFrom0to1 (before + 0.2f), 1e-3f)
         << "the engine's raw value moves at once";
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
     while (heard.calls.load() == 0 && juce::Time::getMillisecondCounter() < deadline)
@@ -348,8 +348,8 @@ TEST (GruntelProcessor, EnvelopeLinkTellsTheLinkedStagesListenersAfterTheCall)
     for (const auto& d : { Direction { "l1dec", "l2dec", 0.1f }, Direction { "l2dec", "l1dec", -0.05f },
                            Direction { "l3sus", "l1sus", -0.2f } })
     {
-        auto* moved = p.parameters.getParameter (d.moved);
-        auto* linked = p.parameters.getParameter (d.linked);
+        auto* moved = p.parameters().getParameter (d.moved);
+        auto* linked = p.parameters().getParameter (d.linked);
         const float expected = linked->getValue() + d.step;
         Heard heard;
         heard.insideCall = &inside;

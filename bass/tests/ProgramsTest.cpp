@@ -21,17 +21,17 @@ using namespace gtest;
 
 namespace
 {
-float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters().getRawParameterValue (id)->load(); }
 
 float defaultOf (GruntelProcessor& p, const juce::String& id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 
 void setNorm (GruntelProcessor& p, const juce::String& id, float v)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     param->beginChangeGesture();
     param->setValueNotifyingHost (v);
     param->endChangeGesture();
@@ -159,7 +159,7 @@ TEST (GruntelPrograms, EveryPresetSetsItsValuesAndTheOldEnvelopeIdsSetAllThreeLa
             {
                 if (keptParamIds().contains (layer))
                     continue;
-                auto* param = p.parameters.getParameter (layer);
+                auto* param = p.parameters().getParameter (layer);
                 ASSERT_NE (param, nullptr) << layer;
                 const float expected = param->getNormalisableRange().snapToLegalValue (value);
                 EXPECT_NEAR (plain (p, layer), expected, std::abs (expected) * 1e-4f + 1e-4f)
@@ -227,23 +227,23 @@ TEST (GruntelPrograms, AChangeIsOneUndoStepAndRemembersAnEditedSound)
 {
     GruntelProcessor p;
     set (p, "cutoff", 400.0f);
-    p.history.commit();
+    p.history().commit();
     const int keptBefore = p.presetService().guard().keptCount;
     ASSERT_TRUE (p.addLfoRoute (1, "drive", 0.4f));
 
     p.setCurrentProgram (9);
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (p.presetService().guard().keptCount, keptBefore + 1) << "the edited sound is remembered";
-    ASSERT_TRUE (p.history.canUndo());
-    const auto steps = p.history.undoSteps().size();
+    ASSERT_TRUE (p.history().canUndo());
+    const auto steps = p.history().undoSteps().size();
 
-    p.history.undo();
-    EXPECT_EQ (p.history.undoSteps().size(), steps - 1) << "one step";
+    p.history().undo();
+    EXPECT_EQ (p.history().undoSteps().size(), steps - 1) << "one step";
     EXPECT_NEAR (plain (p, "cutoff"), 400.0f, 1.0f);
     EXPECT_EQ (p.getPresetName(), "Init");
     EXPECT_EQ (p.lfoRoutesToText(), "1:drive:0.4000") << "the routes come back with the step";
 
-    p.history.redo();
+    p.history().redo();
     EXPECT_EQ (p.getPresetName(), "Reese Classic");
     EXPECT_TRUE (p.lfoRoutes().empty());
     EXPECT_NEAR (plain (p, "cutoff"), 900.0f, 1.0f);

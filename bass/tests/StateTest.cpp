@@ -15,11 +15,11 @@ using namespace gtest;
 
 namespace
 {
-float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (GruntelProcessor& p, const juce::String& id) { return p.parameters().getRawParameterValue (id)->load(); }
 
 float defaultOf (GruntelProcessor& p, const juce::String& id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 
@@ -43,7 +43,7 @@ void dressUp (GruntelProcessor& p)
     ASSERT_TRUE (p.applyFactoryMacroSet (2));
     ASSERT_TRUE (p.addLfoRoute (1, "emphasis", 0.3f));
     p.setLayerLockText ("u=90.0;d=-35.5;40=-20.0,43=12.5");
-    p.uiScale = 1.4f;
+    p.uiScale() = 1.4f;
     p.window().keysOpen = true;
     p.window().simpleView = false;
     p.setCurrentProgram (5);
@@ -78,10 +78,10 @@ TEST (GruntelState, ASavedStateComesBackWholeAndSavesTheSameBytes)
     EXPECT_NEAR (plain (b, "emphasis"), 0.1f, 1e-5f);
     EXPECT_NEAR (plain (b, "octave"), -1.0f, 1e-6f);
     EXPECT_NEAR (plain (b, "volume"), -9.0f, 1e-4f);
-    EXPECT_FLOAT_EQ (b.uiScale.load(), 1.4f);
+    EXPECT_FLOAT_EQ (b.uiScale().load(), 1.4f);
     EXPECT_TRUE (b.window().keysOpen.load());
     EXPECT_FALSE (b.window().simpleView.load());
-    EXPECT_TRUE (b.darkMode.load());
+    EXPECT_TRUE (b.darkMode().load());
     EXPECT_EQ (b.lfoRoutesToText(), a.lfoRoutesToText());
     EXPECT_EQ (b.layerLockText(), a.layerLockText());
     EXPECT_EQ (b.macroName (0), "macro 1") << "the program cleared the set's names";
@@ -154,17 +154,17 @@ TEST (GruntelState, BlocksThatCannotBeReadChangeNothingButEmptyTheUndoHistory)
     for (const auto& [what, block] : cases)
     {
         GruntelProcessor p;
-        p.history.beginEdit();
+        p.history().beginEdit();
         set (p, "cutoff", 321.0f);
         ASSERT_TRUE (p.addLfoRoute (0, "drive", 0.2f));
-        p.history.endEdit();
-        p.history.commit();
-        ASSERT_TRUE (p.history.canUndo()) << what;
+        p.history().endEdit();
+        p.history().commit();
+        ASSERT_TRUE (p.history().canUndo()) << what;
         const auto before = qtest::stateOf (p);
 
         p.setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_FALSE (p.history.canUndo()) << what;
-        EXPECT_FALSE (p.history.canRedo()) << what;
+        EXPECT_FALSE (p.history().canUndo()) << what;
+        EXPECT_FALSE (p.history().canRedo()) << what;
         EXPECT_NEAR (plain (p, "cutoff"), 321.0f, 0.5f) << what;
         EXPECT_EQ (p.lfoRoutesToText(), "0:drive:0.2000") << what;
         EXPECT_EQ (qtest::stateOf (p), before) << what;
@@ -186,7 +186,7 @@ TEST (GruntelState, OldEnvelopeIdsMissingEntriesAndPreferencesMigrate)
         GruntelProcessor p;
         // 0.3 ms lies below the attack's range: all three layers take it alike, at the range's floor.
         qtest::restore (p, stateWith ("", param ("aatk", 0.3f)));
-        const auto floor = p.parameters.getParameter ("l1atk")->getNormalisableRange().start;
+        const auto floor = p.parameters().getParameter ("l1atk")->getNormalisableRange().start;
         for (const auto* id : { "l1atk", "l2atk", "l3atk" })
             EXPECT_NEAR (plain (p, id), std::max (0.3f, floor), 1e-4f) << id;
         qtest::restore (p, stateWith ("", param ("aatk", 30.0f)));
@@ -242,10 +242,10 @@ TEST (GruntelState, OldEnvelopeIdsMissingEntriesAndPreferencesMigrate)
         GruntelProcessor p;
         set (p, "cutoff", 444.0f);
         qtest::restore (p, stateWith (c.attributes, ""));
-        EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes;
+        EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale) << c.attributes;
         EXPECT_EQ (p.window().keysOpen.load(), c.keys) << c.attributes;
         EXPECT_EQ (p.window().simpleView.load(), c.simple) << c.attributes;
-        EXPECT_EQ (p.darkMode.load(), c.dark) << c.attributes;
+        EXPECT_EQ (p.darkMode().load(), c.dark) << c.attributes;
         EXPECT_EQ (p.getCurrentProgram(), c.program) << c.attributes;
         EXPECT_EQ (p.getPresetName(), c.name) << c.attributes;
         EXPECT_NEAR (plain (p, "cutoff"), defaultOf (p, "cutoff"), 1e-2f) << "no program is applied, only stored";
@@ -305,7 +305,7 @@ TEST (GruntelState, ABaselineInTheCreationOrderIsPutIntoTodaysOrder)
     std::vector<float> oldList;
     for (const auto& id : legacy)
         if (! kept.contains (id))
-            oldList.push_back (id == "cutoff" ? 0.125f : id == "drive" ? 0.875f : p.parameters.getParameter (id)->getDefaultValue());
+            oldList.push_back (id == "cutoff" ? 0.125f : id == "drive" ? 0.875f : p.parameters().getParameter (id)->getDefaultValue());
 
     qtest::restore (p, stateWith ("", "<EditGuard base=\"" + editguard::valuesToText (oldList) + "\"/>"));
     std::vector<juce::String> compared;
@@ -319,7 +319,7 @@ TEST (GruntelState, ABaselineInTheCreationOrderIsPutIntoTodaysOrder)
     for (size_t i = 0; i < compared.size(); ++i)
     {
         const float expected = compared[i] == "cutoff" ? 0.125f : compared[i] == "drive" ? 0.875f
-                                                                                         : p.parameters.getParameter (compared[i])->getDefaultValue();
+                                                                                         : p.parameters().getParameter (compared[i])->getDefaultValue();
         EXPECT_NEAR (p.presetService().guard().baseline[i], expected, 1e-5f) << compared[i];
     }
 }
@@ -329,14 +329,14 @@ TEST (GruntelState, UndoTakesRoutesBackAndAPresetLoadAsOneStep)
     GruntelProcessor p;
     ASSERT_TRUE (p.addLfoRoute (2, "drive", 0.4f));
     // A route edit moves no parameter: the label carries it into the history.
-    p.history.beginEdit();
+    p.history().beginEdit();
     ASSERT_TRUE (p.addLfoRoute (0, "cutoff", 0.5f));
-    p.history.endEdit();
-    p.history.commit();
-    ASSERT_TRUE (p.history.canUndo());
-    p.history.undo();
+    p.history().endEdit();
+    p.history().commit();
+    ASSERT_TRUE (p.history().canUndo());
+    p.history().undo();
     EXPECT_EQ (p.lfoRoutesToText(), "2:drive:0.4000");
-    p.history.redo();
+    p.history().redo();
     EXPECT_EQ (p.lfoRoutesToText(), "2:drive:0.4000;0:cutoff:0.5000");
 
     // A label of fewer than three lines empties the baseline; malformed routes are skipped.

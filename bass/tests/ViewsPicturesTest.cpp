@@ -222,7 +222,7 @@ TEST (GruntelViewPictures, MixCardsWithTheBandsOverARenderedNote)
         Holder panel (dark, 1120, 690);
         auto reader = [p = proc.get()] (const char* id) { return p->paramValue (id); };
         panel.painter = [&] (juce::Graphics& g, const uikit::Palette& pal) { paintMixCards (g, pal, reader); };
-        BandView bands (proc->parameters);
+        BandView bands (proc->parameters());
         bands.setBounds (314, 524, 764, 96); // where the panel places it
         bands.spectrumDb = spectrumOf (out.left);
         bands.bandValues = { 3.0f, 1.0f, 0.0f };
@@ -246,7 +246,7 @@ TEST (GruntelViewPictures, AModulatedKnobTheDockAndTheDepthKnob)
         auto proc = gtest::sineSynth();
         Holder panel (dark, 360, 230);
         ModulationUi::KnobMap knobs;
-        knobs["cutoff"] = std::make_unique<uikit::Knob> (proc->parameters, "cutoff", "cutoff", "");
+        knobs["cutoff"] = std::make_unique<uikit::Knob> (proc->parameters(), "cutoff", "cutoff", "");
         knobs["cutoff"]->place (70, 60, 19);
         panel.addAndMakeVisible (*knobs["cutoff"]);
         ModulationUi ui (*proc, knobs);

@@ -19,7 +19,7 @@ TEST (GruntelViewTicks, ASettledTickAllocatesNothing)
     bassui::ModulationUi::KnobMap knobs;
     for (const char* id : { "cutoff", "drive", "macro1" })
     {
-        knobs[id] = std::make_unique<uikit::Knob> (proc->parameters, id, id, "");
+        knobs[id] = std::make_unique<uikit::Knob> (proc->parameters(), id, id, "");
         knobs[id]->place (100, 100, 19);
     }
     bassui::ModulationUi ui (*proc, knobs);

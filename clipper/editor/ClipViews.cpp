@@ -16,7 +16,7 @@ namespace
 /** A whole gesture: begin, set, end. */
 void setAsGesture (RazzekProcessor& processor, const char* id, float plain)
 {
-    auto* p = processor.parameters.getParameter (id);
+    auto* p = processor.parameters().getParameter (id);
     if (p == nullptr)
         return;
     p->beginChangeGesture();
@@ -47,7 +47,7 @@ void ClipScope::setDrive (float db) { processor.setParameterValue (ids::drive, d
 
 void ClipScope::mouseDown (const juce::MouseEvent& e)
 {
-    if (auto* p = processor.parameters.getParameter (ids::drive))
+    if (auto* p = processor.parameters().getParameter (ids::drive))
         p->beginChangeGesture();
     mouseDrag (e);
 }
@@ -56,7 +56,7 @@ void ClipScope::mouseDrag (const juce::MouseEvent& e) { setDrive (driveAt (e.pos
 
 void ClipScope::mouseUp (const juce::MouseEvent&)
 {
-    if (auto* p = processor.parameters.getParameter (ids::drive))
+    if (auto* p = processor.parameters().getParameter (ids::drive))
         p->endChangeGesture();
 }
 
@@ -172,7 +172,7 @@ void ClipBand::mouseDown (const juce::MouseEvent& e)
 {
     grab = endNearest (e.position.x, (float) getWidth(), processor.plainValue (ids::bandlo),
                        processor.plainValue (ids::bandhi));
-    if (auto* p = processor.parameters.getParameter (grab == low ? ids::bandlo : ids::bandhi))
+    if (auto* p = processor.parameters().getParameter (grab == low ? ids::bandlo : ids::bandhi))
         p->beginChangeGesture();
     mouseDrag (e);
 }
@@ -191,7 +191,7 @@ void ClipBand::mouseUp (const juce::MouseEvent&)
 {
     if (grab == none)
         return;
-    if (auto* p = processor.parameters.getParameter (grab == low ? ids::bandlo : ids::bandhi))
+    if (auto* p = processor.parameters().getParameter (grab == low ? ids::bandlo : ids::bandhi))
         p->endChangeGesture();
     grab = none;
 }

@@ -5,7 +5,7 @@
 namespace qv::clipper
 {
 RazzekEditor::RazzekEditor (RazzekProcessor& p)
-    : uikit::ShellEditor (p, p.uiScale, std::make_unique<RazzekPanel> (p)), processor (p), panel (shellAs<RazzekPanel>())
+    : uikit::ShellEditor (p, p.uiScale(), std::make_unique<RazzekPanel> (p)), processor (p), panel (shellAs<RazzekPanel>())
 {
 }
 

@@ -27,15 +27,15 @@ void placeBig (uikit::Knob& k, int cx)
 } // namespace
 
 RazzekPanel::RazzekPanel (RazzekProcessor& p)
-    : uikit::Shell ({ "clip", "Razzek", juce::Colour (accent), {} }, { p.parameters, ids::bypass, p.history, p.darkMode }),
+    : uikit::Shell ({ "clip", "Razzek", juce::Colour (accent), {} }, { p.parameters(), ids::bypass, p.history(), p.darkMode() }),
       processor (p),
-      drive (p.parameters, ids::drive, "drive", "push into the ceiling (link on: volume comes down to match)"),
-      volume (p.parameters, ids::volume, "volume", "output level, turn down only, so nothing passes 0 dB"),
-      bandLo (p.parameters, ids::bandlo, "from", "lowest frequency that gets clipped"),
-      bandHi (p.parameters, ids::bandhi, "to", "highest frequency that gets clipped"),
-      release (p.parameters, ids::release, "release", "limit mode: how fast the limiter lets go"),
-      density (p.parameters, ids::density, "density", "lifts the quiet parts and rounds the peaks: loud and full, less edge"),
-      link (p.parameters, ids::link, "link", "on: volume follows drive the other way. Off: volume stays put"),
+      drive (p.parameters(), ids::drive, "drive", "push into the ceiling (link on: volume comes down to match)"),
+      volume (p.parameters(), ids::volume, "volume", "output level, turn down only, so nothing passes 0 dB"),
+      bandLo (p.parameters(), ids::bandlo, "from", "lowest frequency that gets clipped"),
+      bandHi (p.parameters(), ids::bandhi, "to", "highest frequency that gets clipped"),
+      release (p.parameters(), ids::release, "release", "limit mode: how fast the limiter lets go"),
+      density (p.parameters(), ids::density, "density", "lifts the quiet parts and rounds the peaks: loud and full, less edge"),
+      link (p.parameters(), ids::link, "link", "on: volume follows drive the other way. Off: volume stays put"),
       scope (p),
       band (p),
       liveView (&p.inputRing, p.outputRing, [&p] { return p.getPreparedSampleRate(); })
@@ -148,7 +148,7 @@ void RazzekPanel::setClipMode (int mode)
     const std::pair<const char*, float> moves[] = { { ids::hard, mode == 1 ? 1.0f : 0.0f },
                                                     { ids::limit, mode == 2 ? 1.0f : 0.0f } };
     for (const auto& [id, v] : moves)
-        if (auto* prm = processor.parameters.getParameter (id))
+        if (auto* prm = processor.parameters().getParameter (id))
         {
             prm->beginChangeGesture();
             prm->setValueNotifyingHost (v);

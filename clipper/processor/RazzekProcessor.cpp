@@ -49,28 +49,28 @@ RazzekProcessor::RazzekProcessor()
                         clipper::createParameterLayout(),
                         { &factoryTable().programs(), { clipper::ids::link, clipper::ids::bypass } })
 {
-    history.attach (this, {});
+    history().attach (this, {});
 
-    driveParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clipper::ids::drive));
-    volumeParam = dynamic_cast<juce::AudioParameterFloat*> (parameters.getParameter (clipper::ids::volume));
-    bypassParam = parameters.getParameter (clipper::ids::bypass);
+    driveParam = dynamic_cast<juce::AudioParameterFloat*> (parameters().getParameter (clipper::ids::drive));
+    volumeParam = dynamic_cast<juce::AudioParameterFloat*> (parameters().getParameter (clipper::ids::volume));
+    bypassParam = parameters().getParameter (clipper::ids::bypass);
     jassert (driveParam != nullptr && volumeParam != nullptr && bypassParam != nullptr);
 
-    driveRaw = parameters.getRawParameterValue (clipper::ids::drive);
-    volumeRaw = parameters.getRawParameterValue (clipper::ids::volume);
-    linkRaw = parameters.getRawParameterValue (clipper::ids::link);
-    bandLoRaw = parameters.getRawParameterValue (clipper::ids::bandlo);
-    bandHiRaw = parameters.getRawParameterValue (clipper::ids::bandhi);
-    hardRaw = parameters.getRawParameterValue (clipper::ids::hard);
-    limitRaw = parameters.getRawParameterValue (clipper::ids::limit);
-    releaseRaw = parameters.getRawParameterValue (clipper::ids::release);
-    densityRaw = parameters.getRawParameterValue (clipper::ids::density);
-    bypassRaw = parameters.getRawParameterValue (clipper::ids::bypass);
+    driveRaw = parameters().getRawParameterValue (clipper::ids::drive);
+    volumeRaw = parameters().getRawParameterValue (clipper::ids::volume);
+    linkRaw = parameters().getRawParameterValue (clipper::ids::link);
+    bandLoRaw = parameters().getRawParameterValue (clipper::ids::bandlo);
+    bandHiRaw = parameters().getRawParameterValue (clipper::ids::bandhi);
+    hardRaw = parameters().getRawParameterValue (clipper::ids::hard);
+    limitRaw = parameters().getRawParameterValue (clipper::ids::limit);
+    releaseRaw = parameters().getRawParameterValue (clipper::ids::release);
+    densityRaw = parameters().getRawParameterValue (clipper::ids::density);
+    bypassRaw = parameters().getRawParameterValue (clipper::ids::bypass);
 
     lastDrive.store (driveParam->get());
     driveParam->addListener (this);
     volumeParam->addListener (this);
-    linkedEdits.attach (*this, &parameters);
+    linkedEdits.attach (*this, &parameters());
     linkedEdits.startTicking();
 
     // Ready before the host prepares, so the latency it may ask for first is already the real one
@@ -144,9 +144,8 @@ clipper::Settings RazzekProcessor::readSettings() const noexcept
 }
 
 //==============================================================================
-void RazzekProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void RazzekProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();
@@ -243,7 +242,7 @@ void RazzekProcessor::setParameterValue (const juce::String& id, float plainValu
 
 float RazzekProcessor::plainValue (const char* id) const noexcept
 {
-    if (auto* raw = parameters.getRawParameterValue (id))
+    if (auto* raw = parameters().getRawParameterValue (id))
         return raw->load();
     return 0.0f;
 }

@@ -10,15 +10,15 @@ namespace qv::clipper
 {
 void RazzekProcessor::saveShared (juce::ValueTree& state)
 {
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale().load(), nullptr);
+    state.setProperty ("darkMode", darkMode().load(), nullptr);
     state.setProperty ("program", currentProgram.load(), nullptr);
 }
 
 void RazzekProcessor::restoreShared (const juce::ValueTree& restored)
 {
-    uiScale.store (clampedScale (restored.getProperty ("uiScale", 1.0)));
-    darkMode.store ((bool) restored.getProperty ("darkMode", true));
+    uiScale().store (clampedScale (restored.getProperty ("uiScale", 1.0)));
+    darkMode().store ((bool) restored.getProperty ("darkMode", true));
     currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program", 0)));
     ++loadDepth;
     linkedEdits.forget();

@@ -85,7 +85,7 @@ TEST (RazzekEditor, OpensAtTheStoredScaleAndKeepsTheScaleItIsResizedTo)
     for (const auto& c : { Case { 1.0f, 1120, 690 }, Case { 1.5f, 1680, 1035 }, Case { 0.6f, 672, 414 } })
     {
         RazzekProcessor p;
-        p.uiScale = c.stored;
+        p.uiScale() = c.stored;
         RazzekEditor editor (p);
         EXPECT_EQ (editor.getWidth(), c.width) << c.stored;
         EXPECT_EQ (editor.getHeight(), c.height) << c.stored;
@@ -97,7 +97,7 @@ TEST (RazzekEditor, OpensAtTheStoredScaleAndKeepsTheScaleItIsResizedTo)
     RazzekProcessor p;
     RazzekEditor editor (p);
     editor.setSize (896, 552);
-    EXPECT_FLOAT_EQ (p.uiScale.load(), 0.8f);
+    EXPECT_FLOAT_EQ (p.uiScale().load(), 0.8f);
     ASSERT_NE (editor.getConstrainer(), nullptr);
     EXPECT_NEAR (editor.getConstrainer()->getFixedAspectRatio(), 1120.0 / 690.0, 1e-9);
     EXPECT_EQ (editor.getConstrainer()->getMinimumWidth(), 672);
@@ -135,7 +135,7 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
     EXPECT_EQ (scopeImage.getPixelAt (576 - 14, juce::roundToInt (yc)), pal.text); // the grip
 
     panel.setDarkMode (false);
-    EXPECT_FALSE (face.rig.processor->darkMode.load());
+    EXPECT_FALSE (face.rig.processor->darkMode().load());
     face.play (0.5);
     savePng (*face.editor, "razzek-light");
     EXPECT_EQ (pixelAt (panel, 5, 200), uikit::makePalette (false, juce::Colour (RazzekPanel::accent)).back);

@@ -11,9 +11,9 @@ TEST (RazzekHeadless, NoConnectionToTheDisplayWithoutAnEditor)
 {
     qtest::expectNoDisplayWithoutEditor<RazzekProcessor> ([] (RazzekProcessor& p) {
         p.setParameterValue ("drive", 6.0f); // the link moves the volume, told by a timer
-        p.history.commit();
-        p.history.undo();
-        p.history.redo();
+        p.history().commit();
+        p.history().undo();
+        p.history().redo();
     });
 }
 } // namespace qv::clipper

@@ -34,7 +34,7 @@ std::vector<float> play (RazzekProcessor& p, const std::vector<HostLane>& lanes,
             for (const auto& lane : lanes)
                 if (b < (int) lane.points.size())
                 {
-                    auto* prm = p.parameters.getParameter (lane.id);
+                    auto* prm = p.parameters().getParameter (lane.id);
                     const float v = prm->convertTo0to1 (lane.points[(size_t) b]);
                     if (v != prm->getValue())
                         prm->setValueNotifyingHost (v);
@@ -118,7 +118,7 @@ TEST (RazzekLink, TheRuleTakesNoLockAndAllocatesNothingOnTheAudioThread)
     for (int linked = 0; linked < 2; ++linked)
     {
         cliptest::Rig rig (48000.0, 480, { { ids::link, (float) linked } });
-        auto* drive = rig.processor->parameters.getParameter (ids::drive);
+        auto* drive = rig.processor->parameters().getParameter (ids::drive);
         std::thread audio ([&] {
             juce::AudioBuffer<float> io (2, 480);
             juce::MidiBuffer midi;

@@ -11,7 +11,7 @@ namespace
 {
 juce::RangedAudioParameter& param (RazzekProcessor& p, const char* id)
 {
-    auto* r = p.parameters.getParameter (id);
+    auto* r = p.parameters().getParameter (id);
     EXPECT_NE (r, nullptr) << id;
     return *r;
 }

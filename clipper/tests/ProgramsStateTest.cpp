@@ -91,7 +91,7 @@ TEST (RazzekPrograms, AProgramIsOneUndoStepAndTheLinkDoesNotMoveItsVolumeAgain)
     EXPECT_FLOAT_EQ (p.plainValue (ids::volume), -5.0f);
 
     RazzekProcessor q;
-    auto& h = q.history;
+    auto& h = q.history();
     q.setCurrentProgram (3);
     qtest::pumpUntil ([&] { return ! h.undoSteps().empty(); }, 2000);
     ASSERT_EQ (h.undoSteps().size(), 1u);
@@ -110,8 +110,8 @@ TEST (RazzekState, RoundTripsThroughTheVc2WrapperWithItsThreeProperties)
     a.setCurrentProgram (11);
     a.setParameterValue (ids::link, 0.0f);
     a.setParameterValue (ids::density, 37.0f);
-    a.uiScale = 1.25f;
-    a.darkMode = false;
+    a.uiScale() = 1.25f;
+    a.darkMode() = false;
     const auto blob = stateOf (a);
 
     // The wrapper: magic, little-endian length of the text, the text, a terminating zero.
@@ -133,8 +133,8 @@ TEST (RazzekState, RoundTripsThroughTheVc2WrapperWithItsThreeProperties)
     b.setParameterValue (ids::drive, 1.0f); // the link would move the volume if it ran on load
     b.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (values (b), values (a));
-    EXPECT_FLOAT_EQ (b.uiScale.load(), 1.25f);
-    EXPECT_FALSE (b.darkMode.load());
+    EXPECT_FLOAT_EQ (b.uiScale().load(), 1.25f);
+    EXPECT_FALSE (b.darkMode().load());
     EXPECT_EQ (b.getCurrentProgram(), 11);
     EXPECT_EQ (stateOf (b), blob);
 
@@ -165,8 +165,8 @@ TEST (RazzekState, PropertiesAreReadWithTheirDefaultsAndBounds)
         RazzekProcessor p;
         const auto blob = qtest::vc2Blob (juce::String ("<PARAMS ") + c.attributes + "/>");
         p.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes;
-        EXPECT_EQ (p.darkMode.load(), c.dark) << c.attributes;
+        EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale) << c.attributes;
+        EXPECT_EQ (p.darkMode().load(), c.dark) << c.attributes;
         EXPECT_EQ (p.getCurrentProgram(), c.program) << c.attributes;
     }
 }
@@ -225,12 +225,12 @@ TEST (RazzekState, GarbageTruncatedOrForeignStatesChangeNothing)
     {
         RazzekProcessor p;
         p.setCurrentProgram (2);
-        p.uiScale = 1.5f;
+        p.uiScale() = 1.5f;
         const auto before = values (p);
         p.setStateInformation (bad[i].getData(), (int) bad[i].getSize());
         EXPECT_EQ (values (p), before) << "blob " << i;
         EXPECT_EQ (p.getCurrentProgram(), 2) << "blob " << i;
-        EXPECT_FLOAT_EQ (p.uiScale.load(), 1.5f) << "blob " << i;
+        EXPECT_FLOAT_EQ (p.uiScale().load(), 1.5f) << "blob " << i;
     }
     RazzekProcessor p;
     p.setStateInformation (nullptr, 0);
@@ -241,11 +241,11 @@ TEST (RazzekState, LoadingClearsTheUndoHistory)
 {
     RazzekProcessor p;
     p.setCurrentProgram (4);
-    qtest::pumpUntil ([&] { return ! p.history.undoSteps().empty(); }, 2000);
-    ASSERT_EQ (p.history.undoSteps().size(), 1u);
+    qtest::pumpUntil ([&] { return ! p.history().undoSteps().empty(); }, 2000);
+    ASSERT_EQ (p.history().undoSteps().size(), 1u);
     const auto blob = stateOf (p);
     p.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_FALSE (p.history.canUndo());
-    EXPECT_FALSE (p.history.canRedo());
+    EXPECT_FALSE (p.history().canUndo());
+    EXPECT_FALSE (p.history().canRedo());
 }
 } // namespace qv::clipper

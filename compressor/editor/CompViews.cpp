@@ -209,7 +209,7 @@ void BandStrip::mouseDown (const juce::MouseEvent& e)
     dragDivider = dividerAt (e.position.x);
     dragged = false;
     if (dragDivider != 0)
-        if (auto* prm = processor.parameters.getParameter (dragDivider == 1 ? "xlow" : "xhigh"))
+        if (auto* prm = processor.parameters().getParameter (dragDivider == 1 ? "xlow" : "xhigh"))
             prm->beginChangeGesture();
 }
 
@@ -218,7 +218,7 @@ void BandStrip::mouseDrag (const juce::MouseEvent& e)
     if (dragDivider == 0)
         return;
     dragged = true;
-    if (auto* prm = processor.parameters.getParameter (dragDivider == 1 ? "xlow" : "xhigh"))
+    if (auto* prm = processor.parameters().getParameter (dragDivider == 1 ? "xlow" : "xhigh"))
     {
         const auto& range = prm->getNormalisableRange();
         prm->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (dragFrequency (dragDivider, e.position.x))));
@@ -230,16 +230,16 @@ void BandStrip::mouseUp (const juce::MouseEvent& e)
 {
     if (dragDivider != 0)
     {
-        if (auto* prm = processor.parameters.getParameter (dragDivider == 1 ? "xlow" : "xhigh"))
+        if (auto* prm = processor.parameters().getParameter (dragDivider == 1 ? "xlow" : "xhigh"))
             prm->endChangeGesture();
         dragDivider = 0;
     }
     else if (! dragged && getLocalBounds().contains (e.getPosition()))
     {
         const juce::String id = "band" + juce::String (bandAt (e.position.x));
-        setPlain (processor.parameters.getParameter (id), processor.plainValue (id) > 0.5f ? 0.0f : 1.0f);
+        setPlain (processor.parameters().getParameter (id), processor.plainValue (id) > 0.5f ? 0.0f : 1.0f);
         if (processor.plainValue ("bands") < 0.5f)
-            setPlain (processor.parameters.getParameter ("bands"), 1.0f);
+            setPlain (processor.parameters().getParameter ("bands"), 1.0f);
     }
     repaint();
 }

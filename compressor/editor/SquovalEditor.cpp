@@ -3,7 +3,7 @@
 namespace qv::compressor
 {
 SquovalEditor::SquovalEditor (SquovalProcessor& p)
-    : uikit::ShellEditor (p, p.uiScale, std::make_unique<SquovalPanel> (p)), processor (p), panel (shellAs<SquovalPanel>())
+    : uikit::ShellEditor (p, p.uiScale(), std::make_unique<SquovalPanel> (p)), processor (p), panel (shellAs<SquovalPanel>())
 {
 }
 

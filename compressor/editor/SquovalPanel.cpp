@@ -30,13 +30,13 @@ void setAlphaIfChanged (juce::Component& c, float alpha)
 
 std::unique_ptr<uikit::Knob> SquovalPanel::makeKnob (const juce::String& id, const juce::String& label, const juce::String& text)
 {
-    auto k = std::make_unique<uikit::Knob> (processor.parameters, id, label, text);
+    auto k = std::make_unique<uikit::Knob> (processor.parameters(), id, label, text);
     addChildComponent (*k);
     return k;
 }
 
 SquovalPanel::SquovalPanel (SquovalProcessor& p)
-    : uikit::Shell ({ "comp", "Squoval", juce::Colour (accent), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+    : uikit::Shell ({ "comp", "Squoval", juce::Colour (accent), {} }, { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processor (p),
       library (p),
       seeView (p),
@@ -46,7 +46,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
 {
     for (auto* prm : p.getParameters())
         if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (prm))
-            rawValues.emplace_back (withId->getParameterID(), p.parameters.getRawParameterValue (withId->getParameterID()));
+            rawValues.emplace_back (withId->getParameterID(), p.parameters().getRawParameterValue (withId->getParameterID()));
 
     threshold = makeKnob ("thresh", "threshold", "lower = more squeeze (3 bands: pushes all three)");
     mix = makeKnob ("mix", "mix", "how much of the squeezed sound. Below 100% is parallel compression");
@@ -66,14 +66,14 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
     ratioChoice.getProperties().set ("paramId", "ratio");
     ratioChoice.getter = [this] { return juce::jlimit (0, 2, (int) value ("ratio")); };
     ratioChoice.setter = [this] (int i) {
-        setPlain (processor.parameters.getParameter ("ratio"), (float) i);
+        setPlain (processor.parameters().getParameter ("ratio"), (float) i);
         repaint();
     };
     addAndMakeVisible (ratioChoice);
 
-    softClip = std::make_unique<uikit::Seg> (processor.parameters, "softclip", "soft clip",
+    softClip = std::make_unique<uikit::Seg> (processor.parameters(), "softclip", "soft clip",
                                            "catches the peaks after the squeeze", "OFF", "ON");
-    threeBands = std::make_unique<uikit::Seg> (processor.parameters, "bands", "3 bands",
+    threeBands = std::make_unique<uikit::Seg> (processor.parameters(), "bands", "3 bands",
                                              "each band gets its own compressor", "OFF", "ON");
     addAndMakeVisible (*softClip);
     addChildComponent (*threeBands);
@@ -97,7 +97,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
         band.makeup = makeKnob ("makeup" + digit, "makeup", n + " band: extra level on top");
         band.attack = makeKnob ("attack" + digit, "attack", n + " band: how long the front gets through");
         band.release = makeKnob ("release" + digit, "release", n + " band: how fast it lets go");
-        band.ratio.parameters = &processor.parameters;
+        band.ratio.parameters = &processor.parameters();
         band.ratio.paramId = "ratio" + digit;
         setHint (band.ratio, n + " ratio", n + " band: 2 gentle, 4 tighter, 10 slammed. Click or drag");
         band.ratio.onClick = [this, b] { showBandRatioMenu (b); };
@@ -291,14 +291,14 @@ void SquovalPanel::showPage (const juce::String& name)
 
 void SquovalPanel::toggleParam (const char* id)
 {
-    setPlain (processor.parameters.getParameter (id), value (id) > 0.5f ? 0.0f : 1.0f);
+    setPlain (processor.parameters().getParameter (id), value (id) > 0.5f ? 0.0f : 1.0f);
     refreshButtonColours();
     repaint();
 }
 
 void SquovalPanel::pressSolo (int band)
 {
-    setPlain (processor.parameters.getParameter ("bandsolo"), (int) value ("bandsolo") == band ? 0.0f : (float) band);
+    setPlain (processor.parameters().getParameter ("bandsolo"), (int) value ("bandsolo") == band ? 0.0f : (float) band);
     refreshButtonColours();
 }
 
@@ -359,7 +359,7 @@ void SquovalPanel::showBandRatioMenu (int b)
     showMenu (menu, &word, [self, b] (int r) {
         if (self == nullptr || r <= 0)
             return;
-        setPlain (self->processor.parameters.getParameter ("ratio" + juce::String (b + 1)), (float) (r - 1));
+        setPlain (self->processor.parameters().getParameter ("ratio" + juce::String (b + 1)), (float) (r - 1));
         self->repaint();
     });
 }

@@ -168,7 +168,7 @@ void SquovalPanel::paintOverChildren (juce::Graphics& g)
     if (about.isOpen() || presets.isOpen() || page != "TIMING" || value ("autogain") < 0.5f)
         return;
     const auto& p = look.palette;
-    if (auto* prm = processor.parameters.getParameter ("makeup"))
+    if (auto* prm = processor.parameters().getParameter ("makeup"))
     {
         const auto& dbRange = prm->getNormalisableRange();
         const float c = prm->getValue();

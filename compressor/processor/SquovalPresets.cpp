@@ -57,6 +57,6 @@ bool SquovalProcessor::restoreLastEdit() { return presetFiles.swap(); }
 
 void SquovalProcessor::replaceState (const juce::ValueTree& tree)
 {
-    parameters.replaceState (shell::rebuildParameters (tree, parameters, parameterOrder()));
+    parameters().replaceState (shell::rebuildParameters (tree, parameters(), parameterOrder()));
 }
 } // namespace qv::compressor

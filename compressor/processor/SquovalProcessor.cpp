@@ -49,7 +49,7 @@ SquovalProcessor::SquovalProcessor()
 {
     const auto cache = [this] (const juce::String& id)
     {
-        auto* p = parameters.getRawParameterValue (id);
+        auto* p = parameters().getRawParameterValue (id);
         jassert (p != nullptr);
         return p;
     };
@@ -82,9 +82,9 @@ SquovalProcessor::SquovalProcessor()
     raw.bandsolo = cache ("bandsolo");
     raw.output = cache ("output");
     raw.bypass = cache ("bypass");
-    bypassParam = parameters.getParameter ("bypass");
+    bypassParam = parameters().getParameter ("bypass");
 
-    history.attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& l) { restoreUndoLabel (l); }, {} });
+    history().attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& l) { restoreUndoLabel (l); }, {} });
     editGuard.setBaseline (*this);
 
     // Ready before the host prepares, so the latency it may ask for first is already the real one.
@@ -163,9 +163,8 @@ bool SquovalProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 bool SquovalProcessor::isSettled() const noexcept { return core.isSettled (readSettings()); }
 
 //==============================================================================
-void SquovalProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SquovalProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     if (n <= 0)
@@ -280,7 +279,7 @@ void SquovalProcessor::setParameterValue (const juce::String& id, float plain) {
 
 float SquovalProcessor::plainValue (const juce::String& id) const noexcept
 {
-    if (auto* value = parameters.getRawParameterValue (id))
+    if (auto* value = parameters().getRawParameterValue (id))
         return value->load();
     return 0.0f;
 }

@@ -27,8 +27,8 @@ void SquovalProcessor::programChanged (int index) { presetFiles.programChanged (
 
 void SquovalProcessor::saveShared (juce::ValueTree& state)
 {
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale().load(), nullptr);
+    state.setProperty ("darkMode", darkMode().load(), nullptr);
     state.setProperty ("program", currentProgram.load(), nullptr);
     state.setProperty ("presetName", getPresetName(), nullptr);
     state.setProperty ("presetIsUser", isPresetUser(), nullptr);
@@ -39,8 +39,8 @@ void SquovalProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (e
 
 void SquovalProcessor::restoreShared (const juce::ValueTree& restored)
 {
-    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
-    darkMode = (bool) restored.getProperty ("darkMode", true);
+    uiScale() = clampedScale (restored.getProperty ("uiScale", 1.0));
+    darkMode() = (bool) restored.getProperty ("darkMode", true);
     const int index = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program", 0));
     currentProgram = index;
     const auto name = restored.getProperty ("presetName", factoryPresets()[(size_t) index].name).toString();
@@ -52,7 +52,7 @@ void SquovalProcessor::restoreShared (const juce::ValueTree& restored)
 void SquovalProcessor::restoreOwned (const juce::ValueTree& restored)
 {
     presetFiles.restoreGuard (restored, presetParamIds(), performanceIds(),
-                              [this] (const juce::ValueTree& kept) { return shell::rebuildParameters (kept, parameters, parameterOrder()); },
+                              [this] (const juce::ValueTree& kept) { return shell::rebuildParameters (kept, parameters(), parameterOrder()); },
                               true);
 }
 } // namespace qv::compressor

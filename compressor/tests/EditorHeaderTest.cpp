@@ -50,7 +50,7 @@ TEST (SquovalHeader, ThePaletteIsStoredAndANewWindowOpensInIt)
 {
     Rig rig;
     rig.panel().darkSwitch.onChange (false);
-    EXPECT_FALSE (rig.processor().darkMode.load());
+    EXPECT_FALSE (rig.processor().darkMode().load());
     EXPECT_FALSE (rig.panel().look.palette.dark);
     EXPECT_EQ (rig.panel().tabs[0].colour, juce::Colour (0xffb8336f)) << "the lit tab on light";
     rig.editor.reset();

@@ -24,7 +24,7 @@ TEST (SquovalEditor, OpensAtTheStoredScaleAndKeepsItsShape)
     EXPECT_EQ (rig.panel().getWidth(), 1120);
 
     rig.editor->setSize (1680, 1035);
-    EXPECT_FLOAT_EQ (rig.processor().uiScale.load(), 1.5f);
+    EXPECT_FLOAT_EQ (rig.processor().uiScale().load(), 1.5f);
     EXPECT_FLOAT_EQ (rig.panel().getTransform().mat00, 1.5f);
     rig.editor.reset();
     rig.editor = std::make_unique<SquovalEditor> (rig.processor());
@@ -118,7 +118,7 @@ TEST (SquovalEditor, EveryControlIsBoundToItsParameter)
     EXPECT_GT (rig.processor().plainValue ("extkey"), 0.5f);
     EXPECT_EQ (panel.sideChainButton.colour, stateAccent (panel.look.palette));
     panel.power.setVisible (true);
-    EXPECT_EQ (rig.processor().getBypassParameter(), rig.processor().parameters.getParameter ("bypass"));
+    EXPECT_EQ (rig.processor().getBypassParameter(), rig.processor().parameters().getParameter ("bypass"));
 }
 
 TEST (SquovalEditor, SoloMovesAndClears)
@@ -602,7 +602,7 @@ TEST (SquovalPanel, ThePanelsEditsAreUndoSteps)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& history = rig.processor().history;
+    auto& history = rig.processor().history();
     history.clear();
     const bool autogainBefore = rig.processor().plainValue ("autogain") > 0.5f;
 

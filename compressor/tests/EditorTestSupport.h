@@ -17,7 +17,7 @@ struct Rig
 {
     explicit Rig (float scale = 1.0f, sqtest::Values values = {}) : audio (48000.0, 512, values, false)
     {
-        audio.processor->uiScale = scale;
+        audio.processor->uiScale() = scale;
         editor = std::make_unique<SquovalEditor> (*audio.processor);
         editor->setVisible (true);
     }

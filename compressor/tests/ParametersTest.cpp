@@ -23,7 +23,7 @@ juce::StringArray hostOrder (juce::AudioProcessor& p)
 
 juce::RangedAudioParameter& param (SquovalProcessor& p, const char* id)
 {
-    auto* r = p.parameters.getParameter (id);
+    auto* r = p.parameters().getParameter (id);
     EXPECT_NE (r, nullptr) << id;
     return *r;
 }
@@ -124,7 +124,7 @@ TEST (SquovalProcessorBasics, NameTailMidiEditorBypass)
     EXPECT_FALSE (p.producesMidi());
     EXPECT_TRUE (p.hasEditor());
     ASSERT_NE (p.getBypassParameter(), nullptr);
-    EXPECT_EQ (p.getBypassParameter(), p.parameters.getParameter ("bypass"));
+    EXPECT_EQ (p.getBypassParameter(), p.parameters().getParameter ("bypass"));
     EXPECT_FALSE (p.editGuard.isEdited (p)); // a new instance is not edited
     EXPECT_EQ (p.editGuard.baseline, p.editGuard.defaultValues (p));
 }

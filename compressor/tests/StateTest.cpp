@@ -33,7 +33,7 @@ TEST (SquovalState, WrapperHoldsTheTreeTheGuardAndTheProperties)
 {
     SquovalProcessor p;
     p.setParameterValue ("thresh", -20.0f);
-    p.uiScale = 1.5f;
+    p.uiScale() = 1.5f;
     const auto blob = stateOf (p);
     const auto* bytes = static_cast<const juce::uint8*> (blob.getData());
     ASSERT_GT (blob.getSize(), 9u);
@@ -67,7 +67,7 @@ TEST (SquovalState, RoundTripIntoAFreshInstance)
     a.setParameterValue ("thresh", -30.0f); // edited after the program
     a.setParameterValue ("output", -3.0f);
     a.setParameterValue ("bypass", 1.0f);
-    a.darkMode = false;
+    a.darkMode() = false;
     SquovalProcessor b;
     restore (b, stateOf (a));
     for (auto* param : a.getParameters())
@@ -77,7 +77,7 @@ TEST (SquovalState, RoundTripIntoAFreshInstance)
     }
     EXPECT_EQ (b.getCurrentProgram(), 2);
     EXPECT_EQ (b.getPresetName(), "Drum Smash");
-    EXPECT_FALSE (b.darkMode.load());
+    EXPECT_FALSE (b.darkMode().load());
     EXPECT_TRUE (b.editGuard.isEdited (b));
     EXPECT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
 }
@@ -101,10 +101,10 @@ TEST (SquovalState, RestoreClampsRenamesAndCleans)
         SquovalProcessor p;
         restore (p, vc2Blob (juce::String ("<?xml version=\"1.0\"?><PARAMS ") + c.attributes
                              + "><PARAM id=\"thresh\" value=\"-20\"/></PARAMS>"));
-        EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes;
+        EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale) << c.attributes;
         EXPECT_EQ (p.getCurrentProgram(), c.program) << c.attributes;
         EXPECT_EQ (p.getPresetName(), c.name) << c.attributes;
-        EXPECT_TRUE (p.darkMode.load()) << c.attributes;
+        EXPECT_TRUE (p.darkMode().load()) << c.attributes;
         EXPECT_FLOAT_EQ (p.plainValue ("thresh"), -20.0f) << c.attributes;
         EXPECT_FLOAT_EQ (p.plainValue ("ratio"), 0.0f) << c.attributes; // missing: the default
         EXPECT_FALSE (p.editGuard.isEdited (p)) << c.attributes; // no guard: the values are the baseline
@@ -123,7 +123,7 @@ TEST (SquovalState, BlobsThatAreNotOursChangeNothing)
     SquovalProcessor p;
     p.setCurrentProgram (4);
     p.setParameterValue ("makeup", 5.0f);
-    p.history.commit();
+    p.history().commit();
     const auto before = stateText (p);
 
     auto wrongMagic = vc2Blob ("<PARAMS/>");
@@ -141,7 +141,7 @@ TEST (SquovalState, BlobsThatAreNotOursChangeNothing)
     {
         restore (p, blob);
         EXPECT_EQ (stateText (p), before);
-        EXPECT_FALSE (p.history.canUndo()); // the history is cleared whatever the blob holds
+        EXPECT_FALSE (p.history().canUndo()); // the history is cleared whatever the blob holds
     }
 }
 
@@ -187,7 +187,7 @@ TEST (SquovalState, OlderStatesListTheirGuardInPresetOrder)
     std::vector<float> legacy;
     for (const auto& id : presetParamIds())
         if (! performanceIds().contains (id))
-            legacy.push_back (reference.parameters.getParameter (id)->getValue());
+            legacy.push_back (reference.parameters().getParameter (id)->getValue());
 
     const auto text = "<?xml version=\"1.0\"?><PARAMS><PARAM id=\"mix\" value=\"50\"/><PARAM id=\"range\" value=\"10\"/>"
                       "<EditGuard base=\"" + editguard::valuesToText (legacy) + "\"/></PARAMS>";
@@ -234,9 +234,9 @@ TEST (SquovalPrograms, AProgramChangeIsOneUndoStep)
 {
     SquovalProcessor p;
     p.setCurrentProgram (2);
-    p.history.commit();
-    ASSERT_TRUE (p.history.canUndo());
-    p.history.undo();
+    p.history().commit();
+    ASSERT_TRUE (p.history().canUndo());
+    p.history().undo();
     EXPECT_FLOAT_EQ (p.plainValue ("thresh"), -12.0f);
     EXPECT_FLOAT_EQ (p.plainValue ("mix"), 100.0f);
     EXPECT_EQ (p.getPresetName(), "Init");

@@ -432,7 +432,7 @@ void WaveView::paint (juce::Graphics& g)
 //==============================================================================
 QuickTrim::QuickTrim (NebbitProcessor& p) : processor (p)
 {
-    if (auto* trim = processor.parameters.getParameter (ids::trim))
+    if (auto* trim = processor.parameters().getParameter (ids::trim))
     {
         attachment = std::make_unique<juce::ParameterAttachment> (*trim, [this] (float) { repaint(); });
         attachment->sendInitialUpdate();

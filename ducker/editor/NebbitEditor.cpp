@@ -5,7 +5,7 @@
 namespace qv::ducker
 {
 NebbitEditor::NebbitEditor (NebbitProcessor& p)
-    : uikit::ShellEditor (p, p.uiScale, std::make_unique<NebbitPanel> (p)), processor (p), panel (shellAs<NebbitPanel>())
+    : uikit::ShellEditor (p, p.uiScale(), std::make_unique<NebbitPanel> (p)), processor (p), panel (shellAs<NebbitPanel>())
 {
 }
 

@@ -19,7 +19,7 @@ const char* const tabCaptions[] = { "duck", "profile" };
 
 uikit::Knob* NebbitPanel::addKnob (const juce::String& id, const juce::String& caption, const juce::String& hintText)
 {
-    auto knob = std::make_unique<uikit::Knob> (processor.parameters, id, caption, hintText);
+    auto knob = std::make_unique<uikit::Knob> (processor.parameters(), id, caption, hintText);
     addChildComponent (*knob);
     auto* raw = knob.get();
     knobs[id] = std::move (knob);
@@ -27,7 +27,7 @@ uikit::Knob* NebbitPanel::addKnob (const juce::String& id, const juce::String& c
 }
 
 NebbitPanel::NebbitPanel (NebbitProcessor& p)
-    : uikit::Shell ({ "duck", "Nebbit", juce::Colour (accent), {} }, { p.parameters, ids::bypass, p.history, p.darkMode }),
+    : uikit::Shell ({ "duck", "Nebbit", juce::Colour (accent), {} }, { p.parameters(), ids::bypass, p.history(), p.darkMode() }),
       processor (p),
       library (p),
       waveView (p),
@@ -46,7 +46,7 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
     addKnob (ids::length, "length", "how long the bass stays down after each kick");
     addKnob (ids::split, "low end", "what counts as low end, for the duck, the view and the meters");
 
-    lowsSwitch = std::make_unique<uikit::Seg> (processor.parameters, ids::lowsonly, "duck",
+    lowsSwitch = std::make_unique<uikit::Seg> (processor.parameters(), ids::lowsonly, "duck",
                                              "lows: only the bass's low end dips. All: the whole bass pumps", "LOWS", "ALL", true);
     addAndMakeVisible (*lowsSwitch);
     addAndMakeVisible (quickTrim);

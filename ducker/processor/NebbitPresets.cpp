@@ -51,7 +51,7 @@ juce::StringArray NebbitProcessor::listUserPresets() const { return presets::lis
 
 juce::ValueTree NebbitProcessor::stateWithProfile()
 {
-    auto tree = parameters.copyState();
+    auto tree = parameters().copyState();
     tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
     tree.setProperty ("profile", getProfileName(), nullptr);
     return tree;
@@ -64,7 +64,7 @@ void NebbitProcessor::replaceState (const juce::ValueTree& tree)
     // Rebuilt as a restored state is, every value settled on one the parameter keeps: JUCE's own
     // replace kept an entry's text as it was written (and gave a missing one the raw float the
     // parameter then held), so the state saved after a preset did not restore as itself.
-    parameters.replaceState (shell::rebuildParameters (tree, parameters, parameterOrder(), true, stateType));
+    parameters().replaceState (shell::rebuildParameters (tree, parameters(), parameterOrder(), true, stateType()));
     edits.forget();
 }
 

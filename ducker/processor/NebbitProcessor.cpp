@@ -27,16 +27,16 @@ NebbitProcessor::NebbitProcessor()
                             .withInput ("Sidechain (kick)", juce::AudioChannelSet::stereo(), true),
                         createParameterLayout(), { &factoryTable().programs(), { ids::trim, ids::bypass }, "Init", false })
 {
-    bypassParam = parameters.getParameter (ids::bypass);
-    trimRaw = parameters.getRawParameterValue (ids::trim);
-    delayRaw = parameters.getRawParameterValue (ids::delay);
-    depthRaw = parameters.getRawParameterValue (ids::depth);
-    lengthRaw = parameters.getRawParameterValue (ids::length);
-    lowsRaw = parameters.getRawParameterValue (ids::lowsonly);
-    splitRaw = parameters.getRawParameterValue (ids::split);
-    gapRaw = parameters.getRawParameterValue (ids::gaptarget);
-    dipRaw = parameters.getRawParameterValue (ids::diptarget);
-    bypassRaw = parameters.getRawParameterValue (ids::bypass);
+    bypassParam = parameters().getParameter (ids::bypass);
+    trimRaw = parameters().getRawParameterValue (ids::trim);
+    delayRaw = parameters().getRawParameterValue (ids::delay);
+    depthRaw = parameters().getRawParameterValue (ids::depth);
+    lengthRaw = parameters().getRawParameterValue (ids::length);
+    lowsRaw = parameters().getRawParameterValue (ids::lowsonly);
+    splitRaw = parameters().getRawParameterValue (ids::split);
+    gapRaw = parameters().getRawParameterValue (ids::gaptarget);
+    dipRaw = parameters().getRawParameterValue (ids::diptarget);
+    bypassRaw = parameters().getRawParameterValue (ids::bypass);
     jassert (bypassParam != nullptr && trimRaw != nullptr && bypassRaw != nullptr);
 
     // Ready before the host prepares: the latency it may ask for first is already the real one
@@ -44,7 +44,7 @@ NebbitProcessor::NebbitProcessor()
     prepareToPlay (48000.0, 512);
 
     // Every undo step carries the preset it belongs to, so undo puts the name back with the sound.
-    history.attach (this, { [this]
+    history().attach (this, { [this]
                             {
                                 return getPresetName() + "\n" + (presetIsUser.load() ? "1" : "0") + "\n"
                                        + editguard::valuesToText (editGuard.baseline);
@@ -61,9 +61,9 @@ NebbitProcessor::NebbitProcessor()
                             },
                             {} });
 
-    trimIndex = parameters.getParameter (ids::trim)->getParameterIndex();
-    depthIndex = parameters.getParameter (ids::depth)->getParameterIndex();
-    edits.attach (*this, &parameters);
+    trimIndex = parameters().getParameter (ids::trim)->getParameterIndex();
+    depthIndex = parameters().getParameter (ids::depth)->getParameterIndex();
+    edits.attach (*this, &parameters());
     edits.startTicking();
     shellReady();
 }
@@ -146,9 +146,8 @@ bool NebbitProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 }
 
 //==============================================================================
-void NebbitProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void NebbitProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
 
     const int n = buffer.getNumSamples();
@@ -255,7 +254,7 @@ void NebbitProcessor::setParameterValue (const juce::String& id, float plain) { 
 
 float NebbitProcessor::plainValue (const char* id) const noexcept
 {
-    if (auto* raw = parameters.getRawParameterValue (id))
+    if (auto* raw = parameters().getRawParameterValue (id))
         return raw->load();
     return 0.0f;
 }

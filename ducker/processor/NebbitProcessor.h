@@ -72,18 +72,12 @@ public:
 
     const juce::String getName() const override { return "Nebbit"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
+    void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    bool supportsMPE() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParam; }
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
 
     /** Snaps the plain value to the parameter's range and sets it with host notification. */
     void setParameterValue (const juce::String& id, float plainValue);

@@ -18,14 +18,14 @@ constexpr int paramLayoutVersion = 2;
 
 juce::ValueTree NebbitProcessor::asParamsTree (const juce::ValueTree& tree) const
 {
-    return shell::withFiniteValues (tree, parameters.state.getType());
+    return shell::withFiniteValues (tree, parameters().state.getType());
 }
 
 void NebbitProcessor::saveShared (juce::ValueTree& state)
 {
     state.setProperty ("profile", getProfileName(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("darkMode", darkMode().load(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale().load(), nullptr);
     state.setProperty ("uiTab", getUiTab(), nullptr);
     state.setProperty ("program", currentProgram.load(), nullptr);
     state.setProperty ("presetName", getPresetName(), nullptr);
@@ -41,8 +41,8 @@ void NebbitProcessor::restoreShared (const juce::ValueTree& restored)
     edits.forget();
 
     setProfileName (restored.getProperty ("profile", getProfileName()).toString());
-    darkMode = (bool) restored.getProperty ("darkMode", true);
-    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
+    darkMode() = (bool) restored.getProperty ("darkMode", true);
+    uiScale() = clampedScale (restored.getProperty ("uiScale", 1.0));
     setUiTab (restored.getProperty ("uiTab", "DUCK").toString());
     const int program = juce::jlimit (0, getNumPrograms() - 1, (int) restored.getProperty ("program", 0));
     currentProgram = program;

@@ -30,7 +30,7 @@ TEST (NebbitEditor, OpensAtTheStoredScaleAndKeepsItsShape)
 
     Rig rig;
     rig.editor->setSize (1680, 1035);
-    EXPECT_FLOAT_EQ (rig.processor().uiScale.load(), 1.5f);
+    EXPECT_FLOAT_EQ (rig.processor().uiScale().load(), 1.5f);
     rig.editor.reset();
     rig.editor = std::make_unique<NebbitEditor> (rig.processor());
     EXPECT_EQ (rig.editor->getWidth(), 1680);
@@ -125,13 +125,13 @@ TEST (NebbitEditor, EveryControlIsBoundToItsParameter)
     // The host learns which parameter the control under the mouse stands for.
     for (const char* id : { ids::depth, ids::split })
         EXPECT_EQ (rig.editor->getControlParameterIndex (panel.knobs[id]->slider),
-                   rig.processor().parameters.getParameter (id)->getParameterIndex())
+                   rig.processor().parameters().getParameter (id)->getParameterIndex())
             << id;
-    EXPECT_EQ (rig.editor->getControlParameterIndex (lows), rig.processor().parameters.getParameter (ids::lowsonly)->getParameterIndex());
-    EXPECT_EQ (rig.editor->getControlParameterIndex (panel.quickTrim), rig.processor().parameters.getParameter (ids::trim)->getParameterIndex());
+    EXPECT_EQ (rig.editor->getControlParameterIndex (lows), rig.processor().parameters().getParameter (ids::lowsonly)->getParameterIndex());
+    EXPECT_EQ (rig.editor->getControlParameterIndex (panel.quickTrim), rig.processor().parameters().getParameter (ids::trim)->getParameterIndex());
 
     // Bypass through the header's power button.
-    EXPECT_EQ (panel.power.param, rig.processor().parameters.getParameter (ids::bypass));
+    EXPECT_EQ (panel.power.param, rig.processor().parameters().getParameter (ids::bypass));
 }
 
 TEST (NebbitViews, QuickTrimSetsThreeLevelsAsOneUndoStep)
@@ -158,11 +158,11 @@ TEST (NebbitViews, QuickTrimSetsThreeLevelsAsOneUndoStep)
     trim.mouseUp (edtest::mouseAt (trim, { trim.getWidth() + 10.0f, 20.0f }));
     EXPECT_FLOAT_EQ (p.plainValue (ids::trim), 1.0f) << "a release outside changes nothing";
 
-    p.history.clear();
+    p.history().clear();
     trim.mouseUp (edtest::mouseAt (trim, { trim.getWidth() * 0.9f, 20.0f }));
-    p.history.commit();
-    ASSERT_EQ (p.history.undoSteps().size(), 1u);
-    p.history.undo();
+    p.history().commit();
+    ASSERT_EQ (p.history().undoSteps().size(), 1u);
+    p.history().undo();
     EXPECT_FLOAT_EQ (p.plainValue (ids::trim), 1.0f) << "one click, one undo step";
 }
 
@@ -390,7 +390,7 @@ TEST (NebbitHeader, AboutTheUpdateNoticeAndThePalette)
     EXPECT_FALSE (panel.updateTag.isVisible());
 
     panel.darkSwitch.onChange (false);
-    EXPECT_FALSE (rig.processor().darkMode.load());
+    EXPECT_FALSE (rig.processor().darkMode().load());
     rig.editor.reset();
     rig.editor = std::make_unique<NebbitEditor> (rig.processor());
     EXPECT_FALSE (rig.panel().look.palette.dark) << "a new window opens in the stored palette";

@@ -31,7 +31,7 @@ struct Rig
 {
     explicit Rig (float scale = 1.0f)
     {
-        audio.p->uiScale = scale;
+        audio.p->uiScale() = scale;
         editor = std::make_unique<NebbitEditor> (*audio.p);
         editor->setVisible (true);
     }

@@ -13,7 +13,7 @@ namespace
 {
 juce::RangedAudioParameter& param (NebbitProcessor& p, const char* id)
 {
-    auto* r = p.parameters.getParameter (id);
+    auto* r = p.parameters().getParameter (id);
     EXPECT_NE (r, nullptr) << id;
     return *r;
 }
@@ -173,11 +173,11 @@ TEST (NebbitPrograms, AnEditedSoundIsRememberedAndTheChoiceIsOneUndoStep)
     EXPECT_EQ (p.getCurrentProgram(), 2);
 
     // One undo step takes a program choice back, with its preset name and baseline.
-    p.history.clear();
+    p.history().clear();
     p.setCurrentProgram (7);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.history.undoSteps().empty(); }, 5000));
-    ASSERT_EQ (p.history.undoSteps().size(), 1u);
-    p.history.undo();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.history().undoSteps().empty(); }, 5000));
+    ASSERT_EQ (p.history().undoSteps().size(), 1u);
+    p.history().undo();
     EXPECT_FLOAT_EQ (p.plainValue ("split"), 200.0f);
     EXPECT_GT (p.plainValue ("lowsonly"), 0.5f);
     EXPECT_EQ (p.getPresetName(), "Deep + Gentle");

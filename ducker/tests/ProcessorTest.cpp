@@ -25,7 +25,7 @@ TEST (NebbitProcessor, BusesAndTheLayoutsItTakes)
     EXPECT_EQ (p.getName(), "Nebbit");
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (p.acceptsMidi());
-    EXPECT_EQ (p.getBypassParameter(), p.parameters.getParameter ("bypass"));
+    EXPECT_EQ (p.getBypassParameter(), p.parameters().getParameter ("bypass"));
 
     const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
     const auto off = juce::AudioChannelSet::disabled();
@@ -230,7 +230,7 @@ TEST (NebbitProcessor, LearnReportsItsTextAndTheMatchMovesTrimAndDepthThroughThe
         void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
         int changes = 0, gestures = 0;
     } heard;
-    auto* trim = r.p->parameters.getParameter ("trim");
+    auto* trim = r.p->parameters().getParameter ("trim");
     trim->addListener (&heard);
     const auto loud = qtest::sine (45.0, 48000.0, n * 4, 0.7);
     r.p->requestMatch();

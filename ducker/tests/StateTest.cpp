@@ -34,7 +34,7 @@ std::vector<float> normalised (NebbitProcessor& p, std::initializer_list<const c
 {
     std::vector<float> v;
     for (auto* id : ids)
-        v.push_back (p.parameters.getParameter (id)->getValue());
+        v.push_back (p.parameters().getParameter (id)->getValue());
     return v;
 }
 } // namespace
@@ -48,8 +48,8 @@ TEST (NebbitState, RoundTripsParametersPropertiesAndTheEditGuard)
     a.setParameterValue ("trim", -2.5f);
     a.setParameterValue ("gaptarget", 11.5f);
     a.setProfileName ("My kick");
-    a.darkMode.store (false);
-    a.uiScale.store (1.25f);
+    a.darkMode().store (false);
+    a.uiScale().store (1.25f);
     a.setUiTab ("PROFILE");
     a.setPresetName ("Folder/Mine");
     a.presetIsUser.store (true);
@@ -62,10 +62,10 @@ TEST (NebbitState, RoundTripsParametersPropertiesAndTheEditGuard)
     NebbitProcessor b;
     qtest::restore (b, blob);
     for (auto* id : { "depth", "length", "lowsonly", "split", "gaptarget", "diptarget", "trim", "delay", "bypass" })
-        EXPECT_EQ (b.parameters.getParameter (id)->getValue(), a.parameters.getParameter (id)->getValue()) << id;
+        EXPECT_EQ (b.parameters().getParameter (id)->getValue(), a.parameters().getParameter (id)->getValue()) << id;
     EXPECT_EQ (b.getProfileName(), "My kick");
-    EXPECT_FALSE (b.darkMode.load());
-    EXPECT_FLOAT_EQ (b.uiScale.load(), 1.25f);
+    EXPECT_FALSE (b.darkMode().load());
+    EXPECT_FLOAT_EQ (b.uiScale().load(), 1.25f);
     EXPECT_EQ (b.getUiTab(), "PROFILE");
     EXPECT_EQ (b.getCurrentProgram(), 4);
     EXPECT_EQ (b.getPresetName(), "Folder/Mine");
@@ -122,10 +122,10 @@ TEST (NebbitState, PropertiesAreReadWithTheirDefaultsRenamesAndBounds)
     {
         NebbitProcessor p;
         qtest::restore (p, qtest::vc2Blob (stateXml (c.attributes, "", { { "depth", 4.0f } })));
-        EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes;
+        EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale) << c.attributes;
         EXPECT_EQ (p.getCurrentProgram(), c.program) << c.attributes;
         EXPECT_EQ (p.getPresetName(), c.preset) << c.attributes;
-        EXPECT_TRUE (p.darkMode.load());
+        EXPECT_TRUE (p.darkMode().load());
         EXPECT_EQ (p.getUiTab(), "DUCK");
         EXPECT_EQ (p.getProfileName(), "House / Techno");
         EXPECT_FALSE (p.presetIsUser.load());
@@ -142,7 +142,7 @@ TEST (NebbitState, GarbageOrForeignStatesChangeNothingAndLeaveUndoEmpty)
     NebbitProcessor p;
     p.setParameterValue ("depth", 17.0f);
     p.setProfileName ("Keep");
-    p.uiScale.store (1.5f);
+    p.uiScale().store (1.5f);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return true; }, 10));
     const auto before = normalised (p, { "depth", "length", "split", "trim" });
 
@@ -158,9 +158,9 @@ TEST (NebbitState, GarbageOrForeignStatesChangeNothingAndLeaveUndoEmpty)
         qtest::restore (p, blob);
         EXPECT_EQ (normalised (p, { "depth", "length", "split", "trim" }), before);
         EXPECT_EQ (p.getProfileName(), "Keep");
-        EXPECT_FLOAT_EQ (p.uiScale.load(), 1.5f);
-        EXPECT_TRUE (p.history.undoSteps().empty());
-        EXPECT_TRUE (p.history.redoSteps().empty());
+        EXPECT_FLOAT_EQ (p.uiScale().load(), 1.5f);
+        EXPECT_TRUE (p.history().undoSteps().empty());
+        EXPECT_TRUE (p.history().redoSteps().empty());
     }
 }
 } // namespace qv::ducker

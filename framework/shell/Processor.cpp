@@ -41,11 +41,11 @@ juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
 Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTreeState::ParameterLayout layout,
                       Config configToUse)
     : juce::AudioProcessor (buses),
-      parameters (*this, nullptr, "PARAMS", std::move (layout)),
-      stateType (parameters.state.getType()),
+      parameterTree (*this, nullptr, "PARAMS", std::move (layout)),
+      treeType (parameterTree.state.getType()),
       config (std::move (configToUse))
 {
-    order = freshOrder (parameters);
+    order = freshOrder (parameterTree);
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
         messageThreadId.store (juce::Thread::getCurrentThreadId());
     changedCount = getParameters().size();
@@ -115,7 +115,7 @@ void Processor::setPlain (juce::RangedAudioParameter& p, float plainValue)
 
 void Processor::setPlain (const juce::String& id, float plainValue)
 {
-    if (auto* p = parameters.getParameter (id))
+    if (auto* p = parameterTree.getParameter (id))
         setPlain (*p, plainValue);
 }
 
@@ -251,7 +251,7 @@ void Processor::retellProgram()
 Processor::StampRange Processor::applyProgramHere (int index, juce::uint32 since)
 {
     const juce::ScopedLock hold (programLock);
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&undoHistory);
     StampRange stamps;
     stamps.from = changeStamp.load();
     auto owned = programWillChange (index);
@@ -306,7 +306,7 @@ void Processor::applyProgram (const Program& program, juce::uint32 since)
 
     for (const auto& [id, value] : program.values)
         if (! config.keptIds.contains (id))
-            if (auto* ranged = parameters.getParameter (juce::String (id)); ranged != nullptr && ! hostSetSince (*ranged))
+            if (auto* ranged = parameterTree.getParameter (juce::String (id)); ranged != nullptr && ! hostSetSince (*ranged))
                 setPlain (*ranged, value);
 }
 
@@ -339,7 +339,7 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
     {
         // Not in the midst of a program another thread is applying.
         const juce::ScopedLock hold (programLock);
-        state = rebuildParameters (parameters.copyState(), parameters, order, false, stateType);
+        state = rebuildParameters (parameterTree.copyState(), parameterTree, order, false, treeType);
     }
 
     juce::ValueTree owned;
@@ -371,9 +371,9 @@ void Processor::getStateInformation (juce::MemoryBlock& dest)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    history.clear();
+    undoHistory.clear();
 
-    auto restored = readState (data, sizeInBytes, stateType, config.rootAnyCase);
+    auto restored = readState (data, sizeInBytes, treeType, config.rootAnyCase);
     if (! restored.isValid())
         return;
     migrateState (restored);
@@ -382,9 +382,9 @@ void Processor::setStateInformation (const void* data, int sizeInBytes)
     queuedProgram.store (-1);
     retellAt.store (0);
     restoreShared (restored);
-    auto rebuilt = rebuildParameters (restored, parameters, order, true, stateType);
+    auto rebuilt = rebuildParameters (restored, parameterTree, order, true, treeType);
     parametersRebuilt (rebuilt);
-    parameters.replaceState (rebuilt);
+    parameterTree.replaceState (rebuilt);
     parametersRestored();
     restoredProgram.store (currentProgram.load());
 
@@ -519,7 +519,7 @@ void Processor::runOwnedSteps()
 
 void Processor::publishOwned()
 {
-    juce::ValueTree owned (stateType);
+    juce::ValueTree owned (treeType);
     saveOwned (owned);
     const juce::ScopedLock hold (ownedLock);
     ownedSnapshot = owned;

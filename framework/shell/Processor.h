@@ -25,8 +25,8 @@
 //     another thread waits for the message thread, that save writes the owned part as restored.
 // - uiScale and darkMode are atomics: the panel writes them, any thread may save them.
 // - A program the host selects on its audio thread is queued and applied on the message thread:
-//   the call only stores atomics (the product notes its audio thread at each block with
-//   noteAudioThread), and the shell's announcer thread wakes the message thread for it. Until
+//   the call only stores atomics (the shell's processBlock notes the audio thread at each
+//   block), and the shell's announcer thread wakes the message thread for it. Until
 //   it is applied getCurrentProgram answers it, a save made on another thread applies it there
 //   first (the message thread may be busy, or waiting for that save), a state restored
 //   meanwhile wins, and a value the host sets meanwhile stays. On any other thread a program
@@ -111,13 +111,31 @@ public:
     /** The owned steps queued by calls from other threads, run now (message thread). */
     void runOwnedSteps();
 
-    juce::AudioProcessorValueTreeState parameters;
-    // The tree's type, read once: parameters.state itself is replaced by a restore on whichever
-    // thread the host calls from.
-    const juce::Identifier stateType;
-    undo::History history;
-    std::atomic<float> uiScale { 1.0f };
-    std::atomic<bool> darkMode { true };
+    // What every product answers alike. A product that differs overrides the answer.
+    void releaseResources() override {}
+    bool hasEditor() const override { return true; }
+    bool producesMidi() const override { return false; }
+    /** The block notes the audio thread (a program change must never wait on it), then the
+        product's processAudio runs it. */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) final
+    {
+        noteAudioThread();
+        processAudio (buffer, midi);
+    }
+    using juce::AudioProcessor::processBlock;
+
+    juce::AudioProcessorValueTreeState& parameters() noexcept { return parameterTree; }
+    const juce::AudioProcessorValueTreeState& parameters() const noexcept { return parameterTree; }
+    /** The tree's type, read once: parameters().state itself is replaced by a restore on
+        whichever thread the host calls from. */
+    const juce::Identifier& stateType() const noexcept { return treeType; }
+    undo::History& history() noexcept { return undoHistory; }
+    const undo::History& history() const noexcept { return undoHistory; }
+    /** The editor's scale and palette (atomics: the panel writes them, any thread saves them). */
+    std::atomic<float>& uiScale() noexcept { return scale; }
+    const std::atomic<float>& uiScale() const noexcept { return scale; }
+    std::atomic<bool>& darkMode() noexcept { return dark; }
+    const std::atomic<bool>& darkMode() const noexcept { return dark; }
 
     /** uiScale as restored: a finite number clamped to 0.6 .. 2.0, else 1. */
     static float clampedScale (const juce::var& restored);
@@ -151,12 +169,9 @@ protected:
     /** The message thread, or no message manager at all (a test's one thread). */
     static bool callerIsMessageThread();
 
-    /** First thing in processBlock: the thread a program change must never wait on. */
-    void noteAudioThread() noexcept
-    {
-        audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-        blocksBegun.fetch_add (1, std::memory_order_relaxed);
-    }
+    /** The product's block, on the audio thread (see processBlock). */
+    virtual void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) = 0;
+
     bool callerIsAudioThread() const noexcept
     {
         return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
@@ -194,6 +209,18 @@ protected:
     virtual void programChanged (int) {}
 
 private:
+    juce::AudioProcessorValueTreeState parameterTree;
+    const juce::Identifier treeType;
+    undo::History undoHistory;
+    std::atomic<float> scale { 1.0f };
+    std::atomic<bool> dark { true };
+
+    void noteAudioThread() noexcept
+    {
+        audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        blocksBegun.fetch_add (1, std::memory_order_relaxed);
+    }
+
     /** The change stamps a program's own values took: after `from`, up to `to`. */
     struct StampRange
     {
@@ -274,7 +301,7 @@ private:
     std::atomic<bool> closed { false };
 
     mutable juce::CriticalSection ownedLock;
-    params::RestoredValues restoredValues { parameters };
+    params::RestoredValues restoredValues { parameterTree };
     std::vector<std::function<void()>> ownedSteps;
     juce::ValueTree ownedSnapshot;    // what saveOwned wrote last on the message thread
     juce::ValueTree restoredOwned;    // a restore's owned part while its step waits

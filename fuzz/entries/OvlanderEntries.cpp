@@ -61,14 +61,14 @@ std::string ovlanderPreset (const std::uint8_t* data, std::size_t size)
     auto& first = kept<OvlanderProcessor> (0);
     first.loadUserProgressions(); // as a new instance finds it: the folder went with the last input
     const auto before = first.getPresetName();
-    const bool editedBefore = first.editGuard.isEdited (first);
+    const bool editedBefore = first.editGuard().isEdited (first);
     if (first.loadPresetFile ("Fuzzed"))
         fault = checkStableSave (first, kept<OvlanderProcessor> (otherSlot()));
-    else if (first.getPresetName() != before || first.editGuard.isEdited (first) != editedBefore)
+    else if (first.getPresetName() != before || first.editGuard().isEdited (first) != editedBefore)
         fault = "a preset file that was refused changed the sound";
     else
         fault = renderOneBlock (first);
-    for (const auto& p : first.library.userProgressions)
+    for (const auto& p : first.library().userProgressions)
         if (fault.empty() && ! fitsOneField (p.name))
             fault = "a progression a preset brought has a name the library file cannot hold";
     folder.deleteRecursively();
@@ -84,7 +84,7 @@ std::vector<Seed> ovlanderSeeds (const std::string& target)
         {
             OvlanderProcessor p;
             p.setCurrentProgram (i);
-            p.chordPlayer.catchList.caught = { { 60, 64, 67 }, { 62, 65, 69 } };
+            p.chordPlayer().catchList.caught = { { 60, 64, 67 }, { 62, 65, 69 } };
             p.setProgression (walk ("Seed Walk", "4:0,4,7;2:r;2:5,9,12"));
             p.macros().setMacroName (0, "Open");
             p.setCurrentProgram ((i + 5) % p.getNumPrograms());
@@ -109,14 +109,14 @@ std::vector<Seed> ovlanderSeeds (const std::string& target)
     else if (target == "ovlander_library")
     {
         OvlanderProcessor p;
-        p.library.favouriteProgressions.add ("Jazz/Blue Hour");
-        p.library.progressionFolders.add ("Sketches");
+        p.library().favouriteProgressions.add ("Jazz/Blue Hour");
+        p.library().progressionFolders.add ("Sketches");
         auto a = walk ("Walk", "4:0,4,7;2:r;1.5:2,5,9");
         a.folder = "Sketches";
         a.source = "take";
         a.style = "Soul";
-        p.library.userProgressions.push_back (a);
-        p.library.userProgressions.push_back (walk ("Plain", "4:0,3,7"));
+        p.library().userProgressions.push_back (a);
+        p.library().userProgressions.push_back (walk ("Plain", "4:0,3,7"));
         if (p.saveUserProgressions())
             seeds.push_back ({ "two.txt", bytesOf (styleplayer::progressionsFile()) });
         styleplayer::presetsFolder().deleteRecursively();

@@ -34,7 +34,7 @@ std::vector<Seed> tembrixSeeds()
 
     sampler::TembrixProcessor p;
     p.setCurrentProgram (8);
-    p.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f);
+    p.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     p.setCurrentProgram (1);
     p.editZone (0, [] (sampler::Zone& z)
     {

@@ -35,7 +35,7 @@ std::string tembrixPreset (const std::uint8_t* data, std::size_t size)
     auto& p = kept<sampler::TembrixProcessor> (0);
     p.setPlain ("volume", -7.0f);
     p.setPlain ("mode", 2.0f);
-    auto plain = [&p] (const char* id) { return p.parameters.getRawParameterValue (id)->load(); };
+    auto plain = [&p] (const char* id) { return p.parameters().getRawParameterValue (id)->load(); };
     const float volume = plain ("volume"), mode = plain ("mode"), bypass = plain ("bypass");
     const auto nameBefore = p.presets().name();
     const bool loaded = p.loadPreset ("Fuzzed");

@@ -20,7 +20,7 @@ constexpr int beats = 8; // audio per iteration: eight beats, about 2.76 s
 
 void setPlain (ThumporaProcessor& p, const char* id, float v)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (v));
 }
 

@@ -11,12 +11,12 @@ uikit::KeysDrawer::Settings settingsFor (ThumporaProcessor& p)
     uikit::KeysDrawer::Settings s;
     s.strip = KeysDrawer::strip;
     s.designHeight = 132;
-    const auto* mode = p.parameters.getRawParameterValue ("mode");
-    const auto* glide = p.parameters.getRawParameterValue ("glide");
+    const auto* mode = p.parameters().getRawParameterValue ("mode");
+    const auto* glide = p.parameters().getRawParameterValue ("glide");
     s.describeNote = [&p, mode] (int note) -> juce::String {
         if (mode != nullptr && mode->load() > 0.5f)
             return "  " + juce::String (noteHz (note), 1) + " HZ";
-        if (auto* tune = p.parameters.getParameter ("tune"))
+        if (auto* tune = p.parameters().getParameter ("tune"))
             return "   .   KICK MODE: EVERY KEY PLAYS " + tune->getCurrentValueAsText().toUpperCase();
         return {};
     };
@@ -26,5 +26,5 @@ uikit::KeysDrawer::Settings settingsFor (ThumporaProcessor& p)
 }
 } // namespace
 
-KeysDrawer::KeysDrawer (ThumporaProcessor& p) : uikit::KeysDrawer (p.keyboardState, settingsFor (p)), processor (p) {}
+KeysDrawer::KeysDrawer (ThumporaProcessor& p) : uikit::KeysDrawer (p.keyboardState(), settingsFor (p)), processor (p) {}
 } // namespace qv::kick

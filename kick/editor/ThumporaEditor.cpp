@@ -3,7 +3,7 @@
 namespace qv::kick
 {
 ThumporaEditor::ThumporaEditor (ThumporaProcessor& p)
-    : uikit::DrawerEditor (p, p.uiScale, std::make_unique<ThumporaPanel> (p), p.keysOpen),
+    : uikit::DrawerEditor (p, p.uiScale(), std::make_unique<ThumporaPanel> (p), p.keysOpen()),
       processor (p),
       panel (shellAs<ThumporaPanel>()),
       drawer (p)

@@ -59,25 +59,25 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 } // namespace
 
 ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
-    : uikit::Shell ({ "kick", "Thumpora", juce::Colour (accent), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+    : uikit::Shell ({ "kick", "Thumpora", juce::Colour (accent), {} }, { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processor (p),
       library (p),
-      liveView (nullptr, p.ring, [&p] { return p.getPreparedSampleRate(); }),
+      liveView (nullptr, p.ring(), [&p] { return p.getPreparedSampleRate(); }),
       page (library, kick::browserTraits())
 {
     // Knobs, tiles, section buttons, pills, the mode switch, the hit pad, the pill's callbacks.
     buildKnobs();
 
-    bodyMute = std::make_unique<uikit::Pill> (processor.parameters, "bodymute", "mute",
+    bodyMute = std::make_unique<uikit::Pill> (processor.parameters(), "bodymute", "mute",
                                             "silence the sound (body + sub) to hear the top on its own");
-    topMute = std::make_unique<uikit::Pill> (processor.parameters, "topmute", "mute",
+    topMute = std::make_unique<uikit::Pill> (processor.parameters(), "topmute", "mute",
                                            "silence the top to hear the sound on its own");
-    tightPill = std::make_unique<uikit::Pill> (processor.parameters, "tight", "mono",
+    tightPill = std::make_unique<uikit::Pill> (processor.parameters(), "tight", "mono",
                                              "bass mode: each note hits fresh and stops the last one");
     for (auto* pill : { bodyMute.get(), topMute.get(), tightPill.get() })
         addChildComponent (*pill);
 
-    modeSwitch = std::make_unique<uikit::Seg> (processor.parameters, "mode", "mode",
+    modeSwitch = std::make_unique<uikit::Seg> (processor.parameters(), "mode", "mode",
                                              "kick: every note the same kick. bass: your notes play the pitch", "KICK", "BASS");
     modeSwitch->split = 0.4f;
     modeSwitch->onChange = [this] (bool bass) { setParamValue ("decay", bass ? 1500.0f : 147.0f); };
@@ -115,7 +115,7 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
     addAndMakeVisible (pupFace);
     display.liveCaption = "models";
     display.onChange = [this] (bool opened) {
-        processor.ring.enabled.exchange (display.live());
+        processor.ring().enabled.exchange (display.live());
         if (opened)
             liveView.clearTraces();
         resized();
@@ -131,14 +131,14 @@ ThumporaPanel::ThumporaPanel (ThumporaProcessor& p)
 
     resized();
 
-    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.learner);
+    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.midiLearner());
 }
 
 ThumporaPanel::~ThumporaPanel()
 {
     stopTimer();
     page.unmountFrom (*this);
-    processor.ring.enabled.store (false);
+    processor.ring().enabled.store (false);
     midiLearn.reset();
     about.close();
 }
@@ -190,7 +190,7 @@ void ThumporaPanel::buildSections()
 
 uikit::Knob& ThumporaPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
 {
-    auto made = std::make_unique<uikit::Knob> (processor.parameters, id, label, hintText);
+    auto made = std::make_unique<uikit::Knob> (processor.parameters(), id, label, hintText);
     auto& k = *made;
     addChildComponent (k);
     knobs[id] = std::move (made); // a second knob of one id replaces (and deletes) the first
@@ -334,7 +334,7 @@ void ThumporaPanel::pickSection (const juce::String& name)
 
 void ThumporaPanel::setParamValue (const juce::String& id, float plainValue)
 {
-    auto* param = processor.parameters.getParameter (id);
+    auto* param = processor.parameters().getParameter (id);
     if (param == nullptr)
         return;
     const auto& range = param->getNormalisableRange();
@@ -360,7 +360,7 @@ void ThumporaPanel::pickModel (int index)
 
 void ThumporaPanel::hit()
 {
-    processor.hitRequested.exchange (true);
+    processor.hitRequested().exchange (true);
 }
 
 void ThumporaPanel::revealPresets()
@@ -370,8 +370,8 @@ void ThumporaPanel::revealPresets()
 
 void ThumporaPanel::stopAllSound()
 {
-    processor.resetRequested.exchange (true);
-    processor.keyboardState.allNotesOff (0);
+    processor.resetRequested().exchange (true);
+    processor.keyboardState().allNotesOff (0);
 }
 
 void ThumporaPanel::mouseUp (const juce::MouseEvent& e)

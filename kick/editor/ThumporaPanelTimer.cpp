@@ -35,7 +35,7 @@ ThumporaPanel::LiveMode ThumporaPanel::liveModeFor (const juce::String& id)
 void ThumporaPanel::tick()
 {
     // The output peak since the last tick.
-    const float g = processor.outputPeak.exchange (0.0f);
+    const float g = processor.outputPeak().exchange (0.0f);
     silenceTicks = g > 0.0001f ? 0 : silenceTicks + 1;
 
     // The automatic live view.
@@ -70,7 +70,7 @@ void ThumporaPanel::tick()
     meterShownLast = meter.isVisible();
 
     // The squeeze of the compressor.
-    const float r = processor.compReductionDb.exchange (0.0f);
+    const float r = processor.compReductionDb().exchange (0.0f);
     const float squeeze = juce::jmax (0.85f * squeezeShown, r);
     if (section == "PUNCH" && std::abs (squeeze - squeezeShown) > 0.02f)
         repaint (juce::Rectangle<int> (338, 518, 444, 48).getIntersection (getLocalBounds()));

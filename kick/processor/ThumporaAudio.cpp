@@ -93,7 +93,7 @@ void ThumporaProcessor::prepareToPlay (double sr, int)
 void ThumporaProcessor::resetEngine() noexcept
 {
     voices.reset();
-    hitRequested = false;
+    hitRequest = false;
     dynamics.reset();
     highShelf.clearStates();
     prepareDeclick (sampleRate.load());
@@ -107,9 +107,8 @@ void ThumporaProcessor::prepareDeclick (double sr) noexcept
     declickSpacing = std::max (0, lookaheadSamples (sr));
 }
 
-void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void ThumporaProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
     const int n = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
@@ -125,18 +124,18 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer. A host block too full to leave them room there keeps them queued for the
     // next block: adding them to the host's own buffer could grow it.
-    keyboardState.processIncoming (midi);
+    keys.processIncoming (midi);
     juce::MidiBuffer* events = &midi;
-    if (keyboardState.hasQueuedEvents() && midi.data.size() + kick::KeyboardState::queueSize * 16 <= mergedCapacity)
+    if (keys.hasQueuedEvents() && midi.data.size() + kick::KeyboardState::queueSize * 16 <= mergedCapacity)
     {
         mergedMidi.clear();
         mergedMidi.addEvents (midi, 0, -1, 0);
-        keyboardState.mergeInto (mergedMidi, n);
+        keys.mergeInto (mergedMidi, n);
         events = &mergedMidi;
     }
 
     // Read before it is taken: an exchange in every block costs more than the rare request.
-    if (! instrumentPath.isStopping() && resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
+    if (! instrumentPath.isStopping() && resetRequest.load (std::memory_order_relaxed) && resetRequest.exchange (false))
     {
         instrumentPath.startStopFade();
         silence.reset();
@@ -156,12 +155,12 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
         buffer.clear();
         midi.clear();
-        ring.writeIfEnabled (nullptr, nullptr, n);
+        liveRing.writeIfEnabled (nullptr, nullptr, n);
         skipped = false;
         return;
     }
 
-    const bool idleEligible = events->isEmpty() && ! hitRequested.load() && ! voices.anyActive();
+    const bool idleEligible = events->isEmpty() && ! hitRequest.load() && ! voices.anyActive();
     // Once asleep, nothing has run since that could fill the dynamics or the click repair again.
     const bool wasSkipped = skipped;
     skipped = idleEligible && silence.canSkip (true)
@@ -195,7 +194,7 @@ void ThumporaProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         resetEngine();
 
     if (numChannels > 0)
-        ring.writeIfEnabled (data[0], numChannels >= 2 ? data[1] : data[0], n);
+        liveRing.writeIfEnabled (data[0], numChannels >= 2 ? data[1] : data[0], n);
 }
 
 void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept
@@ -209,7 +208,7 @@ void ThumporaProcessor::idleBlock (juce::AudioBuffer<float>& buffer, bool bypass
     highShelf.skip (n);
     buffer.clear();
     declicker.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), n, true);
-    ring.writeIfEnabled (nullptr, nullptr, n);
+    liveRing.writeIfEnabled (nullptr, nullptr, n);
     instrumentPath.jumpBypassTo (bypassed);
 }
 
@@ -243,7 +242,7 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int numChannels = buffer.getNumChannels();
     refreshParams();
 
-    if (hitRequested.exchange (false))
+    if (hitRequest.exchange (false))
         voices.noteOn (kp, kp.bassMode ? 33 : 36, 1.0f);
 
     float maxReduction = 0.0f;
@@ -299,7 +298,7 @@ void ThumporaProcessor::renderBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             highShelf.advance();
     }
 
-    shell::raiseMax (outputPeak, blockPeak);
-    shell::raiseMax (compReductionDb, maxReduction);
+    shell::raiseMax (peakOut, blockPeak);
+    shell::raiseMax (reductionDb, maxReduction);
 }
 } // namespace qv::kick

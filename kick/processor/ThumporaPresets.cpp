@@ -78,7 +78,7 @@ presets::Service::Hooks ThumporaProcessor::presetHooks()
         tree.removeProperty ("full", nullptr);
         tree.removeChild (tree.getChildWithName ("EditGuard"), nullptr);
         rebuildEntries (tree, *this);
-        parameters.replaceState (tree);
+        parameters().replaceState (tree);
         return true;
     };
     h.apply = [this] (const juce::ValueTree& tree) { replaceState (tree); };
@@ -107,6 +107,6 @@ bool ThumporaProcessor::restoreLastEdit (bool* restoredUserFlag)
 
 void ThumporaProcessor::replaceState (const juce::ValueTree& tree)
 {
-    parameters.replaceState (asParamsTree (tree.createCopy()));
+    parameters().replaceState (asParamsTree (tree.createCopy()));
 }
 } // namespace qv::kick

@@ -9,8 +9,8 @@ namespace qv::kick
 ThumporaProcessor::ThumporaProcessor()
     : shell::Processor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                         kick::createParameterLayout(), { &kick::factoryTable().programs(), { "volume", "bypass" }, "Default", true }),
-      editGuard ({ "volume", "bypass" }),
-      paramIndex (*this, parameters)
+      guard ({ "volume", "bypass" }),
+      paramIndex (*this, parameters())
 {
     // Room for a host block's events plus a full queue of on-screen key events, so the merge on
     // the audio thread never grows the buffer.
@@ -22,10 +22,10 @@ ThumporaProcessor::ThumporaProcessor()
     // The first program is loaded before the history listens, so it is not an undo step.
     setCurrentProgram (0);
 
-    history.attach (this, { [this] { return undoLabel(); },
+    history().attach (this, { [this] { return undoLabel(); },
                             [this] (const juce::String& label) { restoreUndoLabel (label); },
                             {} });
-    learner.attach (*this, "Thumpora", &parameters);
+    learner.attach (*this, "Thumpora", &parameters());
     shellReady();
 }
 
@@ -37,7 +37,7 @@ ThumporaProcessor::~ThumporaProcessor()
 
 juce::AudioProcessorParameter* ThumporaProcessor::getBypassParameter() const
 {
-    return parameters.getParameter ("bypass");
+    return parameters().getParameter ("bypass");
 }
 
 bool ThumporaProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -53,17 +53,17 @@ void ThumporaProcessor::setPresetName (const juce::String& name) { presetFiles.s
 
 juce::String ThumporaProcessor::undoLabel() const
 {
-    return getPresetName() + "\n" + editguard::valuesToText (editGuard.baseline);
+    return getPresetName() + "\n" + editguard::valuesToText (guard.baseline);
 }
 
 void ThumporaProcessor::restoreUndoLabel (const juce::String& label)
 {
     setPresetName (label.upToFirstOccurrenceOf ("\n", false, false));
-    editGuard.setBaselineFromText (label.fromFirstOccurrenceOf ("\n", false, false));
+    guard.setBaselineFromText (label.fromFirstOccurrenceOf ("\n", false, false));
 }
 
 //==============================================================================
-juce::ValueTree ThumporaProcessor::copyState() { return parameters.copyState(); }
+juce::ValueTree ThumporaProcessor::copyState() { return parameters().copyState(); }
 
 void ThumporaProcessor::setParameterPlain (const juce::String& id, float value) { setPlain (id, value); }
 

@@ -61,15 +61,11 @@ public:
 
     const juce::String getName() const override { return "Thumpora"; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
+    void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 3.0; }
     bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
@@ -122,26 +118,20 @@ public:
     void restoreUndoLabel (const juce::String& label);
 
     //==============================================================================
-    midilearn::Learner learner;
-    EditGuard editGuard;
+    /** The MIDI learner, for the panel's learn overlay (message thread). */
+    midilearn::Learner& midiLearner() noexcept { return learner; }
+    EditGuard& editGuard() noexcept { return guard; }
 
-private:
-    presets::Service::Settings presetSettings();
-    presets::Service::Hooks presetHooks();
-    presets::Service presetFiles { *this, editGuard, kick::factoryTable(), presetSettings(), presetHooks() };
-
-public:
-    std::atomic<bool> hitRequested { false };
-    std::atomic<float> outputPeak { 0.0f };
-
-    audio::Ring ring;
-    std::atomic<float> compReductionDb { 0.0f };
-    std::atomic<bool> keysOpen { false };
-
+    // The panel's requests and what the audio thread publishes for it (see the contract above).
+    std::atomic<bool>& hitRequested() noexcept { return hitRequest; }
+    std::atomic<bool>& resetRequested() noexcept { return resetRequest; }
+    std::atomic<float>& outputPeak() noexcept { return peakOut; }
+    std::atomic<float>& compReductionDb() noexcept { return reductionDb; }
+    /** The output for the live view, written while its `enabled` flag is set. */
+    audio::Ring& ring() noexcept { return liveRing; }
+    std::atomic<bool>& keysOpen() noexcept { return keysShown; }
     /** The on-screen keys and the lit-key flags (lock-free; see KeyboardState.h). */
-    kick::KeyboardState keyboardState;
-
-    std::atomic<bool> resetRequested { false };
+    kick::KeyboardState& keyboardState() noexcept { return keys; }
 
     /** The processor's sample rate as prepared (44100 before the first prepareToPlay). */
     double getPreparedSampleRate() const noexcept { return sampleRate.load(); }
@@ -151,6 +141,18 @@ public:
     const kick::KickParams& kickParams() const noexcept { return kp; }
 
 private:
+    midilearn::Learner learner;
+    EditGuard guard;
+    presets::Service::Settings presetSettings();
+    presets::Service::Hooks presetHooks();
+    presets::Service presetFiles { *this, guard, kick::factoryTable(), presetSettings(), presetHooks() };
+
+    std::atomic<bool> hitRequest { false }, resetRequest { false };
+    std::atomic<float> peakOut { 0.0f }, reductionDb { 0.0f };
+    audio::Ring liveRing;
+    std::atomic<bool> keysShown { false };
+    kick::KeyboardState keys;
+
     // The shell's hooks (see the threading contract above).
     void saveShared (juce::ValueTree& state) override;
     void saveOwned (juce::ValueTree& state) override;
@@ -190,7 +192,7 @@ private:
 
     // Engine bookkeeping (audio thread, and prepareToPlay).
     float cachedLsFreq = -1.0f, cachedLsGain = -1.0e9f;
-    SettingsReader settingsReader { parameters };
+    SettingsReader settingsReader { parameters() };
     Settings settings;        // the block's values, read once at its start
     bool derivedStale = true; // a value or the rate moved since refreshParams last derived
     float volumeGain = 1.0f, shelfFreq = 6000.0f, shelfGain = 0.0f; // derived with the rest

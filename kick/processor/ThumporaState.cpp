@@ -19,22 +19,22 @@ constexpr int paramLayoutVersion = 2;
 
 juce::ValueTree ThumporaProcessor::asParamsTree (const juce::ValueTree& tree) const
 {
-    return shell::withFiniteValues (tree, parameters.state.getType());
+    return shell::withFiniteValues (tree, parameters().state.getType());
 }
 
 void ThumporaProcessor::saveShared (juce::ValueTree& state)
 {
     state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", keysOpen.load(), nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale().load(), nullptr);
+    state.setProperty ("keysOpen", keysShown.load(), nullptr);
+    state.setProperty ("darkMode", darkMode().load(), nullptr);
     state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
     // The program the host was told last, so that a host selecting it again after restoring the
     // state leaves the restored sound alone (see the shell).
     state.setProperty ("program", currentProgram.load(), nullptr);
 }
 
-void ThumporaProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
+void ThumporaProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (guard.toTree(), nullptr); }
 
 void ThumporaProcessor::restoreShared (const juce::ValueTree& restored)
 {
@@ -47,9 +47,9 @@ void ThumporaProcessor::restoreShared (const juce::ValueTree& restored)
     // Controller moves still waiting to be told must not be told, or put back, over the state.
     learner.forgetMoves();
 
-    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
-    keysOpen = (bool) restored.getProperty ("keysOpen", false);
-    darkMode = (bool) restored.getProperty ("darkMode", true);
+    uiScale() = clampedScale (restored.getProperty ("uiScale", 1.0));
+    keysShown = (bool) restored.getProperty ("keysOpen", false);
+    darkMode() = (bool) restored.getProperty ("darkMode", true);
 
     // States saved before the program was kept name it through their factory sound, if any.
     const int named = kick::factoryIndexOf (getPresetName());

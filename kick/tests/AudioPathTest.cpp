@@ -148,7 +148,7 @@ TEST (KickAudioPath, AResetRequestFadesOverThreeMsAcrossBlocksThenResetsTheEngin
         k->settle();
         k->render (4096, { noteOn (0, 36) }, 64);
     }
-    kick.processor->resetRequested = true;
+    kick.processor->resetRequested() = true;
     const auto out = kick.render (512, {}, 64);
     const auto ref = reference.render (512, {}, 64);
 
@@ -157,7 +157,7 @@ TEST (KickAudioPath, AResetRequestFadesOverThreeMsAcrossBlocksThenResetsTheEngin
         ASSERT_NEAR (out[(size_t) i], ref[(size_t) i] * (float) (fade - i - 1) / fade, 1e-6f) << i;
     EXPECT_EQ (qtest::peak (out, fade), 0.0);
     EXPECT_GT (qtest::peak (ref, fade), 0.05);
-    EXPECT_FALSE (kick.processor->resetRequested.load());
+    EXPECT_FALSE (kick.processor->resetRequested().load());
     EXPECT_FALSE (kick.processor->voiceBank().anyActive());
 
     // The reset emptied the look-ahead too: a new hit is the only thing heard.
@@ -180,9 +180,9 @@ TEST (KickAudioPath, TheHitPadPlaysOneFullVelocityNoteAtTheNextBlockEvenFromIdle
         kick.render (60000); // more than a second of silence: the idle path
         ASSERT_EQ (qtest::peak (kick.render (512)), 0.0);
 
-        kick.processor->hitRequested = true;
+        kick.processor->hitRequested() = true;
         const auto out = kick.render (24000);
-        EXPECT_FALSE (kick.processor->hitRequested.load());
+        EXPECT_FALSE (kick.processor->hitRequested().load());
         EXPECT_EQ (firstNonZero (out), kick.latency() + 1);
         // Kick mode plays note 36 at the tune; bass mode plays note 33, 55 Hz.
         const double expectedHz = mode == 0 ? kick.get ("tune") : 55.0;
@@ -268,7 +268,7 @@ TEST (KickAudioPath, OnScreenKeysPlayThroughTheKeyboardStateWithoutLocks)
     kick.set ("sustain", 1);
     kick.settle();
 
-    auto& keys = kick.processor->keyboardState;
+    auto& keys = kick.processor->keyboardState();
     keys.noteOn (1, 45, 0.85f);
     EXPECT_TRUE (keys.isNoteOn (1, 45));
     EXPECT_TRUE (keys.isNoteOnForChannels (0xffff, 45));
@@ -447,22 +447,22 @@ TEST (KickAudioPath, PublishedPeakAndReductionAreMaximaTakenOnce)
     kick.set ("compamt", 1);
     kick.settle();
     const auto out = kick.render (9600, { noteOn (0, 36) });
-    const float peak = kick.processor->outputPeak.exchange (0.0f);
+    const float peak = kick.processor->outputPeak().exchange (0.0f);
     EXPECT_FLOAT_EQ (peak, (float) qtest::peak (out));
-    EXPECT_GT (kick.processor->compReductionDb.exchange (0.0f), 3.0f);
-    EXPECT_EQ (kick.processor->outputPeak.load(), 0.0f);
+    EXPECT_GT (kick.processor->compReductionDb().exchange (0.0f), 3.0f);
+    EXPECT_EQ (kick.processor->outputPeak().load(), 0.0f);
 
     Kick plain;
     plain.settle();
     plain.render (9600, { noteOn (0, 36) });
-    EXPECT_EQ (plain.processor->compReductionDb.load(), 0.0f) << "amount 0: no reduction";
+    EXPECT_EQ (plain.processor->compReductionDb().load(), 0.0f) << "amount 0: no reduction";
 }
 
 TEST (KickAudioPath, TheRingHoldsTheOutputOnlyWhileWatched)
 {
     Kick kick;
     kick.settle();
-    auto& ring = kick.processor->ring;
+    auto& ring = kick.processor->ring();
     kick.render (4800, { noteOn (0, 36) });
     EXPECT_EQ (ring.writeIndex.load(), 0);
 

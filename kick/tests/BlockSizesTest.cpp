@@ -35,16 +35,16 @@ Heard hear (Values values, int blockSize)
     for (const auto& [id, v] : values)
         k.set (id, v);
     k.settle();
-    k.processor->outputPeak.store (0.0f);
-    k.processor->compReductionDb.store (0.0f);
+    k.processor->outputPeak().store (0.0f);
+    k.processor->compReductionDb().store (0.0f);
     // Hits and a glide at samples no block size here divides, the last over the one before's tail.
     const std::vector<Event> hits { noteOn (1001, 36), noteOff (9001, 36), noteOn (20011, 36, 70),
                                     noteOn (30007, 41, 110), noteOff (40009, 41) };
     Heard h;
     h.left = k.render ((int) (1.5 * rate), hits, blockSize);
     h.right = k.right;
-    h.peak = k.processor->outputPeak.load();
-    h.reduction = k.processor->compReductionDb.load();
+    h.peak = k.processor->outputPeak().load();
+    h.reduction = k.processor->compReductionDb().load();
     return h;
 }
 } // namespace

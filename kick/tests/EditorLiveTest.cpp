@@ -66,13 +66,13 @@ TEST (KickEditorLive, ThePupHopsOnAKickAndNamesItsLevel)
 
     for (int i = 0; i < 10; ++i)
         panel.timerCallback(); // silence first
-    rig.processor().outputPeak = 0.5f;
+    rig.processor().outputPeak() = 0.5f;
     panel.timerCallback();
     EXPECT_FLOAT_EQ (panel.pupLastHit, 0.0f); // a hit
     EXPECT_EQ (panel.pup.shownCaption(), "THUMP  -6.0 DB");
 
     // A second kick within 0.12 s is no hit.
-    rig.processor().outputPeak = 0.9f;
+    rig.processor().outputPeak() = 0.9f;
     panel.timerCallback();
     EXPECT_GT (panel.pupLastHit, 0.0f);
 
@@ -95,7 +95,7 @@ TEST (KickEditorLive, TheMeterJumpsFallsAndHoldsItsPeak)
 {
     Rig rig;
     auto& panel = rig.panel();
-    rig.processor().outputPeak = 1.0f;
+    rig.processor().outputPeak() = 1.0f;
     panel.timerCallback();
     EXPECT_FLOAT_EQ (panel.meter.leftPos, 1.0f);
     EXPECT_FLOAT_EQ (panel.meter.peakDb, 0.0f);
@@ -115,7 +115,7 @@ TEST (KickEditorLive, TheSqueezeBarShowsTheCompressorsReduction)
     Rig rig;
     auto& panel = rig.panel();
     panel.pickSection ("punch");
-    rig.processor().compReductionDb = 6.0f;
+    rig.processor().compReductionDb() = 6.0f;
     panel.timerCallback();
     EXPECT_FLOAT_EQ (panel.squeezeShown, 6.0f);
     auto image = editortest::savePicture (panel, "section-punch-squeeze", { 320, 500, 480, 110 });
@@ -124,7 +124,7 @@ TEST (KickEditorLive, TheSqueezeBarShowsTheCompressorsReduction)
     EXPECT_EQ (editortest::countNear (image, { 575 - 320, 552 - 500, 10, 8 }, editortest::kickAccent), 0);
 
     // It falls by 15 % a tick; 0.04 dB reads 0.0 dB and draws no bar.
-    rig.processor().compReductionDb = 0.04f;
+    rig.processor().compReductionDb() = 0.04f;
     for (int i = 0; i < 60; ++i)
         panel.timerCallback();
     EXPECT_LT (panel.squeezeShown, 0.05f);
@@ -145,9 +145,9 @@ TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
 
     Rig rig;
     auto& panel = rig.panel();
-    EXPECT_FALSE (rig.processor().ring.enabled.load());
+    EXPECT_FALSE (rig.processor().ring().enabled.load());
     panel.seeIt.onClick();
-    EXPECT_TRUE (rig.processor().ring.enabled.load());
+    EXPECT_TRUE (rig.processor().ring().enabled.load());
     EXPECT_EQ (panel.seeIt.caption, "models");
     EXPECT_EQ (panel.liveView.mode, live::View::Waterfall);
     EXPECT_FALSE (panel.display.isFollowing());
@@ -162,10 +162,10 @@ TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
     EXPECT_GT (panel.liveView.flowRowCount(), 0);
 
     panel.seeIt.onClick();
-    EXPECT_FALSE (rig.processor().ring.enabled.load());
+    EXPECT_FALSE (rig.processor().ring().enabled.load());
     panel.seeIt.onClick();
     rig.editor.reset(); // closing the editor stops the ring
-    EXPECT_FALSE (rig.processor().ring.enabled.load());
+    EXPECT_FALSE (rig.processor().ring().enabled.load());
 }
 
 TEST (KickEditorLive, AfterAModelPickTheLiveViewComesBackOnceTheMouseIsAway)
@@ -221,12 +221,12 @@ TEST (KickEditorLive, SectionDrawingsFollowTheirParameters)
 TEST (KickEditorLive, StopAllSoundResetsTheVoicesAndLiftsEveryKey)
 {
     Rig rig;
-    rig.processor().keyboardState.noteOn (3, 40, 0.8f);
-    rig.processor().keyboardState.noteOn (1, 36, 0.8f);
+    rig.processor().keyboardState().noteOn (3, 40, 0.8f);
+    rig.processor().keyboardState().noteOn (1, 36, 0.8f);
     rig.panel().stopAllSound();
-    EXPECT_TRUE (rig.processor().resetRequested.load());
+    EXPECT_TRUE (rig.processor().resetRequested().load());
     for (int note : { 36, 40 })
-        EXPECT_FALSE (rig.processor().keyboardState.isNoteOnForChannels (0xffff, note));
+        EXPECT_FALSE (rig.processor().keyboardState().isNoteOnForChannels (0xffff, note));
 }
 
 TEST (KickEditorLive, TheUpdateNoticeShowsWhenNewerAndOpensOnlyHttps)

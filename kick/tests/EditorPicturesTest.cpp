@@ -104,7 +104,7 @@ TEST (KickPictures, TheLiveViewThePupAndTheDrawer)
     auto image = editortest::savePicture (*rig.editor, "live-view-waterfall-dark");
     EXPECT_GT (panel.liveView.flowRowCount(), 5);
 
-    rig.kick.processor->keyboardState.noteOn (1, 36, 0.8f);
+    rig.kick.processor->keyboardState().noteOn (1, 36, 0.8f);
     rig.editor->drawer.timerCallback();
     panel.display.setPup (true);
     playAndTick (rig, 8);

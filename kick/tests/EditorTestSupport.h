@@ -24,8 +24,8 @@ struct Rig
 {
     explicit Rig (float scale = 1.0f, bool keysOpen = false)
     {
-        kick.processor->uiScale = scale;
-        kick.processor->keysOpen = keysOpen;
+        kick.processor->uiScale() = scale;
+        kick.processor->keysOpen() = keysOpen;
         editor = std::make_unique<ThumporaEditor> (*kick.processor);
         editor->setVisible (true);
     }

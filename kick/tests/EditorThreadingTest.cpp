@@ -40,7 +40,7 @@ TEST (KickEditorThreads, EditorsComeAndGoWhileTheAudioThreadRenders)
         else
             panel.display.setPup (true);
         panel.hit();
-        processor.keyboardState.noteOn (1, 36 + round, 0.8f);
+        processor.keyboardState().noteOn (1, 36 + round, 0.8f);
         const int before = blocks.load();
         for (int t = 0; t < 6; ++t)
         {
@@ -48,11 +48,11 @@ TEST (KickEditorThreads, EditorsComeAndGoWhileTheAudioThreadRenders)
             editor->drawer.timerCallback();
             ASSERT_TRUE (qtest::settle (10000)); // what the ticks posted runs beside the audio thread
         }
-        processor.keyboardState.noteOff (1, 36 + round, 0.0f);
+        processor.keyboardState().noteOff (1, 36 + round, 0.0f);
         // The audio thread went on while this editor lived.
         EXPECT_TRUE (qtest::pumpUntil ([&] { return blocks.load() > before + 2; }, 10000)) << round;
         editor.reset();
-        EXPECT_FALSE (processor.ring.enabled.load());
+        EXPECT_FALSE (processor.ring().enabled.load());
     }
 
     stop = true;

@@ -19,7 +19,7 @@ TEST (KickEditor, OpensAtTheStoredScaleAndAnimatesTheDrawer)
     EXPECT_EQ (editor.drawer.getBounds(), juce::Rectangle<int> (0, 690, 1120, 132));
 
     rig.panel().keysButton.onClick(); // closes the drawer
-    EXPECT_FALSE (rig.processor().keysOpen.load());
+    EXPECT_FALSE (rig.processor().keysOpen().load());
     std::vector<int> heights;
     for (int i = 0; i < 100 && editor.isTimerRunning(); ++i)
     {
@@ -38,7 +38,7 @@ TEST (KickEditor, AWiderWindowStoresItsScaleAndKeepsItsLimits)
 {
     Rig rig;
     rig.editor->setSize (2240, 1380);
-    EXPECT_FLOAT_EQ (rig.processor().uiScale.load(), 2.0f);
+    EXPECT_FLOAT_EQ (rig.processor().uiScale().load(), 2.0f);
     auto* c = rig.editor->getConstrainer();
     ASSERT_NE (c, nullptr);
     EXPECT_EQ (c->getMinimumWidth(), 672);
@@ -213,7 +213,7 @@ TEST (KickEditor, DarkAndLightFollowTheSwitchAndAreStored)
     Rig rig;
     auto& panel = rig.panel();
     panel.darkSwitch.onChange (false);
-    EXPECT_FALSE (rig.processor().darkMode.load());
+    EXPECT_FALSE (rig.processor().darkMode().load());
     EXPECT_FALSE (panel.look.palette.dark);
     EXPECT_EQ (panel.look.palette.accent, editortest::kickAccent);
 

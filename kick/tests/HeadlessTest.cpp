@@ -14,9 +14,9 @@ TEST (ThumporaHeadless, NoConnectionToTheDisplayWithoutAnEditor)
         first->beginChangeGesture();
         first->setValueNotifyingHost (0.3f);
         first->endChangeGesture();
-        p.history.commit();
-        p.history.undo();
-        p.history.redo();
+        p.history().commit();
+        p.history().undo();
+        p.history().redo();
     });
 }
 } // namespace qv::kick

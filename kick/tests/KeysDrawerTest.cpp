@@ -17,7 +17,7 @@ juce::StringArray queued (ThumporaProcessor& p)
 {
     juce::MidiBuffer buffer;
     buffer.ensureSize (4096);
-    p.keyboardState.mergeInto (buffer, 512);
+    p.keyboardState().mergeInto (buffer, 512);
     juce::StringArray out;
     for (const auto m : buffer)
     {
@@ -57,7 +57,7 @@ TEST (KickKeys, DraggingPlaysTheNewNoteBeforeReleasingTheOld)
     drawer.mouseDrag (editortest::mouseAt (drawer, at (38)));
     drawer.mouseUp (editortest::mouseAt (drawer, { 2000.0f, -50.0f })); // released far outside
     EXPECT_EQ (queued (rig.processor()), (juce::StringArray { "on 36", "on 38", "off 36", "off 38" }));
-    EXPECT_FALSE (rig.processor().keyboardState.isNoteOnForChannels (0xffff, 38));
+    EXPECT_FALSE (rig.processor().keyboardState().isNoteOnForChannels (0xffff, 38));
 }
 
 TEST (KickKeys, TheTitleNamesTheLastNoteByMode)
@@ -66,19 +66,19 @@ TEST (KickKeys, TheTitleNamesTheLastNoteByMode)
     auto& drawer = rig.editor->drawer;
     EXPECT_EQ (drawer.title(), "KEYS");
 
-    rig.processor().keyboardState.noteOn (1, 36, 0.8f);
+    rig.processor().keyboardState().noteOn (1, 36, 0.8f);
     drawer.timerCallback();
-    const auto tune = rig.processor().parameters.getParameter ("tune")->getCurrentValueAsText().toUpperCase();
+    const auto tune = rig.processor().parameters().getParameter ("tune")->getCurrentValueAsText().toUpperCase();
     EXPECT_EQ (drawer.title(), "KEYS   .   LAST  C1   .   KICK MODE: EVERY KEY PLAYS " + tune);
     EXPECT_TRUE (drawer.lit[36]);
 
     rig.set ("mode", 1.0f);
-    rig.processor().keyboardState.noteOn (1, 33, 0.8f);
+    rig.processor().keyboardState().noteOn (1, 33, 0.8f);
     drawer.timerCallback();
     EXPECT_EQ (drawer.title(), "KEYS   .   LAST  A0  55.0 HZ");
 
     // A note outside the strip lights nothing there but is still named.
-    rig.processor().keyboardState.noteOn (1, 90, 0.8f);
+    rig.processor().keyboardState().noteOn (1, 90, 0.8f);
     drawer.timerCallback();
     EXPECT_TRUE (drawer.title().contains ("LAST  F#5"));
 }
@@ -87,7 +87,7 @@ TEST (KickKeys, TheGlideArcShowsForLegatoOrGlideOnly)
 {
     Rig rig;
     auto& drawer = rig.editor->drawer;
-    auto& keys = rig.processor().keyboardState;
+    auto& keys = rig.processor().keyboardState();
     const auto ticks = [&] (int n) { for (int i = 0; i < n; ++i) drawer.timerCallback(); };
 
     // Two separate notes more than 0.6 s apart, glide off: no arc.

@@ -30,7 +30,7 @@ inline Event controller (int at, int cc, int value = 0) { return { at, juce::Mid
     history's delayed commit made. Waits for that, not for a time; false after the time-out. */
 inline bool settled (ThumporaProcessor& p)
 {
-    return qtest::settle (10000) && qtest::pumpUntil ([&p] { return ! p.history.isPending(); }, 10000)
+    return qtest::settle (10000) && qtest::pumpUntil ([&p] { return ! p.history().isPending(); }, 10000)
            && qtest::settle (10000);
 }
 
@@ -52,12 +52,12 @@ public:
 
     void set (const juce::String& id, float plain)
     {
-        auto* p = processor->parameters.getParameter (id);
+        auto* p = processor->parameters().getParameter (id);
         ASSERT_NE (p, nullptr) << id;
         p->setValueNotifyingHost (p->convertTo0to1 (plain));
     }
 
-    float get (const juce::String& id) const { return processor->parameters.getRawParameterValue (id)->load(); }
+    float get (const juce::String& id) const { return processor->parameters().getRawParameterValue (id)->load(); }
 
     /** Renders n samples in blocks of blockSize with the events at their sample positions;
         returns channel 0 (and keeps channel 1 in `right`). */

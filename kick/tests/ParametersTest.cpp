@@ -42,7 +42,7 @@ const Row rows[] = {
 
 juce::String textOf (ThumporaProcessor& p, const juce::String& id, float plain)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->getText (param->convertTo0to1 (plain), 64);
 }
 } // namespace
@@ -88,7 +88,7 @@ TEST (KickParameters, OrderNamesShortNamesAndGroups)
     EXPECT_EQ (kick::processorParamIds().size(), 34);
     for (int i = 0; i < 34; ++i)
         EXPECT_EQ (kick::processorParamIds()[i], rows[i].id);
-    EXPECT_EQ (p.getBypassParameter(), p.parameters.getParameter ("bypass"));
+    EXPECT_EQ (p.getBypassParameter(), p.parameters().getParameter ("bypass"));
 }
 
 TEST (KickParameters, LegacyIdsAreTheCreationOrder)
@@ -128,7 +128,7 @@ TEST (KickParameters, RangesDefaultsAndSkews)
     for (const auto& r : ranges)
     {
         SCOPED_TRACE (r.id);
-        auto* param = p.parameters.getParameter (r.id);
+        auto* param = p.parameters().getParameter (r.id);
         const auto& range = param->getNormalisableRange();
         EXPECT_EQ (range.start, r.start);
         EXPECT_EQ (range.end, r.end);
@@ -138,15 +138,15 @@ TEST (KickParameters, RangesDefaultsAndSkews)
     }
 
     // The choices and switches.
-    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter ("model"))->choices,
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (p.parameters().getParameter ("model"))->choices,
                juce::StringArray ({ "Tight", "Boom", "Punch", "Thud", "Round" }));
-    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter ("mode"))->choices,
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice*> (p.parameters().getParameter ("mode"))->choices,
                juce::StringArray ({ "Kick", "Bass" }));
-    auto* ratio = dynamic_cast<juce::AudioParameterChoice*> (p.parameters.getParameter ("compratio"));
+    auto* ratio = dynamic_cast<juce::AudioParameterChoice*> (p.parameters().getParameter ("compratio"));
     EXPECT_EQ (ratio->choices, juce::StringArray ({ "2:1", "4:1", "10:1" }));
     EXPECT_EQ (static_cast<juce::AudioProcessorParameter*> (ratio)->getDefaultValue(), ratio->convertTo0to1 (1));
-    EXPECT_EQ (p.parameters.getParameter ("topmute")->getDefaultValue(), 1.0f);
-    EXPECT_EQ (p.parameters.getParameter ("bodymute")->getDefaultValue(), 0.0f);
+    EXPECT_EQ (p.parameters().getParameter ("topmute")->getDefaultValue(), 1.0f);
+    EXPECT_EQ (p.parameters().getParameter ("bodymute")->getDefaultValue(), 0.0f);
 }
 
 TEST (KickParameters, ValueTexts)
@@ -174,7 +174,7 @@ TEST (KickParameters, ValueTexts)
 TEST (KickParameters, LookUpByTextAddressFillsOneSlotPerTextObject)
 {
     ThumporaProcessor p;
-    auto* tune = p.parameters.getParameter ("tune");
+    auto* tune = p.parameters().getParameter ("tune");
     tune->setValueNotifyingHost (tune->convertTo0to1 (80.0f));
 
     static const char first[] = "tune";
@@ -194,7 +194,7 @@ TEST (KickParameters, HostsShowTheTableOfShortNamesWhateverWasInstalledBefore)
 {
     params::setShortNames ({ { "drop", "Something" } });
     ThumporaProcessor p;
-    EXPECT_EQ (p.parameters.getParameter ("drop")->getName (6), "Drop");
-    EXPECT_EQ (p.parameters.getParameter ("hsgain")->getName (7), "Hi Gain");
+    EXPECT_EQ (p.parameters().getParameter ("drop")->getName (6), "Drop");
+    EXPECT_EQ (p.parameters().getParameter ("hsgain")->getName (7), "Hi Gain");
 }
 } // namespace qv::kick

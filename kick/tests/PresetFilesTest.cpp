@@ -11,13 +11,13 @@ namespace
 {
 void set (ThumporaProcessor& p, const juce::String& id, float v)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     param->beginChangeGesture();
     param->setValueNotifyingHost (param->convertTo0to1 (v));
     param->endChangeGesture();
 }
 
-float plain (ThumporaProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (ThumporaProcessor& p, const juce::String& id) { return p.parameters().getRawParameterValue (id)->load(); }
 
 juce::File presetFile (const juce::String& relName)
 {
@@ -26,7 +26,7 @@ juce::File presetFile (const juce::String& relName)
 
 float defaultOf (ThumporaProcessor& p, const juce::String& id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 
@@ -56,7 +56,7 @@ TEST_F (KickPresetFiles, SavedFileFormatAndLoadKeepsVolumeAndBypass)
     set (p, "volume", -7.0f);
     ASSERT_TRUE (p.savePreset ("Kicks/One"));
     EXPECT_EQ (p.getPresetName(), "Kicks/One");
-    EXPECT_FALSE (p.editGuard.isEdited (p)) << "saving makes the saved sound the baseline";
+    EXPECT_FALSE (p.editGuard().isEdited (p)) << "saving makes the saved sound the baseline";
 
     const auto file = presetFile ("Kicks/One");
     ASSERT_TRUE (file.existsAsFile());
@@ -77,7 +77,7 @@ TEST_F (KickPresetFiles, SavedFileFormatAndLoadKeepsVolumeAndBypass)
     set (p, "volume", -20.0f);
     set (p, "bypass", 1.0f);
     ASSERT_TRUE (kicktest::settled (p));
-    const auto steps = p.history.undoSteps().size();
+    const auto steps = p.history().undoSteps().size();
     ASSERT_TRUE (p.loadPresetFile ("Kicks/One"));
     EXPECT_EQ (p.getPresetName(), "Kicks/One");
     EXPECT_NEAR (plain (p, "decay"), 640.0f, 0.01f);
@@ -85,11 +85,11 @@ TEST_F (KickPresetFiles, SavedFileFormatAndLoadKeepsVolumeAndBypass)
     EXPECT_NEAR (plain (p, "volume"), -20.0f, 1e-4f);
     EXPECT_EQ (plain (p, "bypass"), 1.0f);
     EXPECT_EQ (p.getCurrentProgram(), 1) << "a user preset leaves the program index alone";
-    EXPECT_FALSE (p.editGuard.isEdited (p));
-    EXPECT_FALSE (p.parameters.state.hasProperty ("full"));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history.undoSteps().size() == steps + 1; }, 1000)) << "one undo step";
+    EXPECT_FALSE (p.editGuard().isEdited (p));
+    EXPECT_FALSE (p.parameters().state.hasProperty ("full"));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history().undoSteps().size() == steps + 1; }, 1000)) << "one undo step";
 
-    p.history.undo();
+    p.history().undo();
     EXPECT_EQ (p.getPresetName(), "Tight Deep");
     EXPECT_NEAR (plain (p, "volume"), -20.0f, 1e-4f);
 }
@@ -113,7 +113,7 @@ TEST_F (KickPresetFiles, WhatALoadAcceptsAndRefuses)
 
     ASSERT_TRUE (p.loadPresetFile ("lower"));
     EXPECT_NEAR (plain (p, "tune"), 88.0f, 1e-3f);
-    EXPECT_EQ (p.parameters.state.getType().toString(), "PARAMS");
+    EXPECT_EQ (p.parameters().state.getType().toString(), "PARAMS");
     EXPECT_EQ (p.getPresetName(), "lower");
 }
 
@@ -153,10 +153,10 @@ TEST_F (KickPresetFiles, DamagedTextIsRefusedWithoutHangingAndGapsTakeTheDefault
     ASSERT_TRUE (p.loadPresetFile ("gaps"));
     EXPECT_NEAR (plain (p, "tune"), 88.0f, 1e-3f) << "the first entry of an id counts";
     EXPECT_NEAR (plain (p, "decay"), defaultOf (p, "decay"), 1e-3f);
-    EXPECT_NEAR (plain (p, "drop"), p.parameters.getParameter ("drop")->convertFrom0to1 (1.0f), 1e-3f);
+    EXPECT_NEAR (plain (p, "drop"), p.parameters().getParameter ("drop")->convertFrom0to1 (1.0f), 1e-3f);
 
     // The tree the next save writes holds one valued entry per parameter and nothing else.
-    const auto state = p.parameters.copyState();
+    const auto state = p.parameters().copyState();
     int entries = 0;
     for (const auto& child : state)
     {
@@ -164,7 +164,7 @@ TEST_F (KickPresetFiles, DamagedTextIsRefusedWithoutHangingAndGapsTakeTheDefault
             continue;
         ++entries;
         const auto id = child.getProperty ("id").toString();
-        ASSERT_NE (p.parameters.getParameter (id), nullptr) << id;
+        ASSERT_NE (p.parameters().getParameter (id), nullptr) << id;
         EXPECT_TRUE (child.hasProperty ("value")) << id;
         EXPECT_NEAR ((float) (double) child.getProperty ("value"), plain (p, id), 1e-3f) << id;
     }
@@ -223,7 +223,7 @@ TEST_F (KickPresetFiles, CopyingAFactoryPresetTwiceNamesTheCopyTwo)
     for (auto* param : r.getParameters())
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID();
-        EXPECT_NEAR (q.parameters.getParameter (id)->getValue(), param->getValue(), 1e-5) << id;
+        EXPECT_NEAR (q.parameters().getParameter (id)->getValue(), param->getValue(), 1e-5) << id;
     }
 
     EXPECT_EQ (p.copyPresetToFolder (13, {}, "Kicks", false), "");
@@ -295,7 +295,7 @@ TEST_F (KickPresetFiles, YourLastEditSwapsBackAndForth)
     ASSERT_TRUE (p.savePreset ("Mine/One"));
     set (p, "decay", 555.0f); // edited user preset
     p.setCurrentProgram (3);
-    ASSERT_TRUE (p.editGuard.hasKept());
+    ASSERT_TRUE (p.editGuard().hasKept());
     set (p, "tune", 60.0f); // and the program is edited too
 
     bool user = false;

@@ -13,15 +13,15 @@ namespace
 {
 float defaultOf (ThumporaProcessor& p, const juce::String& id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 
-float plain (ThumporaProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (ThumporaProcessor& p, const juce::String& id) { return p.parameters().getRawParameterValue (id)->load(); }
 
 void set (ThumporaProcessor& p, const juce::String& id, float v)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     param->beginChangeGesture();
     param->setValueNotifyingHost (param->convertTo0to1 (v));
     param->endChangeGesture();
@@ -44,8 +44,8 @@ TEST (KickPrograms, ThirteenNamedProgramsAndAFreshInstanceOnTheFirst)
     EXPECT_EQ (p.getPresetName(), "Tight Warm");
     EXPECT_NEAR (plain (p, "tune"), 47.0f, 1e-4f);
     ASSERT_TRUE (kicktest::settled (p));
-    EXPECT_FALSE (p.history.canUndo()) << "loading the first program is not an undo step";
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.history().canUndo()) << "loading the first program is not an undo step";
+    EXPECT_FALSE (p.editGuard().isEdited (p));
 }
 
 TEST (KickPrograms, EveryProgramSetsItsValuesAndDefaultsTheRestButKeepsVolumeAndBypass)
@@ -73,10 +73,10 @@ TEST (KickPrograms, EveryProgramSetsItsValuesAndDefaultsTheRestButKeepsVolumeAnd
             float expected = defaultOf (p, id);
             for (const auto& [pid, v] : presets[(size_t) i].values)
                 if (id == pid)
-                    expected = p.parameters.getParameter (id)->getNormalisableRange().snapToLegalValue (v);
+                    expected = p.parameters().getParameter (id)->getNormalisableRange().snapToLegalValue (v);
             EXPECT_NEAR (plain (p, id), expected, 1e-3f * std::max (1.0f, std::abs (expected))) << id;
         }
-        EXPECT_FALSE (p.editGuard.isEdited (p));
+        EXPECT_FALSE (p.editGuard().isEdited (p));
     }
 }
 
@@ -113,25 +113,25 @@ TEST (KickPrograms, AProgramChangeIsOneUndoStepThatCarriesThePresetName)
     ASSERT_TRUE (kicktest::settled (p));
     set (p, "volume", -9.0f);
     set (p, "decay", 400.0f);
-    p.history.commit();
-    qtest::pumpUntil ([&] { return ! p.history.isPending(); }, 1000);
-    const auto stepsBefore = p.history.undoSteps().size();
+    p.history().commit();
+    qtest::pumpUntil ([&] { return ! p.history().isPending(); }, 1000);
+    const auto stepsBefore = p.history().undoSteps().size();
 
     p.setCurrentProgram (5);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history.undoSteps().size() == stepsBefore + 1; }, 2000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history().undoSteps().size() == stepsBefore + 1; }, 2000));
     EXPECT_EQ (plain (p, "volume"), -9.0f) << "volume is the performer's, not the program's";
 
-    p.history.undo();
+    p.history().undo();
     EXPECT_EQ (p.getPresetName(), "Tight Warm");
     EXPECT_EQ (plain (p, "mode"), 0.0f);
     EXPECT_NEAR (plain (p, "decay"), 400.0f, 0.01f);
     EXPECT_NEAR (plain (p, "tune"), 47.0f, 1e-4f);
-    EXPECT_TRUE (p.editGuard.isEdited (p)) << "the baseline came back with the step";
+    EXPECT_TRUE (p.editGuard().isEdited (p)) << "the baseline came back with the step";
 
-    p.history.redo();
+    p.history().redo();
     EXPECT_EQ (p.getPresetName(), "Boom Bass");
     EXPECT_EQ (plain (p, "mode"), 1.0f);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.editGuard().isEdited (p));
 }
 
 TEST (KickPrograms, OutOfRangeProgramsChangeNothing)
@@ -139,8 +139,8 @@ TEST (KickPrograms, OutOfRangeProgramsChangeNothing)
     ThumporaProcessor p;
     ASSERT_TRUE (kicktest::settled (p));
     set (p, "decay", 900.0f);
-    p.history.commit();
-    const auto steps = p.history.undoSteps().size();
+    p.history().commit();
+    const auto steps = p.history().undoSteps().size();
     for (int index : { 13, -1, 1000 })
     {
         p.setCurrentProgram (index);
@@ -149,28 +149,28 @@ TEST (KickPrograms, OutOfRangeProgramsChangeNothing)
         EXPECT_NEAR (plain (p, "decay"), 900.0f, 0.01f);
     }
     ASSERT_TRUE (kicktest::settled (p));
-    EXPECT_EQ (p.history.undoSteps().size(), steps);
-    EXPECT_FALSE (p.editGuard.hasKept());
+    EXPECT_EQ (p.history().undoSteps().size(), steps);
+    EXPECT_FALSE (p.editGuard().hasKept());
 }
 
 TEST (KickPrograms, AnEditedSoundStaysAsYourLastEdit)
 {
     ThumporaProcessor p;
     set (p, "decay", 700.0f);
-    ASSERT_TRUE (p.editGuard.isEdited (p));
+    ASSERT_TRUE (p.editGuard().isEdited (p));
 
     p.setCurrentProgram (3);
-    ASSERT_TRUE (p.editGuard.hasKept());
-    EXPECT_EQ (p.editGuard.keptName, "Tight Warm");
-    EXPECT_FALSE (p.editGuard.keptUser);
-    EXPECT_EQ (p.editGuard.keptCount, 1);
-    const auto kept = p.editGuard.keptState.getChildWithProperty ("id", "decay");
+    ASSERT_TRUE (p.editGuard().hasKept());
+    EXPECT_EQ (p.editGuard().keptName, "Tight Warm");
+    EXPECT_FALSE (p.editGuard().keptUser);
+    EXPECT_EQ (p.editGuard().keptCount, 1);
+    const auto kept = p.editGuard().keptState.getChildWithProperty ("id", "decay");
     EXPECT_NEAR ((float) kept.getProperty ("value"), 700.0f, 0.01f);
 
     // An unedited switch leaves the older edit alone.
     p.setCurrentProgram (4);
-    EXPECT_EQ (p.editGuard.keptName, "Tight Warm");
-    EXPECT_EQ (p.editGuard.keptCount, 1);
+    EXPECT_EQ (p.editGuard().keptName, "Tight Warm");
+    EXPECT_EQ (p.editGuard().keptCount, 1);
 
     // The edit comes back, in one step; the program it was made on is current again.
     bool user = true;
@@ -179,7 +179,7 @@ TEST (KickPrograms, AnEditedSoundStaysAsYourLastEdit)
     EXPECT_EQ (p.getPresetName(), "Tight Warm");
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_NEAR (plain (p, "decay"), 700.0f, 0.01f);
-    EXPECT_TRUE (p.editGuard.isEdited (p));
+    EXPECT_TRUE (p.editGuard().isEdited (p));
 }
 
 TEST (KickPrograms, Categories)

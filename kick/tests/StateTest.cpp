@@ -17,13 +17,13 @@ namespace
 {
 void set (ThumporaProcessor& p, const juce::String& id, float v)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     param->beginChangeGesture();
     param->setValueNotifyingHost (param->convertTo0to1 (v));
     param->endChangeGesture();
 }
 
-float plain (ThumporaProcessor& p, const juce::String& id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plain (ThumporaProcessor& p, const juce::String& id) { return p.parameters().getRawParameterValue (id)->load(); }
 
 /** A minimal old-style state: a PARAMS root with the given attributes and children text. */
 juce::String stateXml (const juce::String& attributes, const juce::String& children = {})
@@ -74,7 +74,7 @@ TEST (KickState, BlobIsJuceBinaryXmlOnOneLineWithTheProperties)
     // The value of "tune" is written in its own units.
     EXPECT_NEAR (xml->getChildByAttribute ("id", "tune")->getDoubleAttribute ("value"), 47.0, 1e-4);
     // The baseline lists normalised values in processor order.
-    auto* tune = p.parameters.getParameter ("tune");
+    auto* tune = p.parameters().getParameter ("tune");
     EXPECT_NEAR (base[0], tune->getValue(), 1e-6);
 }
 
@@ -86,39 +86,39 @@ TEST (KickState, RoundTripRestoresEverythingAndEmptiesTheUndoStacks)
     a.setCurrentProgram (2);    // ...kept as "your last edit"
     set (a, "volume", -11.0f);  // volume travels with the state
     set (a, "topnoise", 0.8f);  // and the current sound is edited too
-    a.uiScale = 1.5f;
-    a.keysOpen = true;
-    a.darkMode = false;
-    ASSERT_TRUE (a.editGuard.hasKept());
+    a.uiScale() = 1.5f;
+    a.keysOpen() = true;
+    a.darkMode() = false;
+    ASSERT_TRUE (a.editGuard().hasKept());
 
     ThumporaProcessor b;
     ASSERT_TRUE (kicktest::settled (b));
     set (b, "tune", 100.0f);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return b.history.canUndo(); }, 1000));
-    ASSERT_TRUE (b.history.canUndo());
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return b.history().canUndo(); }, 1000));
+    ASSERT_TRUE (b.history().canUndo());
 
     restore (b, stateOf (a));
     ASSERT_TRUE (kicktest::settled (b));
-    EXPECT_FALSE (b.history.canUndo());
-    EXPECT_FALSE (b.history.canRedo());
+    EXPECT_FALSE (b.history().canUndo());
+    EXPECT_FALSE (b.history().canRedo());
 
     for (auto* param : a.getParameters())
     {
         const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID();
-        EXPECT_NEAR (b.parameters.getParameter (id)->getValue(), param->getValue(), 1e-6) << id;
+        EXPECT_NEAR (b.parameters().getParameter (id)->getValue(), param->getValue(), 1e-6) << id;
     }
     EXPECT_EQ (b.getPresetName(), "Tight Short");
-    EXPECT_EQ (b.uiScale.load(), 1.5f);
-    EXPECT_TRUE (b.keysOpen.load());
-    EXPECT_FALSE (b.darkMode.load());
-    EXPECT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
-    for (size_t i = 0; i < a.editGuard.baseline.size(); ++i)
-        EXPECT_NEAR (b.editGuard.baseline[i], a.editGuard.baseline[i], 1e-6);
-    EXPECT_TRUE (b.editGuard.isEdited (b));
-    ASSERT_TRUE (b.editGuard.hasKept());
-    EXPECT_EQ (b.editGuard.keptName, "Punch Soft");
-    EXPECT_FALSE (b.editGuard.keptUser);
-    EXPECT_NEAR ((float) b.editGuard.keptState.getChildWithProperty ("id", "decay").getProperty ("value"), 800.0f, 0.01f);
+    EXPECT_EQ (b.uiScale().load(), 1.5f);
+    EXPECT_TRUE (b.keysOpen().load());
+    EXPECT_FALSE (b.darkMode().load());
+    EXPECT_EQ (b.editGuard().baseline.size(), a.editGuard().baseline.size());
+    for (size_t i = 0; i < a.editGuard().baseline.size(); ++i)
+        EXPECT_NEAR (b.editGuard().baseline[i], a.editGuard().baseline[i], 1e-6);
+    EXPECT_TRUE (b.editGuard().isEdited (b));
+    ASSERT_TRUE (b.editGuard().hasKept());
+    EXPECT_EQ (b.editGuard().keptName, "Punch Soft");
+    EXPECT_FALSE (b.editGuard().keptUser);
+    EXPECT_NEAR ((float) b.editGuard().keptState.getChildWithProperty ("id", "decay").getProperty ("value"), 800.0f, 0.01f);
     EXPECT_EQ (b.getCurrentProgram(), a.getCurrentProgram()) << "the program goes with the state";
 
     // And the restored instance writes the same state again.
@@ -168,13 +168,13 @@ TEST (KickState, EditorPropertiesAndTheirDefaults)
     for (const auto& c : cases)
     {
         ThumporaProcessor p;
-        p.uiScale = 1.7f;
-        p.keysOpen = ! c.keysOpen;
-        p.darkMode = ! c.darkMode;
+        p.uiScale() = 1.7f;
+        p.keysOpen() = ! c.keysOpen;
+        p.darkMode() = ! c.darkMode;
         restore (p, qtest::vc2Blob (stateXml (juce::String (c.attributes) + " paramLayout=\"2\"")));
-        EXPECT_FLOAT_EQ (p.uiScale.load(), c.uiScale) << c.attributes;
-        EXPECT_EQ (p.keysOpen.load(), c.keysOpen) << c.attributes;
-        EXPECT_EQ (p.darkMode.load(), c.darkMode) << c.attributes;
+        EXPECT_FLOAT_EQ (p.uiScale().load(), c.uiScale) << c.attributes;
+        EXPECT_EQ (p.keysOpen().load(), c.keysOpen) << c.attributes;
+        EXPECT_EQ (p.darkMode().load(), c.darkMode) << c.attributes;
     }
 }
 
@@ -205,8 +205,8 @@ TEST (KickState, OldLayoutValueListsAreReorderedAndShortOnesFilledWithDefaults)
         restore (p, qtest::vc2Blob (stateXml ("presetName=\"808 Long\"",
                                       "<EditGuard base=\"" + base + "\"><Kept name=\"Kicks/A\" user=\"1\" base=\"" + keptBase
                                           + "\"><PARAMS><PARAM id=\"tune\" value=\"60\"/></PARAMS></Kept></EditGuard>")));
-        ASSERT_EQ (p.editGuard.baseline.size(), 32u);
-        ASSERT_EQ (p.editGuard.keptBaseline.size(), 32u);
+        ASSERT_EQ (p.editGuard().baseline.size(), 32u);
+        ASSERT_EQ (p.editGuard().keptBaseline.size(), 32u);
 
         int position = 0;
         juce::StringArray legacyWithout;
@@ -221,12 +221,12 @@ TEST (KickState, OldLayoutValueListsAreReorderedAndShortOnesFilledWithDefaults)
             const bool stored = legacyWithout.indexOf (id) < count;
             // A value past the end of a short list takes the default, printed with 6 decimals.
             const float expected = stored ? values[id] : juce::String (param->getDefaultValue(), 6).getFloatValue();
-            EXPECT_NEAR (p.editGuard.baseline[(size_t) position], expected, 1e-6) << id;
-            EXPECT_NEAR (p.editGuard.keptBaseline[(size_t) position], expected, 1e-6) << id;
+            EXPECT_NEAR (p.editGuard().baseline[(size_t) position], expected, 1e-6) << id;
+            EXPECT_NEAR (p.editGuard().keptBaseline[(size_t) position], expected, 1e-6) << id;
             ++position;
         }
-        EXPECT_EQ (p.editGuard.keptName, "Kicks/A");
-        EXPECT_TRUE (p.editGuard.keptUser);
+        EXPECT_EQ (p.editGuard().keptName, "Kicks/A");
+        EXPECT_TRUE (p.editGuard().keptUser);
         EXPECT_EQ (p.getPresetName(), "Boom Long");
     }
 
@@ -234,7 +234,7 @@ TEST (KickState, OldLayoutValueListsAreReorderedAndShortOnesFilledWithDefaults)
     const auto asWritten = listIn (kick::processorParamIds(), 32);
     ThumporaProcessor p;
     restore (p, qtest::vc2Blob (stateXml ("paramLayout=\"2\"", "<EditGuard base=\"" + asWritten + "\"/>")));
-    EXPECT_EQ (editguard::valuesToText (p.editGuard.baseline), asWritten);
+    EXPECT_EQ (editguard::valuesToText (p.editGuard().baseline), asWritten);
 }
 
 TEST (KickState, BadBlobsChangeNothingButTheUndoHistory)
@@ -244,7 +244,7 @@ TEST (KickState, BadBlobsChangeNothingButTheUndoHistory)
         auto p = std::make_unique<ThumporaProcessor>();
         p->setCurrentProgram (7);
         set (*p, "volume", -20.0f);
-        p->uiScale = 1.3f;
+        p->uiScale() = 1.3f;
         return p;
     };
 
@@ -263,16 +263,16 @@ TEST (KickState, BadBlobsChangeNothingButTheUndoHistory)
         auto p = fresh();
         ASSERT_TRUE (kicktest::settled (*p));
         set (*p, "decay", 999.0f);
-        p->history.commit();
-        ASSERT_TRUE (p->history.canUndo());
+        p->history().commit();
+        ASSERT_TRUE (p->history().canUndo());
         const auto before = stateOf (*p);
 
         restore (*p, blob);
         ASSERT_TRUE (kicktest::settled (*p));
-        EXPECT_FALSE (p->history.canUndo());
+        EXPECT_FALSE (p->history().canUndo());
         EXPECT_EQ (stateOf (*p), before);
         EXPECT_EQ (p->getPresetName(), "Thud Warm");
-        EXPECT_FLOAT_EQ (p->uiScale.load(), 1.3f);
+        EXPECT_FLOAT_EQ (p->uiScale().load(), 1.3f);
     }
 }
 
@@ -280,17 +280,17 @@ TEST (KickState, AStateWithoutEditGuardIsUneditedAndVolumeIsRestored)
 {
     ThumporaProcessor p;
     set (p, "decay", 1200.0f);
-    ASSERT_TRUE (p.editGuard.isEdited (p));
+    ASSERT_TRUE (p.editGuard().isEdited (p));
     // A lower-case root is read too; parameters it leaves out take their defaults.
     restore (p, qtest::vc2Blob ("<params paramLayout=\"2\" presetName=\"Mine\"><PARAM id=\"volume\" value=\"-15\"/>"
                         "<PARAM id=\"tune\" value=\"70\"/></params>"));
     EXPECT_NEAR (plain (p, "volume"), -15.0f, 1e-4);
     EXPECT_NEAR (plain (p, "tune"), 70.0f, 1e-3);
-    auto* decay = p.parameters.getParameter ("decay");
+    auto* decay = p.parameters().getParameter ("decay");
     EXPECT_EQ (decay->getValue(), decay->getDefaultValue());
-    EXPECT_FALSE (p.editGuard.isEdited (p));
-    EXPECT_EQ (p.editGuard.baseline.size(), 32u);
-    EXPECT_EQ (p.parameters.state.getType().toString(), "PARAMS");
+    EXPECT_FALSE (p.editGuard().isEdited (p));
+    EXPECT_EQ (p.editGuard().baseline.size(), 32u);
+    EXPECT_EQ (p.parameters().state.getType().toString(), "PARAMS");
     EXPECT_EQ (p.getPresetName(), "Mine");
 }
 
@@ -304,7 +304,7 @@ TEST (KickState, ValuesThatAreNotNumbersNeverReachTheParameters)
                                   "<PARAM id=\"drive\" value=\"nan\"/><PARAM id=\"flat\" value=\"0.9\"/></PARAMS></Kept></EditGuard>")));
     for (auto* param : p.getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue()));
-    auto* tune = p.parameters.getParameter ("tune");
+    auto* tune = p.parameters().getParameter ("tune");
     EXPECT_EQ (tune->getValue(), tune->getDefaultValue());
     EXPECT_NEAR (plain (p, "drop"), 20.0f, 1e-4f);
 
@@ -326,6 +326,6 @@ TEST (KickState, NamesFromAStateAreCleanedBeforeAnyFileSeesThem)
     restore (p, qtest::vc2Blob (stateXml ("paramLayout=\"2\" presetName=\"../../etc/pass:wd\"",
                                   "<EditGuard base=\"\"><Kept name=\"/abs/../x|y\" user=\"1\" base=\"\"><PARAMS/></Kept></EditGuard>")));
     EXPECT_EQ (p.getPresetName(), "etc/passwd");
-    EXPECT_EQ (p.editGuard.keptName, "abs/xy");
+    EXPECT_EQ (p.editGuard().keptName, "abs/xy");
 }
 } // namespace qv::kick

@@ -136,7 +136,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
 {
     ASSERT_TRUE (host::rt::available());
     Kick kick;
-    kick.processor->ring.enabled = true;
+    kick.processor->ring().enabled = true;
     auto& p = *kick.processor;
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
@@ -158,14 +158,14 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
     {
         processFor (512, { juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127) });
         processFor (64);
-        p.keyboardState.noteOn (1, 40, 0.85f);
-        p.keyboardState.noteOn (1, 45, 0.85f);
+        p.keyboardState().noteOn (1, 40, 0.85f);
+        p.keyboardState().noteOn (1, 45, 0.85f);
         processFor (512);
-        p.keyboardState.noteOff (1, 45, 0.0f);
+        p.keyboardState().noteOff (1, 45, 0.0f);
         processFor (17);
-        p.hitRequested = true;
+        p.hitRequested() = true;
         processFor (512);
-        p.resetRequested = true;
+        p.resetRequested() = true;
         processFor (64);
         processFor (64);
         processFor (64);
@@ -184,7 +184,7 @@ TEST (KickRealtime, ProcessBlockNeverAllocatesOrLocks)
         kick.set ("mode", 0);
         kick.prepare (96000.0, 256);
     }
-    p.keyboardState.allNotesOff (0);
+    p.keyboardState().allNotesOff (0);
     processFor (128);
 
     EXPECT_GT (calls, 20);
@@ -205,18 +205,18 @@ TEST (KickRealtime, KeyEventsWaitOutAHostBlockTooFullToJoin)
     for (int i = 0; i < 4000; ++i)
         full.addEvent (juce::MidiMessage::controllerEvent (1, 1, i % 128), i % 512);
     full.data.minimiseStorageOverheads(); // one more event would grow it
-    p.keyboardState.noteOn (1, 40, 0.85f);
+    p.keyboardState().noteOn (1, 40, 0.85f);
 
     const auto watched = host::rt::watch (nullptr, false, [&] { p.processBlock (buffer, full); });
     EXPECT_EQ (watched.counts.allocations, 0u) << "last size " << watched.counts.lastAllocationSize;
     EXPECT_EQ (watched.counts.locks, 0u);
     EXPECT_EQ (full.getNumEvents(), 4000) << "the host's events stay as they came";
-    EXPECT_TRUE (p.keyboardState.hasQueuedEvents()) << "the key waits";
+    EXPECT_TRUE (p.keyboardState().hasQueuedEvents()) << "the key waits";
     EXPECT_FALSE (p.voiceBank().anyActive());
 
     juce::MidiBuffer none;
     p.processBlock (buffer, none);
-    EXPECT_FALSE (p.keyboardState.hasQueuedEvents());
+    EXPECT_FALSE (p.keyboardState().hasQueuedEvents());
     EXPECT_TRUE (p.voiceBank().anyActive()) << "and plays in the next block";
 }
 

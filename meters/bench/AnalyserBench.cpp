@@ -135,7 +135,7 @@ void Lumetra_ProcessBlock (benchmark::State& state)
     const int blockSize = (int) state.range (0);
     LumetraProcessor processor;
     processor.prepareToPlay (rate, blockSize);
-    auto* trim = processor.parameters.getParameter ("trim");
+    auto* trim = processor.parameters().getParameter ("trim");
     trim->setValueNotifyingHost (trim->convertTo0to1 (-3.0f));
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -195,7 +195,7 @@ void runVersusEbur128 (benchmark::State& state, float trimDb)
     const int blockSize = (int) state.range (0);
     LumetraProcessor processor;
     processor.prepareToPlay (rate, blockSize);
-    auto* trim = processor.parameters.getParameter ("trim");
+    auto* trim = processor.parameters().getParameter ("trim");
     trim->setValueNotifyingHost (trim->convertTo0to1 (trimDb));
     juce::MidiBuffer midi;
     const int mode = EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK
@@ -228,7 +228,7 @@ void runVersusEbur128 (benchmark::State& state, float trimDb)
             }
         });
     benchmark::DoNotOptimize (readings[2]);
-    state.counters["integrated_LUFS"] = processor.analyserOut.integrated.load();
+    state.counters["integrated_LUFS"] = processor.analyserOut().integrated.load();
     ebur128_destroy (&st);
 }
 

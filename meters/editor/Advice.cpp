@@ -43,7 +43,7 @@ struct Mark
 void LumetraPanel::updateAdvice (float dt)
 {
     auto& p = processor;
-    if (p.board)
+    if (p.view().board)
     {
         boardSummary (dt);
         return;
@@ -55,14 +55,14 @@ void LumetraPanel::updateAdvice (float dt)
     auto& kept = a.texts;
     const auto& loud = p.analyserFor (shortTermMeter);
     const float st = load (loud.shortTerm), it = load (loud.integrated);
-    const int targetIndex = juce::jlimit (0, numTargets - 1, p.target);
+    const int targetIndex = juce::jlimit (0, numTargets - 1, p.view().target);
     const float T = targetLufs (targetIndex);
     const auto& targetName = kept.targetName.get (textKey ({ targetIndex }), [&] {
         return targetNames()[targetIndex].upToFirstOccurrenceOf (" ", false, false).toUpperCase();
     });
 
-    const bool focusMode = p.focus >= 0 && ! strips.isEmpty();
-    const int m = focusMode ? juce::jlimit (0, numMeters - 1, p.focus) : -1;
+    const bool focusMode = p.view().focus >= 0 && ! strips.isEmpty();
+    const int m = focusMode ? juce::jlimit (0, numMeters - 1, p.view().focus) : -1;
 
     Card card;
     Mark mark;
@@ -73,7 +73,7 @@ void LumetraPanel::updateAdvice (float dt)
         if (m == correlationMeter && r < -1.5f)
             r = -200.0f;
 
-        const auto& list = p.markers[(size_t) m];
+        const auto& list = p.view().markers[(size_t) m];
         const auto fromMarker = [&] (int k) { mark = { true, list[(size_t) k].value, list[(size_t) k].name }; };
         const auto targetRule = [&]
         {
@@ -82,9 +82,9 @@ void LumetraPanel::updateAdvice (float dt)
             else if (! list.empty())
                 fromMarker (0);
         };
-        if (p.focusMarker >= 0 && p.focusMarker < (int) list.size())
-            fromMarker (p.focusMarker);
-        else if (p.focusMarker == -2)
+        if (p.view().focusMarker >= 0 && p.view().focusMarker < (int) list.size())
+            fromMarker (p.view().focusMarker);
+        else if (p.view().focusMarker == -2)
             targetRule();
         else if (! list.empty())
             fromMarker (0);
@@ -119,7 +119,7 @@ void LumetraPanel::updateAdvice (float dt)
     const auto& suffix = isLoudness (m) ? lu : db;
 
     // Smoothing: a new comparison starts at once, without a glide.
-    const int key = p.target + 10 * (p.focusMarker + 100 * m);
+    const int key = p.view().target + 10 * (p.view().focusMarker + 100 * m);
     if (key != a.key)
         a.hintTime = 0.0f;
     if (key != a.key || a.smoothed < -70.0f || r < -70.0f)
@@ -150,8 +150,8 @@ void LumetraPanel::updateAdvice (float dt)
         return juce::String (a.held, 1);
     });
 
-    card.playing = juce::jmax (load (p.analyserIn.rmsLeft), load (p.analyserIn.rmsRight), load (p.analyserOut.rmsLeft),
-                               load (p.analyserOut.rmsRight))
+    card.playing = juce::jmax (load (p.analyserIn().rmsLeft), load (p.analyserIn().rmsRight), load (p.analyserOut().rmsLeft),
+                               load (p.analyserOut().rmsRight))
                    > -80.0f;
 
     // A headline or message of its own literal: the literal's address is its key.
@@ -293,10 +293,10 @@ void LumetraPanel::updateAdvice (float dt)
 void LumetraPanel::checkClipping (Card& card, float dt)
 {
     auto& p = processor;
-    const float inMax = p.analyserIn.samplePeakMax.exchange (-200.0f);
-    const float outMax = p.analyserOut.samplePeakMax.exchange (-200.0f);
-    const bool comingIn = (p.barkAt & 1) != 0 && inMax >= -0.1f;
-    const bool goingOut = (p.barkAt & 2) != 0 && outMax >= -0.1f;
+    const float inMax = p.analyserIn().samplePeakMax.exchange (-200.0f);
+    const float outMax = p.analyserOut().samplePeakMax.exchange (-200.0f);
+    const bool comingIn = (p.view().barkAt & 1) != 0 && inMax >= -0.1f;
+    const bool goingOut = (p.view().barkAt & 2) != 0 && outMax >= -0.1f;
     auto& a = advice;
     if (comingIn || goingOut)
     {
@@ -350,7 +350,7 @@ void LumetraPanel::boardSummary (float seconds)
                 card.playing = true;
 
             const int fm = focusMeter (*s);
-            const auto& list = s->markers[(size_t) juce::jlimit (0, numMeters - 1, fm)];
+            const auto& list = s->view().markers[(size_t) juce::jlimit (0, numMeters - 1, fm)];
             if (list.empty() || v < -70.0f)
             {
                 boardSmoothed.erase (s);

@@ -28,8 +28,8 @@ LumetraEditor::~LumetraEditor() = default;
 
 juce::Point<int> LumetraEditor::firstSize (const LumetraProcessor& p, const juce::Displays::Display* display)
 {
-    const int w = juce::jmax (90, p.width);
-    int h = p.height;
+    const int w = juce::jmax (90, p.view().width);
+    int h = p.view().height;
     // Hosts without a screen (render farms, our own headless host) have no main display at all.
     if (display != nullptr && display->userArea.getHeight() > 400)
         h = juce::jmin (h, display->userArea.getHeight() - 80);
@@ -47,8 +47,8 @@ void LumetraEditor::resized()
     panel.setBounds (getLocalBounds());
     if (! constructing && getWidth() >= 90 && getHeight() >= 90)
     {
-        processor.width = getWidth();
-        processor.height = getHeight();
+        processor.view().width = getWidth();
+        processor.view().height = getHeight();
     }
 }
 

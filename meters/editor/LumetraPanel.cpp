@@ -27,7 +27,7 @@ float LumetraPanel::drawBreakInterval()
 LumetraPanel::LumetraPanel (LumetraProcessor& p) : processor (p), trimStrip (p)
 {
     setLookAndFeel (&look);
-    setDark (processor.dark);
+    setDark (processor.view().dark);
 
     trimStrip.getProperties().set ("paramId", "trim");
     addAndMakeVisible (trimStrip);
@@ -72,13 +72,13 @@ LumetraPanel::~LumetraPanel()
 
 void LumetraPanel::setDark (bool dark)
 {
-    processor.dark = dark;
+    processor.view().dark = dark;
     uikit::usePalette (look, *this, dark, accent);
 }
 
 bool LumetraPanel::inFocusMode() const
 {
-    return processor.focus >= 0 && ! strips.isEmpty() && ! processor.board;
+    return processor.view().focus >= 0 && ! strips.isEmpty() && ! processor.view().board;
 }
 
 void LumetraPanel::rebuild()
@@ -87,7 +87,7 @@ void LumetraPanel::rebuild()
     strips.clear();
     boardSmoothed.clear();
 
-    if (processor.board)
+    if (processor.view().board)
     {
         auto& roster = views::Roster::get();
         const juce::ScopedLock sl (roster.lock);
@@ -108,10 +108,10 @@ void LumetraPanel::rebuild()
     }
     else
     {
-        const int focus = processor.focus;
+        const int focus = processor.view().focus;
         for (int i = 0; i < meters::numMeters; ++i)
         {
-            if (! ((focus < 0 && (processor.shown & (1 << i)) != 0) || focus == i))
+            if (! ((focus < 0 && (processor.view().shown & (1 << i)) != 0) || focus == i))
                 continue;
             auto* strip = strips.add (new meters::MeterStrip (&processor, i));
             strip->focused = focus >= 0;
@@ -121,16 +121,16 @@ void LumetraPanel::rebuild()
                 if (safe == nullptr)
                     return;
                 auto& p = safe->processor;
-                p.focus = p.focus < 0 ? i : -1;
-                p.focusMarker = -1;
+                p.view().focus = p.view().focus < 0 ? i : -1;
+                p.view().focusMarker = -1;
                 safe->rebuild();
             };
             strip->onFocusMarker = [safe, i] (int k)
             {
                 if (safe == nullptr)
                     return;
-                safe->processor.focus = i;
-                safe->processor.focusMarker = k;
+                safe->processor.view().focus = i;
+                safe->processor.view().focusMarker = k;
                 safe->advice.offTime = 0.0f;
                 safe->rebuild();
             };
@@ -138,7 +138,7 @@ void LumetraPanel::rebuild()
             {
                 if (safe == nullptr)
                     return;
-                safe->processor.focus = -1;
+                safe->processor.view().focus = -1;
                 safe->rebuild();
             };
             addAndMakeVisible (strip);
@@ -151,7 +151,7 @@ void LumetraPanel::rebuild()
 
 void LumetraPanel::rosterChanged()
 {
-    if (processor.board)
+    if (processor.view().board)
     {
         // Strips of instances that went away must go before anything paints them again.
         rebuild();
@@ -160,9 +160,9 @@ void LumetraPanel::rosterChanged()
 
 void LumetraPanel::leaveFocus()
 {
-    if (processor.focus < 0 || processor.board || about.isOpen())
+    if (processor.view().focus < 0 || processor.view().board || about.isOpen())
         return;
-    processor.focus = -1;
+    processor.view().focus = -1;
     rebuild();
 }
 
@@ -195,10 +195,10 @@ void LumetraPanel::paint (juce::Graphics& g)
         uikit::drawText (g, "QUORVEL", box (58.0f), uikit::monoFont (9.0f, 0.18f), palette->dim,
                        juce::Justification::centredLeft);
     meters::fitText (g, "VIEWS", box (60.0f), uikit::monoFont (10.0f, 0.18f), accent, juce::Justification::centredLeft, false);
-    if (processor.board && room >= 80.0f)
+    if (processor.view().board && room >= 80.0f)
         uikit::drawText (g, "ALL TRACKS", box (90.0f), uikit::monoFont (8.0f, 0.14f), palette->dim,
                        juce::Justification::centredLeft);
-    else if (processor.focus >= 0 && room >= 50.0f)
+    else if (processor.view().focus >= 0 && room >= 50.0f)
         uikit::drawText (g, "FOCUS", box (60.0f), uikit::monoFont (8.0f, 0.14f), palette->dim, juce::Justification::centredLeft);
 
     if (strips.isEmpty() && ! about.isOpen())
@@ -216,13 +216,13 @@ void LumetraPanel::timerCallback()
 
 void LumetraPanel::tick (float seconds)
 {
-    if (processor.stateLoaded.exchange (false))
+    if (processor.stateLoaded().exchange (false))
     {
-        setDark (processor.dark);
+        setDark (processor.view().dark);
         rebuild();
     }
 
-    if (processor.board)
+    if (processor.view().board)
     {
         auto& roster = views::Roster::get();
         const juce::ScopedLock sl (roster.lock);
@@ -267,7 +267,7 @@ void LumetraPanel::closeAbout() { about.close(); }
 
 void LumetraPanel::breakReminders (float dt)
 {
-    if (! processor.breaks || pupScreen.pup.need != mascot::Pup::noNeed)
+    if (! processor.view().breaks || pupScreen.pup.need != mascot::Pup::noNeed)
         return;
     breakClock += dt;
     if (breakClock >= nextBreak)

@@ -212,7 +212,7 @@ int MeterStrip::markerIndexIn (const std::vector<Marker>& list, float value) con
 int MeterStrip::markerIndexFor (float value) const
 {
     int found = -1;
-    withSource ([&] (LumetraProcessor& p) { found = markerIndexIn (p.markers[(size_t) clampedMeter (meter)], value); });
+    withSource ([&] (LumetraProcessor& p) { found = markerIndexIn (p.view().markers[(size_t) clampedMeter (meter)], value); });
     return found;
 }
 
@@ -223,13 +223,13 @@ juce::Colour MeterStrip::valueColourOf (const uikit::Palette& palette, const Lum
         return v >= -1.0f && v < 0.0f ? warningRed : palette.text;
     if ((meter == peakMeter || meter == truePeakMeter) && v > -0.05f)
         return warningRed;
-    const auto& list = p.markers[(size_t) clampedMeter (meter)];
+    const auto& list = p.view().markers[(size_t) clampedMeter (meter)];
     if (v > -100.0f)
         if (const int k = markerIndexIn (list, v); k >= 0)
             return markerColour (list[(size_t) k].colour);
     if (meter == momentaryMeter || meter == shortTermMeter || meter == integratedMeter)
     {
-        const float t = targetLufs (p.target);
+        const float t = targetLufs (p.view().target);
         if (t > -100.0f && std::abs (v - t) <= 2.0f)
             return accentGreen;
     }
@@ -289,7 +289,7 @@ void MeterStrip::showMarkerMenu (juce::Point<float> p)
         return;
 
     std::vector<Marker> list;
-    if (! withSource ([&] (LumetraProcessor& src) { list = src.markers[(size_t) meter]; }))
+    if (! withSource ([&] (LumetraProcessor& src) { list = src.view().markers[(size_t) meter]; }))
         return;
 
     const auto& info = meterInfo (meter);
@@ -356,7 +356,7 @@ void MeterStrip::markerMenuChosen (int id)
     int toName = -1;
     withSource ([&] (LumetraProcessor& p)
     {
-        auto& list = p.markers[(size_t) meter];
+        auto& list = p.view().markers[(size_t) meter];
         const auto valid = [&list] (int k) { return k >= 0 && k < (int) list.size(); };
         if (id == 1)
             toAdd = menuValue;
@@ -404,7 +404,7 @@ void MeterStrip::addMarker (float value)
     int added = -1;
     withSource ([&] (LumetraProcessor& p)
     {
-        auto& list = p.markers[(size_t) clampedMeter (meter)];
+        auto& list = p.view().markers[(size_t) clampedMeter (meter)];
         if ((int) list.size() >= maxMarkersPerMeter)
             return;
         int colour = 0;
@@ -434,7 +434,7 @@ void MeterStrip::nameMarker (int index)
     bool valid = false;
     withSource ([&] (LumetraProcessor& p)
     {
-        const auto& list = p.markers[(size_t) clampedMeter (meter)];
+        const auto& list = p.view().markers[(size_t) clampedMeter (meter)];
         valid = index >= 0 && index < (int) list.size();
         if (valid)
             current = list[(size_t) index].name;
@@ -474,7 +474,7 @@ void MeterStrip::nameChosen (int index, int result, const juce::String& typed)
         return;
     withSource ([&] (LumetraProcessor& p)
     {
-        auto& list = p.markers[(size_t) clampedMeter (meter)];
+        auto& list = p.view().markers[(size_t) clampedMeter (meter)];
         if (index < 0 || index >= (int) list.size())
             return;
         list[(size_t) index].name = result == 2 ? juce::String() : typed.trim().substring (0, 12).toUpperCase();

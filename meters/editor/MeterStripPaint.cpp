@@ -115,7 +115,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const uikit::Palette& palette, Lu
     const bool thin = thick < 46.0f;
     const juce::Colour caption = (trackColour >> 24) != 0 ? juce::Colour (trackColour) : palette.dim;
     const auto& info = meterInfo (meter);
-    const auto& markers = p.markers[(size_t) meter];
+    const auto& markers = p.view().markers[(size_t) meter];
     const bool vu = meter == vuMeter;
 
     // Areas.
@@ -265,7 +265,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const uikit::Palette& palette, Lu
         else
             g.fillRect (juce::Rectangle<float>::leftTopRightBottom (bar.getX(), juce::jmin (x0, x1), bar.getRight(), juce::jmax (x0, x1)));
     };
-    const float target = targetLufs (p.target);
+    const float target = targetLufs (p.view().target);
     const auto drawBar = [&] (juce::Rectangle<float> bar, float v, float holdValue)
     {
         if (meter == correlationMeter)
@@ -336,7 +336,7 @@ void MeterStrip::paintBars (juce::Graphics& g, const uikit::Palette& palette, Lu
     std::stable_sort (order.begin(), order.end(),
                       [&] (int x, int y) { return markers[(size_t) x].value < markers[(size_t) y].value; });
 
-    const int inFocus = p.focusMarker >= 0 ? p.focusMarker : (p.focusMarker == -1 ? 0 : -100);
+    const int inFocus = p.view().focusMarker >= 0 ? p.view().focusMarker : (p.view().focusMarker == -1 ? 0 : -100);
     struct Tag
     {
         juce::String text;

@@ -17,7 +17,7 @@ void LumetraPanel::resized()
     about.layout();
 
     juce::Rectangle<int> area (6, 6, juce::jmax (W - 12, 0), juce::jmax (H - 12, 0));
-    const bool vertical = processor.orientation == 1 || (processor.orientation == 0 && H >= W);
+    const bool vertical = processor.view().orientation == 1 || (processor.view().orientation == 0 && H >= W);
     const bool focusMode = inFocusMode();
 
     // Header.
@@ -32,7 +32,7 @@ void LumetraPanel::resized()
     // The pup screen.
     const bool pupFits = vertical ? area.getWidth() >= 150 && area.getHeight() >= 360
                                   : area.getWidth() >= 500 && area.getHeight() >= 140;
-    if (processor.pup && pupFits)
+    if (processor.view().pup && pupFits)
     {
         if (vertical)
         {

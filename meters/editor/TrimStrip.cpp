@@ -14,7 +14,7 @@ namespace qv::meters
 {
 //==============================================================================
 TrimStrip::TrimStrip (LumetraProcessor& p)
-    : trim (*p.parameters.getParameter ("trim"))
+    : trim (*p.parameters().getParameter ("trim"))
 {
     attachment = std::make_unique<juce::ParameterAttachment> (trim, [this] (float) { repaint(); }, nullptr);
     attachment->sendInitialUpdate();

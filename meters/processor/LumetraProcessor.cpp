@@ -29,8 +29,8 @@ LumetraProcessor::LumetraProcessor()
                             .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                         createLayout(), {})
 {
-    trimValue = parameters.getRawParameterValue ("trim");
-    bypassValue = parameters.getRawParameterValue ("bypass");
+    trimValue = parameters().getRawParameterValue ("trim");
+    bypassValue = parameters().getRawParameterValue ("bypass");
     views::Roster::get().add (this);
     shellReady();
 }
@@ -43,7 +43,7 @@ LumetraProcessor::~LumetraProcessor()
 
 meters::MeterAnalyser& LumetraProcessor::analyserFor (int meter) noexcept
 {
-    return ((afterTrim >> juce::jlimit (0, meters::numMeters - 1, meter)) & 1) != 0 ? analyserOut : analyserIn;
+    return ((views.afterTrim >> juce::jlimit (0, meters::numMeters - 1, meter)) & 1) != 0 ? outputAnalyser : inputAnalyser;
 }
 
 const meters::MeterAnalyser& LumetraProcessor::analyserFor (int meter) const noexcept
@@ -53,7 +53,7 @@ const meters::MeterAnalyser& LumetraProcessor::analyserFor (int meter) const noe
 
 juce::AudioProcessorParameter* LumetraProcessor::getBypassParameter() const
 {
-    return parameters.getParameter ("bypass");
+    return parameters().getParameter ("bypass");
 }
 
 bool LumetraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -67,10 +67,10 @@ bool LumetraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     bypassFade.prepare (sampleRate, 2, samplesPerBlock, 0);
-    for (auto* a : { &analyserIn, &analyserOut })
+    for (auto* a : { &inputAnalyser, &outputAnalyser })
     {
         a->prepare (sampleRate, samplesPerBlock);
-        a->vuRef.store (vuRef.load());
+        a->vuRef.store (vuReference.load());
     }
     trimRamp = (int) std::floor (sampleRate * 0.03);
     trimGain.reset (trimRamp);
@@ -81,9 +81,8 @@ void LumetraProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     samplesAlike = std::numeric_limits<std::uint64_t>::max() / 2; // both analysers start empty
 }
 
-void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void LumetraProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    noteAudioThread();
     const juce::ScopedNoDenormals noDenormals;
     const int numInputs = getTotalNumInputChannels();
     for (int c = numInputs; c < buffer.getNumChannels(); ++c)
@@ -97,9 +96,9 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     float* left = buffer.getWritePointer (0);
     float* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
 
-    const float ref = vuRef.load (std::memory_order_relaxed);
-    analyserIn.vuRef.store (ref, std::memory_order_relaxed);
-    analyserOut.vuRef.store (ref, std::memory_order_relaxed);
+    const float ref = vuReference.load (std::memory_order_relaxed);
+    inputAnalyser.vuRef.store (ref, std::memory_order_relaxed);
+    outputAnalyser.vuRef.store (ref, std::memory_order_relaxed);
 
     const bool bypassed = bypassValue->load (std::memory_order_relaxed) > 0.5f;
     // The trim's gain is worked out again only when the knob has moved.
@@ -124,8 +123,8 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const bool mixAtRest = bypassFade.isAtRest (bypassed);
     if (silence.canSkip (! trimGain.isSmoothing() && mixAtRest))
     {
-        analyserIn.serviceResetRequest();
-        analyserOut.serviceResetRequest();
+        inputAnalyser.serviceResetRequest();
+        outputAnalyser.serviceResetRequest();
         const float u = trimGain.getNextValue();
         const float g = u + bypassFade.mixValue() * (1.0f - u);
         for (int c = 0; c < channels; ++c)
@@ -134,7 +133,7 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     }
     silence.noteOutput (peak);
 
-    analyserIn.process (left, right, n);
+    inputAnalyser.process (left, right, n);
 
     bool alike = false;
     if (! trimGain.isSmoothing() && mixAtRest)
@@ -163,9 +162,9 @@ void LumetraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     // At unity gain (the trim at 0 dB, or bypassed) the output is the input, sample for sample:
     // once the two analysers have been fed alike for longer than the true peak remembers, the
     // output's true peak is the input's and is not up-sampled a second time.
-    const bool follow = alike && samplesAlike >= (std::uint64_t) analyserOut.truePeakMemory();
+    const bool follow = alike && samplesAlike >= (std::uint64_t) outputAnalyser.truePeakMemory();
     samplesAlike = alike ? samplesAlike + (std::uint64_t) n : 0;
-    analyserOut.process (left, right, n, follow ? &analyserIn : nullptr);
+    outputAnalyser.process (left, right, n, follow ? &inputAnalyser : nullptr);
 }
 
 void LumetraProcessor::updateTrackProperties (const TrackProperties& properties)

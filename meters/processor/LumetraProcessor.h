@@ -8,8 +8,8 @@
 // - Audio thread: processBlock only. It reads "trim" and "bypass" through the tree's atomic raw
 //   values and vuRef (an atomic the panel writes), owns the gain smoother, the bypass fade and the
 //   silence gate, feeds the analysers, and takes no lock.
-// - View settings (shown ... breaks, markers; vuRef aside): plain members of the message thread,
-//   read and written there by the panel. Host state calls may come on any thread: the view
+// - View settings (view(): shown ... breaks, markers; vuRef aside): plain values of the message
+//   thread, read and written there by the panel. Host state calls may come on any thread: the view
 //   settings are the shell's owned part (framework/shell/Processor.h), so a restore from another
 //   thread hands them to the message thread, and a save from another thread writes the snapshot
 //   the message thread last published. vuRef is atomic and saved and restored on the calling
@@ -41,17 +41,11 @@ public:
 
     const juce::String getName() const override { return "Lumetra"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
+    void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool supportsMPE() const override { return false; }
-    bool isMidiEffect() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
     void updateTrackProperties (const TrackProperties& properties) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -72,36 +66,51 @@ public:
     /** The trim ramp's length in samples, as prepared. */
     int trimRampLength() const noexcept { return trimRamp; }
 
-    //==============================================================================
-    meters::MeterAnalyser analyserIn, analyserOut;
+    /** What the meters read before and after the trim. */
+    meters::MeterAnalyser& analyserIn() noexcept { return inputAnalyser; }
+    const meters::MeterAnalyser& analyserIn() const noexcept { return inputAnalyser; }
+    meters::MeterAnalyser& analyserOut() noexcept { return outputAnalyser; }
+    const meters::MeterAnalyser& analyserOut() const noexcept { return outputAnalyser; }
 
-    // View settings (message thread; see the contract above).
-    int shown = 99;        // bit i: meter i shown (peak, true peak, short term, integrated)
-    int afterTrim = -1;    // bit i: meter i reads analyserOut, else analyserIn
-    int orientation = 0;   // 0 follow the window, 1 up and down, 2 side to side
-    int target = 0;        // index into meters::targetNames
-    std::atomic<float> vuRef { -18.0f }; // dBFS that reads 0 VU; the audio thread reads it
-    int width = 252, height = 940;
-    bool dark = true;
-    std::array<std::vector<meters::Marker>, meters::numMeters> markers;
-    int focus = -1;        // -1 automatic, else the meter in focus
-    int focusMarker = -1;  // the chosen marker on the focus meter; -2 the target; -1 none
-    bool pup = true;
-    int barkAt = 2;        // 0 never, 1 coming in, 2 going out, 3 both
-    bool board = false;
-    bool breaks = true;
-
-    std::atomic<bool> stateLoaded { false };
-
-    mutable juce::CriticalSection trackLock;
-    juce::String trackName;
-    juce::uint32 trackColour = 0;
+    /** The panel's view settings (message thread; see the contract above). */
+    struct ViewSettings
+    {
+        int shown = 99;        // bit i: meter i shown (peak, true peak, short term, integrated)
+        int afterTrim = -1;    // bit i: meter i reads analyserOut, else analyserIn
+        int orientation = 0;   // 0 follow the window, 1 up and down, 2 side to side
+        int target = 0;        // index into meters::targetNames
+        int width = 252, height = 940;
+        bool dark = true;
+        std::array<std::vector<meters::Marker>, meters::numMeters> markers;
+        int focus = -1;        // -1 automatic, else the meter in focus
+        int focusMarker = -1;  // the chosen marker on the focus meter; -2 the target; -1 none
+        bool pup = true;
+        int barkAt = 2;        // 0 never, 1 coming in, 2 going out, 3 both
+        bool board = false;
+        bool breaks = true;
+    };
+    ViewSettings& view() noexcept { return views; }
+    const ViewSettings& view() const noexcept { return views; }
+    /** dBFS that reads 0 VU; the audio thread reads it. */
+    std::atomic<float>& vuRef() noexcept { return vuReference; }
+    const std::atomic<float>& vuRef() const noexcept { return vuReference; }
+    /** Set once a restore's view settings are in place; the panel exchanges it back to false. */
+    std::atomic<bool>& stateLoaded() noexcept { return loaded; }
 
 private:
     void saveShared (juce::ValueTree& state) override;
     void saveOwned (juce::ValueTree& state) override;
     void restoreShared (const juce::ValueTree& restored) override;
     void restoreOwned (const juce::ValueTree& restored) override;
+
+    meters::MeterAnalyser inputAnalyser, outputAnalyser;
+    ViewSettings views;
+    std::atomic<float> vuReference { -18.0f };
+    std::atomic<bool> loaded { false };
+
+    mutable juce::CriticalSection trackLock;
+    juce::String trackName;
+    juce::uint32 trackColour = 0;
 
     std::atomic<float>* trimValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;

@@ -29,7 +29,7 @@ juce::String LumetraProcessor::marksText() const
 {
     juce::StringArray entries;
     for (int m = 0; m < meters::numMeters; ++m)
-        for (const auto& marker : markers[(size_t) m])
+        for (const auto& marker : views.markers[(size_t) m])
             entries.add (juce::String (m) + "|" + juce::String (marker.value, 1) + "|" + juce::String (marker.colour)
                          + "|" + marker.name.removeCharacters ("|;"));
     return entries.joinIntoString (";");
@@ -37,7 +37,7 @@ juce::String LumetraProcessor::marksText() const
 
 void LumetraProcessor::readMarks (const juce::String& text)
 {
-    for (auto& list : markers)
+    for (auto& list : views.markers)
         list.clear();
 
     // The tokeniser trusts its text to be UTF-8; text from anywhere else but a checked state is
@@ -54,7 +54,7 @@ void LumetraProcessor::readMarks (const juce::String& text)
         const int meter = fields[0].getIntValue();
         if (meter < 0 || meter >= meters::numMeters)
             continue;
-        auto& list = markers[(size_t) meter];
+        auto& list = views.markers[(size_t) meter];
         if ((int) list.size() >= meters::maxMarkersPerMeter)
             continue;
         meters::Marker marker;
@@ -67,45 +67,45 @@ void LumetraProcessor::readMarks (const juce::String& text)
 
 void LumetraProcessor::saveOwned (juce::ValueTree& state)
 {
-    state.setProperty ("shown", shown, nullptr);
-    state.setProperty ("afterTrim", afterTrim, nullptr);
-    state.setProperty ("orientation", orientation, nullptr);
-    state.setProperty ("target", target, nullptr);
-    state.setProperty ("vuRef", (double) vuRef.load(), nullptr);
-    state.setProperty ("w", width, nullptr);
-    state.setProperty ("h", height, nullptr);
-    state.setProperty ("dark", dark, nullptr);
+    state.setProperty ("shown", views.shown, nullptr);
+    state.setProperty ("afterTrim", views.afterTrim, nullptr);
+    state.setProperty ("orientation", views.orientation, nullptr);
+    state.setProperty ("target", views.target, nullptr);
+    state.setProperty ("vuRef", (double) vuReference.load(), nullptr);
+    state.setProperty ("w", views.width, nullptr);
+    state.setProperty ("h", views.height, nullptr);
+    state.setProperty ("dark", views.dark, nullptr);
     state.setProperty ("marks", marksText(), nullptr);
-    state.setProperty ("focus", focus, nullptr);
-    state.setProperty ("focusMarker", focusMarker, nullptr);
-    state.setProperty ("pup", pup, nullptr);
-    state.setProperty ("barkAt", barkAt, nullptr);
-    state.setProperty ("board", board, nullptr);
-    state.setProperty ("breaks", breaks, nullptr);
+    state.setProperty ("focus", views.focus, nullptr);
+    state.setProperty ("focusMarker", views.focusMarker, nullptr);
+    state.setProperty ("pup", views.pup, nullptr);
+    state.setProperty ("barkAt", views.barkAt, nullptr);
+    state.setProperty ("board", views.board, nullptr);
+    state.setProperty ("breaks", views.breaks, nullptr);
     state.setProperty ("sizeV", 2, nullptr);
 }
 
 // vuRef is atomic: the value now, in the place the view settings give it.
-void LumetraProcessor::saveShared (juce::ValueTree& state) { state.setProperty ("vuRef", (double) vuRef.load(), nullptr); }
+void LumetraProcessor::saveShared (juce::ValueTree& state) { state.setProperty ("vuRef", (double) vuReference.load(), nullptr); }
 
 void LumetraProcessor::restoreShared (const juce::ValueTree& tree)
 {
     const double ref = (double) tree.getProperty ("vuRef", -18.0);
-    vuRef.store ((float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0));
+    vuReference.store ((float) juce::jlimit (-24.0, -8.0, std::isfinite (ref) ? ref : -18.0));
 }
 
 void LumetraProcessor::restoreOwned (const juce::ValueTree& tree)
 {
-    shown = (int) tree.getProperty ("shown", shown);
-    afterTrim = (int) tree.getProperty ("afterTrim", afterTrim);
-    orientation = intProperty (tree, "orientation", 0, 0, 2);
-    target = intProperty (tree, "target", 0, 0, meters::numTargets - 1);
+    views.shown = (int) tree.getProperty ("shown", views.shown);
+    views.afterTrim = (int) tree.getProperty ("afterTrim", views.afterTrim);
+    views.orientation = intProperty (tree, "orientation", 0, 0, 2);
+    views.target = intProperty (tree, "target", 0, 0, meters::numTargets - 1);
     if ((int) tree.getProperty ("sizeV", 1) >= 2)
     {
-        width = intProperty (tree, "w", width, 90, 1600);
-        height = intProperty (tree, "h", height, 90, 1600);
+        views.width = intProperty (tree, "w", views.width, 90, 1600);
+        views.height = intProperty (tree, "h", views.height, 90, 1600);
     }
-    dark = (bool) tree.getProperty ("dark", true);
+    views.dark = (bool) tree.getProperty ("dark", true);
 
     if (tree.hasProperty ("marks"))
     {
@@ -113,7 +113,7 @@ void LumetraProcessor::restoreOwned (const juce::ValueTree& tree)
     }
     else
     {
-        for (auto& list : markers)
+        for (auto& list : views.markers)
             list.clear();
         if (tree.hasProperty ("markers"))
         {
@@ -122,18 +122,18 @@ void LumetraProcessor::restoreOwned (const juce::ValueTree& tree)
             {
                 const float v = numberField (fields[m]);
                 if (v > -100.0f)
-                    markers[(size_t) m].push_back ({ v, {}, 0 });
+                    views.markers[(size_t) m].push_back ({ v, {}, 0 });
             }
         }
     }
 
-    focus = intProperty (tree, "focus", -1, -1, meters::numMeters - 1);
-    focusMarker = intProperty (tree, "focusMarker", -1, -2, meters::maxMarkersPerMeter - 1);
-    pup = (bool) tree.getProperty ("pup", true);
-    barkAt = intProperty (tree, "barkAt", 2, 0, 3);
-    board = (bool) tree.getProperty ("board", false);
-    breaks = (bool) tree.getProperty ("breaks", true);
+    views.focus = intProperty (tree, "focus", -1, -1, meters::numMeters - 1);
+    views.focusMarker = intProperty (tree, "focusMarker", -1, -2, meters::maxMarkersPerMeter - 1);
+    views.pup = (bool) tree.getProperty ("pup", true);
+    views.barkAt = intProperty (tree, "barkAt", 2, 0, 3);
+    views.board = (bool) tree.getProperty ("board", false);
+    views.breaks = (bool) tree.getProperty ("breaks", true);
 
-    stateLoaded.store (true);
+    loaded.store (true);
 }
 } // namespace qv::meters

@@ -44,16 +44,16 @@ juce::String dbText (float db) { return params::signedDbText (db, "0 db", " db")
 
 int focusMeter (const LumetraProcessor& p)
 {
-    if (p.focus >= 0)
-        return p.focus;
+    if (p.view().focus >= 0)
+        return p.view().focus;
     for (int i = 0; i < numMeters; ++i)
-        if ((p.shown & (1 << i)) != 0 && ! p.markers[(size_t) i].empty())
+        if ((p.view().shown & (1 << i)) != 0 && ! p.view().markers[(size_t) i].empty())
             return i;
     for (int i = 0; i < numMeters; ++i)
-        if (! p.markers[(size_t) i].empty())
+        if (! p.view().markers[(size_t) i].empty())
             return i;
     for (int i = 0; i < numMeters; ++i)
-        if ((p.shown & (1 << i)) != 0 && i != integratedMeter && i != rangeMeter)
+        if ((p.view().shown & (1 << i)) != 0 && i != integratedMeter && i != rangeMeter)
             return i;
     return shortTermMeter;
 }
@@ -61,11 +61,11 @@ int focusMeter (const LumetraProcessor& p)
 int focusMarkerIndex (const LumetraProcessor& p)
 {
     const int m = focusMeter (p);
-    const auto& list = p.markers[(size_t) juce::jlimit (0, numMeters - 1, m)];
+    const auto& list = p.view().markers[(size_t) juce::jlimit (0, numMeters - 1, m)];
     if (list.empty())
         return -1;
-    if (m == p.focus && p.focusMarker >= 0 && p.focusMarker < (int) list.size())
-        return p.focusMarker;
+    if (m == p.view().focus && p.view().focusMarker >= 0 && p.view().focusMarker < (int) list.size())
+        return p.view().focusMarker;
     return 0;
 }
 } // namespace qv::meters

@@ -48,8 +48,8 @@ const meters::Card& card (LumetraPanel& panel) { return panel.pupScreen.card; }
 TEST (LumetraPanel, LayoutFollowsTheWindowShape)
 {
     LumetraProcessor p;
-    p.shown = 1 + 2 + 32; // peak, true peak, short term
-    p.pup = false;
+    p.view().shown = 1 + 2 + 32; // peak, true peak, short term
+    p.view().pup = false;
     LumetraPanel panel (p);
 
     panel.setSize (300, 900);
@@ -73,7 +73,7 @@ TEST (LumetraPanel, LayoutFollowsTheWindowShape)
     EXPECT_GE (panel.trimStrip.getY(), panel.strips[2]->getBottom());
     EXPECT_TRUE (panel.trimStrip.horizontal);
 
-    p.orientation = 1; // up and down, whatever the shape
+    p.view().orientation = 1; // up and down, whatever the shape
     panel.resized();
     EXPECT_FALSE (panel.strips[0]->horizontal);
 }
@@ -90,7 +90,7 @@ TEST (LumetraPanel, PupScreenTakesItsShare)
     EXPECT_FALSE (panel.pupScreen.isVisible());
     panel.setSize (252, 940);
     panel.cogMenuChosen (850);
-    EXPECT_FALSE (p.pup);
+    EXPECT_FALSE (p.view().pup);
     EXPECT_FALSE (panel.pupScreen.isVisible());
 }
 
@@ -99,8 +99,8 @@ TEST (LumetraPanel, PupScreenTakesItsShare)
 TEST (LumetraPanel, NarrowLayoutUsesTheReadoutList)
 {
     LumetraProcessor p;
-    p.shown = 1 + 2 + 4 + 8 + 64; // four bars and the integrated number
-    p.pup = false;
+    p.view().shown = 1 + 2 + 4 + 8 + 64; // four bars and the integrated number
+    p.view().pup = false;
     LumetraPanel panel (p);
     panel.setSize (192, 900);
     ASSERT_TRUE (panel.readouts.isVisible());
@@ -127,7 +127,7 @@ TEST (LumetraPanel, BoardFallsBackToAGrid)
 {
     std::vector<std::unique_ptr<LumetraProcessor>> others;
     LumetraProcessor p;
-    p.board = true;
+    p.view().board = true;
     for (int i = 0; i < 9; ++i)
         others.push_back (std::make_unique<LumetraProcessor>());
     LumetraPanel panel (p);
@@ -155,52 +155,52 @@ TEST (LumetraPanel, CogMenuTicksAndChoices)
     LumetraPanel panel (p);
     panel.setSize (300, 900);
 
-    p.vuRef = -18.02f;
+    p.vuRef() = -18.02f;
     auto menu = panel.buildCogMenu();
     EXPECT_TRUE (isTicked (menu, 618));
-    p.vuRef = -17.8f;
+    p.vuRef() = -17.8f;
     menu = panel.buildCogMenu();
     for (const int id : { 612, 614, 616, 618, 620, 624 })
         EXPECT_FALSE (isTicked (menu, id)) << id;
 
     panel.cogMenuChosen (620);
-    EXPECT_EQ (p.vuRef.load(), -20.0f);
+    EXPECT_EQ (p.vuRef().load(), -20.0f);
     panel.cogMenuChosen (102); // rms on
-    EXPECT_EQ (p.shown, 99 | 4);
+    EXPECT_EQ (p.view().shown, 99 | 4);
     EXPECT_EQ (panel.strips.size(), 5);
     panel.cogMenuChosen (205);
-    EXPECT_EQ (p.afterTrim & 32, 0);
+    EXPECT_EQ (p.view().afterTrim & 32, 0);
     panel.cogMenuChosen (305);
-    EXPECT_EQ (p.afterTrim & 32, 32);
+    EXPECT_EQ (p.view().afterTrim & 32, 32);
     panel.cogMenuChosen (503);
-    EXPECT_EQ (p.target, 3);
+    EXPECT_EQ (p.view().target, 3);
     panel.cogMenuChosen (813);
-    EXPECT_EQ (p.focus, 3);
+    EXPECT_EQ (p.view().focus, 3);
     EXPECT_EQ (panel.strips.size(), 1);
     EXPECT_TRUE (panel.strips[0]->focused);
     panel.cogMenuChosen (800);
-    EXPECT_EQ (p.focus, -1);
+    EXPECT_EQ (p.view().focus, -1);
     panel.cogMenuChosen (862 - 1);
-    EXPECT_EQ (p.barkAt, 1);
+    EXPECT_EQ (p.view().barkAt, 1);
     panel.cogMenuChosen (402);
     EXPECT_TRUE (panel.strips[0]->horizontal);
     panel.cogMenuChosen (701);
-    EXPECT_FALSE (p.dark);
+    EXPECT_FALSE (p.view().dark);
     EXPECT_FALSE (panel.look.palette.dark);
     panel.cogMenuChosen (0); // dismissed: nothing
-    EXPECT_EQ (p.target, 3);
+    EXPECT_EQ (p.view().target, 3);
 
     panel.cogMenuChosen (700);
-    EXPECT_NE (p.analyserIn.resetRequest.load() & meters::MeterAnalyser::resetAll, 0);
-    EXPECT_NE (p.analyserOut.resetRequest.load() & meters::MeterAnalyser::resetAll, 0);
+    EXPECT_NE (p.analyserIn().resetRequest.load() & meters::MeterAnalyser::resetAll, 0);
+    EXPECT_NE (p.analyserOut().resetRequest.load() & meters::MeterAnalyser::resetAll, 0);
 }
 
 // A state restored while the window is open shows at the next tick.
 TEST (LumetraPanel, RestoredStateShowsAtTheNextTick)
 {
     LumetraProcessor source;
-    source.dark = false;
-    source.shown = 1;
+    source.view().dark = false;
+    source.view().shown = 1;
     juce::MemoryBlock state;
     source.getStateInformation (state);
 
@@ -213,7 +213,7 @@ TEST (LumetraPanel, RestoredStateShowsAtTheNextTick)
     panel.tick (1.0f / 30.0f);
     EXPECT_EQ (panel.strips.size(), 1);
     EXPECT_FALSE (panel.look.palette.dark);
-    EXPECT_FALSE (p.stateLoaded.load());
+    EXPECT_FALSE (p.stateLoaded().load());
 }
 
 // The editor: free size within 90..1600, its size kept in the processor, a first size that
@@ -277,19 +277,19 @@ TEST (LumetraEditor, SizeAndAboutOverlay)
         EXPECT_EQ (editor.getHeight(), 940);
 
         editor.setSize (400, 500);
-        EXPECT_EQ (p.width, 400);
-        EXPECT_EQ (p.height, 500);
+        EXPECT_EQ (p.view().width, 400);
+        EXPECT_EQ (p.view().height, 500);
         EXPECT_EQ (uikit::paramIndexOf (&editor.panel.trimStrip, p), 0);
     }
-    p.width = 50;
-    p.height = 5000;
+    p.view().width = 50;
+    p.view().height = 5000;
     EXPECT_EQ (LumetraEditor::firstSize (p, nullptr), juce::Point<int> (90, 1600));
     juce::Displays::Display screen {};
     screen.userArea = { 0, 0, 1920, 1040 };
     EXPECT_EQ (LumetraEditor::firstSize (p, &screen), juce::Point<int> (90, 960));
     screen.userArea = { 0, 0, 800, 300 }; // too low to go by
     EXPECT_EQ (LumetraEditor::firstSize (p, &screen), juce::Point<int> (90, 1600));
-    p.height = 40;
+    p.view().height = 40;
     EXPECT_EQ (LumetraEditor::firstSize (p, &screen), juce::Point<int> (90, 90));
 }
 
@@ -306,7 +306,7 @@ struct LumetraAdvice : testing::Test
     }
     void focusOn (int meter)
     {
-        p.focus = meter;
+        p.view().focus = meter;
         panel->rebuild();
     }
     LumetraProcessor p;
@@ -315,10 +315,10 @@ struct LumetraAdvice : testing::Test
 
 TEST_F (LumetraAdvice, OnTheTarget)
 {
-    p.target = 1;
+    p.view().target = 1;
     focusOn (meters::shortTermMeter);
-    hold (p.analyserOut, -13.9f);
-    hold (p.analyserIn, -13.9f);
+    hold (p.analyserOut(), -13.9f);
+    hold (p.analyserIn(), -13.9f);
     run (*panel, 1.0f);
     EXPECT_EQ (card (*panel).level, 1);
     EXPECT_EQ (card (*panel).headline, "ON SPOTIFY");
@@ -334,9 +334,9 @@ TEST_F (LumetraAdvice, OnTheTarget)
 
 TEST_F (LumetraAdvice, NearTheTargetAndTheHysteresis)
 {
-    p.target = 1;
+    p.view().target = 1;
     focusOn (meters::shortTermMeter);
-    hold (p.analyserOut, -17.2f);
+    hold (p.analyserOut(), -17.2f);
     run (*panel, 1.0f);
     EXPECT_EQ (card (*panel).level, 2);
     EXPECT_FLOAT_EQ (card (*panel).mood, 0.2f);
@@ -346,18 +346,18 @@ TEST_F (LumetraAdvice, NearTheTargetAndTheHysteresis)
     EXPECT_EQ (card (*panel).message, "Nearly. Just 3 lu under. A touch more trim will do it.");
 
     // Once on the mark it holds to 2.5 LU off; coming back from 3 it needs 2.
-    hold (p.analyserOut, -14.0f);
+    hold (p.analyserOut(), -14.0f);
     run (*panel, 10.0f);
     ASSERT_EQ (card (*panel).level, 1);
-    hold (p.analyserOut, -16.4f);
+    hold (p.analyserOut(), -16.4f);
     run (*panel, 15.0f);
     EXPECT_EQ (card (*panel).level, 1);
-    hold (p.analyserOut, -16.6f);
+    hold (p.analyserOut(), -16.6f);
     run (*panel, 15.0f);
     EXPECT_EQ (card (*panel).level, 2);
-    hold (p.analyserOut, -17.0f);
+    hold (p.analyserOut(), -17.0f);
     run (*panel, 15.0f);
-    hold (p.analyserOut, -16.4f);
+    hold (p.analyserOut(), -16.4f);
     run (*panel, 15.0f);
     EXPECT_EQ (card (*panel).level, 2);
 }
@@ -365,12 +365,12 @@ TEST_F (LumetraAdvice, NearTheTargetAndTheHysteresis)
 // The quoted difference jumps at once for a move of more than 3, otherwise every 2 s.
 TEST_F (LumetraAdvice, QuotedDifference)
 {
-    p.target = 1;
+    p.view().target = 1;
     focusOn (meters::shortTermMeter);
-    hold (p.analyserOut, -24.0f);
+    hold (p.analyserOut(), -24.0f);
     run (*panel, 6.0f);
     ASSERT_EQ (card (*panel).headline, "10 LU UNDER SPOTIFY");
-    hold (p.analyserOut, -19.0f);
+    hold (p.analyserOut(), -19.0f);
     // The smoothed value glides with 1.5 s; the quote follows in steps.
     std::set<juce::String> seen;
     for (int i = 0; i < 45; ++i)
@@ -386,11 +386,11 @@ TEST_F (LumetraAdvice, QuotedDifference)
 
 TEST_F (LumetraAdvice, MarkerOnTruePeak)
 {
-    p.markers[1] = { { -1.0f, "", 0 } };
+    p.view().markers[1] = { { -1.0f, "", 0 } };
     focusOn (meters::truePeakMeter);
-    hold (p.analyserOut, -20.0f);
-    p.analyserOut.truePeakLeft.store (-8.0f);
-    p.analyserOut.truePeakRight.store (-8.0f);
+    hold (p.analyserOut(), -20.0f);
+    p.analyserOut().truePeakLeft.store (-8.0f);
+    p.analyserOut().truePeakRight.store (-8.0f);
     run (*panel, 4.0f);
     EXPECT_EQ (card (*panel).level, 3);
     EXPECT_FLOAT_EQ (card (*panel).mood, -1.0f);
@@ -402,8 +402,8 @@ TEST_F (LumetraAdvice, MarkerOnTruePeak)
 TEST_F (LumetraAdvice, CorrelationAndNoMarkers)
 {
     focusOn (meters::correlationMeter);
-    hold (p.analyserOut, -20.0f);
-    p.analyserOut.correlation.store (-0.8f);
+    hold (p.analyserOut(), -20.0f);
+    p.analyserOut().correlation.store (-0.8f);
     run (*panel, 1.0f);
     EXPECT_EQ (card (*panel).headline, "CANCELS IN MONO");
     EXPECT_EQ (card (*panel).level, 3);
@@ -425,9 +425,9 @@ TEST_F (LumetraAdvice, CorrelationAndNoMarkers)
 
 TEST_F (LumetraAdvice, OverviewWithoutFocus)
 {
-    p.target = 5;
-    hold (p.analyserOut, -23.4f);
-    p.analyserOut.integrated.store (-22.96f);
+    p.view().target = 5;
+    hold (p.analyserOut(), -23.4f);
+    p.analyserOut().integrated.store (-22.96f);
     run (*panel, 1.0f);
     EXPECT_TRUE (card (*panel).overview);
     EXPECT_EQ (card (*panel).headline, "JUST LISTENING");
@@ -438,34 +438,34 @@ TEST_F (LumetraAdvice, OverviewWithoutFocus)
 
 TEST_F (LumetraAdvice, ClippingBarksAndSilenceWaits)
 {
-    p.barkAt = 1;
-    hold (p.analyserOut, -20.0f);
-    hold (p.analyserIn, -20.0f);
-    p.analyserIn.samplePeakMax.store (0.2f);
+    p.view().barkAt = 1;
+    hold (p.analyserOut(), -20.0f);
+    hold (p.analyserIn(), -20.0f);
+    p.analyserIn().samplePeakMax.store (0.2f);
     run (*panel, 0.1f);
     EXPECT_TRUE (card (*panel).bark);
     EXPECT_EQ (card (*panel).level, 3);
     EXPECT_EQ (card (*panel).headline, "CLIPPING COMING IN");
     EXPECT_EQ (card (*panel).message, "Woof! It's clipping on the way in. Turn down whatever comes before me.");
-    EXPECT_EQ (p.analyserIn.samplePeakMax.load(), -200.0f); // taken
+    EXPECT_EQ (p.analyserIn().samplePeakMax.load(), -200.0f); // taken
     run (*panel, 2.3f);
     EXPECT_TRUE (card (*panel).bark);
     run (*panel, 0.3f);
     EXPECT_FALSE (card (*panel).bark);
 
-    p.barkAt = 0;
-    p.analyserIn.samplePeakMax.store (0.2f);
-    p.analyserOut.samplePeakMax.store (0.2f);
+    p.view().barkAt = 0;
+    p.analyserIn().samplePeakMax.store (0.2f);
+    p.analyserOut().samplePeakMax.store (0.2f);
     run (*panel, 0.1f);
     EXPECT_FALSE (card (*panel).bark);
 
     // Silence: waiting, even with a mark, and no bark.
-    p.barkAt = 3;
-    p.target = 1;
+    p.view().barkAt = 3;
+    p.view().target = 1;
     focusOn (meters::shortTermMeter);
-    hold (p.analyserOut, -14.0f, -90.0f);
-    hold (p.analyserIn, -14.0f, -90.0f);
-    p.analyserOut.samplePeakMax.store (0.0f);
+    hold (p.analyserOut(), -14.0f, -90.0f);
+    hold (p.analyserIn(), -14.0f, -90.0f);
+    p.analyserOut().samplePeakMax.store (0.0f);
     run (*panel, 0.5f);
     EXPECT_EQ (card (*panel).headline, "WAITING FOR SOUND");
     EXPECT_FALSE (card (*panel).bark);
@@ -479,15 +479,15 @@ TEST_F (LumetraAdvice, BoardSummary)
     juce::AudioProcessor::TrackProperties t;
     t.name = "kick";
     kick.updateTrackProperties (t);
-    p.markers[0] = { { -10.0f, "", 0 } };
-    kick.markers[0] = { { -12.0f, "", 0 } };
-    p.board = true;
+    p.view().markers[0] = { { -10.0f, "", 0 } };
+    kick.view().markers[0] = { { -12.0f, "", 0 } };
+    p.view().board = true;
     panel->rebuild();
     ASSERT_EQ (panel->strips.size(), 2);
-    hold (p.analyserOut, -20.0f);
-    p.analyserOut.peakLeft.store (-10.5f);
-    kick.analyserOut.peakLeft.store (-7.0f);
-    kick.analyserOut.peakRight.store (-7.0f);
+    hold (p.analyserOut(), -20.0f);
+    p.analyserOut().peakLeft.store (-10.5f);
+    kick.analyserOut().peakLeft.store (-7.0f);
+    kick.analyserOut().peakRight.store (-7.0f);
     run (*panel, 1.0f);
     EXPECT_EQ (card (*panel).headline, "1 OF 2 ON THEIR MARKS");
     EXPECT_EQ (card (*panel).line2, "1 OF 2 ON THEIR MARKS");
@@ -498,12 +498,12 @@ TEST_F (LumetraAdvice, BoardSummary)
     run (*panel, 3.0f);
     EXPECT_EQ (card (*panel).message, "KICK is 5 dB over its mark. Turn it down 5 dB.");
 
-    kick.analyserOut.peakLeft.store (-12.5f);
-    kick.analyserOut.peakRight.store (-12.5f);
+    kick.analyserOut().peakLeft.store (-12.5f);
+    kick.analyserOut().peakRight.store (-12.5f);
     run (*panel, 12.0f);
     EXPECT_EQ (card (*panel).headline, "ALL 2 ON THEIR MARKS");
     EXPECT_EQ (card (*panel).level, 1);
-    p.board = false;
+    p.view().board = false;
     panel->rebuild();
 }
 
@@ -526,7 +526,7 @@ TEST_F (LumetraAdvice, BreakReminders)
     panel->breakReminders (panel->nextBreak);
     EXPECT_EQ (pup.need, 2);
     panel->cogMenuChosen (880);
-    EXPECT_FALSE (p.breaks);
+    EXPECT_FALSE (p.view().breaks);
     EXPECT_EQ (pup.need, 0);
     panel->breakReminders (100000.0f);
     EXPECT_EQ (pup.need, 0);

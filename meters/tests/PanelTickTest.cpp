@@ -87,17 +87,17 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& r
     for (const auto& c : tickCases)
     {
         SCOPED_TRACE (c.name);
-        p.target = 1;
-        p.markers[(size_t) peakMeter].clear();
+        p.view().target = 1;
+        p.view().markers[(size_t) peakMeter].clear();
         if (c.marker != 0.0f)
-            p.markers[(size_t) c.focus] = { { c.marker, "", 0 } };
-        p.focus = c.focus;
+            p.view().markers[(size_t) c.focus] = { { c.marker, "", 0 } };
+        p.view().focus = c.focus;
         panel.rebuild();
         const auto step = [&] {
             if (c.held)
             {
-                hold (p.analyserIn, -20.0f, -20.0f);
-                hold (p.analyserOut, -20.0f, -20.0f);
+                hold (p.analyserIn(), -20.0f, -20.0f);
+                hold (p.analyserOut(), -20.0f, -20.0f);
             }
             else
                 rig.silence();
@@ -153,13 +153,13 @@ TEST (LumetraPanelTimer, AtRestInSilenceThePupScreenRepaintsOnlyWhatChanged)
     EXPECT_GT (ticks (450, quiet), 0);
     EXPECT_EQ (ticks (300, quiet), 0) << "ten seconds at rest";
 
-    rig.processor.target = rig.processor.target == 1 ? 2 : 1;
+    rig.processor.view().target = rig.processor.view().target == 1 ? 2 : 1;
     EXPECT_GE (ticks (10, quiet), 1) << "the card names another target";
     EXPECT_EQ (ticks (300, quiet), 0);
 
     const auto sound = [&] {
-        hold (rig.processor.analyserIn, -20.0f, -20.0f);
-        hold (rig.processor.analyserOut, -20.0f, -20.0f);
+        hold (rig.processor.analyserIn(), -20.0f, -20.0f);
+        hold (rig.processor.analyserOut(), -20.0f, -20.0f);
     };
     EXPECT_GE (ticks (30, sound), 25) << "with sound the pup moves on every tick";
 }

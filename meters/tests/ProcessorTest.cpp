@@ -24,7 +24,7 @@ juce::AudioBuffer<float> constant (int channels, int n, float value)
 
 void setPlain (LumetraProcessor& p, const char* id, float value)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
 
@@ -60,14 +60,14 @@ TEST (LumetraProcessor, ParametersBusesAndPrograms)
     LumetraProcessor p;
     const auto& params = p.getParameters();
     ASSERT_EQ (params.size(), 2);
-    auto* trim = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter ("trim"));
+    auto* trim = dynamic_cast<juce::RangedAudioParameter*> (p.parameters().getParameter ("trim"));
     ASSERT_NE (trim, nullptr);
     EXPECT_EQ (trim->getName (100), "Trim");
     EXPECT_EQ (trim->getNormalisableRange().start, -24.0f);
     EXPECT_EQ (trim->getNormalisableRange().end, 24.0f);
     EXPECT_FLOAT_EQ (trim->getNormalisableRange().interval, 0.1f);
     EXPECT_EQ (trim->convertFrom0to1 (trim->getDefaultValue()), 0.0f);
-    EXPECT_EQ (p.getBypassParameter(), p.parameters.getParameter ("bypass"));
+    EXPECT_EQ (p.getBypassParameter(), p.parameters().getParameter ("bypass"));
     EXPECT_EQ (p.getBypassParameter()->getName (100), "Bypass");
     EXPECT_EQ (p.getBypassParameter()->getDefaultValue(), 0.0f);
 
@@ -110,7 +110,7 @@ TEST (LumetraProcessor, DbText)
     for (const auto& [db, text] : cases)
         EXPECT_EQ (meters::dbText (db), text) << db;
     LumetraProcessor p;
-    EXPECT_EQ (p.parameters.getParameter ("trim")->getText (1.0f, 32), "+24.0 db");
+    EXPECT_EQ (p.parameters().getParameter ("trim")->getText (1.0f, 32), "+24.0 db");
 }
 
 // A trim change is a ramp of floor(0.03 fs) samples, even in dB: every sample's gain a constant
@@ -187,25 +187,25 @@ TEST (LumetraProcessor, OutputMetersAtUnityGainReadAsTheirOwn)
         io.setSize (2, n, false, false, true);
         io.copyFrom (0, 0, left.data() + i, n);
         io.copyFrom (1, 0, right.data() + i, n);
-        const int before = p.analyserOut.truePeaksFollowed();
+        const int before = p.analyserOut().truePeaksFollowed();
         p.processBlock (io, midi);
         own.process (io.getReadPointer (0), io.getReadPointer (1), n);
         if (i > (int) (1.5 * rate) + 512 && i < 3 * (int) rate)
         {
             ++trimmedCalls;
-            followedWhenTrimmed += p.analyserOut.truePeaksFollowed() - before;
+            followedWhenTrimmed += p.analyserOut().truePeaksFollowed() - before;
         }
         for (int c = 0; c < 2 && mismatches < 5; ++c)
-            if (p.analyserOut.lastTruePeak (c) != own.lastTruePeak (c))
+            if (p.analyserOut().lastTruePeak (c) != own.lastTruePeak (c))
             {
-                ADD_FAILURE() << "true peak " << c << " of the block ending at " << i + n << ": " << p.analyserOut.lastTruePeak (c)
+                ADD_FAILURE() << "true peak " << c << " of the block ending at " << i + n << ": " << p.analyserOut().lastTruePeak (c)
                               << " against " << own.lastTruePeak (c);
                 ++mismatches;
             }
         for (int r = 0; r < meters::MeterAnalyser::numReadings && mismatches < 5; ++r)
-            if (p.analyserOut.reading (r).load() != own.reading (r).load())
+            if (p.analyserOut().reading (r).load() != own.reading (r).load())
             {
-                ADD_FAILURE() << "reading " << r << " after " << i + n << " samples: " << p.analyserOut.reading (r).load()
+                ADD_FAILURE() << "reading " << r << " after " << i + n << " samples: " << p.analyserOut().reading (r).load()
                               << " against " << own.reading (r).load();
                 ++mismatches;
             }
@@ -216,7 +216,7 @@ TEST (LumetraProcessor, OutputMetersAtUnityGainReadAsTheirOwn)
     EXPECT_GT (trimmedCalls, 100);
     if (meters::TruePeakUpsampler::runsWideLoops())
     {
-        EXPECT_GT (p.analyserOut.truePeaksFollowed(), calls / 2);
+        EXPECT_GT (p.analyserOut().truePeaksFollowed(), calls / 2);
     }
 }
 
@@ -229,7 +229,7 @@ TEST (LumetraProcessor, BypassCrossfadesToTheInput)
     setPlain (p, "trim", -12.0f);
     auto warm = juce::AudioBuffer<float> (qtest::toBuffer (qtest::sine (1000, 48000, 48000 * 3, std::pow (10.0, -20.0 / 20.0))));
     run (p, warm, 480);
-    EXPECT_NEAR (p.analyserOut.rmsLeft.load(), -35.0, 0.1);
+    EXPECT_NEAR (p.analyserOut().rmsLeft.load(), -35.0, 0.1);
 
     setPlain (p, "bypass", 1.0f);
     const auto tone = qtest::sine (1000, 48000, 48000 * 4, 0.1);
@@ -238,9 +238,9 @@ TEST (LumetraProcessor, BypassCrossfadesToTheInput)
     for (size_t i = 480; i < out.size(); ++i)
         ASSERT_EQ (out[i], tone[i]) << i;
     EXPECT_LT (std::abs (out[100]), std::abs (tone[100]) + 1.0e-7);
-    EXPECT_NEAR (p.analyserOut.rmsLeft.load(), -23.0, 0.1);
-    EXPECT_NEAR (p.analyserIn.rmsLeft.load(), -23.0, 0.1);
-    EXPECT_NEAR (p.analyserOut.shortTerm.load(), -20.0, 0.1);
+    EXPECT_NEAR (p.analyserOut().rmsLeft.load(), -23.0, 0.1);
+    EXPECT_NEAR (p.analyserIn().rmsLeft.load(), -23.0, 0.1);
+    EXPECT_NEAR (p.analyserOut().shortTerm.load(), -20.0, 0.1);
 }
 
 // A mono layout processes and measures channel 0 only.
@@ -255,9 +255,9 @@ TEST (LumetraProcessor, MonoLayout)
     setPlain (p, "trim", 6.0f);
     auto buffer = qtest::toBuffer (qtest::sine (1000, 48000, 48000 * 4, std::pow (10.0, -23.0 / 20.0)), 1);
     run (p, buffer, 512);
-    EXPECT_NEAR (p.analyserIn.shortTerm.load(), -26.0, 0.1);
-    EXPECT_NEAR (p.analyserOut.shortTerm.load(), -20.0, 0.1);
-    EXPECT_NEAR (p.analyserIn.correlation.load(), 1.0, 1.0e-3);
+    EXPECT_NEAR (p.analyserIn().shortTerm.load(), -26.0, 0.1);
+    EXPECT_NEAR (p.analyserOut().shortTerm.load(), -20.0, 0.1);
+    EXPECT_NEAR (p.analyserIn().correlation.load(), 1.0, 1.0e-3);
 }
 
 // After samplesPerBlock + 3.5 s of digital silence the analysers stop and their readings hold;
@@ -271,47 +271,47 @@ TEST (LumetraProcessor, SilencePausesTheAnalysis)
     auto silence = constant (2, 48000 * 5, 0.0f);
     run (p, silence, 512);
 
-    const float frozenRms = p.analyserIn.rmsLeft.load();
-    const float frozenMomentary = p.analyserIn.momentary.load();
+    const float frozenRms = p.analyserIn().rmsLeft.load();
+    const float frozenMomentary = p.analyserIn().momentary.load();
     EXPECT_EQ (frozenRms, -200.0f); // 3.5 s of silence emptied the 300 ms window first
-    EXPECT_NEAR (p.analyserIn.integrated.load(), -20.0, 0.2);
-    const float frozenCorr = p.analyserIn.correlation.load();
+    EXPECT_NEAR (p.analyserIn().integrated.load(), -20.0, 0.2);
+    const float frozenCorr = p.analyserIn().correlation.load();
 
-    p.analyserIn.resetRequest.fetch_or (meters::MeterAnalyser::resetAll);
+    p.analyserIn().resetRequest.fetch_or (meters::MeterAnalyser::resetAll);
     auto more = constant (2, 48000, 0.0f);
     run (p, more, 512);
-    EXPECT_EQ (p.analyserIn.integrated.load(), -200.0f);
-    EXPECT_EQ (p.analyserIn.resetRequest.load(), 0);
-    EXPECT_EQ (p.analyserIn.momentary.load(), frozenMomentary);
-    EXPECT_EQ (p.analyserIn.correlation.load(), frozenCorr);
+    EXPECT_EQ (p.analyserIn().integrated.load(), -200.0f);
+    EXPECT_EQ (p.analyserIn().resetRequest.load(), 0);
+    EXPECT_EQ (p.analyserIn().momentary.load(), frozenMomentary);
+    EXPECT_EQ (p.analyserIn().correlation.load(), frozenCorr);
 
     // Within the pause a single loud sample is measured again at once.
     auto click = constant (2, 512, 0.0f);
     click.setSample (0, 10, 0.5f);
     run (p, click, 512);
-    EXPECT_NEAR (p.analyserIn.peakLeft.load(), -6.02, 0.01);
+    EXPECT_NEAR (p.analyserIn().peakLeft.load(), -6.02, 0.01);
 }
 
 TEST (LumetraProcessor, StateRoundTripsEveryViewSetting)
 {
     LumetraProcessor a;
     setPlain (a, "trim", -7.5f);
-    a.shown = 1 + 4 + 256;
-    a.afterTrim = 3;
-    a.orientation = 2;
-    a.target = 4;
-    a.vuRef = -14.0f;
-    a.width = 640;
-    a.height = 320;
-    a.dark = false;
-    a.markers[6] = { { -12.5f, "chorus", 1 } };
-    a.markers[0] = { { -6.0f, "KICK", 3 }, { -1.0f, "", 5 } };
-    a.focus = 0;
-    a.focusMarker = 1;
-    a.pup = false;
-    a.barkAt = 3;
-    a.board = true;
-    a.breaks = false;
+    a.view().shown = 1 + 4 + 256;
+    a.view().afterTrim = 3;
+    a.view().orientation = 2;
+    a.view().target = 4;
+    a.vuRef() = -14.0f;
+    a.view().width = 640;
+    a.view().height = 320;
+    a.view().dark = false;
+    a.view().markers[6] = { { -12.5f, "chorus", 1 } };
+    a.view().markers[0] = { { -6.0f, "KICK", 3 }, { -1.0f, "", 5 } };
+    a.view().focus = 0;
+    a.view().focusMarker = 1;
+    a.view().pup = false;
+    a.view().barkAt = 3;
+    a.view().board = true;
+    a.view().breaks = false;
 
     juce::MemoryBlock block;
     a.getStateInformation (block);
@@ -325,23 +325,23 @@ TEST (LumetraProcessor, StateRoundTripsEveryViewSetting)
 
     LumetraProcessor b;
     b.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_TRUE (b.stateLoaded.load());
-    EXPECT_NEAR (b.parameters.getRawParameterValue ("trim")->load(), -7.5f, 1.0e-4);
-    EXPECT_EQ (b.shown, a.shown);
-    EXPECT_EQ (b.afterTrim, 3);
-    EXPECT_EQ (b.orientation, 2);
-    EXPECT_EQ (b.target, 4);
-    EXPECT_EQ (b.vuRef.load(), -14.0f);
-    EXPECT_EQ (b.width, 640);
-    EXPECT_EQ (b.height, 320);
-    EXPECT_FALSE (b.dark);
-    EXPECT_EQ (b.markers, a.markers);
-    EXPECT_EQ (b.focus, 0);
-    EXPECT_EQ (b.focusMarker, 1);
-    EXPECT_FALSE (b.pup);
-    EXPECT_EQ (b.barkAt, 3);
-    EXPECT_TRUE (b.board);
-    EXPECT_FALSE (b.breaks);
+    EXPECT_TRUE (b.stateLoaded().load());
+    EXPECT_NEAR (b.parameters().getRawParameterValue ("trim")->load(), -7.5f, 1.0e-4);
+    EXPECT_EQ (b.view().shown, a.view().shown);
+    EXPECT_EQ (b.view().afterTrim, 3);
+    EXPECT_EQ (b.view().orientation, 2);
+    EXPECT_EQ (b.view().target, 4);
+    EXPECT_EQ (b.vuRef().load(), -14.0f);
+    EXPECT_EQ (b.view().width, 640);
+    EXPECT_EQ (b.view().height, 320);
+    EXPECT_FALSE (b.view().dark);
+    EXPECT_EQ (b.view().markers, a.view().markers);
+    EXPECT_EQ (b.view().focus, 0);
+    EXPECT_EQ (b.view().focusMarker, 1);
+    EXPECT_FALSE (b.view().pup);
+    EXPECT_EQ (b.view().barkAt, 3);
+    EXPECT_TRUE (b.view().board);
+    EXPECT_FALSE (b.view().breaks);
 
     juce::MemoryBlock again;
     b.getStateInformation (again);
@@ -362,11 +362,11 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           [] (juce::XmlElement& x) { x.setAttribute ("marks", "9|0|0|x;2|-70|9|loud;;2|3"); },
           [] (const LumetraProcessor& p)
           {
-              ASSERT_EQ (p.markers[2].size(), 1u);
-              EXPECT_EQ (p.markers[2][0], (meters::Marker { -60.0f, "loud", 5 }));
+              ASSERT_EQ (p.view().markers[2].size(), 1u);
+              EXPECT_EQ (p.view().markers[2][0], (meters::Marker { -60.0f, "loud", 5 }));
               for (int m = 0; m < meters::numMeters; ++m)
               {
-                  EXPECT_TRUE (m == 2 || p.markers[(size_t) m].empty()) << m;
+                  EXPECT_TRUE (m == 2 || p.view().markers[(size_t) m].empty()) << m;
               }
           } },
         { "marks: a ninth marker on one meter is dropped, numbers without digits read 0",
@@ -381,12 +381,12 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           },
           [] (const LumetraProcessor& p)
           {
-              ASSERT_EQ (p.markers[4].size(), 8u);
-              EXPECT_EQ (p.markers[4].back().name, "m7");
-              ASSERT_EQ (p.markers[0].size(), 1u);
-              EXPECT_EQ (p.markers[0][0], (meters::Marker { 0.0f, "zero", 2 }));
-              ASSERT_EQ (p.markers[1].size(), 1u);
-              EXPECT_EQ (p.markers[1][0], (meters::Marker { 6.0f, "top", 0 }));
+              ASSERT_EQ (p.view().markers[4].size(), 8u);
+              EXPECT_EQ (p.view().markers[4].back().name, "m7");
+              ASSERT_EQ (p.view().markers[0].size(), 1u);
+              EXPECT_EQ (p.view().markers[0][0], (meters::Marker { 0.0f, "zero", 2 }));
+              ASSERT_EQ (p.view().markers[1].size(), 1u);
+              EXPECT_EQ (p.view().markers[1][0], (meters::Marker { 6.0f, "top", 0 }));
           } },
         { "older markers list",
           [] (juce::XmlElement& x)
@@ -396,9 +396,9 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           },
           [] (const LumetraProcessor& p)
           {
-              EXPECT_TRUE (p.markers[0].empty());
-              EXPECT_EQ (p.markers[1], (std::vector<meters::Marker> { { -14.0f, "", 0 } }));
-              EXPECT_EQ (p.markers[2], (std::vector<meters::Marker> { { 3.0f, "", 0 } }));
+              EXPECT_TRUE (p.view().markers[0].empty());
+              EXPECT_EQ (p.view().markers[1], (std::vector<meters::Marker> { { -14.0f, "", 0 } }));
+              EXPECT_EQ (p.view().markers[2], (std::vector<meters::Marker> { { 3.0f, "", 0 } }));
           } },
         { "numbers out of range",
           [] (juce::XmlElement& x)
@@ -414,14 +414,14 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           },
           [] (const LumetraProcessor& p)
           {
-              EXPECT_EQ (p.orientation, 2);
-              EXPECT_EQ (p.target, 0);
-              EXPECT_EQ (p.vuRef.load(), -24.0f);
-              EXPECT_EQ (p.focus, 8);
-              EXPECT_EQ (p.focusMarker, -2);
-              EXPECT_EQ (p.barkAt, 3);
-              EXPECT_EQ (p.width, 90);
-              EXPECT_EQ (p.height, 1600);
+              EXPECT_EQ (p.view().orientation, 2);
+              EXPECT_EQ (p.view().target, 0);
+              EXPECT_EQ (p.vuRef().load(), -24.0f);
+              EXPECT_EQ (p.view().focus, 8);
+              EXPECT_EQ (p.view().focusMarker, -2);
+              EXPECT_EQ (p.view().barkAt, 3);
+              EXPECT_EQ (p.view().width, 90);
+              EXPECT_EQ (p.view().height, 1600);
           } },
         { "no sizeV keeps the size; missing properties take their defaults",
           [] (juce::XmlElement& x)
@@ -432,14 +432,14 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
           },
           [] (const LumetraProcessor& p)
           {
-              EXPECT_EQ (p.width, 333);
-              EXPECT_TRUE (p.dark);
-              EXPECT_TRUE (p.pup);
-              EXPECT_EQ (p.barkAt, 2);
-              EXPECT_TRUE (p.breaks);
-              EXPECT_EQ (p.focus, -1);
-              EXPECT_EQ (p.orientation, 0);
-              EXPECT_EQ (p.vuRef.load(), -18.0f);
+              EXPECT_EQ (p.view().width, 333);
+              EXPECT_TRUE (p.view().dark);
+              EXPECT_TRUE (p.view().pup);
+              EXPECT_EQ (p.view().barkAt, 2);
+              EXPECT_TRUE (p.view().breaks);
+              EXPECT_EQ (p.view().focus, -1);
+              EXPECT_EQ (p.view().orientation, 0);
+              EXPECT_EQ (p.vuRef().load(), -18.0f);
           } },
         { "a damaged trim value takes the default",
           [] (juce::XmlElement& x)
@@ -448,26 +448,26 @@ TEST (LumetraProcessor, StateClampsAndDefaults)
                   if (child->getStringAttribute ("id") == "trim")
                       child->setAttribute ("value", "nan");
           },
-          [] (const LumetraProcessor& p) { EXPECT_EQ (p.parameters.getRawParameterValue ("trim")->load(), 0.0f); } },
+          [] (const LumetraProcessor& p) { EXPECT_EQ (p.parameters().getRawParameterValue ("trim")->load(), 0.0f); } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         LumetraProcessor source;
-        source.width = 444;
-        source.dark = false;
-        source.pup = false;
-        source.barkAt = 0;
-        source.breaks = false;
-        source.focus = 3;
-        source.orientation = 1;
-        source.vuRef = -12.0f;
-        source.markers[5] = { { -14.0f, "old", 2 } };
+        source.view().width = 444;
+        source.view().dark = false;
+        source.view().pup = false;
+        source.view().barkAt = 0;
+        source.view().breaks = false;
+        source.view().focus = 3;
+        source.view().orientation = 1;
+        source.vuRef() = -12.0f;
+        source.view().markers[5] = { { -14.0f, "old", 2 } };
         setPlain (source, "trim", 3.0f);
         const auto state = stateWith (source, c.edit);
 
         LumetraProcessor p;
-        p.width = 333;
+        p.view().width = 333;
         p.setStateInformation (state.getData(), (int) state.getSize());
         c.check (p);
     }
@@ -499,14 +499,14 @@ TEST (LumetraProcessor, ForeignStateIsIgnored)
     {
         SCOPED_TRACE (name);
         LumetraProcessor p;
-        p.shown = 7;
-        p.markers[3] = { { -3.0f, "keep", 1 } };
+        p.view().shown = 7;
+        p.view().markers[3] = { { -3.0f, "keep", 1 } };
         setPlain (p, "trim", 5.0f);
         p.setStateInformation (blob.getData(), (int) blob.getSize());
-        EXPECT_EQ (p.shown, 7);
-        EXPECT_EQ (p.markers[3].size(), 1u);
-        EXPECT_NEAR (p.parameters.getRawParameterValue ("trim")->load(), 5.0f, 1.0e-4);
-        EXPECT_FALSE (p.stateLoaded.load());
+        EXPECT_EQ (p.view().shown, 7);
+        EXPECT_EQ (p.view().markers[3].size(), 1u);
+        EXPECT_NEAR (p.parameters().getRawParameterValue ("trim")->load(), 5.0f, 1.0e-4);
+        EXPECT_FALSE (p.stateLoaded().load());
     }
 }
 
@@ -514,37 +514,37 @@ TEST (LumetraProcessor, ForeignStateIsIgnored)
 TEST (LumetraProcessor, MarkerNamesLoseSeparators)
 {
     LumetraProcessor a;
-    a.markers[5] = { { -14.0f, "a|b;c", 0 } };
+    a.view().markers[5] = { { -14.0f, "a|b;c", 0 } };
     juce::MemoryBlock block;
     a.getStateInformation (block);
     LumetraProcessor b;
     b.setStateInformation (block.getData(), (int) block.getSize());
-    ASSERT_EQ (b.markers[5].size(), 1u);
-    EXPECT_EQ (b.markers[5][0].name, "abc");
+    ASSERT_EQ (b.view().markers[5].size(), 1u);
+    EXPECT_EQ (b.view().markers[5][0].name, "abc");
 }
 
 TEST (LumetraProcessor, FocusMeterAndMarker)
 {
     LumetraProcessor p;
-    p.shown = 99;
+    p.view().shown = 99;
     EXPECT_EQ (meters::focusMeter (p), 0);
-    p.shown = 64 + 128;
+    p.view().shown = 64 + 128;
     EXPECT_EQ (meters::focusMeter (p), 5);
-    p.shown = 64 + 128 + 256;
+    p.view().shown = 64 + 128 + 256;
     EXPECT_EQ (meters::focusMeter (p), 8);
     EXPECT_EQ (meters::focusMarkerIndex (p), -1);
 
-    p.markers[4] = { { -14.0f, "", 0 }, { -9.0f, "", 1 } }; // not shown, but the only markers
+    p.view().markers[4] = { { -14.0f, "", 0 }, { -9.0f, "", 1 } }; // not shown, but the only markers
     EXPECT_EQ (meters::focusMeter (p), 4);
-    p.markers[7] = { { 5.0f, "", 0 } }; // shown and with markers: it wins
+    p.view().markers[7] = { { 5.0f, "", 0 } }; // shown and with markers: it wins
     EXPECT_EQ (meters::focusMeter (p), 7);
-    p.focus = 4;
-    p.focusMarker = 1;
+    p.view().focus = 4;
+    p.view().focusMarker = 1;
     EXPECT_EQ (meters::focusMeter (p), 4);
     EXPECT_EQ (meters::focusMarkerIndex (p), 1);
-    p.focusMarker = 5;
+    p.view().focusMarker = 5;
     EXPECT_EQ (meters::focusMarkerIndex (p), 0);
-    p.focus = 2;
+    p.view().focus = 2;
     EXPECT_EQ (meters::focusMarkerIndex (p), -1);
 }
 

@@ -87,7 +87,7 @@ TEST (LumetraRender, DefaultAndNarrowStrips)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 1600);
-    p.markers[5] = { { -14.0f, "SPOTIFY", 1 }, { -9.0f, "CLUB", 3 } };
+    p.view().markers[5] = { { -14.0f, "SPOTIFY", 1 }, { -9.0f, "CLUB", 3 } };
     LumetraEditor editor (p);
     Music music;
     music.gainDb = -4.0;
@@ -97,7 +97,7 @@ TEST (LumetraRender, DefaultAndNarrowStrips)
     // The bars drew green where the level is below its threshold.
     EXPECT_GT (countColour (image, { 0, 0, 252, 600 }, meters::accentGreen), 500);
 
-    p.shown = 1 + 2 + 4 + 8 + 32 + 64 + 128;
+    p.view().shown = 1 + 2 + 4 + 8 + 32 + 64 + 128;
     editor.panel.rebuild();
     editor.setSize (180, 900);
     play ({ { &p, &music } }, { &editor.panel }, 1.0);
@@ -113,10 +113,10 @@ TEST (LumetraRender, AcrossAndGrid)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 1600);
-    p.shown = 511;
-    p.target = 1;
-    p.markers[0] = { { -6.0f, "", 0 } };
-    p.markers[2] = { { -18.0f, "PAD", 2 } };
+    p.view().shown = 511;
+    p.view().target = 1;
+    p.view().markers[0] = { { -6.0f, "", 0 } };
+    p.view().markers[2] = { { -18.0f, "PAD", 2 } };
     LumetraEditor editor (p);
     editor.setSize (1000, 560);
     Music music;
@@ -139,7 +139,7 @@ TEST (LumetraRender, AcrossAndGrid)
         EXPECT_TRUE (s->small);
     save (editor, "grid-900x170");
 
-    p.dark = false;
+    p.view().dark = false;
     editor.panel.setDark (false);
     editor.setSize (1000, 560);
     play ({ { &p, &music } }, { &editor.panel }, 0.5);
@@ -164,9 +164,9 @@ TEST (LumetraRender, BoardOfAllTracks)
         t.colour = juce::Colour (colours[i]);
         all[i]->updateTrackProperties (t);
     }
-    a.markers[0] = { { -8.0f, "KICK", 0 } };
-    b.markers[5] = { { -18.0f, "BASS", 1 } };
-    a.board = true;
+    a.view().markers[0] = { { -8.0f, "KICK", 0 } };
+    b.view().markers[5] = { { -18.0f, "BASS", 1 } };
+    a.view().board = true;
     LumetraEditor editor (a);
     editor.setSize (900, 420);
     ASSERT_EQ (editor.panel.strips.size(), 3);
@@ -190,8 +190,8 @@ TEST (LumetraRender, PupScreenAndAdviceCard)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 1600);
-    p.target = 1;
-    p.focus = 5;
+    p.view().target = 1;
+    p.view().focus = 5;
     LumetraEditor editor (p);
     editor.setSize (360, 820);
     ASSERT_EQ (editor.panel.strips.size(), 1);
@@ -221,8 +221,8 @@ TEST (LumetraRender, PupScreenAndAdviceCard)
 TEST (LumetraRender, NoMetersAndAbout)
 {
     LumetraProcessor p;
-    p.shown = 0;
-    p.pup = false;
+    p.view().shown = 0;
+    p.view().pup = false;
     LumetraEditor editor (p);
     editor.setSize (252, 400);
     save (editor, "no-meters-252x400");
@@ -233,7 +233,7 @@ TEST (LumetraRender, NoMetersAndAbout)
             lit += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
     EXPECT_GT (lit, 30);
 
-    p.shown = 99;
+    p.view().shown = 99;
     editor.panel.rebuild();
     editor.panel.openAbout();
     EXPECT_EQ (editor.getWidth(), 700);
@@ -248,9 +248,9 @@ TEST (LumetraRender, FocusedStripWithMarkers)
 {
     LumetraProcessor p;
     p.prepareToPlay (48000.0, 1600);
-    p.focus = 0;
-    p.focusMarker = 2;
-    p.markers[0] = { { -6.0f, "KICK", 0 }, { -10.0f, "SNARE", 1 }, { -12.0f, "BASS", 2 }, { -24.0f, "", 4 }, { -1.0f, "CEILING", 3 } };
+    p.view().focus = 0;
+    p.view().focusMarker = 2;
+    p.view().markers[0] = { { -6.0f, "KICK", 0 }, { -10.0f, "SNARE", 1 }, { -12.0f, "BASS", 2 }, { -24.0f, "", 4 }, { -1.0f, "CEILING", 3 } };
     LumetraEditor editor (p);
     editor.setSize (420, 820);
     Music music;

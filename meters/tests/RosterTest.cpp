@@ -89,7 +89,7 @@ TEST (LumetraRoster, BoardFollowsTheInstances)
     kick.name = " Kick ";
     kick.colour = juce::Colour (0xffaa3300);
     b->updateTrackProperties (kick);
-    c->markers[1] = { { -1.0f, "", 0 } };
+    c->view().markers[1] = { { -1.0f, "", 0 } };
 
     // The other panel is c's: b goes in the middle of the test, and a panel never outlives its
     // processor in a host.
@@ -102,7 +102,7 @@ TEST (LumetraRoster, BoardFollowsTheInstances)
     EXPECT_EQ (menuText (otherMenu, 870), "all tracks (3 open)");
 
     panel.cogMenuChosen (870);
-    ASSERT_TRUE (a->board);
+    ASSERT_TRUE (a->view().board);
     ASSERT_EQ (panel.strips.size(), 3);
     EXPECT_EQ (labels (panel), (std::vector<juce::String> { "TRACK 1", "KICK", "TRACK 3" }));
     EXPECT_EQ (panel.strips[1]->trackColour, 0xffaa3300u);
@@ -128,7 +128,7 @@ TEST (LumetraRoster, BoardFollowsTheInstances)
 TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
 {
     auto own = std::make_unique<LumetraProcessor>();
-    own->board = true;
+    own->view().board = true;
     LumetraPanel panel (*own);
     panel.setSize (400, 600);
     Recorder recorder;
@@ -171,7 +171,7 @@ TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
 TEST (LumetraRoster, PanelClosedBeforeThePostedCallArrives)
 {
     auto own = std::make_unique<LumetraProcessor>();
-    own->board = true;
+    own->view().board = true;
     auto panel = std::make_unique<LumetraPanel> (*own);
     std::async (std::launch::async, [] { LumetraProcessor passing; }).wait();
     panel.reset();

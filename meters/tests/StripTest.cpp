@@ -73,7 +73,7 @@ TEST (LumetraStrip, ScaleIsStretchedAtTheTop)
 TEST (LumetraStrip, PeakFallAndHold)
 {
     Host h (meters::peakMeter);
-    auto& a = h.processor.analyserOut;
+    auto& a = h.processor.analyserOut();
     a.peakLeft.store (-6.0f);
     a.peakRight.store (-12.0f);
     EXPECT_TRUE (h.strip.tick (0.125f));
@@ -133,8 +133,8 @@ TEST (LumetraStrip, NumberTextsAndColours)
     {
         SCOPED_TRACE (testing::Message() << "meter " << c.meter << " at " << c.number);
         LumetraProcessor p;
-        p.target = c.target;
-        p.markers[(size_t) c.meter] = c.markers;
+        p.view().target = c.target;
+        p.view().markers[(size_t) c.meter] = c.markers;
         MeterStrip s (&p, c.meter);
         s.number = c.number;
         EXPECT_EQ (s.valueText(), c.text);
@@ -145,7 +145,7 @@ TEST (LumetraStrip, NumberTextsAndColours)
 TEST (LumetraStrip, MarkerIndexForTheHighestReached)
 {
     LumetraProcessor p;
-    p.markers[2] = { { -12.0f, "", 0 }, { -18.0f, "", 1 }, { -12.0f, "twin", 2 } };
+    p.view().markers[2] = { { -12.0f, "", 0 }, { -18.0f, "", 1 }, { -12.0f, "twin", 2 } };
     MeterStrip s (&p, 2);
     EXPECT_EQ (s.markerIndexFor (-21.0f), -1);
     EXPECT_EQ (s.markerIndexFor (-20.0f), 1);
@@ -168,7 +168,7 @@ TEST (LumetraStrip, ClicksClearHoldsOrToggleFocus)
     {
         SCOPED_TRACE (c.meter);
         Host h (c.meter);
-        auto& a = h.processor.analyserOut;
+        auto& a = h.processor.analyserOut();
         h.strip.hold[0] = -3.0f;
         h.strip.peakMax = -3.0f;
         int toggles = 0;
@@ -200,8 +200,8 @@ TEST (LumetraStrip, ClicksClearHoldsOrToggleFocus)
 TEST (LumetraStrip, ClicksOnMarkersAndOnAFocusedStrip)
 {
     Host h (meters::shortTermMeter);
-    h.processor.markers[5] = { { -14.0f, "KICK", 1 } };
-    h.processor.target = 5; // broadcast -23
+    h.processor.view().markers[5] = { { -14.0f, "KICK", 1 } };
+    h.processor.view().target = 5; // broadcast -23
     h.paint();
     ASSERT_EQ (h.strip.markerBoxes.size(), 2u);
     int chosen = -99, left = 0;
@@ -225,7 +225,7 @@ TEST (LumetraStrip, ClicksOnMarkersAndOnAFocusedStrip)
 TEST (LumetraStrip, MarkerMenuEdits)
 {
     Host h (meters::peakMeter);
-    auto& list = h.processor.markers[0];
+    auto& list = h.processor.view().markers[0];
     std::vector<int> asked;
     h.strip.askForName = [&] (int k, const juce::String&) { asked.push_back (k); };
     h.paint();
@@ -275,7 +275,7 @@ TEST (LumetraStrip, MarkerMenuEdits)
     Host tile (meters::integratedMeter);
     tile.strip.menuValue = -10.0f;
     tile.strip.markerMenuChosen (1);
-    EXPECT_TRUE (tile.processor.markers[6].empty());
+    EXPECT_TRUE (tile.processor.view().markers[6].empty());
 }
 
 TEST (LumetraStrip, ReadingPerMeter)
@@ -309,10 +309,10 @@ struct TrimHost
         strip.setBounds (0, 0, w, h);
     }
     ~TrimHost() { parent.setLookAndFeel (nullptr); }
-    float trim() const { return processor.parameters.getRawParameterValue ("trim")->load(); }
+    float trim() const { return processor.parameters().getRawParameterValue ("trim")->load(); }
     void setTrim (float db)
     {
-        auto* p = processor.parameters.getParameter ("trim");
+        auto* p = processor.parameters().getParameter ("trim");
         p->setValueNotifyingHost (p->convertTo0to1 (db));
     }
 

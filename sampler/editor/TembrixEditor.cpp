@@ -5,7 +5,7 @@
 namespace qv::sampler
 {
 TembrixEditor::TembrixEditor (TembrixProcessor& p)
-    : uikit::ShellEditor (p, p.uiScale, std::make_unique<TembrixPanel> (p), smallestOpening),
+    : uikit::ShellEditor (p, p.uiScale(), std::make_unique<TembrixPanel> (p), smallestOpening),
       processor (p),
       panel (shellAs<TembrixPanel>())
 {

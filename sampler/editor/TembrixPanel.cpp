@@ -47,7 +47,7 @@ juce::StringArray TembrixPanel::credits()
 
 TembrixPanel::TembrixPanel (TembrixProcessor& p)
     : uikit::Shell ({ "tembrix", "Tembrix", kitui::accentFor (true), credits(), panelHeight, 106 },
-                  { p.parameters, "bypass", p.history, p.darkMode }),
+                  { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processor (p),
       liveView (nullptr, p.live().outputRing(), [&p] { return p.getSampleRate(); })
 {
@@ -60,7 +60,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     buildRooms();
     buildNavigation();
     buildDisplayBand();
-    setDarkMode (processor.darkMode.load());
+    setDarkMode (processor.darkMode().load());
     setAllControls (processor.allControls());
 
     homeShown = processor.getZoneList().size() == 0;
@@ -283,7 +283,7 @@ juce::Colour TembrixPanel::onColour() const { return kitui::onColour (look.palet
 
 void TembrixPanel::setDarkMode (bool dark)
 {
-    processor.darkMode.store (dark);
+    processor.darkMode().store (dark);
     darkSwitch.dark = dark;
     look.setPalette (kitui::makePlainPalette (dark));
     pillLook.setPalette (kitui::makePlainPalette (dark));

@@ -15,7 +15,7 @@ void TembrixPanel::AltReset::mouseUp (const juce::MouseEvent& e)
     if (index < 0)
         return;
     auto* param = processor.getParameters()[index];
-    const undo::EditScope step (&processor.history);
+    const undo::EditScope step (&processor.history());
     param->beginChangeGesture();
     param->setValueNotifyingHost (param->getDefaultValue());
     param->endChangeGesture();

@@ -79,7 +79,7 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
 void TembrixProcessor::applyNameMap (const importer::NameMap& map, const juce::String& name)
 {
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history); // a step only on the message thread
+    const undo::EditScope step (&history()); // a step only on the message thread
     keepAsPreviousKit();
     std::vector<Zone> made;
     for (const auto& m : map.zones)

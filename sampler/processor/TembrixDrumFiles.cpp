@@ -44,7 +44,7 @@ int TembrixProcessor::importMidiDrums (const juce::File& midiFile)
 
     const int length = steps::drumPatternLength (read.notes);
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope edit (&history);
+    const undo::EditScope edit (&history());
     const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
     const auto kinds = rows::drumKinds (rows, kitService.list().zones());
 

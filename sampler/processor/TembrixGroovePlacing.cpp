@@ -71,7 +71,7 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
         return true;
     }
 
-    const undo::EditScope edit (&history);
+    const undo::EditScope edit (&history());
     if (! bringsItsSounds (groove))
     {
         loadBuiltinKit ("drums");
@@ -117,7 +117,7 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
 int TembrixProcessor::placeGrooveOnSounds (const steps::Groove& groove)
 {
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope edit (&history);
+    const undo::EditScope edit (&history());
     const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
     const auto kinds = rows::drumKinds (rows, kitService.list().zones());
     std::vector<bool> taken (rows.size(), false);

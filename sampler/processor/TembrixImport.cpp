@@ -59,7 +59,7 @@ void TembrixProcessor::applyImport (const juce::String& path, importer::Imported
     }
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     keepAsPreviousKit();
     auto kit = importer::buildImportedKit (record);
     setPlain ("mode", record.drumKit ? 0.0f : 1.0f);

@@ -45,7 +45,7 @@ int TembrixProcessor::sliceOnKeys (int zone)
     auto plan = kits::sliceOnKeys (list.zones(), zone, songTempo());
     if (plan.count == 0)
         return 0;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     setZones (std::move (plan.zones));
     const auto& installed = list.zones();
     for (size_t i = 0; i < installed.size(); ++i)
@@ -75,7 +75,7 @@ int TembrixProcessor::makeSoundFromTake (int zone, double from, double to)
 {
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     auto edit = kits::soundFromTake (list.zones(), zone, from, to, kitMode());
     if (edit.index < 0)
     {
@@ -98,7 +98,7 @@ int TembrixProcessor::addPartAsSound (int zone, double from, double to, int key,
     auto& list = kitService.list();
     if (! list.isValidIndex (zone))
         return -1;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     auto edit = kits::partAsSound (list.zones(), zone, from, to, key, replace, isHatName (list.zones()[(size_t) zone].getDisplayName()));
     if (edit.index < 0)
     {
@@ -122,7 +122,7 @@ int TembrixProcessor::moveSoundKeys (int zone, int fromKey, int toKey, bool copy
     auto edit = kits::moveSoundKeys (kitService.list().zones(), zone, fromKey, toKey, copy);
     if (edit.index < 0)
         return zone;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     kitService.list().pickedZone = edit.index;
     keptLastKey = edit.lastKey;
     setZones (std::move (edit.zones));
@@ -141,7 +141,7 @@ void TembrixProcessor::setZoneOverride (int zone, int slot, float value)
 {
     if (slot < 0 || slot >= numOwnValues)
         return;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     const juce::ScopedLock hold (kitService.lock());
     editZone (zone, [slot, value] (Zone& z) { z.setOwn (slot, value); });
 }
@@ -150,7 +150,7 @@ void TembrixProcessor::clearZoneOverride (int zone, int slot)
 {
     if (slot < 0 || slot >= numOwnValues)
         return;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     const juce::ScopedLock hold (kitService.lock());
     editZone (zone, [slot] (Zone& z) { z.clearOwn (slot); });
 }
@@ -193,7 +193,7 @@ void TembrixProcessor::putSoundOnKey (int zone, int key)
     auto& list = kitService.list();
     if (! list.isValidIndex (zone))
         return;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     const bool hat = isHatName (list.zones()[(size_t) zone].getDisplayName());
     list.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
     settleArrivals (*this, list.zones(), songTempo());
@@ -211,7 +211,7 @@ void TembrixProcessor::spreadSound (int zone, int lowKey, int highKey, int root)
     auto& list = kitService.list();
     if (! list.isValidIndex (zone))
         return;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     auto copy = list.zones();
     const int id = copy[(size_t) zone].id;
     const PlayMode own = modeForNewSound (PlayMode::melodic, copy, id);

@@ -69,7 +69,7 @@ void TembrixProcessor::replaceParameters (const juce::ValueTree& stored)
     // Macro links do not move their parameters while the stored values come in.
     const mod::Model::LoadScope loading (modService.model());
     ++bulkChanges;
-    parameters.replaceState (checkedParameters (stored, parameters, parameterOrder()));
+    parameters().replaceState (checkedParameters (stored, parameters(), parameterOrder()));
     modService.model().readMacros (stored);
     modService.model().readLfoRoutes (stored);
     --bulkChanges;
@@ -79,7 +79,7 @@ void TembrixProcessor::restoreParamState (const juce::ValueTree& tree)
 {
     const mod::Model::LoadScope loading (modService.model());
     ++bulkChanges;
-    parameters.replaceState (tree.createCopy());
+    parameters().replaceState (tree.createCopy());
     --bulkChanges;
 }
 
@@ -91,7 +91,7 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
     const auto tree = kits::readKitTree (folder);
     if (! tree.isValid())
         return false;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
@@ -112,7 +112,7 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
 
     if (settings.getNumChildren() > 0 && ! kitService.isLoadingForPreset())
     {
-        editGuard.rememberIfEdited (*this, parameters.copyState(), presetService.name(), presetService.isUser());
+        editGuard.rememberIfEdited (*this, parameters().copyState(), presetService.name(), presetService.isUser());
         applyKitSettings (settings.getChild (0));
         presetService.setName (name);
         editGuard.setBaseline (*this);
@@ -167,7 +167,7 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
     if (rel.isEmpty() || ! saveKit (kits::userKitsFolder(), rel, false))
         return false;
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), rel);
-    auto settings = parameters.copyState();
+    auto settings = parameters().copyState();
     modService.model().writeMacros (settings);
     modService.model().writeLfoRoutes (settings);
     kits::rewriteKitFile (folder, [&settings] (juce::XmlElement& root)
@@ -196,7 +196,7 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
 
 void TembrixProcessor::applyKitSettings (const juce::ValueTree& tree)
 {
-    KeptValues kept (parameters);
+    KeptValues kept (parameters());
     replaceParameters (tree);
     kept.putBack();
     modService.model().mirrorParamValues();
@@ -218,7 +218,7 @@ bool TembrixProcessor::swapToPreviousKit()
     const juce::ScopedLock hold (kitService.lock());
     if (kitService.previousName().isEmpty())
         return false;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     auto previous = kitService.takePrevious();
     keepAsPreviousKit();
     kitService.list().pickedZone = 0;

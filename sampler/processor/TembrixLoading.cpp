@@ -224,7 +224,7 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
         return false;
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history); // a step only on the message thread
+    const undo::EditScope step (&history()); // a step only on the message thread
     Zone zone;
     zone.path = path;
     const PlayMode kit = kitMode();

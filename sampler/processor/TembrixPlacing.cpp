@@ -25,7 +25,7 @@ void TembrixProcessor::placeDroppedSounds()
         return;
     }
 
-    const undo::EditScope step (&history); // a step only on the message thread
+    const undo::EditScope step (&history()); // a step only on the message thread
     if (kit.switchToBeats)
         setPlain ("mode", 0.0f);
     keepAsPreviousKit();
@@ -47,7 +47,7 @@ void TembrixProcessor::placeDroppedSounds()
 int TembrixProcessor::spreadOutputs (bool byKind)
 {
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     auto copy = kitService.list().zones();
     std::vector<size_t> shown;
     for (size_t i = 0; i < copy.size(); ++i)
@@ -97,7 +97,7 @@ void TembrixProcessor::refindRoot (int index)
     const juce::ScopedLock hold (kitService.lock());
     if (! kitService.list().isValidIndex (index) || kitService.list().zones()[(size_t) index].sample == nullptr)
         return;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
     settleRoots();
     publishZones();

@@ -24,9 +24,9 @@ juce::AudioProcessor::BusesProperties TembrixProcessor::busLayout()
 TembrixProcessor::TembrixProcessor()
     : shell::Processor (busLayout(), createParameterLayout(),
                         { &factoryTable().programs(), untouchedParamIds(), "Init", true, true }),
-      progressionPlayer ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); }),
-      paramIndex (*this, parameters),
-      modService (*this, parameters)
+      progressionPlayer ([this] (const juce::String& id) { return parameters().getRawParameterValue (id); }),
+      paramIndex (*this, parameters()),
+      modService (*this, parameters())
 {
     join.attachToAll();
 
@@ -48,7 +48,7 @@ TembrixProcessor::TembrixProcessor()
         modService.model().writeMacros (holder);
         return holder.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     };
-    history.attach (this, { [this, macrosText] { return undoLabel() + juce::String::charToString (0x1e) + macrosText(); },
+    history().attach (this, { [this, macrosText] { return undoLabel() + juce::String::charToString (0x1e) + macrosText(); },
                             [this, macrosText] (const juce::String& label) {
                                 undoRestore (label.upToLastOccurrenceOf (juce::String::charToString (0x1e), false, false));
                                 const auto macros = label.fromLastOccurrenceOf (juce::String::charToString (0x1e), false, false);
@@ -57,7 +57,7 @@ TembrixProcessor::TembrixProcessor()
                                         modService.model().readMacros (juce::ValueTree::fromXml (*xml));
                             },
                             {} });
-    learner.attach (*this, "Tembrix", &parameters);
+    learner.attach (*this, "Tembrix", &parameters());
     timer.startTimer (housekeepingMs);
     shellReady();
 }
@@ -81,7 +81,7 @@ TembrixProcessor::~TembrixProcessor()
     kitService.mailbox().freeRetired();
 }
 
-juce::AudioProcessorParameter* TembrixProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
+juce::AudioProcessorParameter* TembrixProcessor::getBypassParameter() const { return parameters().getParameter ("bypass"); }
 
 // createEditor is defined beside the editor (sampler/editor/TembrixEditor.cpp).
 
@@ -147,7 +147,7 @@ void TembrixProcessor::removeZone (int index)
 {
     if (! kitService.list().isValidIndex (index))
         return;
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     auto copy = kitService.list().zones();
     copy.erase (copy.begin() + index);
     setZones (std::move (copy));

@@ -90,10 +90,10 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
     // their placeholders where they stand.
     const juce::ScopedLock hold (kitService.lock());
     state.setProperty ("presetName", presetService.name(), nullptr);
-    state.setProperty ("uiScale", (double) uiScale.load(), nullptr);
+    state.setProperty ("uiScale", (double) uiScale().load(), nullptr);
     state.setProperty ("keysOpen", keysShown, nullptr);
     state.setProperty ("allControls", allControlsShown, nullptr);
-    state.setProperty ("darkMode", darkMode.load(), nullptr);
+    state.setProperty ("darkMode", darkMode().load(), nullptr);
     const bool restoring = pendingKit.waiting();
     state.setProperty ("selected", restoring ? pendingKit.picked : kitService.list().pickedZone, nullptr);
     state.setProperty ("lastKey", keptLastKey, nullptr);
@@ -191,10 +191,10 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
     presetService.setName (state.getProperty ("presetName", "Starter").toString());
     if (state.hasProperty ("program"))
         currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int) state.getProperty ("program")));
-    uiScale = clampedScale (state.getProperty ("uiScale", 1.0));
+    uiScale() = clampedScale (state.getProperty ("uiScale", 1.0));
     keysShown = (bool) state.getProperty ("keysOpen", false);
     allControlsShown = (bool) state.getProperty ("allControls", false);
-    darkMode = (bool) state.getProperty ("darkMode", true);
+    darkMode() = (bool) state.getProperty ("darkMode", true);
     keptLastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
 
     // The window reads the kit on the message thread without the kit's lock (it paints from it),
@@ -314,7 +314,7 @@ std::function<void()> TembrixProcessor::programWillChange (int index)
     // The sound as it was before the program: remembered when it was edited, so the user can
     // swap back to it.
     auto valuesThen = editGuard.currentValues (*this);
-    auto stateThen = parameters.copyState();
+    auto stateThen = parameters().copyState();
     juce::String nameThen;
     {
         const juce::ScopedLock hold (kitService.lock());
@@ -446,10 +446,10 @@ void resetParameters (juce::AudioProcessor& p, const juce::StringArray& kept)
 
 void TembrixProcessor::startFresh (bool keepSounds)
 {
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
-    editGuard.rememberIfEdited (*this, parameters.copyState(), presetService.name(), presetService.isUser());
+    editGuard.rememberIfEdited (*this, parameters().copyState(), presetService.name(), presetService.isUser());
     ++bulkChanges;
     resetParameters (*this, { "bypass" });
     --bulkChanges;
@@ -508,19 +508,19 @@ void TembrixProcessor::startFreshForProgram()
 
 PlayMode TembrixProcessor::kitMode() const
 {
-    return kitModeFromCode ((int) parameters.getRawParameterValue ("mode")->load());
+    return kitModeFromCode ((int) parameters().getRawParameterValue ("mode")->load());
 }
 
 void TembrixProcessor::setMode (PlayMode mode)
 {
-    if (auto* p = parameters.getParameter ("mode"))
+    if (auto* p = parameters().getParameter ("mode"))
         setPlain (*p, (float) codeOf (mode));
 }
 
 void TembrixProcessor::setKitMode (PlayMode mode)
 {
-    const undo::EditScope step (&history);
-    if (auto* p = parameters.getParameter ("mode"))
+    const undo::EditScope step (&history());
+    if (auto* p = parameters().getParameter ("mode"))
     {
         p->beginChangeGesture();
         setPlain (*p, (float) codeOf (kitModeFromCode (codeOf (mode))));
@@ -540,7 +540,7 @@ void TembrixProcessor::setSoundMode (int zone, PlayMode mode)
         setKitMode (mode);
         return;
     }
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     const PlayMode kit = kitMode();
     const juce::ScopedLock hold (kitService.lock());
     editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? PlayMode::followKit : kitModeFromCode (codeOf (mode)); });
@@ -584,7 +584,7 @@ bool TembrixProcessor::transposeKit (int semitones)
         setStatus (move.status);
         return false;
     }
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     keptLastKey = move.lastKey;
     keptNextSoundKey = move.nextSoundKey;
     setZones (std::move (move.zones));
@@ -642,11 +642,11 @@ void TembrixProcessor::dropUnnamedKitVersions()
             if (lines[i].startsWith (kitVersionPrefix))
                 named.insert (lines[i].substring ((int) std::strlen (kitVersionPrefix)).getIntValue());
     };
-    for (const auto& s : history.undoSteps())
+    for (const auto& s : history().undoSteps())
         addFrom (s);
-    for (const auto& s : history.redoSteps())
+    for (const auto& s : history().redoSteps())
         addFrom (s);
-    if (const auto* pending = history.pendingSnapshot())
+    if (const auto* pending = history().pendingSnapshot())
         addFrom (*pending);
     kitVersions.keepOnly (named);
 }

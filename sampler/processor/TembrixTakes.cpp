@@ -156,7 +156,7 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
         return -1;
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     auto copy = kitService.list().zones();
     if ((int) copy.size() >= maxZones)
     {

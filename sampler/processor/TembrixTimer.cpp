@@ -62,7 +62,7 @@ bool TembrixProcessor::syncStretchedSounds()
             renders[done.name] = std::move (done.sample);
 
     const double tempo = juce::jlimit (20.0, 999.0, liveService.hostTempo());
-    const bool follow = parameters.getRawParameterValue ("follow")->load() > 0.5f;
+    const bool follow = parameters().getRawParameterValue ("follow")->load() > 0.5f;
     auto& list = kitService.list().zones();
     bool asked = false, changed = false;
     for (auto& z : list)
@@ -141,7 +141,7 @@ void TembrixProcessor::cutWaitingTake()
         return;
     }
     previewService.setTakeToCut (0);
-    const undo::EditScope step (&history);
+    const undo::EditScope step (&history());
     const int index = (int) std::distance (list.begin(), found);
     const int firstKey = juce::jlimit (0, 127, (int) found->chopKey);
     kitService.list().pickedZone = index;

@@ -134,8 +134,8 @@ TEST (TembrixBandView, TheAxisTheCatchAndTheSplitsDistance)
     for (const auto& a : { Axis { 20.0f, -50.0f }, Axis { 200.0f, 200.0f }, Axis { 2000.0f, 400.0f }, Axis { 20000.0f, 700.0f } })
         EXPECT_NEAR (view.frequencyForX (a.x), a.hz, a.hz * 1e-4f) << a.x;
 
-    auto& xlow = *rig.processor->parameters.getParameter ("xlow");
-    auto& xhigh = *rig.processor->parameters.getParameter ("xhigh");
+    auto& xlow = *rig.processor->parameters().getParameter ("xlow");
+    auto& xhigh = *rig.processor->parameters().getParameter ("xhigh");
     xlow.setValueNotifyingHost (xlow.convertTo0to1 (200.0f));
     xhigh.setValueNotifyingHost (xhigh.convertTo0to1 (2000.0f));
     const float lowX = view.xForFrequency (view.splitValue (1)), highX = view.xForFrequency (view.splitValue (2));

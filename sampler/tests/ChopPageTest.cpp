@@ -110,11 +110,11 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
     }
 
     // Changed behind the page's back (an undo): the next tick shows the controls of the value.
-    p.history.commit();
+    p.history().commit();
     page.chop.chopBy.setter (2);
-    p.history.commit();
+    p.history().commit();
     ASSERT_TRUE (shows (sense));
-    p.history.undo();
+    p.history().undo();
     ASSERT_EQ (p.zones()[0].chopBy, 3);
     panel.tick();
     EXPECT_FALSE (shows (sense));

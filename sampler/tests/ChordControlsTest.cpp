@@ -27,7 +27,7 @@ struct Gestures : juce::AudioProcessorParameter::Listener
 TEST (TembrixChordControls, AQuietChoiceStepsByOneAndStopsAtItsEnds)
 {
     edtest::Rig rig;
-    auto& tree = rig.processor->parameters;
+    auto& tree = rig.processor->parameters();
     QuietChoice key (tree, "chordkey", "key", "the key the chords are in", false);
     key.setSize (96, 28);
     int changes = 0;
@@ -57,7 +57,7 @@ TEST (TembrixChordControls, AQuietChoiceStepsByOneAndStopsAtItsEnds)
         else
             key.mouseUp (eventOn (key, { s.clickX, 10.0f }, { s.clickX, 10.0f }, false));
         EXPECT_EQ (key.index(), s.to) << s.from << " by " << s.wheelY << " / " << s.clickX;
-        EXPECT_EQ (rig.processor->parameters.getRawParameterValue ("chordkey")->load(), (float) s.to);
+        EXPECT_EQ (rig.processor->parameters().getRawParameterValue ("chordkey")->load(), (float) s.to);
     }
     EXPECT_EQ (gestures.begun, gestures.ended);
     // One gesture for each of the nine moves above that changed the value, none for the others.

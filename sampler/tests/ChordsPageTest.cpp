@@ -311,7 +311,7 @@ TEST (TembrixChordsPage, TheChordModeButtonShowsWhileAProgressionIsOnTheKeysAndG
     auto* page = chordsPageOf (panel);
     ASSERT_NE (page, nullptr);
     page->onKeysButton.onClick();
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     EXPECT_EQ (page->parameterIndex ("chordmode"), 4);
     EXPECT_TRUE (page->onKeysButton.on);
     panel.timerCallback();
@@ -321,8 +321,8 @@ TEST (TembrixChordsPage, TheChordModeButtonShowsWhileAProgressionIsOnTheKeysAndG
     EXPECT_EQ (page->parameterIndex ("chordmode"), 0);
     EXPECT_FALSE (button->isVisible());
     EXPECT_EQ (panel.statusLine().text(), "the keys play notes again");
-    rig.processor->history.commit();
-    rig.processor->history.undo();
+    rig.processor->history().commit();
+    rig.processor->history().undo();
     EXPECT_EQ (page->parameterIndex ("chordmode"), 4) << "one undo step";
 }
 } // namespace qv::sampler
@@ -343,7 +343,7 @@ TEST (TembrixChordsPage, TheModeSwitchFollowsTheChordModeWhereverItChanges)
     modeSwitch.setBufferedToImage (true);
     auto* stopButton = dynamic_cast<uikit::Button*> (panel.room ("chords button").getChildComponent (0));
     ASSERT_NE (stopButton, nullptr);
-    auto* mode = rig.processor->parameters.getParameter ("chordmode");
+    auto* mode = rig.processor->parameters().getParameter ("chordmode");
 
     const auto lit = [&] (int word) {
         const auto image = page->settings.createComponentSnapshot (page->settings.getLocalBounds());

@@ -228,13 +228,13 @@ TEST_F (DrumImport, FilesWithoutNotesOrThatCannotBeReadLeaveThePatternAlone)
 TEST_F (DrumImport, AnImportIsOneUndoStep)
 {
     writeMidi (file ("undo.mid"), { { 0, 36 }, { 240, 36 } });
-    p->history.clear();
+    p->history().clear();
     ASSERT_EQ (p->importMidiDrums (file ("undo.mid")), 2);
-    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000));
-    p->history.undo();
+    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000));
+    p->history().undo();
     EXPECT_EQ (velocityAt (1, 0), 0);
     EXPECT_EQ (velocityAt (1, 2), 0);
-    p->history.redo();
+    p->history().redo();
     EXPECT_EQ (velocityAt (1, 2), 100);
 }
 } // namespace

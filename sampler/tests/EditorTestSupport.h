@@ -31,7 +31,7 @@ struct Rig
             processor->startFresh (false);
         else
             fullkit::load (*processor);
-        processor->uiScale = scale;
+        processor->uiScale() = scale;
         editor = std::make_unique<TembrixEditor> (*processor);
         editor->setVisible (true);
     }

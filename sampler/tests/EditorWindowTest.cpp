@@ -39,11 +39,11 @@ TEST (TembrixWindow, OpensAtTheStoredScaleAndStoresWhatItOpenedAt)
                            Case { nan, 1120, 830, 1.0f }, Case { -1.0f, 560, 415, 0.5f } })
     {
         auto p = gtest::prepared();
-        p->uiScale = c.stored;
+        p->uiScale() = c.stored;
         TembrixEditor editor (*p);
         EXPECT_EQ (editor.getWidth(), c.width) << c.stored;
         EXPECT_EQ (editor.getHeight(), c.height) << c.stored;
-        EXPECT_FLOAT_EQ (p->uiScale.load(), c.kept) << c.stored;
+        EXPECT_FLOAT_EQ (p->uiScale().load(), c.kept) << c.stored;
         EXPECT_FLOAT_EQ (editor.panel.getTransform().mat00, c.kept) << c.stored;
         EXPECT_FLOAT_EQ (editor.panel.getTransform().mat11, c.kept) << c.stored;
     }
@@ -69,7 +69,7 @@ TEST (TembrixWindow, ResizingKeepsTheRatioWithinItsLimitsAndComesBackAtItsSize)
         EXPECT_EQ (bounds.getWidth(), 2240);
         EXPECT_EQ (bounds.getHeight(), 1660);
         editor.setSize (2240, 1660);
-        EXPECT_FLOAT_EQ (p->uiScale.load(), 2.0f);
+        EXPECT_FLOAT_EQ (p->uiScale().load(), 2.0f);
         EXPECT_FLOAT_EQ (editor.panel.getTransform().mat00, 2.0f);
     }
     TembrixEditor again (*p);

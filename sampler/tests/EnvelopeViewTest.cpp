@@ -17,12 +17,12 @@ TEST (TembrixEnvelopeView, NoLabelCrossesTheSustainPlateau)
                           Case { 0.6f, 0.3f, 0.5f }, Case { 0.2f, 0.5f, 0.2f } })
     {
         TembrixProcessor p;
-        auto set = [&p] (const char* id, float normalised) { p.parameters.getParameter (id)->setValueNotifyingHost (normalised); };
+        auto set = [&p] (const char* id, float normalised) { p.parameters().getParameter (id)->setValueNotifyingHost (normalised); };
         set ("attack", c.attack);
         set ("decay", c.decay);
-        set ("sustain", p.parameters.getParameter ("sustain")->convertTo0to1 (c.sustain));
+        set ("sustain", p.parameters().getParameter ("sustain")->convertTo0to1 (c.sustain));
 
-        EnvelopeView view (p.parameters);
+        EnvelopeView view (p.parameters());
         view.setSize (410, 96); // as the SHAPE page places it
         const auto where = juce::String (c.attack) + " " + juce::String (c.decay) + " " + juce::String (c.sustain);
         qtest::savePicture (view, "tembrix", "envelope-labels-" + where.replaceCharacter (' ', '-'), 2.0f);

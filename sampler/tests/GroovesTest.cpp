@@ -257,13 +257,13 @@ TEST_F (Grooves, TheGroovesFolderFollowsTheKitsFolderWhenOnlyThatIsSet)
 TEST_F (Grooves, PuttingAGrooveIntoTheStepsIsOneUndoStep)
 {
     putHits (1, 36, { 3 });
-    p->history.clear();
+    p->history().clear();
     steps::Groove g;
     g.name = "undo me";
     g.lanes = { lane (0, { 0, 8 }) };
     ASSERT_EQ (p->placeGrooveOnSounds (g), 1);
-    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000));
-    p->history.undo();
+    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000));
+    p->history().undo();
     EXPECT_EQ (hitsOf (1), (std::vector<int> { 3 }));
     EXPECT_EQ (p->steps().grooveName, "");
 }

@@ -66,7 +66,7 @@ TEST (TembrixHostPrograms, AProgramsKitChosenOnAHostThreadWaitsForTheMessageThre
     });
     host.join();
     EXPECT_EQ (p.kitAsText(), before) << "the kit changed off the message thread";
-    EXPECT_EQ ((int) p.parameters.getRawParameterValue ("mode")->load(), 0) << "the program's values apply at once";
+    EXPECT_EQ ((int) p.parameters().getRawParameterValue ("mode")->load(), 0) << "the program's values apply at once";
 
     const auto held = xmlOf (meanwhile);
     ASSERT_NE (held, nullptr);

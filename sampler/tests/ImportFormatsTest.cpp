@@ -79,7 +79,7 @@ TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
         EXPECT_EQ (p->statusText(), "imported 13 notes");
         EXPECT_EQ (p->kit().name(), "Tone");
-        EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), 1); // melodic
+        EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 1); // melodic
         ASSERT_EQ (p->zones().size(), 1u);
         EXPECT_EQ (p->zones()[0].lo, formatfiles::keyLo);
         EXPECT_EQ (p->zones()[0].hi, formatfiles::keyHi);
@@ -144,7 +144,7 @@ TEST (TembrixImportFormats, APadProgramPlaysAsBeatsAndAKeygroupProgramMelodicall
         p->setPlain ("mode", pads ? 1.0f : 0.0f);
         p->startImport (file.getFullPathName(), -1);
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
-        EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), pads ? 0 : 1);
+        EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), pads ? 0 : 1);
         ASSERT_EQ (p->zones().size(), 1u);
         EXPECT_EQ (p->zones()[0].lo, pads ? 64 : formatfiles::keyLo);
         EXPECT_EQ (p->zones()[0].hi, pads ? 64 : formatfiles::keyHi);

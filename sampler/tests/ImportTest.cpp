@@ -65,7 +65,7 @@ TEST (TembrixImport, AnSfzBecomesAPlayableKitWithItsRootsAndLoops)
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 25 notes");
     EXPECT_EQ (p->kit().name(), "Test Piano");
-    EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), 1); // melodic
+    EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 1); // melodic
     ASSERT_EQ (p->zones().size(), 2u);
     const auto& low = p->zones()[0];
     EXPECT_EQ (low.path, folder.file ("tones/low.wav").getFullPathName());
@@ -123,16 +123,16 @@ TEST (TembrixImport, AnImportIsOneUndoStep)
     auto p = gtest::prepared();
     p->buildStarterKit();
     ASSERT_TRUE (qtest::settle (30000));
-    p->history.clear();
+    p->history().clear();
     const auto before = p->kitAsText();
     p->startImport (sfz.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     ASSERT_NE (p->kitAsText(), before);
     // The step is committed a little after it ends.
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->history.canUndo(); }, 30000));
-    p->history.undo();
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->history().canUndo(); }, 30000));
+    p->history().undo();
     EXPECT_TRUE (qtest::pumpUntil ([&] { return p->kitAsText() == before; }, 30000));
-    EXPECT_FALSE (p->history.canUndo()); // one step, not one per zone or setting
+    EXPECT_FALSE (p->history().canUndo()); // one step, not one per zone or setting
 }
 
 TEST (TembrixImport, FailuresSayWhyAndLeaveTheKitAsItWas)
@@ -239,8 +239,8 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     a.rrRandom = true;
     drums.regions = { a, importfiles::region (38, 38, wav) };
     p->applyImport (folder.file ("Drums.xpm").getFullPathName(), std::move (drums));
-    EXPECT_EQ ((int) p->parameters.getRawParameterValue ("mode")->load(), 0);
-    EXPECT_EQ ((int) p->parameters.getRawParameterValue ("rrmode")->load(), 1);
+    EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 0);
+    EXPECT_EQ ((int) p->parameters().getRawParameterValue ("rrmode")->load(), 1);
     EXPECT_EQ (p->kit().name(), "Drums");
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->zones()[0].mode, PlayMode::beats);

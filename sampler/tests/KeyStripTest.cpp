@@ -229,7 +229,7 @@ TEST (TembrixKeyStrip, TheRangeBarsEndsStretchThePickedSoundAsOneUndoStep)
     Rig rig;
     auto& s = stripOf (rig);
     auto& p = *rig.processor;
-    p.history.clear();
+    p.history().clear();
     p.kit().list().pickedZone = 2; // the snare on 38
     const float y = (float) s.getHeight() - 5.0f;
     const auto r = s.keyBounds (38);
@@ -238,12 +238,12 @@ TEST (TembrixKeyStrip, TheRangeBarsEndsStretchThePickedSoundAsOneUndoStep)
     for (const int k : { 40, 41, 43 })
         s.mouseDrag (uitest::leftButtonEvent (s, { s.keyBounds (k).getCentreX(), y }));
     s.mouseUp (uitest::leftButtonEvent (s, { s.keyBounds (43).getCentreX(), y }));
-    p.history.commit();
+    p.history().commit();
     const auto& z = p.zones()[2];
     EXPECT_EQ (z.lo, 38);
     EXPECT_EQ (z.hi, 43);
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
-    p.history.undo();
+    EXPECT_EQ (p.history().undoSteps().size(), 1u);
+    p.history().undo();
     EXPECT_EQ (p.zones()[2].hi, 38);
 
     p.kit().list().pickedZone = 2;
@@ -281,15 +281,15 @@ TEST (TembrixKeyStrip, ThePlayModeMenuAndItsChoices)
     EXPECT_TRUE (ticks[0]) << "the starter sounds play until let go";
     EXPECT_TRUE (ticks[3]);
 
-    p.history.clear();
+    p.history().clear();
     s.applyPlayModeChoice (3, ids);
     EXPECT_EQ (p.zones()[(size_t) ids[0]].trig, Trigger::onAndOff);
     EXPECT_EQ (p.zones()[0].trig, Trigger::untilLetGo) << "the other sounds keep theirs";
     s.applyPlayModeChoice (11, ids);
-    p.history.commit();
+    p.history().commit();
     for (const auto& z : p.zones())
         EXPECT_EQ (z.trig, Trigger::toTheEnd);
-    EXPECT_EQ (p.history.undoSteps().size(), 1u) << "two choices close together coalesce; each is one edit";
+    EXPECT_EQ (p.history().undoSteps().size(), 1u) << "two choices close together coalesce; each is one edit";
     s.applyPlayModeChoice (0, ids);
     EXPECT_EQ (p.zones()[0].trig, Trigger::toTheEnd) << "a dismissed menu changes nothing";
 }
@@ -355,14 +355,14 @@ TEST (TembrixKeyStrip, AFileDroppedAlongTheBandSpreadsOverTheKeysAsOneUndoStep)
     const kitstest::Folder folder ("keystrip");
     const auto file = folder / "pad.wav";
     ASSERT_TRUE (kitstest::writeWav (file, 0.5));
-    p.history.clear();
+    p.history().clear();
     s.dropAcrossKeys ("file:" + file.getFullPathName(), 48, 72, 60, false, -1);
-    p.history.commit();
+    p.history().commit();
     ASSERT_EQ (p.getZoneList().size(), 1);
     const auto& z = p.zones()[0];
     EXPECT_EQ (z.lo, 48);
     EXPECT_EQ (z.hi, 72);
     EXPECT_EQ (z.root, 60);
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
+    EXPECT_EQ (p.history().undoSteps().size(), 1u);
 }
 } // namespace qv::sampler

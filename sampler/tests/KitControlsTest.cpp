@@ -120,7 +120,7 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
 
     auto& kitPage = dynamic_cast<KitPage&> (panel.room ("kit page"));
     // The tremolo's rate in hertz stands only while it does not follow the song.
-    auto* tremsync = p.parameters.getParameter ("tremsync");
+    auto* tremsync = p.parameters().getParameter ("tremsync");
     ASSERT_NE (tremsync, nullptr);
     for (const bool synced : { true, false })
     for (const auto& [page, band] : everyPage())
@@ -139,7 +139,7 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
             met.insert (c.id);
             SCOPED_TRACE (c.id + " on " + page);
 
-            auto* param = p.parameters.getParameter (c.id);
+            auto* param = p.parameters().getParameter (c.id);
             ASSERT_NE (param, nullptr);
             EXPECT_NE (bundle->findParameter (c.id), nullptr) << "not in the built bundle";
 
@@ -159,10 +159,10 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
             const float before = param->getValue();
             if (c.knob)
                 param->setValueNotifyingHost (0.0f);
-            p.history.commit();
-            p.history.clear(); // the history keeps only so many steps: each control counts its own
+            p.history().commit();
+            p.history().clear(); // the history keeps only so many steps: each control counts its own
             const float from = param->getValue();
-            const auto steps = p.history.undoSteps().size();
+            const auto steps = p.history().undoSteps().size();
             if (c.knob)
                 dragUp (dynamic_cast<uikit::Knob&> (*control).slider, 60.0f);
             else
@@ -170,13 +170,13 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
                 dynamic_cast<uikit::Pill&> (*control).triggerClick(); // delivered through the message loop
                 ASSERT_TRUE (qtest::pumpUntil ([&] { return param->getValue() != from; }, 10000)) << "the click changed nothing";
             }
-            p.history.commit();
+            p.history().commit();
             const float moved = param->getValue();
             ASSERT_NE (moved, from) << "the control changed nothing";
-            EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
-            p.history.undo();
+            EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
+            p.history().undo();
             EXPECT_FLOAT_EQ (param->getValue(), from) << "undo";
-            p.history.redo();
+            p.history().redo();
             EXPECT_FLOAT_EQ (param->getValue(), moved) << "redo";
 
             // Alt-click: back to its start.
@@ -184,7 +184,7 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
             EXPECT_FLOAT_EQ (param->getValue(), param->getDefaultValue()) << "alt-click";
             // The pages that follow lay out as the kit started.
             param->setValueNotifyingHost (before);
-            p.history.commit();
+            p.history().commit();
         }
     }
     for (const auto& c : controls)
@@ -235,7 +235,7 @@ TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItse
                 continue;
             met.insert (row.id);
             SCOPED_TRACE (row.id + " on " + page);
-            auto* param = p.parameters.getParameter (row.id);
+            auto* param = p.parameters().getParameter (row.id);
             ASSERT_NE (param, nullptr);
 
             const auto at = panel.getLocalPoint (control, control->getLocalBounds().getCentre());
@@ -247,28 +247,28 @@ TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItse
             EXPECT_EQ (index, param->getParameterIndex());
             EXPECT_TRUE (offersLearn (panel.midiLearn->buildMenu (index)));
 
-            p.history.commit();
-            p.history.clear();
+            p.history().commit();
+            p.history().clear();
             const float from = param->getValue();
             const int other = (int) param->convertFrom0to1 (from) == 0 ? 1 : 0;
             if (auto* word = dynamic_cast<WordChoice*> (control))
                 word->setter (other);
             else
                 dynamic_cast<QuietList&> (*control).onClick (other);
-            p.history.commit();
+            p.history().commit();
             const float moved = param->getValue();
             ASSERT_NE (moved, from);
-            EXPECT_EQ (p.history.undoSteps().size(), 1u);
-            p.history.undo();
+            EXPECT_EQ (p.history().undoSteps().size(), 1u);
+            p.history().undo();
             EXPECT_FLOAT_EQ (param->getValue(), from) << "undo";
-            p.history.redo();
+            p.history().redo();
             EXPECT_FLOAT_EQ (param->getValue(), moved) << "redo";
 
             param->setValueNotifyingHost (param->getDefaultValue() == moved ? from : moved);
             altClick (panel, *control);
             EXPECT_FLOAT_EQ (param->getValue(), param->getDefaultValue()) << "alt-click";
             param->setValueNotifyingHost (from);
-            p.history.commit();
+            p.history().commit();
             panel.showPage (page); // the page lays out for the value it started with
             if (page == "BANDS")
                 kitPage.bandChoice.setter (band);

@@ -104,16 +104,16 @@ TEST (TembrixKitList, RenamingFindsTheSoundByItsIdWhenTheAnswerComes)
     EXPECT_EQ (panel.prompt.current()->nameField.getText(), "hat");
 
     p.removeZone (1); // the kick goes while the prompt is open: the hat moves to index 2
-    p.history.commit();
-    const auto steps = p.history.undoSteps().size();
+    p.history().commit();
+    const auto steps = p.history().undoSteps().size();
     panel.prompt.current()->nameField.setText ("closed hat");
     panel.prompt.press (true);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.zones()[2].label == "closed hat"; }, 10000));
     EXPECT_EQ (p.zones()[1].getDisplayName(), "snare") << "the sound now at the old index keeps its name";
-    p.history.commit();
-    EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
-    p.history.undo();
+    p.history().commit();
+    EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
+    p.history().undo();
     EXPECT_EQ (p.zones()[2].getDisplayName(), "hat");
 }
 
@@ -130,11 +130,11 @@ TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
     ASSERT_NE (panel.prompt.current(), nullptr);
 
     p.removeZone (hat); // the hat itself goes: its index now holds the next sound, or none
-    p.history.commit();
+    p.history().commit();
     juce::StringArray names;
     for (const auto& z : p.zones())
         names.add (z.getDisplayName());
-    const auto steps = p.history.undoSteps().size();
+    const auto steps = p.history().undoSteps().size();
     panel.prompt.current()->nameField.setText ("closed hat");
     panel.prompt.press (true);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000));
@@ -143,8 +143,8 @@ TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
     for (const auto& z : p.zones())
         after.add (z.getDisplayName());
     EXPECT_EQ (after, names) << "no sound took the name";
-    p.history.commit();
-    EXPECT_EQ (p.history.undoSteps().size(), steps) << "no undo step for a rename that did nothing";
+    p.history().commit();
+    EXPECT_EQ (p.history().undoSteps().size(), steps) << "no undo step for a rename that did nothing";
 }
 
 TEST (TembrixKitList, DeleteTakesTheRowsSoundOutAsOneUndoStep)
@@ -152,12 +152,12 @@ TEST (TembrixKitList, DeleteTakesTheRowsSoundOutAsOneUndoStep)
     Rig rig;
     auto& list = listOf (rig);
     auto& p = *rig.processor;
-    p.history.clear();
+    p.history().clear();
     list.deleteKeyPressed (1); // the snare's row
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (rowNames (rig).joinIntoString (","), "kick,hat,open hat,tone");
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
-    p.history.undo();
+    EXPECT_EQ (p.history().undoSteps().size(), 1u);
+    p.history().undo();
     list.refresh();
     EXPECT_EQ (rowNames (rig).joinIntoString (","), "kick,snare,hat,open hat,tone");
     list.deleteKeyPressed (7);

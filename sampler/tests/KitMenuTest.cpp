@@ -88,12 +88,12 @@ TEST (TembrixKitMenu, ItsItemsActOnTheKit)
     ASSERT_GT (starterSize, 0);
     ASSERT_TRUE (p.saveKitWithPreset ("Mine"));
 
-    p.history.clear();
+    p.history().clear();
     menu.choose (KitMenu::clearKit);
     EXPECT_EQ (p.getZoneList().size(), 0);
-    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo() && ! p.history.isPending(); }, 10000));
-    EXPECT_EQ (p.history.undoSteps().size(), 1u) << "clearing is one undo step";
-    p.history.undo();
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history().canUndo() && ! p.history().isPending(); }, 10000));
+    EXPECT_EQ (p.history().undoSteps().size(), 1u) << "clearing is one undo step";
+    p.history().undo();
     EXPECT_EQ (p.getZoneList().size(), starterSize);
 
     menu.choose (KitMenu::clearKit);

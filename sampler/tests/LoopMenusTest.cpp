@@ -60,11 +60,11 @@ TEST (TembrixLoopMenus, TheBarsMenuSetsTheLengthAndTheTempoFollows)
         const auto menu = soundmenus::bars (p.zones()[0]);
         for (int n : { 1, 2, 4, 8, 16 })
             EXPECT_EQ (ticked (menu, n), n == c.tickedItem) << n;
-        p.history.commit();
-        const auto steps = p.history.undoSteps().size();
+        p.history().commit();
+        const auto steps = p.history().undoSteps().size();
         ASSERT_TRUE (soundmenus::applyBars (p, p.zones()[0].id, c.result));
-        p.history.commit();
-        EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
+        p.history().commit();
+        EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
         EXPECT_NEAR (p.zones()[0].bars, c.barsAfter, 1.0e-4f);
         EXPECT_NEAR (p.zones()[0].bpm, c.bpmAfter, 0.01f);
     }
@@ -240,8 +240,8 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     EXPECT_EQ (panel.prompt.current()->request.button, "Chop it");
     EXPECT_EQ (p.chopQuestionId(), 0) << "asked once";
 
-    p.history.commit();
-    const auto steps = p.history.undoSteps().size();
+    p.history().commit();
+    const auto steps = p.history().undoSteps().size();
     panel.prompt.press (true);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen() && p.zones().size() > 1; }, 10000));
     const auto loopId = p.zones()[0].id;
@@ -252,9 +252,9 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     EXPECT_EQ (p.zones()[0].chopBy, 2) << "at its hits";
     EXPECT_EQ (panel.section(), "KEYS");
     EXPECT_EQ (panel.tab(), "CHOP");
-    p.history.commit();
-    EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
-    p.history.undo();
+    p.history().commit();
+    EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
+    p.history().undo();
     EXPECT_EQ (p.zones().size(), 1u);
 
     // Never asked again for that placing.

@@ -55,7 +55,7 @@ TEST (TembrixMoveKitOnScreen, AClickOpensTheMenuAndASemitoneUpMovesTheKitWithIts
     ASSERT_GE (row, 0);
     p.steps().setStep (0, row, 3, { 100 });
     const int keyBefore = p.steps().rowKey[(size_t) row].load();
-    p.history.clear();
+    p.history().clear();
 
     ASSERT_TRUE (screen.input.menuClick (room.button.getScreenBounds().getCentre()));
     ASSERT_TRUE (qtest::pumpUntil ([] { return edtest::openMenu() != nullptr; }, 10000));

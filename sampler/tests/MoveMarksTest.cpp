@@ -48,7 +48,7 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         ASSERT_TRUE (pan.control->isVisible());
         const auto target = "zpan@" + juce::String (p.zones()[0].id);
         const auto sound = p.zones()[0].getDisplayName().toLowerCase();
-        p.history.clear();
+        p.history().clear();
 
         page.edits.dropSource (1, pan.dial);
         const auto routes = p.modulation().model().copyLfoRoutes();
@@ -117,7 +117,7 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
 
         // The kit's knobs the same, moved by the host.
         page.edits.assignModulation (0, "drive");
-        p.parameters.getParameter ("drive")->setValueNotifyingHost (0.6f);
+        p.parameters().getParameter ("drive")->setValueNotifyingHost (0.6f);
         auto* drive = visibleKnob (panel, "drive");
         ASSERT_NE (drive, nullptr);
         EXPECT_NEAR ((double) drive->slider.getProperties()["mods"][0][1], 0.6, 1.0e-4);
@@ -166,7 +166,7 @@ TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
         EXPECT_EQ (textOf (made.menu, 20), c.back) << c.key;
     }
 
-    p.history.clear();
+    p.history().clear();
     const auto made = page.edits.makeKnobModMenu ("ocutoff" + id);
     page.edits.applyKnobModChoice ("ocutoff" + id, made.macro, made.overrideIndex, made.paramIndex, 20);
     EXPECT_FALSE (p.zones()[0].isOwn (5));
@@ -193,30 +193,30 @@ TEST (TembrixMovePageOnScreen, MapClicksAndARingDragAreOneUndoStepEach)
     auto* cutoff = visibleKnob (panel, "cutoff");
     ASSERT_NE (cutoff, nullptr);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return cutoff->isShowing(); }, 10000));
-    p.history.clear();
+    p.history().clear();
     // Edits that follow each other within the history's pause become one step, as a user's
     // quick double move should: each click is waited for until its step is in.
-    const auto settled = [&p] { return qtest::pumpUntil ([&p] { return ! p.history.isPending(); }, 10000); };
+    const auto settled = [&p] { return qtest::pumpUntil ([&p] { return ! p.history().isPending(); }, 10000); };
 
     page.edits.startMapping (0);
     const double before = cutoff->param->getValue();
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cutoff->slider)));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return model.hasLink (0, "cutoff"); }, 10000));
     ASSERT_TRUE (settled());
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
+    EXPECT_EQ (p.history().undoSteps().size(), 1u);
     EXPECT_EQ (panel.statusLine().text(), "cutoff follows macro 1");
     EXPECT_TRUE (cutoff->slider.getProperties().contains ("learn"));
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cutoff->slider) + juce::Point<int> (1, 0)));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! model.hasLink (0, "cutoff"); }, 10000));
     ASSERT_TRUE (settled());
     EXPECT_EQ (panel.statusLine().text(), "cutoff no longer follows macro 1");
-    EXPECT_EQ (p.history.undoSteps().size(), 2u);
+    EXPECT_EQ (p.history().undoSteps().size(), 2u);
     EXPECT_NEAR (cutoff->param->getValue(), before, 1.0e-6) << "a mapping click leaves the knob where it is";
     page.edits.startMapping (-1);
 
     page.edits.assignModulation (0, "cutoff");
     ASSERT_TRUE (settled());
-    EXPECT_EQ (p.history.undoSteps().size(), 3u);
+    EXPECT_EQ (p.history().undoSteps().size(), 3u);
     ASSERT_EQ (page.edits.ringGrabs.size(), 1);
     auto* ring = page.edits.ringGrabs[0];
     const auto centre = screen.centreOf (*ring);
@@ -239,7 +239,7 @@ TEST (TembrixMovePageOnScreen, MapClicksAndARingDragAreOneUndoStepEach)
         const auto mods = cutoff->slider.getProperties()["mods"];
         return mods.size() == 1 && std::abs ((double) mods[0][2] - juce::jlimit (0.0, 1.0, before + 0.4)) < 1.0e-4;
     }, 10000)) << "the arc follows once the ring is let go";
-    EXPECT_EQ (p.history.undoSteps().size(), 4u) << "the whole drag is one undo step";
+    EXPECT_EQ (p.history().undoSteps().size(), 4u) << "the whole drag is one undo step";
 }
 
 //==============================================================================
@@ -261,7 +261,7 @@ TEST (TembrixMovePageOnScreen, ADotDroppedOnThePickedSoundsKnobMovesThatSound)
     ASSERT_NE (pan.dial, nullptr);
     auto& dot = *dynamic_cast<ModHandles*> (&panel.room ("mod handles"))->moveHandles[2];
     ASSERT_TRUE (qtest::pumpUntil ([&] { return dot.isShowing() && pan.dial->isShowing(); }, 10000));
-    p.history.clear();
+    p.history().clear();
 
     ASSERT_TRUE (movetest::dragDotOnto (screen, dot, *pan.dial));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().model().copyLfoRoutes().empty(); }, 10000));

@@ -186,20 +186,20 @@ TEST (TembrixMovePage, FillsSplitsAndButtonMenusAreOneUndoStepEach)
     auto& p = *rig.processor;
     auto& page = movePage (rig);
     auto& lane = p.modulation().model().lanes()[0];
-    p.history.clear();
+    p.history().clear();
 
     page.lanes.applyStepsChoice (0, 1, 103); // 3 steps
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (lane.length.load(), 3);
     EXPECT_EQ (page.laneLengthButtons[0].caption, "3 steps");
     page.lanes.applyStepsChoice (0, 0, 4); // each step 1/32
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (page.laneRateButtons[0].caption, "1/32");
     page.lanes.applyStepChoice (0, 5, 103);
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (lane.parts[5].load(), 3);
     page.lanes.applyStepsChoice (0, 2, 4); // rising
-    p.history.commit();
+    p.history().commit();
     const float rising[] = { 1.0f / 3.0f, 2.0f / 3.0f, 1.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f };
     for (int s = 0; s < 6; ++s)
         EXPECT_NEAR (lane.value (s, 0), rising[s], 1.0e-5f) << s;
@@ -207,11 +207,11 @@ TEST (TembrixMovePage, FillsSplitsAndButtonMenusAreOneUndoStepEach)
     EXPECT_EQ (steps (p), 4u);
 
     page.laneOnButtons[1].onClick();
-    p.history.commit();
+    p.history().commit();
     EXPECT_TRUE (p.modulation().model().lanes()[1].on.load());
     EXPECT_EQ (page.laneOnButtons[1].colour, rig.panel().onColour()) << "a running lane's button is lit";
     page.laneGlideButtons[1].onClick();
-    p.history.commit();
+    p.history().commit();
     EXPECT_TRUE (page.laneGlideButtons[1].on);
     EXPECT_EQ (steps (p), 6u);
 }
@@ -225,7 +225,7 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     auto& page = movePage (rig);
     auto& model = p.modulation().model();
     panel.showPage ("MACROS");
-    p.history.clear();
+    p.history().clear();
 
     page.mapButtons[1].onClick();
     EXPECT_EQ (panel.mappingMacro, 1);
@@ -234,15 +234,15 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     EXPECT_EQ (panel.mappingMacro, 0) << "another macro's map button switches the mapping";
 
     EXPECT_TRUE (page.edits.mapClick ("drive"));
-    p.history.commit();
+    p.history().commit();
     EXPECT_TRUE (page.edits.mapClick ("cutoff"));
-    p.history.commit();
+    p.history().commit();
     EXPECT_FALSE (page.edits.mapClick ("macro2")) << "a macro never maps onto a macro";
     EXPECT_EQ (steps (p), 2u) << "each mapping click is one undo step";
-    p.history.undo();
+    p.history().undo();
     EXPECT_FALSE (model.hasLink (0, "cutoff")) << "undo takes the last mapping off";
     EXPECT_TRUE (model.hasLink (0, "drive"));
-    p.history.redo();
+    p.history().redo();
     EXPECT_TRUE (model.hasLink (0, "cutoff"));
     EXPECT_EQ (panel.statusLine().text(), "cutoff follows macro 1");
     auto* drive = visibleKnob (panel, "drive");
@@ -259,11 +259,11 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     // Turning the macro turns both from where they sat to their links' ends.
     const auto links = model.copyMacroLinks();
     ASSERT_EQ (links.size(), 2u);
-    auto* macro = p.parameters.getParameter ("macro1");
+    auto* macro = p.parameters().getParameter ("macro1");
     macro->setValueNotifyingHost (1.0f);
     model.handleAsyncUpdate();
     for (const auto& l : links)
-        EXPECT_NEAR (p.parameters.getParameter (l.param)->getValue(), l.to, 0.02f) << l.param;
+        EXPECT_NEAR (p.parameters().getParameter (l.param)->getValue(), l.to, 0.02f) << l.param;
 
     ASSERT_TRUE (kitui::saveMacroSetNamed (panel, "Drums/Big Room"));
     EXPECT_EQ (panel.statusLine().text(), "macros saved: LOAD SET puts them on any kit");
@@ -329,17 +329,17 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
     page.lfoDepthKnobs[0]->onChange (0.3); // no target yet: nothing changes
     EXPECT_TRUE (model.copyLfoRoutes().empty());
 
-    p.history.clear();
+    p.history().clear();
     page.edits.assignModulation (0, "cutoff");
-    p.history.commit();
+    p.history().commit();
     page.edits.assignModulation (0, "reso");
-    p.history.commit();
+    p.history().commit();
     page.edits.assignModulation (0, "drive");
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (steps (p), 3u);
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: drive +2");
     page.edits.assignModulation (0, "cutoff");
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (steps (p), 3u) << "a route that exists makes no step";
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: cutoff +2");
 
@@ -349,11 +349,11 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
 
     // Taking off the shown target shows the last one left, with its depth.
     page.edits.applyLfoChoice (0, { "cutoff", "reso", "drive" }, 100);
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: drive +1");
     EXPECT_NEAR (page.lfoDepthKnobs[0]->getValue(), 0.5, 1.0e-6);
     page.edits.applyLfoChoice (0, { "reso", "drive" }, 99);
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: nothing yet");
     EXPECT_EQ (steps (p), 5u) << "each removal is one undo step";
 
@@ -378,7 +378,7 @@ TEST (TembrixMovePage, AKnobAStepMovesShowsOneArcPerSourceAndOneRing)
     panel.showPage ("LFO1");
     auto* drive = visibleKnob (panel, "drive");
     ASSERT_NE (drive, nullptr);
-    p.parameters.getParameter ("drive")->setValueNotifyingHost (0.2f);
+    p.parameters().getParameter ("drive")->setValueNotifyingHost (0.2f);
     page.edits.assignModulation (1, "drive");
     page.edits.assignModulation (3, "drive");
     p.modulation().model().setLfoDepth (3, "drive", -1.0f);
@@ -419,9 +419,9 @@ TEST (TembrixMovePageOnScreen, DroppingLfoOneOnCutoffMovesTheBrightnessAtItsRate
 
     setPlain (p, "lfo1sync", 0.0f);
     setPlain (p, "lfo1hz", 2.0f);
-    p.parameters.getParameter ("cutoff")->setValueNotifyingHost (0.5f); // 1 kHz: the sweep crosses the harmonics
+    p.parameters().getParameter ("cutoff")->setValueNotifyingHost (0.5f); // 1 kHz: the sweep crosses the harmonics
     const auto still = brightnessOverTime (p);
-    p.history.clear();
+    p.history().clear();
 
     ASSERT_TRUE (movetest::dragDotOnto (screen, dot, cutoff->slider));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! p.modulation().model().copyLfoRoutes().empty(); }, 10000));
@@ -451,7 +451,7 @@ TEST (TembrixMovePictures, TheMovePageWithArcsTheBigViewAndRunningLanes)
         auto& page = movePage (rig);
         panel.setDarkMode (dark);
         page.edits.assignModulation (0, "drive");
-        p.history.commit();
+        p.history().commit();
         page.edits.assignModulation (2, "volume");
         p.modulation().model().toggleMacroLink (1, "drive");
         auto& lanes = p.modulation().model().lanes();

@@ -32,13 +32,13 @@ inline uikit::Knob* visibleKnob (TembrixPanel& panel, const juce::String& id)
 /** The steps so far, the last edit committed at once rather than after the history's pause. */
 inline size_t steps (TembrixProcessor& p)
 {
-    p.history.commit();
-    return p.history.undoSteps().size();
+    p.history().commit();
+    return p.history().undoSteps().size();
 }
 /** Sets the parameter to a value of its own range, as the host would. */
 inline void setPlain (TembrixProcessor& p, const juce::String& id, float value)
 {
-    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter (id));
+    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters().getParameter (id));
     ASSERT_NE (param, nullptr) << id;
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }

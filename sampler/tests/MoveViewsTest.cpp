@@ -470,8 +470,8 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     std::array<float, 16> before {};
     for (int s = 0; s < 16; ++s)
         before[(size_t) s] = lane.value (s, 0);
-    p.history.clear();
-    const auto settled = [&p] { return qtest::pumpUntil ([&p] { return ! p.history.isPending(); }, 10000); };
+    p.history().clear();
+    const auto settled = [&p] { return qtest::pumpUntil ([&p] { return ! p.history().isPending(); }, 10000); };
 
     // From the top of step 1 down to the bottom of step 5: values falling from 1 to 0.
     const auto origin = page.lanes.getScreenPosition();
@@ -489,15 +489,15 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     EXPECT_NEAR (lane.value (0, 0), 1.0f, 1.0e-5f);
     EXPECT_NEAR (lane.value (2, 0), 0.5f, 0.05f);
     EXPECT_NEAR (lane.value (4, 0), 0.0f, 1.0e-5f);
-    EXPECT_EQ (p.history.undoSteps().size(), 1u) << "one stroke, one step";
-    p.history.undo();
+    EXPECT_EQ (p.history().undoSteps().size(), 1u) << "one stroke, one step";
+    p.history().undo();
     for (int s = 0; s < 5; ++s)
         EXPECT_NEAR (lane.value (s, 0), before[(size_t) s], 1.0e-5f) << "undo takes back step " << s + 1;
 
     panel.showPage ("LFO1");
     page.edits.assignModulation (0, "cutoff");
     ASSERT_TRUE (settled());
-    const auto stepsBefore = p.history.undoSteps().size();
+    const auto stepsBefore = p.history().undoSteps().size();
     auto& depthKnob = *page.lfoDepthKnobs[0];
     ASSERT_TRUE (qtest::pumpUntil ([&] { return depthKnob.isShowing(); }, 10000));
     const auto from = screen.centreOf (depthKnob.dial);
@@ -511,6 +511,6 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     ASSERT_EQ (routes.size(), 1u);
     EXPECT_GT (routes[0].depth, 0.55f) << "dragged up, the depth rose";
     EXPECT_NEAR (routes[0].depth, (float) depthKnob.getValue(), 1.0e-6f);
-    EXPECT_EQ (p.history.undoSteps().size(), stepsBefore + 1) << "the whole drag is one undo step";
+    EXPECT_EQ (p.history().undoSteps().size(), stepsBefore + 1) << "the whole drag is one undo step";
 }
 } // namespace qv::sampler

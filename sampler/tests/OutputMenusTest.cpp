@@ -105,13 +105,13 @@ TEST (TembrixOutputMenus, AChoiceFindsItsSoundByIdAsOneUndoStep)
     p.setZones (std::move (turned));
     const int at = (int) p.zones().size() - 1;
     ASSERT_EQ (p.zones()[(size_t) at].id, id);
-    p.history.commit();
+    p.history().commit();
     outputs.menus.applyZoneOutputChoice (6, id);
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (p.zones()[(size_t) at].out, 5) << "output 6";
     for (int i = 0; i < at; ++i)
         EXPECT_EQ (p.zones()[(size_t) i].out, 0);
-    p.history.undo();
+    p.history().undo();
     EXPECT_EQ (p.zones()[(size_t) at].out, 0) << "one step back";
 
     // A sound removed meanwhile: the choice is dropped.
@@ -142,7 +142,7 @@ TEST (TembrixOutputMenus, SpreadingReportsAndAllBackToMainIsOneStep)
     EXPECT_EQ (outputsOfZones (p), onMain) << "nothing to change";
 
     menus.applySpreadChoice (1);
-    p.history.commit();
+    p.history().commit();
     const auto spread = outputsOfZones (p);
     const int own = (int) std::count_if (spread.begin(), spread.end(), [] (int o) { return o > 0; });
     EXPECT_GT (own, 1);
@@ -150,9 +150,9 @@ TEST (TembrixOutputMenus, SpreadingReportsAndAllBackToMainIsOneStep)
     EXPECT_GT (rig.panel().statusLine().text().getIntValue(), 1);
 
     menus.applySpreadChoice (3);
-    p.history.commit();
+    p.history().commit();
     EXPECT_EQ (outputsOfZones (p), onMain);
-    p.history.undo();
+    p.history().undo();
     EXPECT_EQ (outputsOfZones (p), spread) << "every sound back in one step";
 }
 

@@ -148,7 +148,7 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
         EXPECT_NEAR (other1, other0, 0.03 * other0);
 
         // The kit's knob moved later: the sound's own value stays, and its knob shows it.
-        const auto kitWas = p.parameters.getRawParameterValue (c.kitParam)->load();
+        const auto kitWas = p.parameters().getRawParameterValue (c.kitParam)->load();
         p.setPlain (c.kitParam, c.kitValue);
         r.page->own.knobs.refresh();
         EXPECT_NEAR (r.page->own.knobs.knob (c.key)->value(), c.value, 1.0);
@@ -174,18 +174,18 @@ TEST (TembrixOwnSettings, ItsFilterTypeIsTheSoundsOwnAndOneUndoStep)
     p.setPlain ("ftype", 0.0f);
 
     const double own0 = r.level (60, 0.3, 0.8), other0 = r.level (62, 0.3, 0.8);
-    p.history.commit();
-    const auto steps = p.history.undoSteps().size();
+    p.history().commit();
+    const auto steps = p.history().undoSteps().size();
     type.setter (2); // a high pass at the kit's open cutoff leaves nothing of the low tone
-    p.history.commit();
-    EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
+    p.history().commit();
+    EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
     EXPECT_TRUE (p.zones()[0].isOwn (4));
     EXPECT_FALSE (p.zones()[1].isOwn (4));
     EXPECT_EQ (type.selectedIndex(), 2);
     EXPECT_LT (r.level (60, 0.3, 0.8), 0.1 * own0);
     EXPECT_NEAR (r.level (62, 0.3, 0.8), other0, 0.03 * other0);
 
-    p.history.undo();
+    p.history().undo();
     EXPECT_FALSE (p.zones()[0].isOwn (4));
     EXPECT_EQ (type.selectedIndex(), 0);
 

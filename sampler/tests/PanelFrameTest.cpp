@@ -114,7 +114,7 @@ TEST (TembrixFrame, AnAltClickPutsAControlBackToItsStart)
     release (panel.power, alt);
     EXPECT_EQ (bypass->getValue(), bypass->getDefaultValue());
     EXPECT_EQ (panel.statusLine().text(), "back to its start");
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->history.canUndo(); }, 10000)) << "one undo step";
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->history().canUndo(); }, 10000)) << "one undo step";
     // Already at its start: the status all the same.
     panel.showStatus ({}, 0);
     release (panel.power, alt);

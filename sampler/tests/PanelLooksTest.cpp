@@ -67,7 +67,7 @@ TEST (TembrixLooks, ThePanelPaintsInTheDarkAndTheLightSet)
     for (const bool dark : { true, false })
     {
         panel.setDarkMode (dark);
-        EXPECT_EQ (rig.processor->darkMode.load(), dark);
+        EXPECT_EQ (rig.processor->darkMode().load(), dark);
         const auto image = edtest::savePicture (panel, dark ? "looks-dark" : "looks-light");
         const auto& p = panel.look.palette;
         EXPECT_EQ (p.dark, dark);

@@ -14,7 +14,7 @@ namespace
 {
 juce::RangedAudioParameter& param (TembrixProcessor& p, const juce::String& id)
 {
-    auto* r = p.parameters.getParameter (id);
+    auto* r = p.parameters().getParameter (id);
     if (r == nullptr)
         throw std::runtime_error (("no parameter " + id).toStdString());
     return *r;
@@ -74,14 +74,14 @@ TEST (TembrixParameters, LegacyAndUntouchedLists)
     EXPECT_EQ (legacy[102], "legatojump");
     EXPECT_EQ (legacy[104], "bypass");
     for (const auto& id : legacy)
-        EXPECT_NE (p.parameters.getParameter (id), nullptr) << id;
+        EXPECT_NE (p.parameters().getParameter (id), nullptr) << id;
 
     EXPECT_EQ (untouchedParamIds().size(), 18);
     EXPECT_TRUE (untouchedParamIds().contains ("bandsolo"));
     EXPECT_EQ (guardExcludedIds().size(), 17);
     EXPECT_FALSE (guardExcludedIds().contains ("bandsolo"));
     for (const auto& id : untouchedParamIds())
-        EXPECT_NE (p.parameters.getParameter (id), nullptr) << id;
+        EXPECT_NE (p.parameters().getParameter (id), nullptr) << id;
 }
 
 TEST (TembrixParameters, DefaultsAndTheirTexts)

@@ -515,7 +515,7 @@ TEST (TembrixPresetOverlay, TheLightLookIsKeptForTheNextWindow)
 {
     edtest::Rig rig;
     rig.panel().darkSwitch.onChange (false);
-    EXPECT_FALSE (rig.processor->darkMode.load());
+    EXPECT_FALSE (rig.processor->darkMode().load());
     rig.editor.reset();
     rig.editor = std::make_unique<TembrixEditor> (*rig.processor);
     EXPECT_FALSE (rig.panel().darkSwitch.dark);

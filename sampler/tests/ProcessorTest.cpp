@@ -21,7 +21,7 @@ namespace
 {
 float plain (TembrixProcessor& p, const juce::String& id)
 {
-    auto* r = p.parameters.getParameter (id);
+    auto* r = p.parameters().getParameter (id);
     return r->convertFrom0to1 (r->getValue());
 }
 
@@ -44,8 +44,8 @@ TEST (TembrixProcessor, WhatANewInstanceHolds)
     EXPECT_TRUE (p.getZoneList().zones().empty());
     EXPECT_EQ (p.kit().name(), "new kit");
     EXPECT_EQ (p.presets().name(), "Init");
-    EXPECT_TRUE (p.darkMode.load());
-    EXPECT_FLOAT_EQ (p.uiScale.load(), 1.0f);
+    EXPECT_TRUE (p.darkMode().load());
+    EXPECT_FLOAT_EQ (p.uiScale().load(), 1.0f);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_FALSE (p.isKitEdited());
     EXPECT_EQ (p.kit().base(), p.kitAsText());
@@ -55,7 +55,7 @@ TEST (TembrixProcessor, WhatANewInstanceHolds)
     EXPECT_FALSE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());
     EXPECT_EQ (p.getLatencySamples(), 0);
-    EXPECT_EQ (p.getBypassParameter(), p.parameters.getParameter ("bypass"));
+    EXPECT_EQ (p.getBypassParameter(), p.parameters().getParameter ("bypass"));
 
     ASSERT_EQ (p.getBusCount (false), 16);
     for (int b = 0; b < 16; ++b)
@@ -100,7 +100,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (names[c.program]);
-        p.parameters.getParameter ("echo")->setValueNotifyingHost (0.7f);
+        p.parameters().getParameter ("echo")->setValueNotifyingHost (0.7f);
         p.setCurrentProgram (c.program);
         EXPECT_EQ (p.getCurrentProgram(), c.program);
         EXPECT_EQ (p.presets().name(), names[c.program]);
@@ -118,7 +118,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
     }
 
     // The untouched parameters survive a program, the fresh start of "Init" among them.
-    p.parameters.getParameter ("volume")->setValueNotifyingHost (0.5f);
+    p.parameters().getParameter ("volume")->setValueNotifyingHost (0.5f);
     const float volume = plain (p, "volume");
     p.setCurrentProgram (4);
     EXPECT_FLOAT_EQ (plain (p, "volume"), volume);
@@ -336,7 +336,7 @@ TEST (TembrixProcessor, OlderStatesHaveTheirEditGuardListsRemapped)
     juce::StringArray legacyValues;
     for (const auto& id : legacyParamIds())
         if (! guardExcludedIds().contains (id))
-            legacyValues.add (juce::String (a.parameters.getParameter (id)->getValue(), 6));
+            legacyValues.add (juce::String (a.parameters().getParameter (id)->getValue(), 6));
     auto legacyState = [&] (bool withLayout)
     {
         auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
@@ -393,13 +393,13 @@ TEST (TembrixProcessor, ControllersBoundInTheSettingsFileMoveTheirParameters)
     ASSERT_TRUE (file.replaceWithText (R"(<?xml version="1.0"?><MIDILEARN><MAP cc="21" param="release"/></MIDILEARN>)"));
 
     auto p = prepared();
-    auto* release = p->parameters.getParameter ("release");
+    auto* release = p->parameters().getParameter ("release");
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, 127), 0);
     p->processBlock (buffer, midi);
     EXPECT_FLOAT_EQ (release->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ (p->parameters.getRawParameterValue ("release")->load(), 5000.0f) << "the engine reads it at once";
+    EXPECT_FLOAT_EQ (p->parameters().getRawParameterValue ("release")->load(), 5000.0f) << "the engine reads it at once";
 }
 } // namespace qv::sampler
 

@@ -14,7 +14,7 @@ namespace qv::sampler
 TEST (TembrixRoadParams, EveryIdIsTheSamplersParameterOfThatNameAndFollowsIt)
 {
     TembrixProcessor p;
-    ParamIndex index (p, p.parameters);
+    ParamIndex index (p, p.parameters());
     const RoadParams road (index);
     for (int i = 0; i < RoadParams::count; ++i)
     {
@@ -23,7 +23,7 @@ TEST (TembrixRoadParams, EveryIdIsTheSamplersParameterOfThatNameAndFollowsIt)
         const auto* parameter = road.parameter (id);
         ASSERT_NE (parameter, nullptr);
         EXPECT_EQ (parameter->paramID, juce::String (RoadParams::idText (id)));
-        auto* moved = p.parameters.getParameter (RoadParams::idText (id));
+        auto* moved = p.parameters().getParameter (RoadParams::idText (id));
         ASSERT_NE (moved, nullptr);
         for (const float normalised : { 0.0f, 1.0f })
         {
@@ -36,13 +36,13 @@ TEST (TembrixRoadParams, EveryIdIsTheSamplersParameterOfThatNameAndFollowsIt)
 TEST (TembrixRoadParams, TheBlocksSnapshotHoldsEveryIdsOwnValueAndAnOffsetMovesOnlyItsParameter)
 {
     TembrixProcessor p;
-    ParamIndex index (p, p.parameters);
+    ParamIndex index (p, p.parameters());
     const RoadParams road (index);
     // Every parameter but attack off its default, each at a place of its own, so that a value read
     // into another id's slot shows.
     for (int i = 0; i < RoadParams::count; ++i)
         if (i != RoadParams::attack)
-            p.parameters.getParameter (RoadParams::idText ((RoadParams::Id) i))->setValueNotifyingHost ((float) (i % 9 + 1) / 11.0f);
+            p.parameters().getParameter (RoadParams::idText ((RoadParams::Id) i))->setValueNotifyingHost ((float) (i % 9 + 1) / 11.0f);
     RoadValues snapshot;
     road.read (snapshot);
     for (int i = 0; i < RoadParams::count; ++i)

@@ -414,7 +414,7 @@ TEST (TembrixRoad, TheOutputStageBendsLoudSamplesUnderTheCeiling)
 TEST (TembrixRoad, AHotMixMeetsTheSoftCeiling)
 {
     auto p = toneKit();
-    p->setPlain ("volume", p->parameters.getParameter ("volume")->getNormalisableRange().end);
+    p->setPlain ("volume", p->parameters().getParameter ("volume")->getNormalisableRange().end);
     p->setPlain ("drive", 0.0f);
     Transport t;
     const auto out = playWith (*p, t, 1.0, { on (0.0, 48), on (0.0, 55), on (0.0, 60), on (0.0, 64), on (0.0, 67) });
@@ -643,7 +643,7 @@ TEST (TembrixRoad, AProgramsValuesWinOverTheLinksOfTheSoundBeforeIt)
     ASSERT_TRUE (p.modulation().model().addLfoRoute (0, "cutoff", 0.5f));
     p.setPlain ("macro1", 1.0f); // the link moves the cutoff away from where the program put it
     p.setCurrentProgram (3);     // "Pluck": cutoff 1400 Hz, the macros back at 0
-    auto* cutoff = p.parameters.getParameter ("cutoff");
+    auto* cutoff = p.parameters().getParameter ("cutoff");
     EXPECT_NEAR (cutoff->convertFrom0to1 (cutoff->getValue()), 1400.0f, 1.0f);
     EXPECT_FALSE (p.modulation().model().hasLink (0, "cutoff"));
     EXPECT_EQ (p.modulation().model().lfoRoutesToText(), "") << "a program brings no LFO routes either";
@@ -683,16 +683,16 @@ TEST (TembrixRoad, ProgramsAndFreshStartsLeaveNoModulationOfTheSoundBefore)
 TEST (TembrixRoad, ARouteMadeInOneEditIsOneUndoStep)
 {
     TembrixProcessor p;
-    p.history.clear();
+    p.history().clear();
     {
-        const undo::EditScope edit (&p.history);
+        const undo::EditScope edit (&p.history());
         ASSERT_TRUE (p.modulation().model().addLfoRoute (0, "cutoff", 0.5f));
     }
-    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo(); }, 20000));
-    p.history.undo();
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history().canUndo(); }, 20000));
+    p.history().undo();
     EXPECT_EQ (p.modulation().model().lfoRoutesToText(), "");
-    EXPECT_FALSE (p.history.canUndo());
-    p.history.redo();
+    EXPECT_FALSE (p.history().canUndo());
+    p.history().redo();
     EXPECT_EQ (p.modulation().model().lfoRoutesToText(), "0|cutoff|0.5000");
 }
 

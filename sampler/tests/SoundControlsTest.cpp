@@ -150,25 +150,25 @@ TEST (TembrixSoundControls, ADragIsOneUndoStepAndUndoPutsTheSoundBack)
 {
     SoundRig r;
     auto& p = *r.rig.processor;
-    p.history.commit();
-    const auto steps = p.history.undoSteps().size();
+    p.history().commit();
+    const auto steps = p.history().undoSteps().size();
     auto& k = r.knob ("zgain");
     k.onGesture (true);
     for (double v : { -1.0, -2.5, -4.0, -6.0 })
         k.dial.setValue (v, juce::sendNotificationSync);
     k.onGesture (false);
-    p.history.commit();
-    EXPECT_EQ (p.history.undoSteps().size(), steps + 1);
+    p.history().commit();
+    EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
     EXPECT_FLOAT_EQ (p.zones()[0].gain, -6.0f);
-    p.history.undo();
+    p.history().undo();
     EXPECT_FLOAT_EQ (p.zones()[0].gain, 0.0f);
 
     // A switch's click is one step too.
     r.page->switches.reverse.onClick();
-    p.history.commit();
-    EXPECT_EQ (p.history.undoSteps().size(), steps + 1); // the redo is dropped, one step added
+    p.history().commit();
+    EXPECT_EQ (p.history().undoSteps().size(), steps + 1); // the redo is dropped, one step added
     EXPECT_TRUE (p.zones()[0].rev);
-    p.history.undo();
+    p.history().undo();
     EXPECT_FALSE (p.zones()[0].rev);
 }
 

@@ -55,7 +55,7 @@ Zone sound (int lo, int hi, const char* path = "starter:kick")
     return z;
 }
 
-float plainOf (TembrixProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
+float plainOf (TembrixProcessor& p, const char* id) { return p.parameters().getRawParameterValue (id)->load(); }
 } // namespace
 
 TEST (TembrixState, TheBlobIsFramedAndItsTreeOrdered)
@@ -127,11 +127,11 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
         SCOPED_TRACE ((int) i);
         const auto& block = bad[i];
         p.editZone (0, [] (Zone& z) { z.tune = 1.0f; });
-        p.history.beginEdit();
-        p.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f);
-        p.history.endEdit();
+        p.history().beginEdit();
+        p.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
+        p.history().endEdit();
         restore (p, block);
-        EXPECT_FALSE (p.history.canUndo());
+        EXPECT_FALSE (p.history().canUndo());
         EXPECT_EQ (p.kit().name(), "mine");
         EXPECT_EQ (p.getZoneList().size(), 4);
         p.editZone (0, [] (Zone& z) { z.tune = 0.0f; });
@@ -167,11 +167,11 @@ TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
         SCOPED_TRACE (c.attributes);
         TembrixProcessor p;
         restore (p, blobOf (juce::String ("<PARAMS ") + c.attributes + "/>"));
-        EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale);
+        EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale);
         EXPECT_EQ (p.lastKey(), c.lastKey);
         EXPECT_EQ (p.presets().name(), c.preset);
         EXPECT_EQ (p.kit().name(), c.kitName);
-        EXPECT_EQ (p.darkMode.load(), c.dark);
+        EXPECT_EQ (p.darkMode().load(), c.dark);
         EXPECT_FALSE (p.isKitEdited()) << "a state without baselines starts unedited";
         EXPECT_FLOAT_EQ (plainOf (p, "subsolid"), 0.0f) << "a state from before the solid sub plays without it";
     }
@@ -197,7 +197,7 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
 {
     TembrixProcessor a;
     a.setCurrentProgram (8);
-    a.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f);
+    a.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     a.setCurrentProgram (7); // remembers the edited "Big Hits"
     a.editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (5, 800.0f); z.cuts = { 0.75f, 0.25f }; });
     a.setKitName ("my drums");
@@ -207,7 +207,7 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     hit.velocity = 100;
     a.steps().setStep (0, 5, 3, hit);
     a.syncStepRows();
-    a.uiScale = 1.5f;
+    a.uiScale() = 1.5f;
     a.setKeysOpen (true);
     a.setLastKey (38);
     const auto block = saved (a);
@@ -219,7 +219,7 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     EXPECT_EQ (b.presets().name(), "Tight Hits");
     EXPECT_EQ (b.steps().stateXml(), a.steps().stateXml());
     EXPECT_EQ (b.steps().rowKey[5].load(), 38) << "the row plays its sound's key";
-    EXPECT_FLOAT_EQ (b.uiScale.load(), 1.5f);
+    EXPECT_FLOAT_EQ (b.uiScale().load(), 1.5f);
     EXPECT_TRUE (b.keysOpen());
     EXPECT_EQ (b.lastKey(), 38);
     EXPECT_TRUE (b.presets().guard().hasKept()) << "the remembered edit comes back";
@@ -432,9 +432,9 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     EXPECT_EQ (p.kitAsText(), edited);
 
     // "Init" is a fresh start that keeps what every program keeps.
-    p.parameters.getParameter ("volume")->setValueNotifyingHost (0.3f);
-    p.parameters.getParameter ("chordmode")->setValueNotifyingHost (1.0f);
-    p.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f);
+    p.parameters().getParameter ("volume")->setValueNotifyingHost (0.3f);
+    p.parameters().getParameter ("chordmode")->setValueNotifyingHost (1.0f);
+    p.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     const float volume = plainOf (p, "volume"), chordMode = plainOf (p, "chordmode");
     p.setCurrentProgram (0);
     EXPECT_EQ (p.getZoneList().size(), 0);
@@ -451,7 +451,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     // The kit menu's fresh starts reset everything but bypass.
     p.setCurrentProgram (1);
     p.editZone (1, [] (Zone& z) { z.setOwn (5, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
-    p.parameters.getParameter ("bypass")->setValueNotifyingHost (1.0f);
+    p.parameters().getParameter ("bypass")->setValueNotifyingHost (1.0f);
     p.startFresh (true);
     EXPECT_EQ (p.getZoneList().size(), 5);
     const auto& kept = p.getZoneList().zones()[1];
@@ -645,7 +645,7 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
 {
     TembrixProcessor p;
     p.setCurrentProgram (1);
-    p.history.clear();
+    p.history().clear();
     auto labelOf = [&p] { return p.undoLabel(); };
     const auto before = labelOf();
     juce::StringArray lines;
@@ -660,25 +660,25 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
     const auto kitBefore = p.kitAsText();
     const auto stepsBefore = p.steps().stateXml();
     ASSERT_TRUE (p.transposeKit (-12));
-    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history.canUndo(); }, 20000));
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history().canUndo(); }, 20000));
     juce::StringArray after;
     after.addTokens (labelOf(), "\n", "");
     for (int i : { 0, 1, 2, 4, 5, 7 })
         EXPECT_EQ (after[i], lines[i]) << "line " << i + 1;
     EXPECT_NE (after[3], lines[3]);
 
-    p.history.undo();
+    p.history().undo();
     EXPECT_EQ (p.kitAsText(), kitBefore);
     EXPECT_EQ (p.steps().stateXml(), stepsBefore);
-    EXPECT_FALSE (p.history.canUndo()) << "one move, one step";
-    p.history.redo();
+    EXPECT_FALSE (p.history().canUndo()) << "one move, one step";
+    p.history().redo();
     EXPECT_EQ (p.lowestKitKey(), 24);
 
     // A refused move and a move by 0 leave no step.
-    p.history.clear();
+    p.history().clear();
     EXPECT_TRUE (p.transposeKit (0));
     EXPECT_FALSE (p.transposeKit (-100));
-    EXPECT_FALSE (p.history.canUndo());
+    EXPECT_FALSE (p.history().canUndo());
 }
 
 TEST (TembrixUndo, AnOpenEditOfManyKitChangesStillUndoesToItsStart)
@@ -689,22 +689,22 @@ TEST (TembrixUndo, AnOpenEditOfManyKitChangesStillUndoesToItsStart)
     {
         TembrixProcessor p;
         p.setCurrentProgram (1);
-        p.history.clear();
+        p.history().clear();
         const auto kitBefore = p.kitAsText();
         {
-            const undo::EditScope edit (&p.history);
+            const undo::EditScope edit (&p.history());
             for (int i = 1; i <= changes; ++i)
             {
                 p.editZone (0, [i] (Zone& z) { z.tune = (float) (i % 48) - 24.0f; z.gain = (float) (i % 7); });
-                ASSERT_TRUE (p.history.canUndo()) << changes << " changes, at " << i;
+                ASSERT_TRUE (p.history().canUndo()) << changes << " changes, at " << i;
             }
         }
-        p.history.commit();
-        ASSERT_TRUE (p.history.canUndo());
-        p.history.undo();
+        p.history().commit();
+        ASSERT_TRUE (p.history().canUndo());
+        p.history().undo();
         EXPECT_EQ (p.kitAsText(), kitBefore) << changes << " changes";
         EXPECT_FALSE (p.isKitEdited()) << changes << " changes";
-        p.history.redo();
+        p.history().redo();
         EXPECT_NE (p.kitAsText(), kitBefore) << changes << " changes";
     }
 }

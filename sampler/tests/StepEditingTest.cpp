@@ -52,7 +52,7 @@ TEST (TembrixStepEditing, EveryStepGestureAsOneUndoStep)
         for (const auto& [s, vel] : c.before)
             rig.setVelocity (1, s, vel);
         const auto start = rig.velocities (1);
-        rig.processor->history.clear();
+        rig.processor->history().clear();
 
         const auto from = StepsRig::cellCentre (1, c.from);
         std::vector<juce::Point<float>> through;
@@ -68,7 +68,7 @@ TEST (TembrixStepEditing, EveryStepGestureAsOneUndoStep)
             want[(size_t) s] = vel;
         EXPECT_EQ (rig.velocities (1), want) << c.what;
         EXPECT_EQ (rig.undoSteps(), 1u) << c.what;
-        rig.processor->history.undo();
+        rig.processor->history().undo();
         EXPECT_EQ (rig.velocities (1), start) << c.what << ": undo takes the whole gesture back";
     }
 }
@@ -96,16 +96,16 @@ TEST (TembrixStepEditing, TheStepMenuBindsARowOnlyWhenItEdits)
     ASSERT_GE (v.storeRowOf (2, false), 0);
     EXPECT_EQ (rig.velocities (2)[3], 100);
 
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     v.gestures.applyStepMenu (2, 5, 5); // x4 on an empty step
     const auto step = rig.store().getStep (0, v.storeRowOf (2, false), 5);
     EXPECT_EQ (step.velocity, 100);
     EXPECT_EQ (step.rolls, 4);
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     v.gestures.applyStepMenu (2, 5, 12); // 50 % of the time
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     v.gestures.applyStepMenu (2, 5, 166); // 66 % swing
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     const auto edited = rig.store().getStep (0, v.storeRowOf (2, false), 5);
     EXPECT_EQ (edited.chance, 50);
     EXPECT_EQ (edited.swing, 66);
@@ -172,10 +172,10 @@ TEST (TembrixStepEditing, TheVolumeKnobDragsAndADoubleClickResets)
     EXPECT_FLOAT_EQ (rig.processor->zones()[(size_t) zone].gain, 12.0f);
     EXPECT_EQ (rig.undoSteps(), 2u);
     v.mouseDoubleClick (stepstest::eventAt (v, knob, knob));
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     EXPECT_FLOAT_EQ (rig.processor->zones()[(size_t) zone].gain, 0.0f);
     EXPECT_EQ (rig.undoSteps(), 3u);
-    rig.processor->history.undo();
+    rig.processor->history().undo();
     EXPECT_FLOAT_EQ (rig.processor->zones()[(size_t) zone].gain, 12.0f);
 }
 
@@ -213,7 +213,7 @@ TEST (TembrixStepEditingOnScreen, ASidewaysDragFillsTheRowAsOneUndoStep)
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& v = rig.view();
-    rig.processor->history.clear();
+    rig.processor->history().clear();
     const auto screenAt = [&v] (int s) { return v.localPointToGlobal (StepsRig::cellCentre (2, s)).roundToInt(); };
     ASSERT_TRUE (screen.input.moveTo (screenAt (2)));
     ASSERT_TRUE (screen.input.press (true));
@@ -221,11 +221,11 @@ TEST (TembrixStepEditingOnScreen, ASidewaysDragFillsTheRowAsOneUndoStep)
     ASSERT_TRUE (screen.input.dragTo (screenAt (4)));
     ASSERT_TRUE (screen.input.dragTo (screenAt (6)));
     ASSERT_TRUE (screen.input.press (false));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.gestures.pressKind == StepGestures::noPress && ! rig.processor->history.isPending(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.gestures.pressKind == StepGestures::noPress && ! rig.processor->history().isPending(); }, 10000));
 
     EXPECT_EQ (rig.velocities (2), (std::vector<int> { 0, 0, 100, 100, 100, 100, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0 }));
     EXPECT_EQ (rig.undoSteps(), 1u);
-    rig.processor->history.undo();
+    rig.processor->history().undo();
     EXPECT_EQ (rig.velocities (2), std::vector<int> (16, 0));
 }
 } // namespace qv::sampler
@@ -251,7 +251,7 @@ TEST (TembrixStepEditingOnScreen, TheStepMenuFromARightClickMakesARoll)
     ASSERT_NE (roll, nullptr) << "the rolls are in the menu";
     EXPECT_LE (std::abs (edtest::openMenu()->getScreenY() - cell.getBottom()), 40) << "the menu opens at the cell";
     ASSERT_TRUE (screen.input.menuClick (roll->getScreenBounds().getCentre()));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.velocities (1)[9] > 0 && ! rig.processor->history.isPending(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.velocities (1)[9] > 0 && ! rig.processor->history().isPending(); }, 10000));
     const auto step = rig.store().getStep (0, v.storeRowOf (1, false), 9);
     EXPECT_EQ (step.velocity, 100);
     EXPECT_EQ (step.rolls, 4);

@@ -44,7 +44,7 @@ TEST (TembrixStepsHeader, LettersPickSeveralPatternsInAlphabeticalOrder)
         for (const auto& [letter, mods] : c.clicks)
         {
             v.header.headerClick ("pat" + juce::String (letter), mods);
-            rig.processor->history.commit();
+            rig.processor->history().commit();
         }
         EXPECT_EQ (rig.store().chainText(), c.chain) << c.what;
         EXPECT_EQ (rig.store().showing.load(), c.shownAfter) << c.what;
@@ -129,9 +129,9 @@ TEST (TembrixStepsHeader, CopyingAndClearingAPattern)
     rig.store().lengths[0].store (32);
     rig.setVelocity (1, 3, 90);
     rig.setVelocity (2, 20, 60);
-    rig.processor->history.clear();
+    rig.processor->history().clear();
     v.header.applyPatternMenu (0, 13);
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     EXPECT_EQ (rig.store().lengths[3].load(), 32);
     EXPECT_EQ (rig.store().getStep (3, v.storeRowOf (1, false), 3).velocity, 90);
     EXPECT_EQ (rig.store().getStep (3, v.storeRowOf (2, false), 20).velocity, 60);
@@ -171,7 +171,7 @@ TEST (TembrixStepsHeader, PlaySaysTheTempoAndWithDawIsAnUndoStepEachWay)
     v.onWithDawChanged = [&] { ++laidOut; };
     rig.statuses.clear();
     v.header.headerClick ("daw", none);
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     v.header.headerClick ("daw", none);
     EXPECT_TRUE (rig.store().withDaw.load());
     EXPECT_EQ (rig.undoSteps(), 2u);
@@ -218,7 +218,7 @@ TEST (TembrixStepsHeaderOnScreen, AClickOnTheLengthOpensItsMenuAndAChoiceApplies
     ASSERT_EQ (items.size(), 4u) << "8, 16, 32 and 64 steps";
     EXPECT_LE (std::abs (edtest::openMenu()->getScreenY() - len.getBottom()), 40) << "the menu opens at the length";
     ASSERT_TRUE (screen.input.menuClick (items[2]->getScreenBounds().getCentre()));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.shownLength() == 32 && ! rig.processor->history.isPending(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return v.shownLength() == 32 && ! rig.processor->history().isPending(); }, 10000));
     EXPECT_FALSE (v.regionBounds ("page1").isEmpty());
     EXPECT_EQ (rig.undoSteps(), 1u);
 }

@@ -77,7 +77,7 @@ TEST (TembrixStepsLibrary, TheFeelsMenuTicksTheSwingOrTheFeel)
     const int lazy = builtInFeel ("lazy");
     ASSERT_GE (lazy, 0);
     lib.applyFeelMenu (1000 + lazy);
-    rig.processor->history.commit();
+    rig.processor->history().commit();
     EXPECT_TRUE (rig.store().feelOn.load());
     EXPECT_EQ (rig.statuses.joinIntoString ("|"), "feel: lazy. Pick a swing % to go back to plain swing");
     juce::PopupMenu again;

@@ -42,7 +42,7 @@ struct StepsRig : edtest::Rig
     {
         panel().showStepsView (true);
         view().refreshRows();
-        processor->history.clear();
+        processor->history().clear();
     }
     StepsView& view() { return *stepsViewOf (panel()); }
     steps::StepPlayer& store() { return processor->steps(); }
@@ -65,8 +65,8 @@ struct StepsRig : edtest::Rig
     static juce::Point<float> cellCentre (int visibleRow, int s) { return StepsView::cellBounds (visibleRow, s).toFloat().getCentre(); }
     size_t undoSteps()
     {
-        processor->history.commit();
-        return processor->history.undoSteps().size();
+        processor->history().commit();
+        return processor->history().undoSteps().size();
     }
     /** A gesture on the view, committed as the history's timer would once it is over. */
     void gesture (juce::Point<float> from, std::initializer_list<juce::Point<float>> through = {},
@@ -110,6 +110,6 @@ inline void gesture (juce::Component& c, juce::Point<float> from, std::initializ
 inline void StepsRig::gesture (juce::Point<float> from, std::initializer_list<juce::Point<float>> through, juce::ModifierKeys mods)
 {
     stepstest::gesture (view(), from, through, mods);
-    processor->history.commit();
+    processor->history().commit();
 }
 } // namespace qv::sampler::stepstest

@@ -138,17 +138,17 @@ TEST (TembrixWaveView, AHandleDragIsOneUndoStepAndClampedByTheProcessor)
     ToneRig rig;
     auto& w = rig.wave();
     auto& p = *rig.processor;
-    p.history.clear();
+    p.history().clear();
     const float y = 90.0f;
     w.mouseDown (uitest::leftButtonEvent (w, { w.px (0.8), y }));
     EXPECT_EQ (w.dragMode, WaveView::endLine);
     for (const double to : { 0.7, 0.5, 0.1 })
         w.mouseDrag (uitest::leftButtonEvent (w, { w.px (to), y }));
     w.mouseUp (uitest::leftButtonEvent (w, { w.px (0.1), y }));
-    p.history.commit();
+    p.history().commit();
     EXPECT_NEAR (rig.tone().end, 0.205f, 1.0e-5f) << "the end line dragged onto the start";
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
-    p.history.undo();
+    EXPECT_EQ (p.history().undoSteps().size(), 1u);
+    p.history().undo();
     EXPECT_NEAR (p.zones()[0].end, 0.8f, 1.0e-6f);
 }
 
@@ -163,7 +163,7 @@ TEST (TembrixWaveView, HandMadeCutsMoveAndGoWhenDraggedOff)
         z.loop = false;
     });
     ASSERT_TRUE (w.handCutMode());
-    p.history.clear();
+    p.history().clear();
     const float y = 90.0f;
     EXPECT_EQ (w.cutAt (w.px (0.4) + 4.0f), 0);
     EXPECT_EQ (w.cutAt (w.px (0.4) + 7.0f), -1);
@@ -171,11 +171,11 @@ TEST (TembrixWaveView, HandMadeCutsMoveAndGoWhenDraggedOff)
     w.mouseDown (uitest::leftButtonEvent (w, { w.px (0.4), y }));
     w.mouseDrag (uitest::leftButtonEvent (w, { w.px (0.7), y }));
     w.mouseUp (uitest::leftButtonEvent (w, { w.px (0.7), y }));
-    p.history.commit();
+    p.history().commit();
     ASSERT_EQ (rig.tone().cuts.size(), 2u);
     EXPECT_NEAR (rig.tone().cuts[0], 0.6f, 1.0e-6f) << "kept sorted";
     EXPECT_NEAR (rig.tone().cuts[1], 0.7f, 2.0e-3f);
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
+    EXPECT_EQ (p.history().undoSteps().size(), 1u);
 
     w.mouseDown (uitest::leftButtonEvent (w, { w.px (0.6), y }));
     w.mouseDrag (uitest::leftButtonEvent (w, { w.px (0.6), 5.0f }));
@@ -389,7 +389,7 @@ TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUnd
     ASSERT_TRUE (qtest::pumpUntil ([&] { return w.lastSoundId == p.zones()[0].id && w.viewEnd - w.viewStart > 0.999; }, 10000));
     ASSERT_TRUE (p.zones()[0].loop);
     const float before = p.zones()[0].ls;
-    p.history.clear();
+    p.history().clear();
 
     const auto screenAt = [&w] (double pos) { return w.localPointToGlobal (juce::Point<float> (w.px (pos), 90.0f)).roundToInt(); };
     ASSERT_TRUE (screen.input.moveTo (screenAt (before)));
@@ -398,11 +398,11 @@ TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUnd
     ASSERT_TRUE (screen.input.dragTo (screenAt (before + 0.05)));
     ASSERT_TRUE (screen.input.dragTo (screenAt (0.45)));
     ASSERT_TRUE (screen.input.press (false));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history.canUndo() && ! p.history.isPending(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history().canUndo() && ! p.history().isPending(); }, 10000));
 
     EXPECT_NEAR (p.zones()[0].ls, 0.45f, 1.5f / w.waveWidth()) << "the loop start lands where the pointer let go";
-    EXPECT_EQ (p.history.undoSteps().size(), 1u);
-    p.history.undo();
+    EXPECT_EQ (p.history().undoSteps().size(), 1u);
+    p.history().undo();
     EXPECT_NEAR (p.zones()[0].ls, before, 1.0e-6f);
 }
 } // namespace qv::sampler

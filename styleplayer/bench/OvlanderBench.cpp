@@ -197,7 +197,7 @@ void OvlanderShortAgainstLongBlocks (benchmark::State& state)
         return b;
     }();
     qbench::runBlockSizes (state, silence, rate, 32, 512, shortSide, longSide);
-    state.counters["notes"] = shortSide.p.soundingNotes.load(); // shows the chord really sounded
+    state.counters["notes"] = shortSide.p.soundingNotes().load(); // shows the chord really sounded
 }
 
 /** The processor as it comes, the host playing at 120 bpm, a C major chord pressed where the

@@ -14,7 +14,7 @@ KeyDetection::KeyDetection (PanelFrame& f, OvlanderProcessor& p) : frame (f), pr
 
 void KeyDetection::update()
 {
-    auto& player = processor.chordPlayer;
+    auto& player = processor.chordPlayer();
     player.pollCatchers();
     if (player.listenerChanges == seenKeyListenerVersion && player.keyListener.changes == seenKeyListenerChanges)
         return;
@@ -86,7 +86,7 @@ void KeyDetection::applyMenuResult (int result)
         return;
     if (result == 100)
     {
-        processor.chordPlayer.keyListener.reset();
+        processor.chordPlayer().keyListener.reset();
         detectedKey = -1;
         keyGuesses.clear();
         frame.frameComponent().repaint();

@@ -59,7 +59,7 @@ uikit::KeysDrawer::Settings KeysDrawer::settingsFor (KeysDrawer& drawer)
     s.strip = strip;
     s.designHeight = designHeight;
     s.titleRow = false;
-    s.isSounding = [&drawer] (int note) { return drawer.processor.chordPlayer.isSounding (note); };
+    s.isSounding = [&drawer] (int note) { return drawer.processor.chordPlayer().isSounding (note); };
     s.onTick = [&drawer] (bool keysChanged) { drawer.tick (keysChanged); };
     s.paintAbove = [&drawer] (juce::Graphics& g) { drawer.paintAbove (g); };
     s.paintKeyMarks = [&drawer] (juce::Graphics& g, int note, juce::Rectangle<float> body, bool lit) {
@@ -73,10 +73,10 @@ uikit::KeysDrawer::Settings KeysDrawer::settingsFor (KeysDrawer& drawer)
 }
 
 KeysDrawer::KeysDrawer (OvlanderProcessor& p)
-    : uikit::KeysDrawer (p.keyboardState, settingsFor (*this)), processor (p), dragRoot (platform::tempFolder())
+    : uikit::KeysDrawer (p.keyboardState(), settingsFor (*this)), processor (p), dragRoot (platform::tempFolder())
 {
     for (int i = 0; i < 5; ++i)
-        raw[i] = p.parameters.getRawParameterValue (rawIds[i]);
+        raw[i] = p.parameters().getRawParameterValue (rawIds[i]);
     sounding.reserve (128);
 
     for (auto* b : { &catchButton, &clearButton })
@@ -84,7 +84,7 @@ KeysDrawer::KeysDrawer (OvlanderProcessor& p)
     catchButton.hint = "on: every chord you play is kept here, to drag onto a track";
     setHint (catchButton, "catch chords", catchButton.hint);
     setHint (clearButton, "clear", "forget the chords caught");
-    catchButton.onClick = [this] { setCatching (! processor.chordPlayer.catching); };
+    catchButton.onClick = [this] { setCatching (! processor.chordPlayer().catching); };
     clearButton.onClick = [this] { clearCaught(); };
     addAndMakeVisible (catchButton);
     addAndMakeVisible (clearButton);
@@ -126,7 +126,7 @@ KeysDrawer::~KeysDrawer()
 {
     stopTimer();
     for (const int n : pillAudition)
-        processor.keyboardState.noteOff (1, n, 0.0f);
+        processor.keyboardState().noteOff (1, n, 0.0f);
 }
 
 int KeysDrawer::param (int which) const noexcept
@@ -149,7 +149,7 @@ void KeysDrawer::resized()
 //==============================================================================
 void KeysDrawer::setCatching (bool on)
 {
-    processor.chordPlayer.catching = on;
+    processor.chordPlayer().catching = on;
     catchButton.on = catchButton.filled = on;
     catchButton.repaint();
     repaint();
@@ -157,14 +157,14 @@ void KeysDrawer::setCatching (bool on)
 
 void KeysDrawer::clearCaught()
 {
-    auto& caught = processor.chordPlayer.catchList.caught;
+    auto& caught = processor.chordPlayer().catchList.caught;
     if (selectedPill >= 0 && selectedPill < (int) caught.size())
         caught.erase (caught.begin() + selectedPill);
     else
-        processor.chordPlayer.catchList.reset();
+        processor.chordPlayer().catchList.reset();
     // The list changed under the catcher's own count: the version moves, so nothing that was
     // worked out from the old list stays.
-    ++processor.chordPlayer.catchChanges;
+    ++processor.chordPlayer().catchChanges;
     selectedPill = -1;
     refreshPills();
     analyseChords();
@@ -173,7 +173,7 @@ void KeysDrawer::clearCaught()
 
 void KeysDrawer::refreshPills()
 {
-    const auto& caught = processor.chordPlayer.catchList.caught;
+    const auto& caught = processor.chordPlayer().catchList.caught;
     const int count = (int) caught.size();
     const int shift = text::transposeSemitones ((float) param (transpose));
     const int keyRoot = param (chordkey) + shift;
@@ -203,7 +203,7 @@ void KeysDrawer::refreshPills()
     }
     dragAllPill.setVisible (count > 1);
     clearButton.setVisible (count > 0);
-    const bool catching = processor.chordPlayer.catching;
+    const bool catching = processor.chordPlayer().catching;
     if (catchButton.on != catching)
     {
         catchButton.on = catchButton.filled = catching;
@@ -217,10 +217,10 @@ juce::uint64 KeysDrawer::analysisInputs() const noexcept
     // Every input that the chips and the suggestion come from, by content: a list that keeps its
     // length while its chords change (a ninth chord pushing out the oldest, a clear and a new
     // catch) still gives a new stamp.
-    const auto& player = processor.chordPlayer;
+    const auto& player = processor.chordPlayer();
     juce::uint64 h = 0xCBF29CE484222325ull;
     h = mix (h, (juce::uint64) player.recording.load());
-    h = mix (h, (juce::uint64) processor.takeGrid.load());
+    h = mix (h, (juce::uint64) processor.takeGrid().load());
     h = mix (h, (juce::uint64) player.catchChanges);
     for (const auto& chord : player.catchList.caught)
     {
@@ -248,7 +248,7 @@ void KeysDrawer::analyseChords()
     suggestedKey = -1;
 
     std::vector<std::vector<int>> chordsToName;
-    const auto& player = processor.chordPlayer;
+    const auto& player = processor.chordPlayer();
     if (! player.recording.load() && ! player.take.notes.empty())
     {
         for (const auto& step : stepsFromTimedNotes (processor.quantizedTakeNotes(), 0, nullptr))
@@ -296,8 +296,8 @@ void KeysDrawer::applySuggestedKey()
     if (suggestedKey < 0)
         return;
     const int t = juce::jlimit (0, 24, param (transpose));
-    setPlain (processor.parameters, "chordkey", (float) chords::pitchClass (suggestedKey - t + 12));
-    setPlain (processor.parameters, "chordscale", (float) suggestedScale);
+    setPlain (processor.parameters(), "chordkey", (float) chords::pitchClass (suggestedKey - t + 12));
+    setPlain (processor.parameters(), "chordscale", (float) suggestedScale);
     refreshPills();
     repaint();
 }
@@ -341,10 +341,10 @@ void KeysDrawer::tick (bool changed)
         }
     }
 
-    processor.chordPlayer.pollCatchers();
-    if (processor.chordPlayer.catchChanges != seenCatchVersion)
+    processor.chordPlayer().pollCatchers();
+    if (processor.chordPlayer().catchChanges != seenCatchVersion)
     {
-        seenCatchVersion = processor.chordPlayer.catchChanges;
+        seenCatchVersion = processor.chordPlayer().catchChanges;
         refreshPills();
         analyseChords();
     }
@@ -353,7 +353,7 @@ void KeysDrawer::tick (bool changed)
 //==============================================================================
 void KeysDrawer::auditionPill (int index, bool down)
 {
-    auto& player = processor.chordPlayer;
+    auto& player = processor.chordPlayer();
     if (index < 0 || index >= (int) player.catchList.caught.size())
         return;
     if (down)
@@ -362,14 +362,14 @@ void KeysDrawer::auditionPill (int index, bool down)
         refreshPills();
     }
     for (const int n : pillAudition)
-        processor.keyboardState.noteOff (1, n, 0.0f);
+        processor.keyboardState().noteOff (1, n, 0.0f);
     pillAudition.clear();
     if (down)
     {
         pillAudition = player.catchList.caught[(size_t) index];
         player.ignoreNotes = pillAudition;
         for (const int n : pillAudition)
-            processor.keyboardState.noteOn (1, n, pillVelocity);
+            processor.keyboardState().noteOn (1, n, pillVelocity);
     }
 }
 
@@ -392,7 +392,7 @@ bool KeysDrawer::writeMidi (const juce::MidiFile& midi, const juce::File& file)
 
 juce::String KeysDrawer::writeChordsMidiFile (int index)
 {
-    const auto& caught = processor.chordPlayer.catchList.caught;
+    const auto& caught = processor.chordPlayer().catchList.caught;
     std::vector<std::vector<int>> list;
     if (index >= 0)
     {
@@ -420,14 +420,14 @@ juce::String KeysDrawer::writeChordsMidiFile (int index)
         return {};
     if (file.exists())
         file.isDirectory() ? file.deleteRecursively() : file.deleteFile();
-    if (! writeMidi (chords::chordsToMidiFile (list, processor.chordPlayer.tempo.load(), names.joinIntoString (" ")), file))
+    if (! writeMidi (chords::chordsToMidiFile (list, processor.chordPlayer().tempo.load(), names.joinIntoString (" ")), file))
         return {};
     return file.getFullPathName();
 }
 
 juce::String KeysDrawer::writeTakeMidiFile()
 {
-    const auto& player = processor.chordPlayer;
+    const auto& player = processor.chordPlayer();
     if (player.recording.load() || player.take.notes.empty())
         return {};
     const auto file = dragFolder().getChildFile ("Ovlander take.mid");
@@ -441,7 +441,7 @@ juce::String KeysDrawer::writeTakeMidiFile()
 //==============================================================================
 void KeysDrawer::recClicked()
 {
-    if (processor.chordPlayer.recording.load())
+    if (processor.chordPlayer().recording.load())
         processor.stopTake();
     else
         processor.startTake();
@@ -452,14 +452,14 @@ void KeysDrawer::recClicked()
 void KeysDrawer::quantizeClicked()
 {
     static constexpr int next[] = { 1, 3, 0, 2 };
-    processor.takeGrid.store (next[juce::jlimit (0, 3, processor.takeGrid.load())]);
+    processor.takeGrid().store (next[juce::jlimit (0, 3, processor.takeGrid().load())]);
     refreshTakeControls();
 }
 
 void KeysDrawer::refreshTakeControls()
 {
     analyseChords();
-    const auto& player = processor.chordPlayer;
+    const auto& player = processor.chordPlayer();
     const bool recording = player.recording.load();
 
     const char* recText = recording ? "stop take" : "rec take";
@@ -470,7 +470,7 @@ void KeysDrawer::refreshTakeControls()
         recButton.colour = recording ? juce::Colour (0xFFE2574C) : juce::Colour();
         recButton.repaint();
     }
-    const int grid = processor.takeGrid.load();
+    const int grid = processor.takeGrid().load();
     const char* gridText = grid == 1 ? "q: 16ths" : grid == 2 ? "q: 8ths" : grid == 3 ? "q: 32nds" : "q: off";
     if (quantizeButton.caption != gridText || quantizeButton.on != (grid > 0))
     {

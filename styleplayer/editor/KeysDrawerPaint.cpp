@@ -54,7 +54,7 @@ void KeysDrawer::paintAbove (juce::Graphics& g)
         N = uikit::textWidth (nameFont, heldChordName);
         f = width - 36.0f - P - D - N - 72.0f;
     }
-    const bool takeHint = processor.chordPlayer.take.notes.empty() && ! processor.chordPlayer.recording.load();
+    const bool takeHint = processor.chordPlayer().take.notes.empty() && ! processor.chordPlayer().recording.load();
     const juce::String takeHintText = "REC A TAKE: WHAT YOU PLAY, AS YOU PLAY IT";
     const float hintWidth = uikit::textWidth (mono85, takeHintText);
 
@@ -122,9 +122,9 @@ void KeysDrawer::paintAbove (juce::Graphics& g)
         }
     }
 
-    if (processor.chordPlayer.catchList.caught.empty())
+    if (processor.chordPlayer().catchList.caught.empty())
         uikit::drawText (g,
-                       processor.chordPlayer.catching ? "PLAY A CHORD AND LET GO: IT LANDS HERE, READY TO DRAG"
+                       processor.chordPlayer().catching ? "PLAY A CHORD AND LET GO: IT LANDS HERE, READY TO DRAG"
                                                       : "TURN ON CATCH CHORDS, THEN PLAY: KEEP WHAT YOU FIND",
                        { 214.0f, 14.0f, 680.0f, 30.0f }, mono85, palette.dim, juce::Justification::centredLeft);
     if (takeHint)

@@ -7,7 +7,7 @@
 namespace qv::styleplayer
 {
 LiveDisplay::LiveDisplay (PanelFrame& f, OvlanderProcessor& p)
-    : scope (nullptr, p.ring, [&p] { return p.getSampleRate(); }), frame (f), processor (p)
+    : scope (nullptr, p.ring(), [&p] { return p.getSampleRate(); }), frame (f), processor (p)
 {
 }
 
@@ -25,7 +25,7 @@ void LiveDisplay::addPup (juce::Component& host)
     setHint (pupButton, "the pup", "turn the display into the pup: it hops along to what you play");
     host.addAndMakeVisible (pupButton);
     display.onChange = [this] (bool opened) {
-        processor.ring.enabled.exchange (display.live());
+        processor.ring().enabled.exchange (display.live());
         if (opened)
             scope.clearTraces();
         scopeWasShown = pupWasShown = false;
@@ -97,7 +97,7 @@ void LiveDisplay::tick (float level, bool heardLately, bool open)
     if (display.pup() && ! open && (heardLately || ! pupWasShown))
     {
         pupSinceHit += 1.0f / 30.0f;
-        const int n = processor.soundingNotes.load();
+        const int n = processor.soundingNotes().load();
         const bool hit = level > 0.02f && (level > pupFollower * 1.4f + 0.02f || n > pupNoteCount) && pupSinceHit > 0.2f;
         pupNoteCount = n;
         if (hit)

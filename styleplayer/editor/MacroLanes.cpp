@@ -121,7 +121,7 @@ void MacroLanes::paint (juce::Graphics& g, const uikit::Palette& palette, const 
         for (const auto& link : links)
             if (link.macro == r)
                 ++c;
-        const auto* p = processor.parameters.getParameter (params::macroId (r));
+        const auto* p = processor.parameters().getParameter (params::macroId (r));
         const int pct = p != nullptr ? juce::roundToInt (p->getValue() * 100.0f) : 0;
         uikit::drawText (g, c > 0 ? juce::String (c) + " MAPPED . " + juce::String (pct) + " %" : juce::String ("NOTHING MAPPED"),
                        { 300.0f, (float) y + 30.0f, 72.0f, 24.0f }, uikit::monoFont (6.5f, 0.04f), palette.dim,

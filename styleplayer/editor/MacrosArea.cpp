@@ -456,13 +456,13 @@ void MacrosArea::mapKnob (const juce::String& paramId, bool dragged)
     auto& model = processor.macros();
     if (! dragged)
     {
-        if (processor.parameters.getParameter (paramId) != nullptr && paramId != "macroson" && paramId != "bypass"
+        if (processor.parameters().getParameter (paramId) != nullptr && paramId != "macroson" && paramId != "bypass"
             && paramId != "volume" && paramId != "mpe")
             model.toggleMacroLink (mapping, paramId);
     }
     else if (model.hasLink (mapping, paramId))
     {
-        if (auto* p = processor.parameters.getParameter (paramId))
+        if (auto* p = processor.parameters().getParameter (paramId))
             model.setLinkTo (mapping, paramId, juce::jlimit (0.0f, 1.0f, p->getValue()));
         model.applyMacro (mapping, -1);
     }
@@ -473,7 +473,7 @@ juce::String MacrosArea::controlName (const juce::String& paramId) const
 {
     if (auto* k = frame.knob (paramId); k != nullptr && k->label.isNotEmpty())
         return k->label;
-    if (auto* p = processor.parameters.getParameter (paramId))
+    if (auto* p = processor.parameters().getParameter (paramId))
         return p->getName (20);
     return paramId;
 }

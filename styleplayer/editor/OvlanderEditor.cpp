@@ -5,7 +5,7 @@
 namespace qv::styleplayer
 {
 OvlanderEditor::OvlanderEditor (OvlanderProcessor& p)
-    : uikit::DrawerEditor (p, p.uiScale, std::make_unique<OvlanderPanel> (p), p.keysOpen),
+    : uikit::DrawerEditor (p, p.uiScale(), std::make_unique<OvlanderPanel> (p), p.keysOpen()),
       processor (p),
       panel (shellAs<OvlanderPanel>()),
       drawer (p)

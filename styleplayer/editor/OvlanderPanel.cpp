@@ -104,14 +104,14 @@ const char* const styleDescriptions[] = {
 } // namespace
 
 OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
-    : uikit::Shell ({ "style", "Ovlander", juce::Colour (accentArgb), {} }, { p.parameters, "bypass", p.history, p.darkMode }),
+    : uikit::Shell ({ "style", "Ovlander", juce::Colour (accentArgb), {} }, { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processor (p),
       libraryAdapter (p),
       library (libraryAdapter, browserTraits()),
-      echoPower (p.parameters, "echobypass"),
-      roomPower (p.parameters, "verbbypass")
+      echoPower (p.parameters(), "echobypass"),
+      roomPower (p.parameters(), "verbbypass")
 {
-    darkShown = processor.darkMode.load();
+    darkShown = processor.darkMode().load();
     controlLook.setPalette (makeControlPalette (darkShown));
     for (auto* param : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
@@ -165,7 +165,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     macros.refreshMacroMapping();
     resized();
 
-    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.learner);
+    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.midiLearner());
     if (midiLearn != nullptr)
         midiLearn->onRightClick = [this] (juce::Component* c) {
             for (const char* id : { "macro1", "macro2", "macro3" })
@@ -181,14 +181,14 @@ OvlanderPanel::~OvlanderPanel()
     rows.stopPlay(); // what the library was playing ends with the window, as a preview does
     if (auditioning)
     {
-        processor.chordPlayer.uiPlay.exchange (false);
+        processor.chordPlayer().uiPlay.exchange (false);
         auditioning = false;
     }
     for (const int n : auditionNotes)
-        processor.keyboardState.noteOff (1, n, 0.0f);
+        processor.keyboardState().noteOff (1, n, 0.0f);
     auditionNotes.clear();
-    processor.ring.enabled.exchange (false);
-    processor.auditionShift.store (0);
+    processor.ring().enabled.exchange (false);
+    processor.auditionShift().store (0);
     prompt.close();
     library.unmountFrom (*this);
     midiLearn.reset();
@@ -207,7 +207,7 @@ OvlanderPanel::~OvlanderPanel()
 //==============================================================================
 uikit::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String& label, const juce::String& hintText)
 {
-    auto k = std::make_unique<uikit::Knob> (processor.parameters, id, label, hintText);
+    auto k = std::make_unique<uikit::Knob> (processor.parameters(), id, label, hintText);
     addChildComponent (*k);
     k->slider.addMouseListener (this, false);
     auto* raw = k.get();
@@ -274,7 +274,7 @@ void OvlanderPanel::buildControls()
         }
         if (n == 43)
         {
-            scaleStepper = std::make_unique<uikit::Stepper> (processor.parameters, "chordscale", "scale",
+            scaleStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "chordscale", "scale",
                                                            "the scale your key chords come from: major, minor, the modes and more");
             addChildComponent (*scaleStepper);
         }
@@ -406,10 +406,10 @@ void OvlanderPanel::buildButtons()
         addAndMakeVisible (tab);
     }
 
-    octaveStepper = std::make_unique<uikit::Stepper> (processor.parameters, "octave", "octave", "play it higher or lower, in octaves");
-    transposeStepper = std::make_unique<uikit::Stepper> (processor.parameters, "transpose", "transpose",
+    octaveStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "octave", "octave", "play it higher or lower, in octaves");
+    transposeStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "transpose", "transpose",
                                                        "play in one key, hear it in another: +2 plays a c as a d");
-    frontStepper = std::make_unique<uikit::Stepper> (processor.parameters, "front", "front", "the short sound at the start of each note");
+    frontStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "front", "front", "the short sound at the start of each note");
     addAndMakeVisible (*octaveStepper);
     addAndMakeVisible (*transposeStepper);
     addChildComponent (*frontStepper);
@@ -544,7 +544,7 @@ void OvlanderPanel::wireActions()
     progBar.onFavourite = [this] {
         const auto& current = processor.currentProgression();
         const auto key = current.genre + "/" + current.name;
-        auto& favourites = processor.library.favouriteProgressions;
+        auto& favourites = processor.library().favouriteProgressions;
         if (favourites.contains (key))
             favourites.removeString (key);
         else
@@ -597,7 +597,7 @@ void OvlanderPanel::styleClicked (int style)
     if (page != "LAYERS")
     {
         for (const auto& [id, value] : styleDefaults (style))
-            if (processor.parameters.getParameter (id) != nullptr)
+            if (processor.parameters().getParameter (id) != nullptr)
                 setParam (id, value);
         return;
     }
@@ -609,7 +609,7 @@ void OvlanderPanel::toggleLayer (int style)
     if (style == intParam ("style"))
         return;
     const auto id = "l" + styleNames()[style].toLowerCase();
-    const float v = processor.parameters.getRawParameterValue (id)->load();
+    const float v = processor.parameters().getRawParameterValue (id)->load();
     float next = 0.0f;
     if (v > 0.005f)
         layerLevelMemory[style] = v;
@@ -630,7 +630,7 @@ void OvlanderPanel::toggleLayer (int style)
 
 void OvlanderPanel::setParam (const juce::String& id, float plainValue)
 {
-    if (auto* p = processor.parameters.getParameter (id))
+    if (auto* p = processor.parameters().getParameter (id))
     {
         p->beginChangeGesture();
         p->setValueNotifyingHost (p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue (plainValue)));
@@ -640,7 +640,7 @@ void OvlanderPanel::setParam (const juce::String& id, float plainValue)
 
 void OvlanderPanel::flipParam (const juce::String& id)
 {
-    if (auto* p = processor.parameters.getParameter (id))
+    if (auto* p = processor.parameters().getParameter (id))
     {
         p->beginChangeGesture();
         p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
@@ -653,7 +653,7 @@ float OvlanderPanel::paramValue (const char* id) const
     for (const auto& [key, value] : rawValues)
         if (key == id)
             return value != nullptr ? value->load() : 0.0f;
-    auto* raw = processor.parameters.getRawParameterValue (id);
+    auto* raw = processor.parameters().getRawParameterValue (id);
     rawValues.emplace_back (id, raw);
     return raw != nullptr ? raw->load() : 0.0f;
 }

@@ -361,7 +361,7 @@ void OvlanderPanel::refreshCurrentProgression()
 {
     const auto& p = processor.currentProgression();
     const auto key = p.genre + "/" + p.name;
-    const bool favourite = processor.library.favouriteProgressions.contains (key);
+    const bool favourite = processor.library().favouriteProgressions.contains (key);
     const auto detail = p.genre == "Yours" ? juce::String ("yours") : p.genre.toLowerCase();
     if (progBar.title != p.name || progBar.detail != detail || progBar.favourite != favourite)
     {

@@ -21,7 +21,7 @@ namespace qv::styleplayer
 void OvlanderPanel::tick()
 {
     // 1. The output level since the last tick.
-    const float left = processor.peakLeft.exchange (0.0f), right = processor.peakRight.exchange (0.0f);
+    const float left = processor.peakLeft().exchange (0.0f), right = processor.peakRight().exchange (0.0f);
     const float level = std::max (left, right);
     quietTicks = level > 0.0001f ? 0 : quietTicks + 1;
     const bool heardLately = quietTicks <= 150;
@@ -33,7 +33,7 @@ void OvlanderPanel::tick()
 
     // 3. The audition shift, and 4. the key the tune is in.
     // What the library plays moves by its audition octave while the page is open.
-    processor.auditionShift.store (open ? rows.auditionOctave() * 12 : 0);
+    processor.auditionShift().store (open ? rows.auditionOctave() * 12 : 0);
     keys.update();
 
     // 5. The playhead.
@@ -44,7 +44,7 @@ void OvlanderPanel::tick()
         refreshCurrentProgression();
 
     // 8. A progression that stopped by itself releases the play button.
-    if (processor.chordPlayer.stoppedSignal.exchange (false))
+    if (processor.chordPlayer().stoppedSignal.exchange (false))
     {
         playButton.release();
         rows.playStopped();
@@ -65,7 +65,7 @@ void OvlanderPanel::tick()
     // 11. The chord readout.
     heldNotes.clear();
     for (int n = 0; n < 128; ++n)
-        if (processor.chordPlayer.isSounding (n))
+        if (processor.chordPlayer().isSounding (n))
             heldNotes.push_back (n);
     if (! heldNotes.empty() && heldNotes != shownNotes)
     {
@@ -153,7 +153,7 @@ void OvlanderPanel::tick()
 
 double OvlanderPanel::checksum() const
 {
-    double c = shift() * 13.0 + processor.chordPlayer.tempo.load() * 7.0 + processor.chordPlayer.displayPosition.load() * 17.0
+    double c = shift() * 13.0 + processor.chordPlayer().tempo.load() * 7.0 + processor.chordPlayer().displayPosition.load() * 17.0
                + processor.macros().linksVersion() * 19.0 + page.hashCode() * 0.001;
     int i = 1;
     for (auto* p : allParams)
@@ -175,7 +175,7 @@ void OvlanderPanel::tickDimming()
     setSwitchLit (roomAuxButton, paramValue ("verbaux") > 0.5f, false, juce::Colour());
     setSwitchLit (monoButton, paramValue ("mono") > 0.5f, false, juce::Colour());
     setSwitchLit (mpeButton, paramValue ("mpe") > 0.5f, false, juce::Colour());
-    if (processor.mpeAutoNotice.exchange (false) && paramValue ("mpe") < 0.5f)
+    if (processor.mpeAutoNotice().exchange (false) && paramValue ("mpe") < 0.5f)
         setParam ("mpe", 1.0f);
 
     const bool fxOff = paramValue ("fxbypass") > 0.5f;
@@ -364,14 +364,14 @@ void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, 
 
 void OvlanderPanel::setAuditioning (bool on)
 {
-    auto& player = processor.chordPlayer;
+    auto& player = processor.chordPlayer();
     if (auditioning)
     {
         player.uiPlay.store (false);
         auditioning = false;
     }
     for (const int n : auditionNotes)
-        processor.keyboardState.noteOff (1, n, 0.0f);
+        processor.keyboardState().noteOff (1, n, 0.0f);
     auditionNotes.clear();
     if (! on)
         return;
@@ -391,7 +391,7 @@ void OvlanderPanel::setAuditioning (bool on)
     else
         auditionNotes = { 41, 48, 52, 55, 57, 60 };
     for (const int n : auditionNotes)
-        processor.keyboardState.noteOn (1, n, 0.8f);
+        processor.keyboardState().noteOn (1, n, 0.8f);
 }
 
 void OvlanderPanel::applyDarkMode (bool dark)

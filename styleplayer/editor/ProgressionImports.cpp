@@ -61,7 +61,7 @@ int ProgressionImports::importFiles (const juce::StringArray& paths)
     // so an import never drops a progression.
     int progressions = 0;
     juce::String problem;
-    auto& lib = processor.library;
+    auto& lib = processor.library();
     for (const auto& f : progressionFiles)
     {
         std::vector<chords::prog::Progression> theirs;
@@ -165,7 +165,7 @@ int ProgressionImports::importMidiFiles (const juce::StringArray& files)
         const auto stored = lastImportedName;
         ++count;
         if (folder.isNotEmpty() && stored.isNotEmpty())
-            for (auto& p : processor.library.userProgressions)
+            for (auto& p : processor.library().userProgressions)
                 if (p.name == stored)
                     p.folder = folder;
     }

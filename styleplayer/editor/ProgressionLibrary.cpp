@@ -55,7 +55,7 @@ bool ProgressionLibrary::saveLibrary()
         libraryPage.rebuildRows();
     if (saved)
         return true;
-    frame.showStatus ("progressions", processor.libraryProblem.isNotEmpty() ? processor.libraryProblem
+    frame.showStatus ("progressions", processor.libraryProblem().isNotEmpty() ? processor.libraryProblem()
                                                                        : juce::String ("couldn't save the progressions."),
                 7000);
     return false;
@@ -76,7 +76,7 @@ void ProgressionLibrary::showProgressionRowMenu (int index)
     if (index < 0 || index >= (int) all.size())
         return;
     const auto p = all[(size_t) index];
-    const auto folders = processor.library.progressionFolders;
+    const auto folders = processor.library().progressionFolders;
     const bool mine = p.genre == "Yours";
     juce::PopupMenu menu, into;
     menu.addSectionHeader (p.name);
@@ -113,7 +113,7 @@ void ProgressionLibrary::showProgressionRowMenu (int index)
 
 void ProgressionLibrary::putProgressionsInFolder (const std::vector<Progression>& items, const juce::String& folder)
 {
-    const auto counts = proglib::putInFolder (processor.library, items, folder);
+    const auto counts = proglib::putInFolder (processor.library(), items, folder);
     saveLibrary();
     frame.showStatus ("progressions", proglib::putReport (items, counts, folder), 5000);
 }
@@ -123,7 +123,7 @@ void ProgressionLibrary::askNewProgressionFolder (std::function<void (Progressio
     askName ("New folder", "Name it: a song, a style, a mood...", "Create", "My Folder",
              [then] (ProgressionLibrary& area, const juce::String& typed) {
                  const auto name = proglib::folderName (typed);
-                 if (! proglib::addFolder (area.processor.library, name))
+                 if (! proglib::addFolder (area.processor.library(), name))
                      return;
                  area.saveLibrary();
                  if (then)
@@ -146,7 +146,7 @@ void ProgressionLibrary::showProgressionFolderMenu (const juce::String& folder)
                 const auto name = proglib::folderName (typed);
                 if (name.isEmpty() || name == folder)
                     return;
-                proglib::renameFolder (area.processor.library, folder, name);
+                proglib::renameFolder (area.processor.library(), folder, name);
                 area.saveLibrary();
                 area.libraryPage.selectGroup ("p:f:" + name);
             });
@@ -154,7 +154,7 @@ void ProgressionLibrary::showProgressionFolderMenu (const juce::String& folder)
         else if (result == 3)
         {
             std::vector<Progression> in;
-            for (const auto& p : processor.library.userProgressions)
+            for (const auto& p : processor.library().userProgressions)
                 if (p.folder == folder)
                     in.push_back (p);
             if (in.empty())
@@ -164,18 +164,18 @@ void ProgressionLibrary::showProgressionFolderMenu (const juce::String& folder)
         }
         else if (result == 2)
         {
-            proglib::deleteFolder (processor.library, folder);
+            proglib::deleteFolder (processor.library(), folder);
             saveLibrary();
             libraryPage.selectGroup ("p:y");
         }
     });
 }
 
-bool ProgressionLibrary::canSaveCaught() const { return ! processor.chordPlayer.catchList.caught.empty(); }
+bool ProgressionLibrary::canSaveCaught() const { return ! processor.chordPlayer().catchList.caught.empty(); }
 
 bool ProgressionLibrary::canSaveTake() const
 {
-    return ! processor.chordPlayer.take.notes.empty() && ! processor.chordPlayer.recording.load();
+    return ! processor.chordPlayer().take.notes.empty() && ! processor.chordPlayer().recording.load();
 }
 
 //==============================================================================
@@ -197,7 +197,7 @@ void ProgressionLibrary::showProgressionPicker()
     menu.addSeparator();
     juce::PopupMenu favourites;
     for (size_t i = 0; i < all.size(); ++i)
-        if (proglib::isFavourite (processor.library, all[i]))
+        if (proglib::isFavourite (processor.library(), all[i]))
             favourites.addItem ((int) i + 1, all[i].genre + ": " + all[i].name);
     menu.addSubMenu ("Favourites", favourites, favourites.getNumItems() > 0);
     juce::PopupMenu yours;
@@ -225,7 +225,7 @@ void ProgressionLibrary::showProgressionMenu()
     menu.addItem (saveTakeId, "save the take as a progression...", canSaveTake());
     menu.addItem (importId, "import a MIDI file...");
     menu.addSeparator();
-    menu.addItem (favouriteId, proglib::isFavourite (processor.library, current) ? "take it out of favourites" : "add it to favourites");
+    menu.addItem (favouriteId, proglib::isFavourite (processor.library(), current) ? "take it out of favourites" : "add it to favourites");
     menu.addItem (browseId, "browse them all...");
     menu.addItem (exportId, "export this progression (.ovprog)");
     if (current.genre == "Yours")
@@ -287,9 +287,9 @@ void ProgressionLibrary::askSaveCaught()
 void ProgressionLibrary::saveCaughtProgression (const juce::String& typed)
 {
     const auto name = proglib::progressionName (typed);
-    if (name.isEmpty() || processor.chordPlayer.catchList.caught.empty())
+    if (name.isEmpty() || processor.chordPlayer().catchList.caught.empty())
         return;
-    addUserProgression (proglib::caughtProgression (name, processor.chordPlayer.catchList.caught,
+    addUserProgression (proglib::caughtProgression (name, processor.chordPlayer().catchList.caught,
                                                     proglib::keyOffset (frame.paramValue ("chordkey"), frame.paramValue ("transpose"))));
 }
 
@@ -318,10 +318,10 @@ juce::String ProgressionLibrary::addUserProgression (Progression p)
     // A progression of the same name stays: the new one takes the next free name beside it, so
     // no two of the user's progressions share a name and none is lost when the file is read back.
     const auto typedName = p.name;
-    p.name = proglib::freeName (processor.library.userProgressions, typedName, 0);
+    p.name = proglib::freeName (processor.library().userProgressions, typedName, 0);
     if (p.name.isEmpty())
         return {};
-    processor.library.userProgressions.push_back (p);
+    processor.library().userProgressions.push_back (p);
     saveLibrary();
     selectProgression (p);
     if (p.name != typedName)
@@ -335,7 +335,7 @@ void ProgressionLibrary::renameProgression (const juce::String& oldName)
         const auto name = proglib::progressionName (typed);
         if (name.isEmpty() || name == oldName)
             return;
-        proglib::renameAll (area.processor.library.userProgressions, oldName, name);
+        proglib::renameAll (area.processor.library().userProgressions, oldName, name);
         auto current = area.processor.currentProgression();
         if (current.genre == "Yours" && current.name == oldName)
         {
@@ -349,7 +349,7 @@ void ProgressionLibrary::renameProgression (const juce::String& oldName)
 
 bool ProgressionLibrary::deleteUserProgressions (const juce::String& name)
 {
-    auto kept = processor.library.userProgressions;
+    auto kept = processor.library().userProgressions;
     const auto gone = proglib::removeNamed (kept, name);
     if (gone.empty())
         return false;
@@ -360,14 +360,14 @@ bool ProgressionLibrary::deleteUserProgressions (const juce::String& name)
         frame.showStatus ("progressions", problem, 7000);
         return false;
     }
-    processor.library.userProgressions = std::move (kept);
+    processor.library().userProgressions = std::move (kept);
     saveLibrary();
     const auto& current = processor.currentProgression();
     if (current.genre == "Yours" && current.name == name)
     {
         if (stopAudition)
             stopAudition();
-        processor.chordPlayer.uiPlay.exchange (false); // the library's own audition of it
+        processor.chordPlayer().uiPlay.exchange (false); // the library's own audition of it
         selectProgression (chords::prog::factoryLibrary().front());
     }
     frame.showStatus ("progressions", "deleted " + name + ": a copy is in the trash", 6000);

@@ -77,7 +77,7 @@ void ProgressionRows::tickOpen()
 {
     refreshPlayButton();
     // The tempo line of the progression column.
-    const int tempo = juce::roundToInt (processor.chordPlayer.tempo.load());
+    const int tempo = juce::roundToInt (processor.chordPlayer().tempo.load());
     if (libraryPage.inOtherMode() && tempo != shownTempo)
     {
         shownTempo = tempo;
@@ -98,8 +98,8 @@ std::vector<presetbrowser::FolderRow> ProgressionRows::folderRows (bool progress
         return rows;
     for (const auto& genre : chords::prog::genreNames())
         rows.push_back ({ "p:g:" + genre, genre, 1, count ([&genre] (const Progression& p) { return p.genre == genre; }), {} });
-    rows.push_back ({ "p:y", "yours", 1, (int) processor.library.userProgressions.size(), {} });
-    for (const auto& folder : processor.library.progressionFolders)
+    rows.push_back ({ "p:y", "yours", 1, (int) processor.library().userProgressions.size(), {} });
+    for (const auto& folder : processor.library().progressionFolders)
         rows.push_back ({ "p:f:" + folder, folder, 2,
                           count ([&folder] (const Progression& p) { return p.genre == "Yours" && p.folder == folder; }), {} });
     for (const auto& kind : kinds)
@@ -168,7 +168,7 @@ void ProgressionRows::attach()
             progressionLib.selectProgression (all[(size_t) i]);
     };
     other.currentLabel = [this] (const presetbrowser::PresetRef&) {
-        return juce::String (hearing && processor.chordPlayer.uiPlay.load() ? "PLAYING: CLICK TO STOP" : "PICKED: CLICK TO HEAR");
+        return juce::String (hearing && processor.chordPlayer().uiPlay.load() ? "PLAYING: CLICK TO STOP" : "PICKED: CLICK TO HEAR");
     };
     other.rowMenu = [this] (const presetbrowser::PresetRef& row) { progressionLib.showProgressionRowMenu (row.relPath.getIntValue()); };
     other.folderMenu = [this] (const presetbrowser::FolderRow& row) {
@@ -257,7 +257,7 @@ void ProgressionRows::paintInfo (juce::Graphics& g, const uikit::Palette& palett
     uikit::drawTag (g, palette, { 836.0f, 412.0f, 260.0f, 220.0f }, "hear them", juce::Colours::transparentBlack);
     juce::AttributedString tempo;
     tempo.setWordWrap (juce::AttributedString::byWord);
-    tempo.append (juce::String (juce::roundToInt (processor.chordPlayer.tempo.load())) + " BPM, THE SESSION'S TEMPO"
+    tempo.append (juce::String (juce::roundToInt (processor.chordPlayer().tempo.load())) + " BPM, THE SESSION'S TEMPO"
                       + (frame.paramValue ("progsync") > 0.5f ? ". IN TIME WHEN THE DAW PLAYS." : "."),
                   uikit::monoFont (9.0f, 0.06f), palette.dim);
     tempo.draw (g, { 852.0f, 536.0f, 230.0f, 38.0f });
@@ -278,7 +278,7 @@ void ProgressionRows::rowClicked (const presetbrowser::PresetRef& row, bool seco
             openProgressionsPage();
         return;
     }
-    auto& playing = processor.chordPlayer.uiPlay;
+    auto& playing = processor.chordPlayer().uiPlay;
     const bool wasCurrent = libraryPage.otherRows.isCurrent (row);
     if (! wasCurrent)
     {
@@ -301,7 +301,7 @@ void ProgressionRows::rowClicked (const presetbrowser::PresetRef& row, bool seco
 
 void ProgressionRows::playClicked()
 {
-    auto& playing = processor.chordPlayer.uiPlay;
+    auto& playing = processor.chordPlayer().uiPlay;
     if (hearing && playing.load())
         stopPlay();
     else if (! playing.load())
@@ -318,13 +318,13 @@ void ProgressionRows::stopPlay()
     if (! hearing)
         return;
     if (! (isAuditioning && isAuditioning())) // the main play button's preview keeps playing
-        processor.chordPlayer.uiPlay.exchange (false);
+        processor.chordPlayer().uiPlay.exchange (false);
     hearing = false;
 }
 
 void ProgressionRows::refreshPlayButton()
 {
-    const bool on = hearing && processor.chordPlayer.uiPlay.load();
+    const bool on = hearing && processor.chordPlayer().uiPlay.load();
     if (libraryPlayButton.on == on && libraryPlayButton.caption == (on ? "stop" : "play"))
         return;
     libraryPlayButton.on = on;
@@ -338,7 +338,7 @@ void ProgressionRows::setAuditionOctave (int wanted)
     auditionOctaveButton.caption = "octave: " + juce::String (octave > 0 ? "+" : "") + juce::String (octave);
     auditionOctaveButton.on = octave != 0;
     auditionOctaveButton.repaint();
-    processor.auditionShift.store (libraryPage.isOpen() ? octave * 12 : 0);
+    processor.auditionShift().store (libraryPage.isOpen() ? octave * 12 : 0);
 }
 
 //==============================================================================
@@ -347,14 +347,14 @@ void ProgressionRows::showYourProgressionsMenu()
     juce::PopupMenu menu;
     menu.addItem (1, "new folder...");
     menu.addItem (2, "import progressions...");
-    menu.addItem (3, "export all of yours...", ! processor.library.userProgressions.empty());
+    menu.addItem (3, "export all of yours...", ! processor.library().userProgressions.empty());
     frame.showPopupMenu (menu, nullptr, [this] (int result) {
         if (result == 1)
             progressionLib.askNewProgressionFolder (nullptr);
         else if (result == 2)
             imports.chooseImportFiles ("*.ovprog;*.mid;*.midi", "Import progressions (or MIDI files)");
-        else if (result == 3 && ! processor.library.userProgressions.empty())
-            progressionLib.exportProgressions (processor.library.userProgressions, "My Progressions");
+        else if (result == 3 && ! processor.library().userProgressions.empty())
+            progressionLib.exportProgressions (processor.library().userProgressions, "My Progressions");
     });
 }
 
@@ -408,7 +408,7 @@ void ProgressionRows::deletePicked (const juce::StringArray& presetPaths, const 
     const int presetsGone = libraryPage.trashPresets (presetPaths, failed);
     // Every progression of a picked one's name leaves yours, so every one of them is in the copy;
     // nothing the user deletes is destroyed: without a copy in the Trash they all stay.
-    auto kept = processor.library.userProgressions;
+    auto kept = processor.library().userProgressions;
     std::vector<Progression> gone;
     for (const auto& p : progressions)
         for (auto& g : proglib::removeNamed (kept, p.name))
@@ -421,7 +421,7 @@ void ProgressionRows::deletePicked (const juce::StringArray& presetPaths, const 
         bool currentGone = false;
         for (const auto& p : gone)
             currentGone = currentGone || (current.genre == "Yours" && current.name == p.name);
-        processor.library.userProgressions = std::move (kept);
+        processor.library().userProgressions = std::move (kept);
         progressionLib.saveLibrary();
         if (currentGone)
         {

@@ -36,7 +36,7 @@ void StepRow::repaintRow() { frame.frameComponent().repaint (300, rowTop, 500, 8
 
 void StepRow::tickPlayhead (bool open)
 {
-    const double playhead = processor.chordPlayer.displayPosition.load();
+    const double playhead = processor.chordPlayer().displayPosition.load();
     if (! open && frame.shownPage() == "PROGRESSIONS" && (playhead >= 0.0 || shownPlayhead >= 0.0))
     {
         shownPlayhead = playhead;
@@ -139,7 +139,7 @@ void StepRow::paint (juce::Graphics& g)
             uikit::drawText (g, chords::degreeName (name, chords::pitchClass (key), 0), { left, y0 + (onKeys ? 34.0f : 30.0f), tw, 12.0f },
                            uikit::monoFont (7.5f, 0.06f), palette.dim, juce::Justification::centredLeft);
     }
-    const double playhead = processor.chordPlayer.displayPosition.load();
+    const double playhead = processor.chordPlayer().displayPosition.load();
     if (playhead >= 0.0)
     {
         g.setColour (palette.accent);
@@ -348,7 +348,7 @@ void StepRow::editProgression (const StepsEdit& edit)
         steps.resize (64);
     auto copy = current;
     copy.steps = steps;
-    auto& mine = processor.library.userProgressions;
+    auto& mine = processor.library().userProgressions;
     if (copy.genre != "Yours")
     {
         copy.genre = "Yours";

@@ -33,7 +33,7 @@ void progressionToProperties (const chords::prog::Progression& p, juce::ValueTre
 //==============================================================================
 void OvlanderProcessor::loadUserProgressions()
 {
-    library.load();
+    userLibrary.load();
     rememberLibrary();
 }
 
@@ -42,30 +42,30 @@ bool OvlanderProcessor::saveUserProgressions()
     // A failed write leaves what this instance knew of the file as it was: were the new entries
     // taken as written, the next save would find them missing from the file and drop them as
     // deleted by another instance.
-    const auto problem = library.save();
+    const auto problem = userLibrary.save();
     if (problem.isNotEmpty())
     {
-        libraryProblem = problem;
+        lastLibraryProblem = problem;
         return false;
     }
-    libraryProblem = {};
+    lastLibraryProblem = {};
     rememberLibrary();
     return true;
 }
 
 void OvlanderProcessor::rememberLibrary()
 {
-    library.namesAtSync.clear();
-    for (const auto& p : library.userProgressions)
-        library.namesAtSync.add (p.name);
-    library.favouritesAtSync = library.favouriteProgressions;
-    library.foldersAtSync = library.progressionFolders;
-    libraryFileTime = library.file.existsAsFile() ? library.file.getLastModificationTime().toMilliseconds() : 0;
+    userLibrary.namesAtSync.clear();
+    for (const auto& p : userLibrary.userProgressions)
+        userLibrary.namesAtSync.add (p.name);
+    userLibrary.favouritesAtSync = userLibrary.favouriteProgressions;
+    userLibrary.foldersAtSync = userLibrary.progressionFolders;
+    libraryFileTime = userLibrary.file.existsAsFile() ? userLibrary.file.getLastModificationTime().toMilliseconds() : 0;
 }
 
 bool OvlanderProcessor::reloadIfChanged()
 {
-    if (! library.file.existsAsFile() || library.file.getLastModificationTime().toMilliseconds() == libraryFileTime)
+    if (! userLibrary.file.existsAsFile() || userLibrary.file.getLastModificationTime().toMilliseconds() == libraryFileTime)
         return false;
     loadUserProgressions();
     return true;
@@ -73,7 +73,7 @@ bool OvlanderProcessor::reloadIfChanged()
 
 bool OvlanderProcessor::hasUserProgression (const juce::String& name) const
 {
-    for (const auto& p : library.userProgressions)
+    for (const auto& p : userLibrary.userProgressions)
         if (p.name == name)
             return true;
     return false;
@@ -82,9 +82,9 @@ bool OvlanderProcessor::hasUserProgression (const juce::String& name) const
 std::vector<chords::prog::Progression> OvlanderProcessor::allProgressions() const
 {
     auto all = chords::prog::factoryLibrary();
-    all.insert (all.end(), library.userProgressions.begin(), library.userProgressions.end());
+    all.insert (all.end(), userLibrary.userProgressions.begin(), userLibrary.userProgressions.end());
     return all;
 }
 
-void OvlanderProcessor::setProgression (const chords::prog::Progression& p) { chordPlayer.setProgression (p); }
+void OvlanderProcessor::setProgression (const chords::prog::Progression& p) { player.setProgression (p); }
 } // namespace qv::styleplayer

@@ -40,7 +40,7 @@ juce::String writeMidiFile (const juce::MidiFile& file, const juce::File& target
 
 juce::MidiFile OvlanderProcessor::progressionToMidiFile (const chords::prog::Progression& p) const
 {
-    return chords::prog::progressionToMidiFile (chordPlayer, p);
+    return chords::prog::progressionToMidiFile (player, p);
 }
 
 juce::String OvlanderProcessor::writeProgressionMidiFile (const chords::prog::Progression& p, const juce::File& target) const

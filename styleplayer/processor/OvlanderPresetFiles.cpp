@@ -90,7 +90,7 @@ presets::Service::Hooks OvlanderProcessor::presetHooks()
     presets::Service::Hooks h;
     h.sound = [this]
     {
-        auto tree = parameters.copyState();
+        auto tree = parameters().copyState();
         tree.setProperty ("rateUp", true, nullptr);
         return tree;
     };
@@ -98,12 +98,12 @@ presets::Service::Hooks OvlanderProcessor::presetHooks()
     {
         model->writeMacros (tree);
         tree.setProperty ("full", true, nullptr);
-        progressionToProperties (chordPlayer.progression, tree);
+        progressionToProperties (player.progression, tree);
     };
     h.install = [this] (juce::ValueTree tree, const juce::XmlElement& xml)
     {
         // The root in exactly the tree type's letter case, as the files were always read.
-        if (xml.getTagName() != parameters.state.getType().toString())
+        if (xml.getTagName() != parameters().state.getType().toString())
             return false;
         installPreset (std::move (tree));
         return true;
@@ -132,9 +132,9 @@ void OvlanderProcessor::replaceParameterState (const juce::ValueTree& state)
     // restored tree's, and the tree keeps the mark of the rate's present direction.
     auto tree = state.createCopy();
     migrateRateUp (tree);
-    auto rebuilt = shell::rebuildParameters (tree, parameters, parameterOrder(), true);
+    auto rebuilt = shell::rebuildParameters (tree, parameters(), parameterOrder(), true);
     parametersRebuilt (rebuilt);
-    parameters.replaceState (rebuilt);
+    parameters().replaceState (rebuilt);
 }
 
 void OvlanderProcessor::installPreset (juce::ValueTree tree)
@@ -153,7 +153,7 @@ void OvlanderProcessor::installPreset (juce::ValueTree tree)
         const auto& ids = keptParameterIds();
         for (size_t i = 0; i < ids.size() && i < saved.size(); ++i)
             if (ids[i] == "volume" || ids[i] == "bypass" || ids[i] == "mpe")
-                if (auto* p = parameters.getParameter (ids[i]))
+                if (auto* p = parameters().getParameter (ids[i]))
                     p->setValueNotifyingHost (saved[i]);
     }
 
@@ -167,7 +167,7 @@ void OvlanderProcessor::installPreset (juce::ValueTree tree)
                 auto mine = p;
                 mine.source = "preset";
                 mine.folder = {};
-                library.userProgressions.push_back (std::move (mine));
+                userLibrary.userProgressions.push_back (std::move (mine));
                 saveUserProgressions();
             }
             setProgression (p);

@@ -71,12 +71,12 @@ OvlanderProcessor::OvlanderProcessor() : OvlanderProcessor (std::make_shared<con
 OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     : shell::Processor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
                         createParameterLayout (verbType), { &programs(), keptIdList(), "Slow Jam Keys", false }),
-      editGuard (editGuardLeftOutIds()),
+      guard (editGuardLeftOutIds()),
       verbTypeValue (std::move (verbType)),
-      paramIndex (*this, parameters)
+      paramIndex (*this, parameters())
 {
     // The reverb-time text of "size" reads the reverb type from now on.
-    *verbTypeValue = parameters.getRawParameterValue ("verbtype");
+    *verbTypeValue = parameters().getRawParameterValue ("verbtype");
 
     for (int s = 0; s < styleCount; ++s)
     {
@@ -86,13 +86,13 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
 
     midiOut.ensureSize (12296);
     mergedMidi.ensureSize ((size_t) mergedCapacity);
-    chordPlayer.keepChannels = true;
-    chordPlayer.takeName = "Ovlander take";
-    chordPlayer.tempo.store (tempoBpm.load());
+    player.keepChannels = true;
+    player.takeName = "Ovlander take";
+    player.tempo.store (tempoBpm.load());
     scratchLeft.assign ((size_t) maxSlice, 0.0f);
     scratchRight.assign ((size_t) maxSlice, 0.0f);
 
-    model = std::make_unique<mod::Model> (*this, parameters, macroPolicy());
+    model = std::make_unique<mod::Model> (*this, parameters(), macroPolicy());
     paramJoin.attachToAll();
 
     // The first program is loaded before the history listens, so it is not an undo step.
@@ -101,15 +101,15 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     // is turned round once when it is read. The live tree is written by its own timer on the
     // message thread, under the lock replaceState takes: the mark goes in with a copy, since a
     // host may make the processor on a thread of its own.
-    auto marked = parameters.copyState();
+    auto marked = parameters().copyState();
     parametersRebuilt (marked);
-    parameters.replaceState (marked);
-    library.file = progressionsFile();
+    parameters().replaceState (marked);
+    userLibrary.file = progressionsFile();
     loadUserProgressions();
-    history.attach (this, { [this] { return undoLabel(); },
+    history().attach (this, { [this] { return undoLabel(); },
                             [this] (const juce::String& label) { restoreUndoLabel (label); },
                             {} });
-    learner.attach (*this, "Ovlander", &parameters);
+    learner.attach (*this, "Ovlander", &parameters());
     shellReady();
 }
 
@@ -123,7 +123,7 @@ OvlanderProcessor::~OvlanderProcessor()
     model.reset();
 }
 
-juce::AudioProcessorParameter* OvlanderProcessor::getBypassParameter() const { return parameters.getParameter ("bypass"); }
+juce::AudioProcessorParameter* OvlanderProcessor::getBypassParameter() const { return parameters().getParameter ("bypass"); }
 
 bool OvlanderProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -144,7 +144,7 @@ double OvlanderProcessor::getTailLengthSeconds() const
 
 double OvlanderProcessor::ringOutSeconds() const noexcept
 {
-    const auto* echoTime = parameters.getRawParameterValue ("echotime");
+    const auto* echoTime = parameters().getRawParameterValue ("echotime");
     const double beats = echoTimeBeats (echoTime != nullptr ? (int) echoTime->load() : 2);
     return std::max (4.5, 2.0 * beats * 60.0 / std::max (tempoBpm.load (std::memory_order_relaxed), 20.0) + 1.0);
 }
@@ -163,7 +163,7 @@ std::vector<float> OvlanderProcessor::keptValues() const
 {
     std::vector<float> values;
     for (const auto& id : keptParameterIds())
-        if (auto* p = parameters.getParameter (id))
+        if (auto* p = parameters().getParameter (id))
             values.push_back (p->getValue());
     return values;
 }
@@ -172,7 +172,7 @@ void OvlanderProcessor::restoreKeptValues (const std::vector<float>& values)
 {
     const auto& ids = keptParameterIds();
     for (size_t i = 0; i < ids.size() && i < values.size(); ++i)
-        if (auto* p = parameters.getParameter (ids[i]))
+        if (auto* p = parameters().getParameter (ids[i]))
             if (std::abs (p->getValue() - values[i]) > 1.0e-6f)
                 p->setValueNotifyingHost (values[i]);
 }

@@ -59,16 +59,12 @@ public:
 
     const juce::String getName() const override { return "Ovlander"; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::AudioProcessor::processBlock;
+    void processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
-    bool isMidiEffect() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** A parameter's plain value with the block's lane offsets. Pass id literals only. */
@@ -127,27 +123,43 @@ public:
     std::vector<chords::prog::Progression> allProgressions() const;
     /** Makes it the current progression; the chord player hands its step table to the audio thread. */
     void setProgression (const chords::prog::Progression& p);
-    const chords::prog::Progression& currentProgression() const noexcept { return chordPlayer.progression; }
+    const chords::prog::Progression& currentProgression() const noexcept { return player.progression; }
 
     /** The progression as the playback renders it, with the current key, transpose, bass and feel. */
     juce::MidiFile progressionToMidiFile (const chords::prog::Progression& p) const;
     /** Writes the progression's MIDI file for a drag; an empty text, or the sentence to show. */
     juce::String writeProgressionMidiFile (const chords::prog::Progression& p, const juce::File& target) const;
 
-    chords::prog::UserProgressions library;  // the user's progressions, favourites and folders
-    juce::String libraryProblem;              // the last failed save's sentence
-    juce::int64 libraryFileTime = 0;
-    std::atomic<bool> keysOpen { false };
-    std::atomic<int> takeGrid { 1 };           // 0 as played, 1 quarter, 2 half, 3 eighth beat
-
-    EditGuard editGuard;
-    std::atomic<float> peakLeft { 0.0f }, peakRight { 0.0f };
-    std::atomic<int> soundingNotes { 0 };
+    /** The user's progressions, favourites and folders. */
+    chords::prog::UserProgressions& library() noexcept { return userLibrary; }
+    const chords::prog::UserProgressions& library() const noexcept { return userLibrary; }
+    /** The last failed save's sentence. */
+    juce::String& libraryProblem() noexcept { return lastLibraryProblem; }
+    std::atomic<bool>& keysOpen() noexcept { return keysShown; }
+    /** 0 as played, 1 quarter, 2 half, 3 eighth beat. */
+    std::atomic<int>& takeGrid() noexcept { return grid; }
+    EditGuard& editGuard() noexcept { return guard; }
+    std::atomic<float>& peakLeft() noexcept { return leftPeak; }
+    std::atomic<float>& peakRight() noexcept { return rightPeak; }
+    std::atomic<int>& soundingNotes() noexcept { return notesSounding; }
     /** The on-screen keys and the chord pills: their notes join each block's MIDI input. */
-    KeyboardState keyboardState;
+    KeyboardState& keyboardState() noexcept { return keys; }
     /** The output for the live view, written while the view shows. */
-    audio::Ring ring;
+    audio::Ring& ring() noexcept { return liveRing; }
 
+private:
+    chords::prog::UserProgressions userLibrary;
+    juce::String lastLibraryProblem;
+    juce::int64 libraryFileTime = 0;
+    std::atomic<bool> keysShown { false };
+    std::atomic<int> grid { 1 };
+    EditGuard guard;
+    std::atomic<float> leftPeak { 0.0f }, rightPeak { 0.0f };
+    std::atomic<int> notesSounding { 0 };
+    KeyboardState keys;
+    audio::Ring liveRing;
+
+public:
     //==========================================================================
     // The audio road (OvlanderRoad.cpp): keys become chords, the strum queue and the progression
     // play at their samples between spans of the voices, and every note the voices play goes out
@@ -167,15 +179,21 @@ public:
 
     /** Chord expansion, strum and humanize, progression playback and the take's recording. Its
         own members are its threading contract; the processor drives it from processBlock. */
-    chords::ProgressionPlayer chordPlayer { [this] (const juce::String& id) { return parameters.getRawParameterValue (id); } };
+    chords::ProgressionPlayer& chordPlayer() noexcept { return player; }
+    const chords::ProgressionPlayer& chordPlayer() const noexcept { return player; }
     /** An MPE configuration message arrived while "mpe" was off: MPE is in force until the switch
         catches up; the panel turns the switch on when it sees this. */
-    std::atomic<bool> mpeAutoNotice { false };
+    std::atomic<bool>& mpeAutoNotice() noexcept { return mpeNotice; }
     /** Semitones the editor adds to the progression notes that start (its audition octave x 12
         while the library is open, else 0); each note keeps its shift for its note-off. */
-    std::atomic<int>& auditionShift = chordPlayer.auditionShift;
+    std::atomic<int>& auditionShift() noexcept { return player.auditionShift; }
     /** Controllers bound to parameters ("Ovlander MIDI.settings"); every block's controllers move
         them before anything else happens. */
+    midilearn::Learner& midiLearner() noexcept { return learner; }
+
+private:
+    chords::ProgressionPlayer player { [this] (const juce::String& id) { return parameters().getRawParameterValue (id); } };
+    std::atomic<bool> mpeNotice { false };
     midilearn::Learner learner;
 
 private:
@@ -206,7 +224,7 @@ private:
     VerbTypeLink verbTypeValue;
     ParamJoin paramJoin { *this };
     ParamIndex paramIndex;
-    SettingsReader settingsReader { parameters }; // the road's reads, found once here
+    SettingsReader settingsReader { parameters() }; // the road's reads, found once here
     std::unique_ptr<mod::Model> model;
     ModOffsets laneOffsets;
 
@@ -218,7 +236,7 @@ private:
     void replaceParameterState (const juce::ValueTree& state);
     /** A preset file's tree put in: the settings a load keeps, the progression a full one brings. */
     void installPreset (juce::ValueTree tree);
-    presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
+    presets::Service presetFiles { *this, guard, factoryTable(), presetSettings(), presetHooks() };
 
     // Engine (audio thread).
     OvlanderEngine engine;
@@ -277,7 +295,7 @@ private:
         void timerCallback() override
         {
             if (const Callback running (owner); running)
-                owner.chordPlayer.collectTakeEvents();
+                owner.player.collectTakeEvents();
         }
         OvlanderProcessor& owner;
     } takeTimer { *this };

@@ -25,7 +25,7 @@ void OvlanderProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     midiOut.clear();
     // Notes that were on get their note-offs at the start of the next block, so nothing
     // downstream is left hanging by a new rate or block size.
-    chordPlayer.prepare (rate);
+    player.prepare (rate);
     rpnParser.reset();
     instrumentPath.prepare (rate);
     instrumentPath.jumpBypassTo (settingsReader.bypass());
@@ -63,7 +63,7 @@ int OvlanderProcessor::engineChannel (int channel) const noexcept
 
 void OvlanderProcessor::appendGenerated (int numSamples) noexcept
 {
-    for (const auto event : chordPlayer.generated)
+    for (const auto event : player.generated)
         midiOut.addEvent (event.data, event.numBytes, juce::jlimit (0, std::max (0, numSamples - 1), event.samplePosition));
 }
 
@@ -108,7 +108,7 @@ void OvlanderProcessor::handleController (const juce::MidiMessage& m) noexcept
                 if (! mpeActive && ! settingsReader.mpe())
                 {
                     mpeAuto = true;
-                    mpeAutoNotice.store (true);
+                    mpeNotice.store (true);
                 }
             }
             else if (rpn.parameterNumber == 0)
@@ -173,7 +173,7 @@ void OvlanderProcessor::renderSlice (float* left, float* right, int n, int from,
     std::fill (left, left + n, 0.0f);
     std::fill (right, right + n, 0.0f);
     int done = 0;
-    for (const auto event : chordPlayer.generated)
+    for (const auto event : player.generated)
     {
         const int at = juce::jlimit (0, std::max (0, total - 1), event.samplePosition) - from;
         if (at >= n)
@@ -192,18 +192,17 @@ void OvlanderProcessor::renderSlice (float* left, float* right, int n, int from,
 }
 
 //==============================================================================
-void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void OvlanderProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    noteAudioThread();
     // The keys' flags follow the host's notes; the on-screen keys' events join the block in the
     // merge buffer, whose MIDI out is copied back into the host's buffer. A host block too full
     // to leave them room there keeps them queued for the next block.
-    keyboardState.processIncoming (midi);
-    if (keyboardState.hasQueuedEvents() && midi.data.size() + KeyboardState::queueSize * 16 <= mergedCapacity)
+    keys.processIncoming (midi);
+    if (keys.hasQueuedEvents() && midi.data.size() + KeyboardState::queueSize * 16 <= mergedCapacity)
     {
         mergedMidi.clear();
         mergedMidi.addEvents (midi, 0, -1, 0);
-        keyboardState.mergeInto (mergedMidi, buffer.getNumSamples());
+        keys.mergeInto (mergedMidi, buffer.getNumSamples());
         processEvents (buffer, mergedMidi);
         midi.clear();
         midi.addEvents (mergedMidi, 0, -1, 0);
@@ -213,7 +212,7 @@ void OvlanderProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         processEvents (buffer, midi);
     }
     if (buffer.getNumChannels() > 0)
-        ring.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
+        liveRing.writeIfEnabled (buffer.getReadPointer (0), buffer.getReadPointer (buffer.getNumChannels() > 1 ? 1 : 0),
                              buffer.getNumSamples());
 }
 
@@ -233,7 +232,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     // A program change (any thread) starts its sound clean.
     if (resetRequested.exchange (false))
     {
-        chordPlayer.reset();
+        player.reset();
         engine.allNotesOff();
     }
 
@@ -251,9 +250,9 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         for (int c = 1; c <= 16; ++c)
             engine.resetChannelExpression (c);
         engine.setPitchBend (0.0f);
-        chordPlayer.reset();
-        chordPlayer.mpe = mpeActive;
-        chordPlayer.mpeMasterChannel = mpeMasterChannel;
+        player.reset();
+        player.mpe = mpeActive;
+        player.mpeMasterChannel = mpeMasterChannel;
     }
 
     const bool bypassed = settingsReader.bypass();
@@ -261,7 +260,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     {
         // Bypassed and faded out: silence. The player's note-offs (once, at the start) go out
         // before the incoming messages.
-        chordPlayer.bypass();
+        player.bypass();
         appendGenerated (total);
         if (settle)
         {
@@ -287,9 +286,9 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
             midiOut.addEvent (m, juce::jlimit (0, std::max (0, total - 1), event.samplePosition));
         }
         sendOut (midi);
-        peakLeft.store (0.0f);
-        peakRight.store (0.0f);
-        soundingNotes.store (0);
+        leftPeak.store (0.0f);
+        rightPeak.store (0.0f);
+        notesSounding.store (0);
         ownBeats += total * tempoBpm.load (std::memory_order_relaxed) / 60.0 / rate;
         return;
     }
@@ -305,10 +304,10 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     bool activitySeen = false;
 
     const bool hadInput = ! midi.isEmpty();
-    chordPlayer.process (midi, total, getPlayHead());
+    player.process (midi, total, getPlayHead());
     endPassedNotes();
     appendGenerated (total);
-    const double tempo = chordPlayer.tempo.load();
+    const double tempo = player.tempo.load();
     tempoBpm.store (tempo, std::memory_order_relaxed);
 
     const auto readRoad = [this, tempo] { return settingsReader.readRoad (laneOffsets, tempo, hostPlaying || engine.isActive()); };
@@ -316,7 +315,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     float peakL = 0.0f, peakR = 0.0f;
 
     const bool crackling = hostPlaying && road.fx.crackle > 0.0005f;
-    if (hadInput || ! chordPlayer.generated.isEmpty() || engine.isActive() || crackling || stopping || instrumentPath.bypassMix() > 0.0f)
+    if (hadInput || ! player.generated.isEmpty() || engine.isActive() || crackling || stopping || instrumentPath.bypassMix() > 0.0f)
         activitySeen = true;
 
     // A running step lane moves its parameters on its own beat, so the block renders in short
@@ -386,7 +385,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     }
 
     if (total == 0)
-        for (const auto event : chordPlayer.generated)
+        for (const auto event : player.generated)
             handleGenerated (event.getMessage());
 
     // Counted only while the tail is still ringing: once over, the skipped blocks hear nothing.
@@ -403,7 +402,7 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
     {
         // The stop fade is over: every note ends at the block's last sample and the sound starts
         // afresh.
-        chordPlayer.silence (std::max (0, total - 1));
+        player.silence (std::max (0, total - 1));
         appendGenerated (total);
         engine.reset();
         effects.reset();
@@ -411,9 +410,9 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
         clickGuard.prepare (rate);
     }
 
-    peakLeft.store (peakL);
-    peakRight.store (peakR);
-    soundingNotes.store (engine.soundingNoteCount());
+    leftPeak.store (peakL);
+    rightPeak.store (peakR);
+    notesSounding.store (engine.soundingNoteCount());
     ownBeats += total * tempo / 60.0 / rate;
     sendOut (midi);
 }
@@ -421,25 +420,25 @@ void OvlanderProcessor::processEvents (juce::AudioBuffer<float>& buffer, juce::M
 //==============================================================================
 void OvlanderProcessor::startTake()
 {
-    chordPlayer.clearTake();
+    player.clearTake();
     takeTimer.startTimer (50);
 }
 
 int OvlanderProcessor::stopTake()
 {
     takeTimer.stopTimer();
-    return chordPlayer.stopTake();
+    return player.stopTake();
 }
 
 std::vector<chords::prog::TimedNote> OvlanderProcessor::quantizedTakeNotes()
 {
-    chordPlayer.takeGrid = takeGrid.load();
-    return chordPlayer.quantizedTakeNotes();
+    player.takeGrid = grid.load();
+    return player.quantizedTakeNotes();
 }
 
 juce::MidiFile OvlanderProcessor::takeToMidiFile()
 {
-    chordPlayer.takeGrid = takeGrid.load();
-    return chordPlayer.takeToMidiFile();
+    player.takeGrid = grid.load();
+    return player.takeToMidiFile();
 }
 } // namespace qv::styleplayer

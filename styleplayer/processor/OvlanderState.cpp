@@ -86,21 +86,21 @@ void putSharedLead (OvlanderProcessor& p, juce::ValueTree& state)
 {
     state.setProperty ("rateUp", true, nullptr);
     state.setProperty ("presetName", p.getPresetName(), nullptr);
-    state.setProperty ("uiScale", (double) p.uiScale.load(), nullptr);
-    state.setProperty ("keysOpen", p.keysOpen.load(), nullptr);
-    state.setProperty ("takeGrid", p.takeGrid.load(), nullptr);
-    state.setProperty ("darkMode", p.darkMode.load(), nullptr);
+    state.setProperty ("uiScale", (double) p.uiScale().load(), nullptr);
+    state.setProperty ("keysOpen", p.keysOpen().load(), nullptr);
+    state.setProperty ("takeGrid", p.takeGrid().load(), nullptr);
+    state.setProperty ("darkMode", p.darkMode().load(), nullptr);
 }
 } // namespace
 
-juce::String OvlanderProcessor::undoLabel() const { return getPresetName() + "\n0\n" + floatsToText (editGuard.baseline); }
+juce::String OvlanderProcessor::undoLabel() const { return getPresetName() + "\n0\n" + floatsToText (guard.baseline); }
 
 void OvlanderProcessor::restoreUndoLabel (const juce::String& label)
 {
     juce::StringArray lines;
     lines.addTokens (label, "\n", "");
     setPresetName (lines.size() > 0 ? lines[0] : juce::String());
-    editGuard.setBaselineFromText (lines.size() >= 3 ? lines[2] : juce::String());
+    guard.setBaselineFromText (lines.size() >= 3 ? lines[2] : juce::String());
 }
 
 void OvlanderProcessor::migrateState (juce::ValueTree& restored) { migrateRateUp (restored); }
@@ -110,10 +110,10 @@ void OvlanderProcessor::saveOwned (juce::ValueTree& state)
     // The shell puts these properties first and the shared ones over them where they stand, so
     // the shared names are listed here too, to keep the saved order whichever thread saves.
     putSharedLead (*this, state);
-    state.setProperty ("caught", caughtToText (chordPlayer.catchList.caught), nullptr);
-    state.setProperty ("catching", chordPlayer.catching, nullptr);
-    progressionToProperties (chordPlayer.progression, state);
-    state.appendChild (editGuard.toTree(), nullptr);
+    state.setProperty ("caught", caughtToText (player.catchList.caught), nullptr);
+    state.setProperty ("catching", player.catching, nullptr);
+    progressionToProperties (player.progression, state);
+    state.appendChild (guard.toTree(), nullptr);
 }
 
 void OvlanderProcessor::saveShared (juce::ValueTree& state)
@@ -130,10 +130,10 @@ void OvlanderProcessor::restoreShared (const juce::ValueTree& restored)
 {
     model->beginLoad();
     setPresetName (restored.getProperty ("presetName", factoryPresetNames()[0]).toString());
-    uiScale = clampedScale (restored.getProperty ("uiScale", 1.0));
-    keysOpen = (bool) restored.getProperty ("keysOpen", false);
-    takeGrid = juce::jlimit (0, 3, readInt (restored.getProperty ("takeGrid", 1), 1));
-    darkMode = (bool) restored.getProperty ("darkMode", true);
+    uiScale() = clampedScale (restored.getProperty ("uiScale", 1.0));
+    keysShown = (bool) restored.getProperty ("keysOpen", false);
+    grid = juce::jlimit (0, 3, readInt (restored.getProperty ("takeGrid", 1), 1));
+    darkMode() = (bool) restored.getProperty ("darkMode", true);
 
     const int named = factoryPresetNames().indexOf (getPresetName());
     if (restored.hasProperty ("program"))
@@ -155,11 +155,11 @@ void OvlanderProcessor::parametersRestored()
 
 void OvlanderProcessor::restoreOwned (const juce::ValueTree& restored)
 {
-    auto& caught = chordPlayer.catchList;
+    auto& caught = player.catchList;
     caught.reset();
     for (auto& chord : caughtFromText (restored.getProperty ("caught").toString()))
         caught.caught.push_back (std::move (chord));
-    chordPlayer.catching = (bool) restored.getProperty ("catching", false);
+    player.catching = (bool) restored.getProperty ("catching", false);
 
     if (restored.hasProperty ("progSteps"))
     {

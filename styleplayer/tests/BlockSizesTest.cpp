@@ -36,12 +36,12 @@ Heard hear (int block, bool effectsOff)
     Heard h;
     const auto notePeaks = [&]
     {
-        h.loudestLeft = std::max (h.loudestLeft, p->peakLeft.load());
-        h.loudestRight = std::max (h.loudestRight, p->peakRight.load());
+        h.loudestLeft = std::max (h.loudestLeft, p->peakLeft().load());
+        h.loudestRight = std::max (h.loudestRight, p->peakRight().load());
     };
     h.run = play (*p, 2.0, keys, block, 2, [&] (int) { notePeaks(); });
     notePeaks();
-    h.soundingAtEnd = p->soundingNotes.load();
+    h.soundingAtEnd = p->soundingNotes().load();
     return h;
 }
 

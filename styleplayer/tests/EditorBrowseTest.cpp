@@ -75,8 +75,8 @@ TEST_F (OvlanderBrowse, EachModeHasItsFolderColumnAndRowsAreLabelledAndFoundByKi
     Rig rig;
     auto& panel = rig.panel();
     auto& page = panel.library;
-    rig.processor->library.userProgressions = { mine ("Night Walk", "midi"), mine ("Chorus Take", "take"), mine ("Old One", {}) };
-    rig.processor->library.progressionFolders.add ("Demos");
+    rig.processor->library().userProgressions = { mine ("Night Walk", "midi"), mine ("Chorus Take", "take"), mine ("Old One", {}) };
+    rig.processor->library().progressionFolders.add ("Demos");
     ASSERT_TRUE (rig.processor->savePreset ("Pads/Quillwood"));
     page.setOpen (true);
 
@@ -152,7 +152,7 @@ TEST_F (OvlanderBrowse, EachModeHasItsFolderColumnAndRowsAreLabelledAndFoundByKi
     // An edit kept when another preset loads heads the presets, never a search or progressions.
     rig.set ("bright", 0.2f);
     page.loadFactoryPreset (1);
-    ASSERT_TRUE (rig.processor->editGuard.hasKept());
+    ASSERT_TRUE (rig.processor->editGuard().hasKept());
     page.selectGroup ("f:all");
     EXPECT_TRUE (page.presetRows().front().isLastEdit());
     page.search.setText ("quill", false);
@@ -189,7 +189,7 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
     Rig rig;
     auto& panel = rig.panel();
     auto& page = panel.library;
-    auto& playing = rig.processor->chordPlayer.uiPlay;
+    auto& playing = rig.processor->chordPlayer().uiPlay;
     page.setOpen (true);
     page.selectGroup ("p:g:Pop");
     const auto first = page.presetRows()[0], second = page.presetRows()[1];
@@ -298,7 +298,7 @@ TEST_F (OvlanderBrowse, ArrowKeysMakeTheNextProgressionCurrentWithoutHearingItOr
     for (size_t i = 0; i < rows.size() + 2; ++i)
         page.browseKeyPressed (down);
     EXPECT_EQ (currentName(), rows.back().name) << "held at the bottom";
-    EXPECT_FALSE (rig.processor->chordPlayer.uiPlay.load());
+    EXPECT_FALSE (rig.processor->chordPlayer().uiPlay.load());
     EXPECT_TRUE (page.list.isRowSelected (2));
     EXPECT_EQ (page.list.getNumSelectedRows(), 1);
 }
@@ -347,18 +347,18 @@ TEST_F (OvlanderBrowse, TheAuditionOctaveMovesWhatTheLibraryPlaysAndNothingOnceI
             p.button->onClick();
         rig.ticks (1);
         EXPECT_EQ (panel.progressionRows().auditionOctaveButton.caption, p.caption);
-        EXPECT_EQ (rig.processor->auditionShift.load(), p.shift);
+        EXPECT_EQ (rig.processor->auditionShift().load(), p.shift);
     }
 
     // Closed, the library's octave moves nothing; open again, it does.
     page.setOpen (false);
     rig.ticks (1);
-    EXPECT_EQ (rig.processor->auditionShift.load(), 0);
+    EXPECT_EQ (rig.processor->auditionShift().load(), 0);
     EXPECT_FALSE (panel.progressionRows().auditionOctaveButton.isVisible());
     page.setOpen (true);
     page.selectGroup ("p:all");
     rig.ticks (1);
-    EXPECT_EQ (rig.processor->auditionShift.load(), -24);
+    EXPECT_EQ (rig.processor->auditionShift().load(), -24);
 }
 
 TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAndOneReport)
@@ -368,7 +368,7 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
     auto& page = panel.library;
     ASSERT_TRUE (rig.processor->savePreset ("Zed One"));
     ASSERT_TRUE (rig.processor->savePreset ("Zed Two"));
-    rig.processor->library.userProgressions = { mine ("Zed Walk", "caught"), mine ("Zed Walk", "midi"), mine ("Other", "take") };
+    rig.processor->library().userProgressions = { mine ("Zed Walk", "caught"), mine ("Zed Walk", "midi"), mine ("Other", "take") };
     page.setOpen (true);
     page.search.setText ("zed", false);
     page.rebuildRows();
@@ -388,8 +388,8 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
 
     EXPECT_FALSE (presetsFolder().getChildFile ("Zed One.ovpreset").exists());
     EXPECT_FALSE (presetsFolder().getChildFile ("Zed Two.ovpreset").exists());
-    ASSERT_EQ (rig.processor->library.userProgressions.size(), 1u) << "both of the name went";
-    EXPECT_EQ (rig.processor->library.userProgressions[0].name, "Other");
+    ASSERT_EQ (rig.processor->library().userProgressions.size(), 1u) << "both of the name went";
+    EXPECT_EQ (rig.processor->library().userProgressions[0].name, "Other");
     EXPECT_EQ (page.statusText, "2 presets to the Trash, 1 progression out of yours (a copy is in the Trash)");
     EXPECT_EQ (page.shownHint().name, "deleted");
     const auto copies = platform::trashFolder().getChildFile ("files").findChildFiles (juce::File::findFiles, false,
@@ -409,7 +409,7 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
                "Take 1 progression out of yours (a copy goes to the Trash)? 3 factory ones stay.");
     panel.prompt.press (false);
     ASSERT_TRUE (qtest::settle (10000));
-    EXPECT_EQ (rig.processor->library.userProgressions.size(), 1u) << "cancelled";
+    EXPECT_EQ (rig.processor->library().userProgressions.size(), 1u) << "cancelled";
     panel.progressionRows().askDeletePicked ({}, { factory }, 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "factory ones can't be deleted: only yours");
@@ -417,8 +417,8 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
     // Without a copy in the Trash, the progressions stay and the report says why.
     ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
     ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
-    panel.progressionRows().deletePicked ({}, { rig.processor->library.userProgressions[0] });
-    EXPECT_EQ (rig.processor->library.userProgressions.size(), 1u);
+    panel.progressionRows().deletePicked ({}, { rig.processor->library().userProgressions[0] });
+    EXPECT_EQ (rig.processor->library().userProgressions.size(), 1u);
     EXPECT_TRUE (panel.statusText.contains ("nothing was deleted")) << panel.statusText;
     panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteFile();
 }
@@ -451,7 +451,7 @@ TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
     EXPECT_FALSE (isEnabled (3));
 
     // Two of them: the chooser for "My Progressions.ovprog"; its answer gets the copy.
-    rig.processor->library.userProgressions = { mine ("One", "midi"), mine ("Two", {}) };
+    rig.processor->library().userProgressions = { mine ("One", "midi"), mine ("Two", {}) };
     answerWith = files.getChildFile ("kept.ovprog");
     panel.progressionRows().showYourProgressionsMenu();
     EXPECT_TRUE (isEnabled (3));
@@ -499,7 +499,7 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
     EXPECT_EQ (page.shownHint().name, "import");
 
     // Into the folder on show.
-    rig.processor->library.progressionFolders.add ("Demos");
+    rig.processor->library().progressionFolders.add ("Demos");
     page.selectGroup ("p:f:Demos");
     panel.progressionImports().importFiles ({ list.getFullPathName() });
     EXPECT_EQ (page.statusText, "1 progression imported, into yours");
@@ -507,7 +507,7 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
     EXPECT_EQ (page.presetRows()[0].name, "From Afar");
     // Again: the second comes in beside the first, never instead of it, and survives a reload.
     panel.progressionImports().importFiles ({ list.getFullPathName() });
-    rig.processor->library.load();
+    rig.processor->library().load();
     page.rebuildRows();
     ASSERT_EQ (page.presetRows().size(), 2u);
     EXPECT_EQ (page.presetRows()[1].name, "From Afar 2");
@@ -588,8 +588,8 @@ TEST_F (OvlanderBrowse, PicturesOfTheProgressionHalfInBothPalettes)
         Rig rig (1.0f, false, dark);
         auto& panel = rig.panel();
         auto& page = panel.library;
-        rig.processor->library.userProgressions = { mine ("Night Walk", "midi", "4:0,4,7;2:9,12,16;1.5:5,9,12;4:7,11,14") };
-        rig.processor->library.progressionFolders.add ("Demos");
+        rig.processor->library().userProgressions = { mine ("Night Walk", "midi", "4:0,4,7;2:9,12,16;1.5:5,9,12;4:7,11,14") };
+        rig.processor->library().progressionFolders.add ("Demos");
         page.setOpen (true);
         page.selectGroup ("p:y");
         page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));

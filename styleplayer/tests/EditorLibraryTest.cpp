@@ -32,7 +32,7 @@ void answer (OvlanderPanel& panel, const juce::String& typed = {}, bool typeIt =
 juce::StringArray userNames (const OvlanderProcessor& p)
 {
     juce::StringArray names;
-    for (const auto& prog : p.library.userProgressions)
+    for (const auto& prog : p.library().userProgressions)
         names.add (prog.name);
     return names;
 }
@@ -80,7 +80,7 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
     const auto f = files.getChildFile ("Four Chords.mid");
     panel.progressionImports().importFiles ({ f.getFullPathName() });
     answer (panel, "   ", true);
-    EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
+    EXPECT_EQ (rig.processor->library().userProgressions.size(), 2u);
     const auto drums = files.getChildFile ("drums.mid");
     writeChords (drums, 4, 4.0, 10);
     EXPECT_EQ (panel.progressionImports().importFiles ({ drums.getFullPathName() }), 0);
@@ -93,7 +93,7 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
     EXPECT_EQ (panel.progressionImports().importFiles ({ fake.getFullPathName() }), 0);
     EXPECT_FALSE (panel.prompt.isOpen());
     EXPECT_EQ (panel.statusText, "fake.mid was not imported: it is not a midi file we can read.");
-    EXPECT_EQ (rig.processor->library.userProgressions.size(), 2u);
+    EXPECT_EQ (rig.processor->library().userProgressions.size(), 2u);
 }
 
 TEST_F (OvlanderLibraryWindow, ADroppedFolderImportsItsFilesUnderTheirNames)
@@ -119,7 +119,7 @@ TEST_F (OvlanderLibraryWindow, ThePickerListsTheGenresFavouritesAndYours)
     mine.genre = "Yours";
     mine.name = "Mine";
     mine.steps = chords::prog::stepsFromText ("4:0,4,7");
-    rig.processor->library.userProgressions.push_back (mine);
+    rig.processor->library().userProgressions.push_back (mine);
 
     panel.progBar.onPick();
     ASSERT_EQ (rig.lastMenuTarget, &panel.progBar);
@@ -169,7 +169,7 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     auto& panel = rig.panel();
     rig.set ("chordkey", 2.0f);
     rig.set ("transpose", 12.0f);
-    rig.processor->chordPlayer.catchList.caught = { { 62, 66, 69 }, { 67, 71, 74 }, { 69, 73, 76 } };
+    rig.processor->chordPlayer().catchList.caught = { { 62, 66, 69 }, { 67, 71, 74 }, { 69, 73, 76 } };
     for (int round = 0; round < 2; ++round)
     {
         panel.progressionLibrary().applyProgressionPick (5000, rig.processor->allProgressions());
@@ -185,15 +185,15 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     EXPECT_EQ (current.name, "Caught 2");
     ASSERT_EQ (current.steps.size(), 3u);
     EXPECT_EQ (current.steps[1].notes, (std::vector<int> { 5, 9, 12 }));
-    rig.processor->library.load();
+    rig.processor->library().load();
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught|Caught 2") << "read back from the file";
 
     // Delete both: each copy reaches the Trash, then the first factory one is current.
     panel.progressionLibrary().applyProgressionPick (5001, rig.processor->allProgressions());
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught");
-    panel.progressionLibrary().selectProgression (rig.processor->library.userProgressions.front());
+    panel.progressionLibrary().selectProgression (rig.processor->library().userProgressions.front());
     panel.progressionLibrary().applyProgressionPick (5001, rig.processor->allProgressions());
-    EXPECT_TRUE (rig.processor->library.userProgressions.empty());
+    EXPECT_TRUE (rig.processor->library().userProgressions.empty());
     EXPECT_EQ (rig.processor->currentProgression().name, chords::prog::factoryLibrary().front().name);
     const auto trashed = platform::trashFolder().getChildFile ("files").findChildFiles (juce::File::findFiles, false,
                                                                                         "Deleted progressions *.ovprog");
@@ -211,7 +211,7 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     kept.genre = "Yours";
     kept.name = "Kept";
     kept.steps = chords::prog::stepsFromText ("4:0,4,7");
-    rig.processor->library.userProgressions.push_back (kept);
+    rig.processor->library().userProgressions.push_back (kept);
     panel.progressionLibrary().selectProgression (kept);
     ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
     ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
@@ -231,7 +231,7 @@ TEST_F (OvlanderLibraryWindow, ProgressionsDragOutAsMidiFilesThatNeverShareAName
     twin.genre = "Yours";
     twin.name = "Twin/Chords";
     twin.steps = chords::prog::stepsFromText ("4:0,4,7;4:5,9,12");
-    rig.processor->library.userProgressions = { twin, twin };
+    rig.processor->library().userProgressions = { twin, twin };
     const int first = (int) chords::prog::factoryLibrary().size();
 
     struct Case
@@ -285,8 +285,8 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         mine.name = "Night Walk";
         mine.source = "midi";
         mine.steps = chords::prog::stepsFromText ("4:0,4,7;4:5,9,12");
-        rig.processor->library.userProgressions.push_back (mine);
-        rig.processor->library.progressionFolders.add ("Demos");
+        rig.processor->library().userProgressions.push_back (mine);
+        rig.processor->library().progressionFolders.add ("Demos");
         page.setOpen (true);
 
         // The folder column of the progressions: every genre, yours, the folder and the kind.
@@ -318,7 +318,7 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         ASSERT_EQ (page.presetRows().size(), 1u);
         EXPECT_EQ (page.presetRows()[0].name, pop.name);
         EXPECT_EQ (page.presetRows()[0].label, "edited");
-        EXPECT_EQ (rig.processor->library.userProgressions.back().source, "edit");
+        EXPECT_EQ (rig.processor->library().userProgressions.back().source, "edit");
 
         // Dragged out, the rows name their progressions.
         juce::SparseSet<int> picked;
@@ -359,8 +359,8 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
     mine.genre = "Yours";
     mine.name = "Mine";
     mine.steps = chords::prog::stepsFromText ("4:0,4,7");
-    rig.processor->library.userProgressions = { mine, mine };
-    rig.processor->library.progressionFolders.add ("Demos");
+    rig.processor->library().userProgressions = { mine, mine };
+    rig.processor->library().progressionFolders.add ("Demos");
 
     // The picker's "browse them all..." opens the page on the current progression's genre.
     rig.processor->setProgression (chords::prog::factoryLibrary().front());
@@ -392,7 +392,7 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
     EXPECT_EQ (page.dropHoverFolder, "p:f:Demos");
     page.itemDropped ({ description, &source, centre });
     EXPECT_EQ (panel.statusText, "moved 2, copied 1 into Demos");
-    for (const auto& p : rig.processor->library.userProgressions)
+    for (const auto& p : rig.processor->library().userProgressions)
         EXPECT_EQ (p.folder, "Demos") << p.name;
 
     // Out of the window from the page's list: one file per progression, none for presets.
@@ -418,7 +418,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     mine.genre = "Yours";
     mine.name = "Twin";
     mine.steps = chords::prog::stepsFromText ("4:0,4,7");
-    rig.processor->library.userProgressions = { mine, mine };
+    rig.processor->library().userProgressions = { mine, mine };
     page.setOpen (true);
 
     // A new folder from the row menu's "new folder...": the typed name cleaned, the folder shown
@@ -429,7 +429,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     ASSERT_TRUE (panel.prompt.isOpen());
     EXPECT_EQ (panel.prompt.current()->request.title, "New folder");
     answer (panel, "  So/ng\tA  ", true);
-    EXPECT_EQ (rig.processor->library.progressionFolders.joinIntoString ("|"), "SongA");
+    EXPECT_EQ (rig.processor->library().progressionFolders.joinIntoString ("|"), "SongA");
     EXPECT_EQ (page.selectedGroup, "p:f:SongA");
     EXPECT_EQ (page.presetRows().size(), 2u);
     EXPECT_EQ (panel.statusText, "drag progressions onto SongA to fill it. Factory ones are copied");
@@ -438,7 +438,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     panel.progressionLibrary().showProgressionFolderMenu ("SongA");
     rig.answerMenu (1);
     answer (panel, "Song B", true);
-    EXPECT_EQ (rig.processor->library.progressionFolders.joinIntoString ("|"), "Song B");
+    EXPECT_EQ (rig.processor->library().progressionFolders.joinIntoString ("|"), "Song B");
     EXPECT_EQ (page.selectedGroup, "p:f:Song B");
     EXPECT_EQ (page.presetRows().size(), 2u);
 
@@ -454,14 +454,14 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     // Deleted: the progressions stay, without a folder, and all of yours show.
     panel.progressionLibrary().showProgressionFolderMenu ("Song B");
     rig.answerMenu (2);
-    EXPECT_TRUE (rig.processor->library.progressionFolders.isEmpty());
+    EXPECT_TRUE (rig.processor->library().progressionFolders.isEmpty());
     EXPECT_EQ (page.selectedGroup, "p:y");
-    for (const auto& p : rig.processor->library.userProgressions)
+    for (const auto& p : rig.processor->library().userProgressions)
         EXPECT_TRUE (p.folder.isEmpty());
     OvlanderProcessor other;
     EXPECT_TRUE (userNames (other).contains ("Pair")) << "every edit is saved";
     EXPECT_FALSE (userNames (other).contains ("Twin"));
-    for (const auto& p : other.library.userProgressions)
+    for (const auto& p : other.library().userProgressions)
         EXPECT_TRUE (p.folder.isEmpty());
 }
 } // namespace qv::styleplayer

@@ -247,9 +247,9 @@ TEST (OvlanderPanel, AFactoryProgressionIsEditedAsACopyOfYourOwn)
     EXPECT_TRUE (rig.processor->hasUserProgression (mine.name));
 
     // Editing the copy changes it in place; the factory one again makes a second copy.
-    const auto copies = rig.processor->library.userProgressions.size();
+    const auto copies = rig.processor->library().userProgressions.size();
     panel.stepRowArea().applyStepMenuChoice (0, 402);
-    EXPECT_EQ (rig.processor->library.userProgressions.size(), copies);
+    EXPECT_EQ (rig.processor->library().userProgressions.size(), copies);
     rig.processor->setProgression (factory);
     panel.stepRowArea().applyStepMenuChoice (0, 401);
     EXPECT_EQ (rig.processor->currentProgression().name, factory.name + " (mine) 2");
@@ -372,15 +372,15 @@ TEST (OvlanderPanel, ThePlayButtonAuditionsWhatTheChordModeDoes)
         rig.set ("chordkey", 2.0f);
         panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
         for (const int n : c.notes)
-            EXPECT_TRUE (rig.processor->keyboardState.isNoteOn (1, n)) << c.mode << " " << n;
-        EXPECT_EQ (rig.processor->chordPlayer.uiPlay.load(), c.mode == 4) << c.mode;
+            EXPECT_TRUE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
+        EXPECT_EQ (rig.processor->chordPlayer().uiPlay.load(), c.mode == 4) << c.mode;
         EXPECT_EQ (panel.playButton.latched, c.mode == 4) << "a progression keeps playing after the release";
         panel.playButton.mouseUp (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
         if (c.mode == 4)
             panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
         for (const int n : c.notes)
-            EXPECT_FALSE (rig.processor->keyboardState.isNoteOn (1, n)) << c.mode << " " << n;
-        EXPECT_FALSE (rig.processor->chordPlayer.uiPlay.load());
+            EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
+        EXPECT_FALSE (rig.processor->chordPlayer().uiPlay.load());
     }
 }
 
@@ -483,7 +483,7 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& history = rig.processor->history;
+    auto& history = rig.processor->history();
     history.clear();
     const float before = rig.get ("chordkey");
     panel.keyDetection().setKeyAndScale (7, 1);

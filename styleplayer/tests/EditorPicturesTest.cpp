@@ -94,7 +94,7 @@ TEST (OvlanderPictures, TheDrawerWithCaughtChordsAndARunningProgression)
         rig.set ("chordmode", 0.0f);
         drawer.setCatching (true);
         rig.playChords ({ { 57, 60, 64 }, { 53, 57, 60 }, { 48, 52, 55 }, { 55, 59, 62 } });
-        ASSERT_EQ (rig.processor->chordPlayer.catchList.caught.size(), 4u);
+        ASSERT_EQ (rig.processor->chordPlayer().catchList.caught.size(), 4u);
         drawer.recButton.onClick();
         rig.playChords ({ { 60, 64, 67 }, { 62, 65, 69 } });
         drawer.recButton.onClick();
@@ -107,7 +107,7 @@ TEST (OvlanderPictures, TheDrawerWithCaughtChordsAndARunningProgression)
         panel.playButton.mouseUp (editortest::mouseAt (panel.playButton, { 20.0f, 20.0f }));
         EXPECT_TRUE (panel.playButton.latched);
         rig.ticks (30);
-        EXPECT_GE (rig.processor->chordPlayer.displayPosition.load(), 0.0) << "the progression plays";
+        EXPECT_GE (rig.processor->chordPlayer().displayPosition.load(), 0.0) << "the progression plays";
         auto image = editortest::savePicture (*rig.editor, "drawer-progression" + suffix);
         ASSERT_EQ (image.getHeight(), 914);
         // The drawer's keys light in the accent for the sounding chord.
@@ -138,7 +138,7 @@ TEST (OvlanderPictures, TheLiveViewAndThePupFromPlayedChords)
         auto& panel = rig.panel();
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
         panel.liveDisplay().seeItButton.onClick();
-        EXPECT_TRUE (rig.processor->ring.enabled.load());
+        EXPECT_TRUE (rig.processor->ring().enabled.load());
         EXPECT_FALSE (panel.styleBoxes[0]->isVisible()) << "the view takes the tiles' place";
         EXPECT_TRUE (panel.pageTabs[0]->isVisible());
         rig.playChords ({ { 60, 64, 67 } }, 20, 2);
@@ -151,7 +151,7 @@ TEST (OvlanderPictures, TheLiveViewAndThePupFromPlayedChords)
         EXPECT_GT (drawn, 200);
 
         panel.liveDisplay().pupButton.onClick();
-        EXPECT_FALSE (rig.processor->ring.enabled.load());
+        EXPECT_FALSE (rig.processor->ring().enabled.load());
         rig.playChords ({ { 62, 65, 69 } }, 20, 2);
         editortest::savePicture (*rig.editor, "pup" + suffix);
         EXPECT_TRUE (panel.liveDisplay().mascot.isVisible());

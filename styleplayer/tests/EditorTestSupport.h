@@ -19,9 +19,9 @@ struct Rig
 {
     explicit Rig (float scale = 1.0f, bool keysOpen = false, bool dark = true) : processor (otest::prepared (1600))
     {
-        processor->uiScale = scale;
-        processor->keysOpen = keysOpen;
-        processor->darkMode = dark;
+        processor->uiScale() = scale;
+        processor->keysOpen() = keysOpen;
+        processor->darkMode() = dark;
         editor = std::make_unique<OvlanderEditor> (*processor);
         editor->setVisible (true);
         // Drag files go to this test process's own folder (its HOME is its own), so test

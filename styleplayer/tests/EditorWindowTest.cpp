@@ -40,7 +40,7 @@ TEST (OvlanderWindow, OpensAtTheStoredScaleWithTheStoredDrawer)
         EXPECT_EQ (rig.editor->getWidth(), c.width) << c.scale << " " << c.keys;
         EXPECT_EQ (rig.editor->getHeight(), c.height) << c.scale << " " << c.keys;
         EXPECT_FALSE (rig.editor->isTimerRunning()) << "no slide on opening";
-        EXPECT_FLOAT_EQ (rig.processor->uiScale.load(), c.scale);
+        EXPECT_FLOAT_EQ (rig.processor->uiScale().load(), c.scale);
         EXPECT_EQ (rig.panel().keysButton.on, c.keys);
         EXPECT_NEAR (rig.panel().getTransform().mat00, c.scale, 1e-4);
         EXPECT_EQ (rig.drawer().getBounds(), juce::Rectangle<int> (0, 690, 1120, 224));
@@ -58,7 +58,7 @@ TEST (OvlanderWindow, TheDrawerSlidesAndAToggleReversesItFromWhereItIs)
     Rig rig;
     auto* constrainer = rig.editor->getConstrainer();
     rig.panel().keysButton.onClick();
-    EXPECT_TRUE (rig.processor->keysOpen.load());
+    EXPECT_TRUE (rig.processor->keysOpen().load());
     EXPECT_TRUE (rig.panel().keysButton.on) << "the button follows the target at once";
     for (int i = 0; i < 4; ++i)
         rig.editor->timerCallback();
@@ -69,7 +69,7 @@ TEST (OvlanderWindow, TheDrawerSlidesAndAToggleReversesItFromWhereItIs)
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0) << "the shape is free while it slides";
 
     rig.panel().keysButton.onClick(); // back before it arrived
-    EXPECT_FALSE (rig.processor->keysOpen.load());
+    EXPECT_FALSE (rig.processor->keysOpen().load());
     EXPECT_FALSE (rig.panel().keysButton.on);
     rig.editor->timerCallback();
     EXPECT_LT (rig.editor->getHeight(), midway) << "it turns back from where it was";
@@ -90,7 +90,7 @@ TEST (OvlanderWindow, AHostResizeKeepsTheShapeAndStoresTheScale)
 {
     Rig rig (1.0f, true);
     rig.editor->setBounds (0, 0, 1400, 1400 * 914 / 1120);
-    EXPECT_NEAR (rig.processor->uiScale.load(), 1400.0f / 1120.0f, 1e-4);
+    EXPECT_NEAR (rig.processor->uiScale().load(), 1400.0f / 1120.0f, 1e-4);
     EXPECT_NEAR (rig.drawer().getTransform().mat00, 1400.0f / 1120.0f, 1e-4);
 
     // A fresh window comes back at that size.
@@ -158,7 +158,7 @@ TEST (OvlanderWindow, EditorsComeAndGoWhileAudioRuns)
     };
     for (int round = 0; round < 6; ++round)
     {
-        processor->keysOpen = round % 2 == 1;
+        processor->keysOpen() = round % 2 == 1;
         auto editor = std::make_unique<OvlanderEditor> (*processor);
         // The on-screen keys and a pill press reach the audio thread from here.
         editor->drawer.mouseDown (editortest::mouseAt (editor->drawer, editor->drawer.keyRect (60).getCentre()));
@@ -172,7 +172,7 @@ TEST (OvlanderWindow, EditorsComeAndGoWhileAudioRuns)
         editor->panel.liveDisplay().setScopeShown (round % 3 == 0);
         ASSERT_TRUE (waitForBlocks (4));
         editor.reset();
-        EXPECT_FALSE (processor->ring.enabled.load()) << "a closed window leaves no view fed";
+        EXPECT_FALSE (processor->ring().enabled.load()) << "a closed window leaves no view fed";
     }
     running = false;
     audio.join();

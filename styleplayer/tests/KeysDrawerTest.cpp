@@ -52,14 +52,14 @@ TEST (OvlanderKeysDrawer, MouseKeysPlayAndTheSoundingChordLights)
     EXPECT_EQ (KeysDrawer::noteAt ({ 20.0f, 150.0f }), -1);
 
     drawer.mouseDown (editortest::mouseAt (drawer, KeysDrawer::keyRect (60).getCentre()));
-    EXPECT_TRUE (rig.processor->keyboardState.isNoteOn (1, 60));
+    EXPECT_TRUE (rig.processor->keyboardState().isNoteOn (1, 60));
     rig.ticks (2);
     EXPECT_TRUE (drawer.keyShown[60]) << "the note the instrument plays lights up";
     drawer.mouseDrag (editortest::mouseAt (drawer, KeysDrawer::keyRect (64).getCentre()));
-    EXPECT_TRUE (rig.processor->keyboardState.isNoteOn (1, 64));
-    EXPECT_FALSE (rig.processor->keyboardState.isNoteOn (1, 60));
+    EXPECT_TRUE (rig.processor->keyboardState().isNoteOn (1, 64));
+    EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, 60));
     drawer.mouseUp (editortest::mouseAt (drawer, KeysDrawer::keyRect (64).getCentre()));
-    EXPECT_FALSE (rig.processor->keyboardState.isNoteOn (1, 64));
+    EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, 64));
 
     // With key chords on, one key sounds a whole chord: the drawer shows every note of it.
     rig.set ("chordmode", 2.0f);
@@ -101,7 +101,7 @@ TEST (OvlanderKeysDrawer, CaughtChordsBecomePillsAndDragOutAsMidiFiles)
     rig.set ("chordmode", 0.0f);
     auto& drawer = rig.drawer();
     catchChords (rig, { { 60, 64, 67 }, { 57, 60, 64 }, { 55, 59, 62, 65 } });
-    const auto& caught = rig.processor->chordPlayer.catchList.caught;
+    const auto& caught = rig.processor->chordPlayer().catchList.caught;
     ASSERT_EQ (caught.size(), 3u);
     EXPECT_TRUE (drawer.chordPills[2]->isVisible());
     EXPECT_FALSE (drawer.chordPills[3]->isVisible());
@@ -136,11 +136,11 @@ TEST (OvlanderKeysDrawer, CaughtChordsBecomePillsAndDragOutAsMidiFiles)
 
     // A pill press sounds its chord and picks it; "clear" then forgets only that one.
     drawer.chordPills[1]->mouseDown (editortest::mouseAt (*drawer.chordPills[1], { 10.0f, 10.0f }));
-    EXPECT_TRUE (rig.processor->keyboardState.isNoteOn (1, 57));
+    EXPECT_TRUE (rig.processor->keyboardState().isNoteOn (1, 57));
     EXPECT_EQ (drawer.selectedPill, 1);
     EXPECT_EQ (drawer.clearButton.caption, "clear");
     drawer.chordPills[1]->mouseUp (editortest::mouseAt (*drawer.chordPills[1], { 10.0f, 10.0f }));
-    EXPECT_FALSE (rig.processor->keyboardState.isNoteOn (1, 57));
+    EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, 57));
     drawer.clearButton.onClick();
     ASSERT_EQ (caught.size(), 2u);
     EXPECT_EQ (caught[1], (std::vector<int> { 55, 59, 62, 65 }));
@@ -150,7 +150,7 @@ TEST (OvlanderKeysDrawer, CaughtChordsBecomePillsAndDragOutAsMidiFiles)
 TEST (OvlanderKeysDrawer, DragFileNamesStayLegalInsideTheirFolder)
 {
     Rig rig (1.0f, true);
-    auto& caught = rig.processor->chordPlayer.catchList.caught;
+    auto& caught = rig.processor->chordPlayer().catchList.caught;
     const auto folder = rig.drawer().dragRoot.getChildFile ("Ovlander chords");
     struct Case
     {
@@ -164,7 +164,7 @@ TEST (OvlanderKeysDrawer, DragFileNamesStayLegalInsideTheirFolder)
     for (const auto& c : { Case { { { 52, 60, 64, 67 } }, false }, Case { many, true } })
     {
         caught = c.chords;
-        ++rig.processor->chordPlayer.catchChanges;
+        ++rig.processor->chordPlayer().catchChanges;
         const auto path = rig.drawer().writeChordsMidiFile (c.all ? -1 : 0);
         const juce::File file (path);
         ASSERT_TRUE (file.existsAsFile()) << path;
@@ -185,7 +185,7 @@ TEST (OvlanderKeysDrawer, AFileThatCannotBeWrittenIsReportedAndNotDragged)
     Rig rig (1.0f, true);
     juce::String reported;
     rig.drawer().onProblem = [&] (const juce::String& t) { reported = t; };
-    rig.processor->chordPlayer.catchList.caught = { { 60, 64, 67 } };
+    rig.processor->chordPlayer().catchList.caught = { { 60, 64, 67 } };
     // A file where the drag folder should be: nothing can be written inside it.
     const auto folder = rig.drawer().dragRoot.getChildFile ("Ovlander chords");
     folder.deleteRecursively();
@@ -203,7 +203,7 @@ TEST (OvlanderKeysDrawer, AFileThatCannotBeWrittenIsReportedAndNotDragged)
     EXPECT_FALSE (pill.dragStarted) << "a drag starts after 6 pixels";
     pill.mouseDrag (editortest::dragAt (pill, { 5.0f, 5.0f }, { 40.0f, 5.0f }));
     EXPECT_TRUE (pill.dragStarted);
-    EXPECT_FALSE (rig.processor->keyboardState.isNoteOn (1, 60)) << "the sound stops as the drag starts";
+    EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, 60)) << "the sound stops as the drag starts";
     EXPECT_FALSE (dragged);
     folder.deleteFile();
 
@@ -263,9 +263,9 @@ TEST (OvlanderKeysDrawer, TheKeySuggestionFollowsWhatIsPlayedNow)
     // Eight caught chords, then more: the list keeps its length while its chords change, and
     // the suggestion follows the chords that are there now.
     catchChords (rig, { { 57, 60, 64 }, { 62, 65, 69 }, { 64, 67, 71 }, { 57, 60, 64 }, { 62, 65, 69 }, { 64, 67, 71 }, { 57, 60, 64 } });
-    ASSERT_EQ (rig.processor->chordPlayer.catchList.caught.size(), 8u);
+    ASSERT_EQ (rig.processor->chordPlayer().catchList.caught.size(), 8u);
     catchChords (rig, { { 54, 58, 61 }, { 59, 63, 66 }, { 61, 65, 68 }, { 54, 58, 61 }, { 59, 63, 66 }, { 61, 65, 68 }, { 54, 58, 61 }, { 59, 63, 66 } });
-    ASSERT_EQ (rig.processor->chordPlayer.catchList.caught.size(), 8u);
+    ASSERT_EQ (rig.processor->chordPlayer().catchList.caught.size(), 8u);
     EXPECT_EQ (drawer.suggestedKey, 6) << "Gb, B and Db major are in Gb major";
     EXPECT_EQ (drawer.keyChips.size(), 8);
 

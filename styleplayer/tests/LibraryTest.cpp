@@ -27,7 +27,7 @@ chords::prog::Progression yours (const juce::String& name, const juce::String& s
 juce::StringArray namesIn (const OvlanderProcessor& p)
 {
     juce::StringArray names;
-    for (const auto& prog : p.library.userProgressions)
+    for (const auto& prog : p.library().userProgressions)
         names.add (prog.name);
     return names;
 }
@@ -56,13 +56,13 @@ TEST_F (OvlanderLibrary, TheFileHoldsFavouritesFoldersAndProgressionsInLines)
     EXPECT_EQ (progressionsFile(), presetsFolder().getChildFile ("Progressions.txt"));
 
     OvlanderProcessor p;
-    p.library.favouriteProgressions.add ("Jazz/Blue Hour");
-    p.library.progressionFolders.add ("Sketches");
+    p.library().favouriteProgressions.add ("Jazz/Blue Hour");
+    p.library().progressionFolders.add ("Sketches");
     auto prog = yours ("Walk", "4:0,4,7;2:r;1.5:2,5,9");
     prog.folder = "Sketches";
     prog.source = "take";
-    p.library.userProgressions.push_back (prog);
-    p.library.userProgressions.push_back (yours ("Plain", "4:0,3,7"));
+    p.library().userProgressions.push_back (prog);
+    p.library().userProgressions.push_back (yours ("Plain", "4:0,3,7"));
     ASSERT_TRUE (p.saveUserProgressions());
 
     const auto bytes = progressionsFile().loadFileAsString();
@@ -73,11 +73,11 @@ TEST_F (OvlanderLibrary, TheFileHoldsFavouritesFoldersAndProgressionsInLines)
     ASSERT_TRUE (p.saveUserProgressions());
     EXPECT_EQ (progressionsFile().loadFileAsString(), bytes);
     OvlanderProcessor q;
-    ASSERT_EQ (q.library.userProgressions.size(), 2u);
-    EXPECT_EQ (q.library.userProgressions[0].steps, prog.steps);
-    EXPECT_TRUE (q.library.userProgressions[1].style.isEmpty());
-    EXPECT_EQ (q.library.userProgressions[0].source, "take");
-    EXPECT_EQ (q.library.favouriteProgressions, p.library.favouriteProgressions);
+    ASSERT_EQ (q.library().userProgressions.size(), 2u);
+    EXPECT_EQ (q.library().userProgressions[0].steps, prog.steps);
+    EXPECT_TRUE (q.library().userProgressions[1].style.isEmpty());
+    EXPECT_EQ (q.library().userProgressions[0].source, "take");
+    EXPECT_EQ (q.library().favouriteProgressions, p.library().favouriteProgressions);
 
     // The factory library comes first, the user's after it.
     const auto all = q.allProgressions();
@@ -93,39 +93,39 @@ TEST_F (OvlanderLibrary, ReadingSkipsWhatItCannotUseAndKeepsTheFirstOfAName)
                                                      "yours\tB\t2:0,5,9\t-\tmidi\tIn Here"));
     OvlanderProcessor p;
     EXPECT_EQ (namesIn (p).joinIntoString ("|"), "A|Bare|B");
-    EXPECT_EQ (chords::prog::stepsToText (p.library.userProgressions[0].steps), "4:0,4,7");
-    ASSERT_EQ (p.library.userProgressions.size(), 3u);
+    EXPECT_EQ (chords::prog::stepsToText (p.library().userProgressions[0].steps), "4:0,4,7");
+    ASSERT_EQ (p.library().userProgressions.size(), 3u);
     // Steps written without their lengths are a bar each.
-    EXPECT_EQ (chords::prog::stepsToText (p.library.userProgressions[1].steps), "4:0,4,7;4:5,9,12");
-    EXPECT_EQ (p.library.userProgressions[2].source, "midi");
-    EXPECT_TRUE (p.library.progressionFolders.contains ("In Here"));
+    EXPECT_EQ (chords::prog::stepsToText (p.library().userProgressions[1].steps), "4:0,4,7;4:5,9,12");
+    EXPECT_EQ (p.library().userProgressions[2].source, "midi");
+    EXPECT_TRUE (p.library().progressionFolders.contains ("In Here"));
 }
 
 TEST_F (OvlanderLibrary, TwoInstancesKeepEachOthersAdditionsAndDeletions)
 {
     OvlanderProcessor a, b;
-    a.library.userProgressions.push_back (yours ("Q", "4:0,4,7"));
+    a.library().userProgressions.push_back (yours ("Q", "4:0,4,7"));
     ASSERT_TRUE (a.saveUserProgressions());
     b.loadUserProgressions(); // b knows Q
 
     // A adds P; B, which read the file before, saves a change of its own: both are kept.
-    a.library.userProgressions.push_back (yours ("P", "4:2,5,9"));
+    a.library().userProgressions.push_back (yours ("P", "4:2,5,9"));
     ASSERT_TRUE (a.saveUserProgressions());
-    b.library.userProgressions.push_back (yours ("R", "4:5,9,12"));
+    b.library().userProgressions.push_back (yours ("R", "4:5,9,12"));
     ASSERT_TRUE (b.saveUserProgressions());
     EXPECT_TRUE (fileHolds ("P"));
     EXPECT_TRUE (fileHolds ("R"));
     EXPECT_EQ (namesIn (b).joinIntoString ("|"), "Q|R|P");
 
     // A deletes Q; B still has it but knew it: it stays deleted in B and in the file.
-    a.library.userProgressions.erase (a.library.userProgressions.begin());
+    a.library().userProgressions.erase (a.library().userProgressions.begin());
     ASSERT_TRUE (a.saveUserProgressions());
     ASSERT_TRUE (b.saveUserProgressions());
     EXPECT_FALSE (fileHolds ("Q"));
     EXPECT_FALSE (namesIn (b).contains ("Q"));
 
     // B deletes P; A, which saved before seeing that, does not bring it back from its own list.
-    b.library.userProgressions.erase (b.library.userProgressions.begin() + 1);
+    b.library().userProgressions.erase (b.library().userProgressions.begin() + 1);
     ASSERT_TRUE (b.saveUserProgressions());
     ASSERT_TRUE (a.saveUserProgressions());
     EXPECT_FALSE (fileHolds ("P"));
@@ -136,7 +136,7 @@ TEST_F (OvlanderLibrary, AFileAnotherInstanceWroteIsReloaded)
 {
     OvlanderProcessor a, b;
     EXPECT_FALSE (b.reloadIfChanged());
-    a.library.userProgressions.push_back (yours ("New Here", "4:0,4,7"));
+    a.library().userProgressions.push_back (yours ("New Here", "4:0,4,7"));
     ASSERT_TRUE (a.saveUserProgressions());
     // The modification time has a coarse grain on some file systems: move it on for certain.
     ASSERT_TRUE (progressionsFile().setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (5)));
@@ -163,11 +163,11 @@ TEST_F (OvlanderLibrary, TextsFromOutsideLoseTabsAndLineBreaksAndAreCutWhenRead)
     ASSERT_TRUE (presetsFolder().createDirectory().wasOk());
     ASSERT_TRUE (progressionsFile().replaceWithText ("yours\t" + juce::String::repeatedString ("x", 9000) + "\t4:0,4,7"));
     OvlanderProcessor q;
-    ASSERT_EQ (q.library.userProgressions.size(), 1u);
-    EXPECT_EQ (q.library.userProgressions[0].name.length(), chords::prog::maxFieldLength);
+    ASSERT_EQ (q.library().userProgressions.size(), 1u);
+    EXPECT_EQ (q.library().userProgressions[0].name.length(), chords::prog::maxFieldLength);
 
     // What the file holds is what memory holds: after a save and a reload nothing is doubled.
-    q.library.userProgressions.push_back (p);
+    q.library().userProgressions.push_back (p);
     ASSERT_TRUE (q.saveUserProgressions());
     ASSERT_TRUE (q.saveUserProgressions());
     OvlanderProcessor r;
@@ -178,23 +178,23 @@ TEST_F (OvlanderLibrary, TextsFromOutsideLoseTabsAndLineBreaksAndAreCutWhenRead)
 TEST_F (OvlanderLibrary, ASaveThatFailedIsReportedAndNotTakenAsWritten)
 {
     OvlanderProcessor a;
-    a.library.userProgressions.push_back (yours ("Kept", "4:0,4,7"));
+    a.library().userProgressions.push_back (yours ("Kept", "4:0,4,7"));
     ASSERT_TRUE (a.saveUserProgressions());
 
     // A folder where the file should be: the write cannot replace it.
     ASSERT_TRUE (progressionsFile().deleteFile());
     ASSERT_TRUE (progressionsFile().getChildFile ("in the way").create().wasOk());
-    a.library.userProgressions.push_back (yours ("Unsaved", "4:2,5,9"));
+    a.library().userProgressions.push_back (yours ("Unsaved", "4:2,5,9"));
     EXPECT_FALSE (a.saveUserProgressions());
-    EXPECT_TRUE (a.libraryProblem.isNotEmpty());
-    EXPECT_FALSE (a.libraryProblem.containsChar ('\n'));
-    EXPECT_EQ (a.libraryProblem, a.libraryProblem.toLowerCase());
+    EXPECT_TRUE (a.libraryProblem().isNotEmpty());
+    EXPECT_FALSE (a.libraryProblem().containsChar ('\n'));
+    EXPECT_EQ (a.libraryProblem(), a.libraryProblem().toLowerCase());
 
     // Once the way is clear, the next save writes both: neither is taken for deleted elsewhere.
     ASSERT_TRUE (progressionsFile().deleteRecursively());
     ASSERT_TRUE (progressionsFile().replaceWithText ("yours\tKept\t4:0,4,7"));
     EXPECT_TRUE (a.saveUserProgressions());
-    EXPECT_TRUE (a.libraryProblem.isEmpty());
+    EXPECT_TRUE (a.libraryProblem().isEmpty());
     EXPECT_TRUE (fileHolds ("Kept"));
     EXPECT_TRUE (fileHolds ("Unsaved"));
 }

@@ -49,7 +49,7 @@ TEST (OvlanderMoves, TwelveMovesInThreeCategoriesEachFillingEveryMacro)
             EXPECT_EQ (macro.name, rows[i].tags[k]) << m.name << " " << k;
             EXPECT_FALSE (macro.targets.empty()) << m.name << " " << k;
             for (const auto& t : macro.targets)
-                EXPECT_NE (p.parameters.getParameter (t.param), nullptr) << m.name << ": " << t.param;
+                EXPECT_NE (p.parameters().getParameter (t.param), nullptr) << m.name << ": " << t.param;
             EXPECT_EQ (macro.on, macro.steps.isNotEmpty()) << m.name << " " << k;
         }
     }

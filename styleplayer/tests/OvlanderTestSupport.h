@@ -32,7 +32,7 @@ struct Run
 
 inline juce::RangedAudioParameter& param (OvlanderProcessor& p, const juce::String& id)
 {
-    auto* found = p.parameters.getParameter (id);
+    auto* found = p.parameters().getParameter (id);
     if (found == nullptr)
         throw std::runtime_error (("no parameter " + id).toStdString());
     return *found;

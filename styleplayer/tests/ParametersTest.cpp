@@ -117,7 +117,7 @@ TEST (OvlanderParameters, StartsWithTheFirstPresetsValuesButDeclaresItsOwn)
     for (const auto& c : cases)
     {
         EXPECT_NEAR (declaredDefault (c.id), c.declared, 1.0e-4f) << c.id;
-        if (auto* q = p.parameters.getParameter (c.id))
+        if (auto* q = p.parameters().getParameter (c.id))
         {
             EXPECT_NEAR (q->convertFrom0to1 (q->getDefaultValue()), c.start, 2.0e-3f) << c.id;
             EXPECT_NEAR (plain (p, c.id), c.start, 2.0e-3f) << c.id;

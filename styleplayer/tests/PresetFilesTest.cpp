@@ -141,7 +141,7 @@ TEST_F (OvlanderPresetFiles, ASavedPresetIsAFullParameterTreeWithTheProgression)
     for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
         params += child->hasAttribute ("value") ? 1 : 0;
     EXPECT_EQ (params, 108);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.editGuard().isEdited (p));
 }
 
 TEST_F (OvlanderPresetFiles, ASoundPresetKeepsThePerformanceAndAFullOneBringsTheChords)
@@ -181,7 +181,7 @@ TEST_F (OvlanderPresetFiles, ASoundPresetKeepsThePerformanceAndAFullOneBringsThe
         EXPECT_NEAR (otest::plain (p, "strum"), c.takesChords ? 0.4f : 0.1f, 1.0e-4f) << c.name;
         EXPECT_EQ (p.currentProgression().name, c.takesChords ? "From The File" : "Here Before") << c.name;
         EXPECT_EQ (p.getPresetName(), c.name);
-        EXPECT_FALSE (p.editGuard.isEdited (p)) << c.name;
+        EXPECT_FALSE (p.editGuard().isEdited (p)) << c.name;
     }
 }
 
@@ -219,23 +219,23 @@ TEST_F (OvlanderPresetFiles, AFullPresetsProgressionJoinsTheLibraryOnceAndNeverO
 
     OvlanderProcessor p;
     ASSERT_TRUE (p.loadPresetFile ("Walk"));
-    ASSERT_EQ (p.library.userProgressions.size(), 1u);
-    EXPECT_EQ (p.library.userProgressions[0].name, "Shared Walk");
-    EXPECT_EQ (p.library.userProgressions[0].source, "preset");
+    ASSERT_EQ (p.library().userProgressions.size(), 1u);
+    EXPECT_EQ (p.library().userProgressions[0].name, "Shared Walk");
+    EXPECT_EQ (p.library().userProgressions[0].source, "preset");
     EXPECT_TRUE (library.existsAsFile());
     const auto written = library.loadFileAsString();
     ASSERT_TRUE (p.loadPresetFile ("Walk"));
-    EXPECT_EQ (p.library.userProgressions.size(), 1u);
+    EXPECT_EQ (p.library().userProgressions.size(), 1u);
     EXPECT_EQ (library.loadFileAsString(), written);
 
     // A user's own progression of that name stays as the user made it.
     library.deleteFile();
     OvlanderProcessor q;
-    q.library.userProgressions.push_back (yours ("Shared Walk", "2:0,3,7;2:-2,2,5"));
+    q.library().userProgressions.push_back (yours ("Shared Walk", "2:0,3,7;2:-2,2,5"));
     ASSERT_TRUE (q.saveUserProgressions());
     ASSERT_TRUE (q.loadPresetFile ("Walk"));
-    ASSERT_EQ (q.library.userProgressions.size(), 1u);
-    EXPECT_EQ (chords::prog::stepsToText (q.library.userProgressions[0].steps), "2:0,3,7;2:-2,2,5");
+    ASSERT_EQ (q.library().userProgressions.size(), 1u);
+    EXPECT_EQ (chords::prog::stepsToText (q.library().userProgressions[0].steps), "2:0,3,7;2:-2,2,5");
     EXPECT_TRUE (library.loadFileAsString().contains ("2:0,3,7;2:-2,2,5"));
     EXPECT_FALSE (library.loadFileAsString().contains ("4:0,4,7;4:5,9,12"));
 }
@@ -258,7 +258,7 @@ TEST_F (OvlanderPresetFiles, FilesThatAreNoPresetAreRefusedAndChangeNothing)
         EXPECT_FALSE (p.loadPresetFile (name)) << name;
         EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f) << name;
         EXPECT_EQ (p.getPresetName(), before);
-        EXPECT_FALSE (p.history.canUndo()) << name;
+        EXPECT_FALSE (p.history().canUndo()) << name;
     }
     OvlanderProcessor p;
     EXPECT_FALSE (p.loadPresetFile ("Nowhere"));
@@ -292,7 +292,7 @@ TEST_F (OvlanderPresetFiles, TheSwapBringsBackTheEditALoadReplaced)
     EXPECT_EQ (p.getPresetName(), "A");
     EXPECT_NEAR (otest::plain (p, "bright"), 0.45f, 1.0e-4f);
     EXPECT_EQ (otest::plain (p, "chordkey"), 9.0f); // the chord settings stay as they are
-    EXPECT_TRUE (p.editGuard.isEdited (p));
+    EXPECT_TRUE (p.editGuard().isEdited (p));
 
     // B was unedited when it was swapped out: nothing to swap back to.
     EXPECT_FALSE (p.restoreEditBase());
@@ -408,27 +408,27 @@ TEST_F (OvlanderPresetFiles, ALoadAndASwapAreEachOneUndoStep)
 
     OvlanderProcessor p;
     {
-        const undo::EditScope edit (&p.history);
+        const undo::EditScope edit (&p.history());
         p.setPlain ("bright", 0.6f);
     }
-    p.history.commit();
-    ASSERT_EQ (p.history.undoSteps().size(), 1u);
+    p.history().commit();
+    ASSERT_EQ (p.history().undoSteps().size(), 1u);
 
     ASSERT_TRUE (p.loadPresetFile ("A"));
-    p.history.commit();
-    ASSERT_EQ (p.history.undoSteps().size(), 2u);
+    p.history().commit();
+    ASSERT_EQ (p.history().undoSteps().size(), 2u);
     EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
 
     ASSERT_TRUE (p.restoreEditBase());
-    p.history.commit();
-    ASSERT_EQ (p.history.undoSteps().size(), 3u);
+    p.history().commit();
+    ASSERT_EQ (p.history().undoSteps().size(), 3u);
     EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f);
     EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
 
-    p.history.undo();
+    p.history().undo();
     EXPECT_NEAR (otest::plain (p, "bright"), 0.3f, 1.0e-4f);
     EXPECT_EQ (p.getPresetName(), "A");
-    p.history.undo();
+    p.history().undo();
     EXPECT_NEAR (otest::plain (p, "bright"), 0.6f, 1.0e-4f);
     EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
 }

@@ -167,43 +167,43 @@ TEST (OvlanderPrograms, AProgramChangeClearsTheMacroLinksAndNamesButKeepsTheLane
 TEST (OvlanderPrograms, AnEditedSoundIsRememberedBeforeTheNextProgram)
 {
     OvlanderProcessor p;
-    const int before = p.editGuard.keptCount;
+    const int before = p.editGuard().keptCount;
     p.setCurrentProgram (2); // nothing edited: nothing to remember
-    EXPECT_EQ (p.editGuard.keptCount, before);
-    EXPECT_FALSE (p.editGuard.hasKept());
+    EXPECT_EQ (p.editGuard().keptCount, before);
+    EXPECT_FALSE (p.editGuard().hasKept());
 
     p.setPlain ("bright", 0.11f);
     p.setCurrentProgram (3);
-    EXPECT_EQ (p.editGuard.keptCount, before + 1);
-    ASSERT_TRUE (p.editGuard.hasKept());
-    EXPECT_EQ (p.editGuard.keptName, "Late Night Tine");
-    EXPECT_FALSE (p.editGuard.keptUser);
-    EXPECT_FALSE (p.editGuard.isEdited (p)); // the new program is the new baseline
+    EXPECT_EQ (p.editGuard().keptCount, before + 1);
+    ASSERT_TRUE (p.editGuard().hasKept());
+    EXPECT_EQ (p.editGuard().keptName, "Late Night Tine");
+    EXPECT_FALSE (p.editGuard().keptUser);
+    EXPECT_FALSE (p.editGuard().isEdited (p)); // the new program is the new baseline
 
     // A change of a performance setting is no edit of the sound.
     p.setPlain ("volume", -20.0f);
     p.setCurrentProgram (4);
-    EXPECT_EQ (p.editGuard.keptCount, before + 1);
+    EXPECT_EQ (p.editGuard().keptCount, before + 1);
 }
 
 TEST (OvlanderPrograms, AProgramChangeIsOneUndoStep)
 {
     OvlanderProcessor p;
-    EXPECT_FALSE (p.history.canUndo()); // the program loaded at construction is none
+    EXPECT_FALSE (p.history().canUndo()); // the program loaded at construction is none
     {
-        const undo::EditScope edit (&p.history);
+        const undo::EditScope edit (&p.history());
         p.setPlain ("chordkey", 4.0f);
         p.setPlain ("bright", 0.5f);
     }
-    p.history.commit();
-    ASSERT_EQ (p.history.undoSteps().size(), 1u);
+    p.history().commit();
+    ASSERT_EQ (p.history().undoSteps().size(), 1u);
 
     p.setCurrentProgram (20);
-    p.history.commit();
-    ASSERT_EQ (p.history.undoSteps().size(), 2u);
+    p.history().commit();
+    ASSERT_EQ (p.history().undoSteps().size(), 2u);
     EXPECT_NEAR (plain (p, "bright"), 1.0f, 1.0e-3f);
 
-    p.history.undo();
+    p.history().undo();
     EXPECT_NEAR (plain (p, "bright"), 0.5f, 1.0e-3f);
     EXPECT_NEAR (plain (p, "attack"), 13.9492f, 2.0e-3f);
     EXPECT_EQ (plain (p, "chordkey"), 4.0f);

@@ -185,7 +185,7 @@ TEST (OvlanderRoad, KeysBecomeChordsOnTheMidiOut)
             EXPECT_EQ (n.sample, 10);
         rig.run (0.1);
         EXPECT_GT (qtest::rms (rig.left, at (0.02), at (0.1)), 1.0e-3) << "the voices play the chord";
-        EXPECT_EQ (rig.p->soundingNotes.load(), (int) c.notes.size());
+        EXPECT_EQ (rig.p->soundingNotes().load(), (int) c.notes.size());
         rig.block ({ key (c.key, false) });
         EXPECT_EQ (rig.unbalanced(), 0);
     }
@@ -254,7 +254,7 @@ TEST (OvlanderRoad, ALearnedControllerMovesItsParameterAndStillGoesOut)
     // which this test does not run.
     Rig rig;
     auto& chorus = param (*rig.p, "chorus");
-    rig.p->learner.learn (chorus.getParameterIndex());
+    rig.p->midiLearner().learn (chorus.getParameterIndex());
     const struct
     {
         int value;
@@ -265,7 +265,7 @@ TEST (OvlanderRoad, ALearnedControllerMovesItsParameterAndStillGoesOut)
         const auto sentBefore = rig.other.size();
         rig.block ({ juce::MidiMessage::controllerEvent (3, 21, m.value) });
         EXPECT_NEAR (chorus.getValue(), m.normalised, 1.0e-6f) << m.value;
-        EXPECT_NEAR (rig.p->parameters.getRawParameterValue ("chorus")->load(), chorus.convertFrom0to1 (m.normalised), 1.0e-5f);
+        EXPECT_NEAR (rig.p->parameters().getRawParameterValue ("chorus")->load(), chorus.convertFrom0to1 (m.normalised), 1.0e-5f);
         ASSERT_EQ (rig.other.size(), sentBefore + 1);
         EXPECT_TRUE (rig.other.back().message.isControllerOfType (21));
     }
@@ -310,7 +310,7 @@ TEST (OvlanderRoad, SyncedProgressionsFollowTheHostsSongPosition)
     // At 120 bpm a 4-beat step is 2 s. The host starting at beat 20 is in the second step.
     {
         Rig rig;
-        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->chordPlayer().setProgression (fourSteps());
         rig.p->setPlain ("chordmode", 4.0f);
         rig.p->setPlain ("progsync", 1.0f);
         rig.head.set (playingAt (20.0), rate);
@@ -323,7 +323,7 @@ TEST (OvlanderRoad, SyncedProgressionsFollowTheHostsSongPosition)
     // A host loop of 8 beats over the 16-beat progression walks on through it: 1-2, 3-4, 1-2.
     {
         Rig rig;
-        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->chordPlayer().setProgression (fourSteps());
         rig.p->setPlain ("chordmode", 4.0f);
         auto loop = playingAt (0.0);
         loop.looping = true;
@@ -341,7 +341,7 @@ TEST (OvlanderRoad, SyncedProgressionsFollowTheHostsSongPosition)
     // A key pressed while the progression plays on the keys suspends it for 8 beats.
     {
         Rig rig;
-        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->chordPlayer().setProgression (fourSteps());
         rig.p->setPlain ("chordmode", 4.0f);
         rig.head.set (playingAt (0.0), rate);
         rig.run (1.0);
@@ -371,18 +371,18 @@ TEST (OvlanderRoad, HostTempoOutsideItsRangeIsIgnored)
         Rig rig;
         rig.head.set (playingAt (0.0, c.bpm), rate);
         rig.block();
-        EXPECT_DOUBLE_EQ (rig.p->chordPlayer.tempo.load(), c.taken) << c.bpm;
+        EXPECT_DOUBLE_EQ (rig.p->chordPlayer().tempo.load(), c.taken) << c.bpm;
     }
 }
 
 TEST (OvlanderRoad, AnMpeConfigurationMessageSwitchesMpeOnFromTheNextBlock)
 {
     Rig rig;
-    ASSERT_LT (rig.p->parameters.getRawParameterValue ("mpe")->load(), 0.5f);
+    ASSERT_LT (rig.p->parameters().getRawParameterValue ("mpe")->load(), 0.5f);
     // RPN 6 on channel 1, 15 member channels: the lower zone.
     rig.block ({ juce::MidiMessage::controllerEvent (1, 101, 0), juce::MidiMessage::controllerEvent (1, 100, 6),
                  juce::MidiMessage::controllerEvent (1, 6, 15) });
-    EXPECT_TRUE (rig.p->mpeAutoNotice.load());
+    EXPECT_TRUE (rig.p->mpeAutoNotice().load());
 
     rig.block ({ key (60, true, 2), key (60, true, 3), key (64, true, 1) });
     std::set<std::pair<int, int>> ons;
@@ -434,7 +434,7 @@ TEST (OvlanderRoad, NoNoteSentIsLeftWithoutItsNoteOffWhateverHappens)
         std::mt19937 random (seed);
         auto pick = [&] (int n) { return (int) (random() % (unsigned) n); };
         Rig rig;
-        rig.p->chordPlayer.setProgression (fourSteps (1.0));
+        rig.p->chordPlayer().setProgression (fourSteps (1.0));
         std::set<std::pair<int, int>> held;
         bool playing = false;
         for (int b = 0; b < 400; ++b)
@@ -468,7 +468,7 @@ TEST (OvlanderRoad, NoNoteSentIsLeftWithoutItsNoteOffWhateverHappens)
                 case 10: rig.p->setPlain ("transpose", (float) pick (25)); break;
                 case 11:
                     if (pick (4) == 0)
-                        rig.p->setPlain ("bypass", rig.p->parameters.getRawParameterValue ("bypass")->load() > 0.5f ? 0.0f : 1.0f);
+                        rig.p->setPlain ("bypass", rig.p->parameters().getRawParameterValue ("bypass")->load() > 0.5f ? 0.0f : 1.0f);
                     else if (pick (3) == 0)
                         rig.p->setCurrentProgram (pick (5));
                     else
@@ -566,7 +566,7 @@ TEST (OvlanderRoad, TakesWriteTheirNotesAsAMidiFile)
         Rig rig;
         rig.p->setPlain ("chordmode", 1.0f);
         rig.p->setPlain ("chordtype", 0.0f);
-        rig.p->takeGrid.store (c.grid);
+        rig.p->takeGrid().store (c.grid);
         if (c.hostPlays)
             rig.head.set (playingAt (4.0), rate);
         else
@@ -751,7 +751,7 @@ TEST (OvlanderRoad, TheAuditionShiftMovesProgressionNotesAndEachNoteEndsAsItStar
     std::vector<int> plain;
     {
         Rig rig;
-        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->chordPlayer().setProgression (fourSteps());
         rig.p->setPlain ("chordmode", 4.0f);
         rig.head.set (playingAt (0.0), rate);
         rig.run (1.0);
@@ -761,9 +761,9 @@ TEST (OvlanderRoad, TheAuditionShiftMovesProgressionNotesAndEachNoteEndsAsItStar
     for (const auto& c : cases)
     {
         Rig rig;
-        rig.p->chordPlayer.setProgression (fourSteps());
+        rig.p->chordPlayer().setProgression (fourSteps());
         rig.p->setPlain ("chordmode", 4.0f);
-        rig.p->auditionShift.store (c.shift);
+        rig.p->auditionShift().store (c.shift);
         rig.head.set (playingAt (0.0), rate);
         rig.run (1.0);
         auto expected = plain;
@@ -773,7 +773,7 @@ TEST (OvlanderRoad, TheAuditionShiftMovesProgressionNotesAndEachNoteEndsAsItStar
         // The shift changes while the chord sounds: the sounding notes still end as they started
         // and the next step's notes take the new shift.
         const size_t before = rig.notes.size();
-        rig.p->auditionShift.store (c.shift + 1);
+        rig.p->auditionShift().store (c.shift + 1);
         rig.run (1.5);
         for (const int n : expected)
         {
@@ -814,7 +814,7 @@ TEST (OvlanderRoad, TheTailEndsOnlyAfterTheRingOutTimeOfSilenceAndANoteWakesItAt
         {
             const int start = rig.done;
             rig.block();
-            const bool quiet = qtest::peak (rig.left, start, rig.done) < 1.0e-5 && rig.p->soundingNotes.load() == 0;
+            const bool quiet = qtest::peak (rig.left, start, rig.done) < 1.0e-5 && rig.p->soundingNotes().load() == 0;
             if (! quiet)
                 silentFrom = -1;
             else if (silentFrom < 0)

@@ -122,12 +122,12 @@ TEST (OvlanderState, BringsBackEveryPropertyTheMacrosAndTheEditGuard)
 {
     OvlanderProcessor a;
     setPlainValue (a, "bright", 0.9f);
-    a.uiScale = 1.5f;
-    a.keysOpen = true;
-    a.takeGrid = 3;
-    a.darkMode = false;
-    a.chordPlayer.catchList.caught = { { 60, 64, 67 }, { 62, 65, 69 } };
-    a.chordPlayer.catching = true;
+    a.uiScale() = 1.5f;
+    a.keysOpen() = true;
+    a.takeGrid() = 3;
+    a.darkMode() = false;
+    a.chordPlayer().catchList.caught = { { 60, 64, 67 }, { 62, 65, 69 } };
+    a.chordPlayer().catching = true;
     a.setProgression (someProgression());
     // An edited sound replaced by a program: the edit guard remembers it.
     a.setCurrentProgram (3);
@@ -136,22 +136,22 @@ TEST (OvlanderState, BringsBackEveryPropertyTheMacrosAndTheEditGuard)
     OvlanderProcessor b;
     restore (b, stateOf (a));
     EXPECT_EQ (b.getPresetName(), a.getPresetName());
-    EXPECT_FLOAT_EQ (b.uiScale.load(), 1.5f);
-    EXPECT_TRUE (b.keysOpen.load());
-    EXPECT_EQ (b.takeGrid.load(), 3);
-    EXPECT_FALSE (b.darkMode.load());
-    EXPECT_EQ (b.chordPlayer.catchList.caught, a.chordPlayer.catchList.caught);
-    EXPECT_TRUE (b.chordPlayer.catching);
+    EXPECT_FLOAT_EQ (b.uiScale().load(), 1.5f);
+    EXPECT_TRUE (b.keysOpen().load());
+    EXPECT_EQ (b.takeGrid().load(), 3);
+    EXPECT_FALSE (b.darkMode().load());
+    EXPECT_EQ (b.chordPlayer().catchList.caught, a.chordPlayer().catchList.caught);
+    EXPECT_TRUE (b.chordPlayer().catching);
     EXPECT_EQ (b.currentProgression().name, "Night Drive");
     EXPECT_EQ (b.currentProgression().genre, "Yours");
     EXPECT_EQ (b.currentProgression().style, "Soul");
     EXPECT_EQ (b.currentProgression().steps, someProgression().steps);
     EXPECT_EQ (b.macros().macroName (1), "Swell");
-    EXPECT_FALSE (a.editGuard.baseline.empty());
-    EXPECT_EQ (floatsToText (b.editGuard.baseline), floatsToText (a.editGuard.baseline));
-    ASSERT_TRUE (b.editGuard.hasKept());
-    EXPECT_EQ (b.editGuard.keptName, a.editGuard.keptName);
-    EXPECT_NEAR ((float) b.editGuard.keptState.getChildWithProperty ("id", "bright").getProperty ("value"), 0.9f, 1.0e-5f);
+    EXPECT_FALSE (a.editGuard().baseline.empty());
+    EXPECT_EQ (floatsToText (b.editGuard().baseline), floatsToText (a.editGuard().baseline));
+    ASSERT_TRUE (b.editGuard().hasKept());
+    EXPECT_EQ (b.editGuard().keptName, a.editGuard().keptName);
+    EXPECT_NEAR ((float) b.editGuard().keptState.getChildWithProperty ("id", "bright").getProperty ("value"), 0.9f, 1.0e-5f);
     EXPECT_NEAR (otest::plain (b, "bright"), otest::plain (a, "bright"), 1.0e-6f);
 
     // Restore, save, restore, save: the same bytes.
@@ -178,30 +178,30 @@ TEST (OvlanderState, MissingAndOutOfRangePropertiesTakeTheirDefaultsAndClamps)
     for (const auto& c : cases)
     {
         OvlanderProcessor p;
-        p.uiScale = 1.3f;
-        p.takeGrid = 2;
+        p.uiScale() = 1.3f;
+        p.takeGrid() = 2;
         restore (p, edited (c.attributes));
-        EXPECT_FLOAT_EQ (p.uiScale.load(), c.scale) << c.attributes[0].second;
-        EXPECT_EQ (p.takeGrid.load(), c.grid) << c.attributes[1].second;
+        EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale) << c.attributes[0].second;
+        EXPECT_EQ (p.takeGrid().load(), c.grid) << c.attributes[1].second;
     }
 
     OvlanderProcessor p;
-    p.keysOpen = true;
-    p.darkMode = false;
+    p.keysOpen() = true;
+    p.darkMode() = false;
     restore (p, edited ({ { "presetName", "" }, { "keysOpen", "" }, { "darkMode", "" }, { "catching", "" } }));
     EXPECT_EQ (p.getPresetName(), "Slow Jam Keys");
-    EXPECT_FALSE (p.keysOpen.load());
-    EXPECT_TRUE (p.darkMode.load());
-    EXPECT_FALSE (p.chordPlayer.catching);
+    EXPECT_FALSE (p.keysOpen().load());
+    EXPECT_TRUE (p.darkMode().load());
+    EXPECT_FALSE (p.chordPlayer().catching);
 }
 
 TEST (OvlanderState, CaughtChordsAreClampedAndShortOnesDropped)
 {
     OvlanderProcessor p;
-    p.chordPlayer.catchList.caught = { { 50, 53 } };
+    p.chordPlayer().catchList.caught = { { 50, 53 } };
     restore (p, edited ({ { "caught", "60 64 67|61|300 -5 62||x 70" } }));
     const std::vector<std::vector<int>> expected { { 60, 64, 67 }, { 127, 0, 62 }, { 0, 70 } };
-    EXPECT_EQ (p.chordPlayer.catchList.caught, expected);
+    EXPECT_EQ (p.chordPlayer().catchList.caught, expected);
     EXPECT_EQ (caughtToText (expected), "60 64 67|127 0 62|0 70");
 }
 
@@ -252,15 +252,15 @@ TEST (OvlanderState, BadDataChangesNothingButTheUndoHistory)
     for (const auto* bad : std::vector<const juce::MemoryBlock*> { &wrongRoot, &shortLength, &notWrapped })
     {
         OvlanderProcessor p;
-        p.history.beginEdit();
+        p.history().beginEdit();
         setPlainValue (p, "bright", 0.2f);
-        p.history.endEdit();
-        p.history.commit();
-        ASSERT_TRUE (p.history.canUndo());
-        p.uiScale = 1.7f;
+        p.history().endEdit();
+        p.history().commit();
+        ASSERT_TRUE (p.history().canUndo());
+        p.uiScale() = 1.7f;
         const auto before = stateOf (p);
         restore (p, *bad);
-        EXPECT_FALSE (p.history.canUndo());
+        EXPECT_FALSE (p.history().canUndo());
         EXPECT_EQ (stateOf (p), before);
     }
 }
@@ -297,23 +297,23 @@ TEST (OvlanderState, AStateOfTheFirstLayoutKeepsItsEditGuardMeaningful)
     const auto leftOut = editGuardLeftOutIds();
     for (const auto& id : legacyParamIds())
         if (! leftOut.contains (id))
-            values.add (juce::String (source.parameters.getParameter (id)->getValue(), 6));
+            values.add (juce::String (source.parameters().getParameter (id)->getValue(), 6));
     xml->getChildByName ("EditGuard")->setAttribute ("base", values.joinIntoString (" "));
     ASSERT_NE (legacyParamIds(), source.parameterOrder());
 
     OvlanderProcessor p;
     restore (p, wrap (*xml));
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.editGuard().isEdited (p));
     setPlainValue (p, "bright", otest::plain (p, "bright") > 0.5f ? 0.1f : 0.9f);
-    EXPECT_TRUE (p.editGuard.isEdited (p));
+    EXPECT_TRUE (p.editGuard().isEdited (p));
 }
 
 TEST (OvlanderState, ARestoreOffTheMessageThreadBringsTheEditorsPartOnceItRuns)
 {
     OvlanderProcessor a;
-    a.chordPlayer.catchList.caught = { { 60, 63, 67 } };
+    a.chordPlayer().catchList.caught = { { 60, 63, 67 } };
     a.setProgression (someProgression());
-    a.takeGrid = 0;
+    a.takeGrid() = 0;
     const auto saved = stateOf (a);
 
     OvlanderProcessor b;
@@ -321,27 +321,27 @@ TEST (OvlanderState, ARestoreOffTheMessageThreadBringsTheEditorsPartOnceItRuns)
     host.join();
     // The shared part is there at once; the caught chords and the progression come on the
     // message thread.
-    EXPECT_EQ (b.takeGrid.load(), 0);
+    EXPECT_EQ (b.takeGrid().load(), 0);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return b.currentProgression().name == "Night Drive"; }, 20000));
-    EXPECT_EQ (b.chordPlayer.catchList.caught, a.chordPlayer.catchList.caught);
+    EXPECT_EQ (b.chordPlayer().catchList.caught, a.chordPlayer().catchList.caught);
     EXPECT_EQ (stateOf (b), saved);
 }
 
 TEST (OvlanderState, UndoCarriesThePresetNameAndTheBaseline)
 {
     OvlanderProcessor p;
-    p.history.beginEdit();
+    p.history().beginEdit();
     p.setCurrentProgram (2);
-    p.history.endEdit();
-    p.history.commit();
+    p.history().endEdit();
+    p.history().commit();
     const auto name = p.getPresetName();
-    p.history.beginEdit();
+    p.history().beginEdit();
     p.setCurrentProgram (7);
-    p.history.endEdit();
-    p.history.commit();
+    p.history().endEdit();
+    p.history().commit();
     ASSERT_NE (p.getPresetName(), name);
-    p.history.undo();
+    p.history().undo();
     EXPECT_EQ (p.getPresetName(), name);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.editGuard().isEdited (p));
 }
 } // namespace qv::styleplayer

@@ -83,7 +83,7 @@ TEST_P (ProductEditMark, AChangedSoundMarksThePillAndChoosingTheProgramAgainClea
     EXPECT_FALSE (marked (pill)) << "as the program left it: " << pill.subtitle;
     const auto unmarked = pill.subtitle;
 
-    auto* parameter = p->parameters.getParameter (row.soundParameter);
+    auto* parameter = p->parameters().getParameter (row.soundParameter);
     ASSERT_NE (parameter, nullptr) << row.soundParameter;
     const float v = parameter->getValue();
     parameter->beginChangeGesture();

@@ -64,8 +64,8 @@ Window lumetra()
 {
     Window w;
     auto processor = std::make_unique<meters::LumetraProcessor>();
-    processor->shown = 1 + 32; // peak and short term, as bars
-    processor->pup = true;
+    processor->view().shown = 1 + 32; // peak and short term, as bars
+    processor->view().pup = true;
     auto panel = std::make_unique<meters::LumetraPanel> (*processor);
     panel->setSize (700, 600);
     w.look = &panel->look;
@@ -144,7 +144,7 @@ Window ovlander()
 {
     Window w;
     auto processor = std::make_unique<styleplayer::OvlanderProcessor>();
-    processor->darkMode = false; // the light window, whose controls take a darker look
+    processor->darkMode() = false; // the light window, whose controls take a darker look
     processor->prepareToPlay (48000.0, 512);
     auto panel = std::make_unique<styleplayer::OvlanderPanel> (*processor);
     panel->showPage ("PROGRESSIONS");

@@ -118,7 +118,7 @@ Items gruntelItems()
     bass::GruntelProcessor p;
     auto items = presetProductItems<bass::GruntelProcessor> ("Gruntel", p, [] (auto& q, auto& n) { return q.savePreset (n); });
     const auto store = presets::Store::forProduct ("Gruntel");
-    const auto nudge = [&p] (const char* id, float value) { p.parameters.getParameter (id)->setValueNotifyingHost (value); };
+    const auto nudge = [&p] (const char* id, float value) { p.parameters().getParameter (id)->setValueNotifyingHost (value); };
 
     EXPECT_TRUE (p.addLfoRoute (0, "cutoff", 0.5f));
     EXPECT_TRUE (p.toggleMacroLink (0, "drive"));

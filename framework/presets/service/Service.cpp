@@ -23,7 +23,7 @@ juce::String inFolder (const juce::String& folder, const juce::String& leaf)
 Service::Session::Session (Service& s)
 {
     for (const auto& id : s.config.sessionIds)
-        if (auto* p = s.processor.parameters.getParameter (id))
+        if (auto* p = s.processor.parameters().getParameter (id))
             values.push_back ({ p, p->getValue() });
 }
 
@@ -75,7 +75,7 @@ int Service::factoryIndexOf (const juce::String& n) const
     return config.userFromName ? table.names().indexOf (n, ! config.userNameExactCase) : table.indexOf (n);
 }
 
-juce::ValueTree Service::sound() const { return hooks.sound ? hooks.sound() : processor.parameters.copyState(); }
+juce::ValueTree Service::sound() const { return hooks.sound ? hooks.sound() : processor.parameters().copyState(); }
 
 void Service::rebased() const
 {
@@ -92,7 +92,7 @@ void Service::soundReplaced (int factoryIndex)
 
 bool Service::load (const juce::String& relName)
 {
-    const undo::EditScope step (&processor.history);
+    const undo::EditScope step (&processor.history());
     return within ([&] { return loadFile (relName); });
 }
 
@@ -102,7 +102,7 @@ std::unique_ptr<juce::XmlElement> Service::readFile (const juce::File& file) con
         return {};
     // Read whole and checked first: JUCE's parser loops for ever on some invalid UTF-8.
     auto xml = xml::parseFile (file);
-    const auto type = processor.stateType.toString();
+    const auto type = processor.stateType().toString();
     if (xml == nullptr || ! (config.rootAnyCase ? xml->getTagName().equalsIgnoreCase (type) : xml->hasTagName (type)))
         return {};
     return xml;
@@ -193,7 +193,7 @@ juce::String Service::copyToFolder (int factoryIndex, const juce::String& relNam
         const auto id = child.getProperty ("id").toString();
         if (config.factoryKeptIds.contains (id))
             continue;
-        if (auto* p = processor.parameters.getParameter (id))
+        if (auto* p = processor.parameters().getParameter (id))
             child.setProperty ("value", p->convertFrom0to1 (p->getDefaultValue()), nullptr);
     }
     for (const auto& [id, value] : row.values)
@@ -237,7 +237,7 @@ bool Service::trash (const juce::String& relName) { return deletePreset (store()
 
 bool Service::swap()
 {
-    const undo::EditScope step (&processor.history);
+    const undo::EditScope step (&processor.history());
     return within ([this] { return swapSound(); });
 }
 

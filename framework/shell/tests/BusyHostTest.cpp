@@ -15,9 +15,9 @@ using qv::shelltest::Processor;
 
 constexpr int busyThreads = 4;
 
-int indexOf (Processor& p, const char* id) { return p.parameters.getParameter (id)->getParameterIndex(); }
+int indexOf (Processor& p, const char* id) { return p.parameters().getParameter (id)->getParameterIndex(); }
 
-float normalised (Processor& p, const char* id, float plain) { return p.parameters.getParameter (id)->convertTo0to1 (plain); }
+float normalised (Processor& p, const char* id, float plain) { return p.parameters().getParameter (id)->convertTo0to1 (plain); }
 
 std::unique_ptr<juce::XmlElement> parameterEntry (const juce::MemoryBlock& state, const char* id)
 {
@@ -66,7 +66,7 @@ TEST (ShellBusyHost, AValueTheHostSetsAfterAProgramStays)
     EXPECT_NEAR (p.plain ("tone"), -4.0f, 1e-4f);
     EXPECT_EQ (p.plain ("mode"), 2.0f);
     EXPECT_NEAR (p.plain ("gain"), 6.0f, 1e-4f);
-    EXPECT_FLOAT_EQ (host.value (gain), p.parameters.getParameter ("gain")->getValue());
+    EXPECT_FLOAT_EQ (host.value (gain), p.parameters().getParameter ("gain")->getValue());
 }
 
 // The host selects a program between two blocks, on its audio thread, and saves on a thread of

@@ -174,8 +174,8 @@ TEST (ShellProducts, StateCallsFromAnotherThreadRestoreTheWholeState)
         juce::Random random (9);
         auto a = product.make();
         randomise (*a, random);
-        a->uiScale = 1.5f;
-        a->darkMode = false;
+        a->uiScale() = 1.5f;
+        a->darkMode() = false;
         const auto saved = save (*a);
 
         auto b = product.make();

@@ -44,7 +44,7 @@ TEST (ShellPrograms, AProgramIsOneUndoStepAndLeavesTheKeptParametersAlone)
     Processor p;
     p.setPlain ("keep", 0.0f);
     p.setPlain ("tone", -6.0f);
-    p.history.clear();
+    p.history().clear();
 
     p.setCurrentProgram (1);
     EXPECT_EQ (p.getCurrentProgram(), 1);
@@ -53,9 +53,9 @@ TEST (ShellPrograms, AProgramIsOneUndoStepAndLeavesTheKeptParametersAlone)
     EXPECT_EQ (p.plain ("keep"), 0.0f) << "a kept parameter stays, even where the program names it";
     EXPECT_EQ (p.plain ("mode"), 1.0f) << "a parameter the program does not name takes its default";
 
-    p.history.commit();
-    ASSERT_EQ (p.history.undoSteps().size(), 1u);
-    p.history.undo();
+    p.history().commit();
+    ASSERT_EQ (p.history().undoSteps().size(), 1u);
+    p.history().undo();
     EXPECT_NEAR (p.plain ("tone"), -6.0f, 1e-4f);
     EXPECT_NEAR (p.plain ("gain"), 1.0f, 1e-4f);
 
@@ -88,7 +88,7 @@ TEST (ShellPrograms, AHostSelectingTheRestoredProgramAgainKeepsTheRestoredSound)
         { "after the user touched a control",
           [] (Processor& p)
           {
-              auto* tone = p.parameters.getParameter ("tone");
+              auto* tone = p.parameters().getParameter ("tone");
               tone->beginChangeGesture();
               tone->endChangeGesture();
           },
@@ -256,12 +256,12 @@ TEST (ShellThreads, AfterARestoreOffTheMessageThreadTheHostIsToldTheRestoredValu
     a.setCurrentProgram (1);
     a.setPlain ("gain", 2.0f);
     const auto saved = save (a);
-    const float restoredGain = a.parameters.getParameter ("gain")->getValue();
+    const float restoredGain = a.parameters().getParameter ("gain")->getValue();
 
     Host host;
     Processor b;
     b.addListener (&host);
-    const int gain = b.parameters.getParameter ("gain")->getParameterIndex();
+    const int gain = b.parameters().getParameter ("gain")->getParameterIndex();
     // The message thread is held here while the host's thread works: the program it selects
     // stays queued (the call gives up waiting for it), and the restore after it wins.
     onAnotherThread ([&]
@@ -289,8 +289,8 @@ TEST (ShellThreads, AProgramFromAHostThreadIsToldAgainFromTheMessageThread)
     Host host;
     Processor p;
     p.addListener (&host);
-    const auto* gain = p.parameters.getParameter ("gain");
-    const auto* tone = p.parameters.getParameter ("tone");
+    const auto* gain = p.parameters().getParameter ("gain");
+    const auto* tone = p.parameters().getParameter ("tone");
     float gainWhenReturned = 0.0f;
     onAnotherThread ([&]
     {
@@ -302,7 +302,7 @@ TEST (ShellThreads, AProgramFromAHostThreadIsToldAgainFromTheMessageThread)
     EXPECT_TRUE (qv::qtest::pumpUntil ([&] { return host.toldOnMessageThread (gain->getParameterIndex(), gain->getValue()); }, 10000));
     // Told in the same pass as the gain, had they been told at all.
     EXPECT_FALSE (host.toldOnMessageThread (tone->getParameterIndex())) << "set after the program";
-    const auto* keep = p.parameters.getParameter ("keep");
+    const auto* keep = p.parameters().getParameter ("keep");
     EXPECT_FALSE (host.toldOnMessageThread (keep->getParameterIndex())) << "kept by the program";
     EXPECT_NEAR (p.plain ("tone"), -4.0f, 1e-4f);
     p.removeListener (&host);
@@ -388,6 +388,7 @@ struct Unhurried : qv::qtest::Silent<qv::shell::Processor>
     }
 
     const juce::String getName() const override { return "unhurried"; }
+    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
     void saveOwned (juce::ValueTree&) override { count(); }
     void restoreOwned (const juce::ValueTree&) override { count(); }

@@ -37,16 +37,15 @@ struct Processor : qtest::Silent<shell::Processor>
     Processor() : Silent (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()), layout(),
                                     { &programs(), { "keep" } })
     {
-        history.attach (this, {});
+        history().attach (this, {});
         shellReady();
     }
     ~Processor() override { shellClosing(); }
 
     const juce::String getName() const override { return "shelltest"; }
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override { noteAudioThread(); }
-    using juce::AudioProcessor::processBlock;
+    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
-    float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return parameters().getRawParameterValue (id)->load(); }
 
     // Shared: atomic. Owned: plain members of the message thread.
     std::atomic<int> colour { 3 };

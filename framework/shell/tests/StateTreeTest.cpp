@@ -34,7 +34,7 @@ void restore (Processor& p, const juce::MemoryBlock& m) { p.setStateInformation 
 
 float defaultOf (Processor& p, const char* id)
 {
-    auto* param = p.parameters.getParameter (id);
+    auto* param = p.parameters().getParameter (id);
     return param->convertFrom0to1 (param->getDefaultValue());
 }
 } // namespace
@@ -66,7 +66,7 @@ TEST (ShellState, RebuildKeepsOneFiniteInRangeEntryPerKnownParameter)
         SCOPED_TRACE (c.what);
         const auto text = juce::String (R"(<PARAMS><PARAM id="nosuch" value="1"/><Other/>)") + c.gainEntries
                           + R"(<PARAM id="tone" value="-3.3"/></PARAMS>)";
-        const auto tree = qv::shell::rebuildParameters (juce::ValueTree::fromXml (text), p.parameters, p.parameterOrder());
+        const auto tree = qv::shell::rebuildParameters (juce::ValueTree::fromXml (text), p.parameters(), p.parameterOrder());
 
         ASSERT_EQ (tree.getNumChildren(), 4);
         EXPECT_EQ (tree.getNumProperties(), 0);
@@ -86,7 +86,7 @@ TEST (ShellState, RebuildKeepsOneFiniteInRangeEntryPerKnownParameter)
 TEST (ShellState, ValuesAreSettledOnWhatTheParameterKeeps)
 {
     Processor p;
-    auto* gain = p.parameters.getParameter ("gain");
+    auto* gain = p.parameters().getParameter ("gain");
     juce::Random random (7);
     for (int i = 0; i < 2000; ++i)
     {
@@ -155,7 +155,7 @@ TEST (ShellState, RestoreSaveRestoreSaveGivesTheSameBytesForAnyInput)
     {
         SCOPED_TRACE (what);
         Processor a;
-        a.parameters.getParameter ("gain")->setValueNotifyingHost (0.37f);
+        a.parameters().getParameter ("gain")->setValueNotifyingHost (0.37f);
         const auto input = text.isEmpty() ? save (a) : blobOf (text);
 
         Processor b;
@@ -177,7 +177,7 @@ TEST (ShellState, AFreshSaveIsJucesWrapperOfTheTreeInItsOwnOrder)
     Processor p;
     const auto blob = save (p);
     juce::MemoryBlock expected;
-    auto tree = p.parameters.copyState();
+    auto tree = p.parameters().copyState();
     tree.setProperty ("note", "none", nullptr);
     tree.setProperty ("colour", 3, nullptr);
     tree.setProperty ("program", 0, nullptr);

@@ -46,13 +46,13 @@ std::string nebbitPreset (const std::uint8_t* data, std::size_t size)
     auto& p = kept<NebbitProcessor> (0);
     // Away from their defaults, so that a preset that moved one of them shows.
     p.setParameterValue (ducker::ids::trim, -3.5f);
-    const auto session = plainValues (p.parameters, sessionIds);
+    const auto session = plainValues (p.parameters(), sessionIds);
     const auto before = parameterValues (p);
     const auto presetBefore = p.getPresetName(), profileBefore = p.getProfileName();
 
     std::string fault;
     const bool loaded = p.loadPresetFile ("Fuzzed");
-    if (plainValues (p.parameters, sessionIds) != session)
+    if (plainValues (p.parameters(), sessionIds) != session)
         fault = "a preset moved the trim or the bypass";
     else if (! loaded && (parameterValues (p) != before || p.getPresetName() != presetBefore || p.getProfileName() != profileBefore))
         fault = "a refused preset changed the sound, the preset's name or the profile";

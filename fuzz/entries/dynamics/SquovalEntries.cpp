@@ -40,14 +40,14 @@ std::string squovalPreset (const std::uint8_t* data, std::size_t size)
     // Away from their defaults, so that a preset that moved one of them shows.
     p.setParameterValue ("output", -4.5f);
     p.setParameterValue ("bandsolo", 2.0f);
-    const auto session = plainValues (p.parameters, sessionIds);
+    const auto session = plainValues (p.parameters(), sessionIds);
     const auto before = parameterValues (p);
     const auto nameBefore = p.getPresetName();
     const bool userBefore = p.isPresetUser();
 
     std::string fault;
     const bool loaded = p.loadPresetFile ("Fuzzed");
-    if (plainValues (p.parameters, sessionIds) != session)
+    if (plainValues (p.parameters(), sessionIds) != session)
         fault = "a preset moved the output, the bypass or the band solo";
     else if (! loaded && (parameterValues (p) != before || p.getPresetName() != nameBefore || p.isPresetUser() != userBefore))
         fault = "a refused preset changed the sound or the preset's name";

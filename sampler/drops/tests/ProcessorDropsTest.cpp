@@ -123,7 +123,7 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
         hit (folder, juce::String ("Grand/") + name, 220.0, 0.2);
     auto p = gtest::prepared();
     p->setPlain ("mode", 0.0f);
-    p->history.commit();
+    p->history().commit();
     const auto before = p->kitAsText();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ piano }), -1));
     EXPECT_FALSE (p->placementPlan().active);
@@ -145,8 +145,8 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     EXPECT_EQ (p->preview().newestSoundId(), soft.id);
 
     // One undo step takes the whole instrument back.
-    ASSERT_TRUE (p->history.canUndo());
-    p->history.undo();
+    ASSERT_TRUE (p->history().canUndo());
+    p->history().undo();
     EXPECT_EQ (p->kitAsText(), before);
 }
 
@@ -192,7 +192,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     EXPECT_EQ (p->lastKey(), 36);
 
     // The same sounds again: every sample is in the cache, so the drop is placed at once.
-    p->history.commit();
+    p->history().commit();
     p->setPlain ("mode", 1.0f);
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ kick, folder.file ("Kit/Snare.wav") }), -1));
     EXPECT_FALSE (p->placementPlan().active);
@@ -201,7 +201,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     EXPECT_EQ (p->statusText(), "2 sounds on C1 to C#1");
 
     // The placement is one undo step.
-    p->history.undo();
+    p->history().undo();
     EXPECT_EQ (p->zones().size(), 4u);
 }
 
@@ -461,7 +461,7 @@ TEST (TembrixSettle, KeysOfSoundsAndRootsFoundAgain)
     EXPECT_EQ (p->zones()[1].root, 57);
     EXPECT_NEAR (p->zones()[1].cents, -20.0f, 0.01f);
     EXPECT_EQ (p->statusText(), "found A2: " + p->zones()[1].getDisplayName() + " plays in tune across the keys");
-    p->history.undo();
+    p->history().undo();
     EXPECT_EQ (p->zones()[1].root, 60);
 }
 } // namespace qv::sampler

@@ -358,7 +358,7 @@ void BrowseRoom::applyName (int id, const juce::String& name)
     if (at == zones.end() || label.isEmpty()) // the sound went while the prompt was open, or no name
         return;
     {
-        const undo::EditScope step (&p.history);
+        const undo::EditScope step (&p.history());
         p.editZone ((int) (at - zones.begin()), [label] (Zone& z) { z.label = label; });
     }
     tellRooms();

@@ -48,7 +48,7 @@ public:
         button.getProperties().set ("hintName", "progression on keys");
         button.onClick = [this] { stopChordMode(); };
         addChildComponent (button);
-        mode = panel.processor.parameters.getRawParameterValue ("chordmode");
+        mode = panel.processor.parameters().getRawParameterValue ("chordmode");
         sync();
     }
     void resized() override { button.setBounds (getLocalBounds()); }
@@ -64,8 +64,8 @@ public:
     void stopChordMode()
     {
         auto& p = panel.processor;
-        p.history.beginEditOnMessageThread();
-        if (auto* param = p.parameters.getParameter ("chordmode"))
+        p.history().beginEditOnMessageThread();
+        if (auto* param = p.parameters().getParameter ("chordmode"))
         {
             param->beginChangeGesture();
             param->setValueNotifyingHost (param->convertTo0to1 (0.0f));
@@ -73,7 +73,7 @@ public:
         }
         sync();
         panel.showStatus ("the keys play notes again", 2500);
-        p.history.endEdit();
+        p.history().endEdit();
     }
 
     TembrixPanel& panel;

@@ -63,7 +63,7 @@ void ChordsPage::buildFrame()
     bindSwitch (modeSwitch, "chordmode", { "OFF", "ONE CHORD", "KEY CHORDS", "STAY IN KEY", "PROGRESSION" }, "chords",
                 "each key: its note, a chord, its chord in the key, the progression");
 
-    auto& tree = processor.parameters;
+    auto& tree = processor.parameters();
     const auto make = [&] (const char* id, const char* name, const char* hint, bool menu) {
         auto c = std::make_unique<chordspage::QuietChoice> (tree, id, name, hint, menu);
         c->onChange = [this] {
@@ -146,7 +146,7 @@ void ChordsPage::selectTab (const juce::String& name)
 
 void ChordsPage::setParameterIndex (const juce::String& id, int index)
 {
-    auto* param = processor.parameters.getParameter (id);
+    auto* param = processor.parameters().getParameter (id);
     if (param == nullptr)
         return;
     param->beginChangeGesture();
@@ -156,7 +156,7 @@ void ChordsPage::setParameterIndex (const juce::String& id, int index)
 
 int ChordsPage::parameterIndex (const juce::String& id) const
 {
-    const auto* raw = processor.parameters.getRawParameterValue (id);
+    const auto* raw = processor.parameters().getRawParameterValue (id);
     return raw != nullptr ? juce::roundToInt (raw->load()) : 0;
 }
 

@@ -188,7 +188,7 @@ void ChordsPage::paintKeys (juce::Graphics& g)
                        juce::Justification::centredLeft);
 
     const int key = parameterIndex ("chordkey"), scale = parameterIndex ("chordscale");
-    const auto* scaleParam = processor.parameters.getParameter ("chordscale");
+    const auto* scaleParam = processor.parameters().getParameter ("chordscale");
     const auto keyLine = "KEY " + juce::String (chords::flatNoteName (key)) + " "
                          + (scaleParam != nullptr ? scaleParam->getCurrentValueAsText().toUpperCase() : juce::String());
     uikit::drawText (g, keyLine, { w / 2.0f, 44.0f, w / 2.0f - 14.0f, 20.0f }, uikit::monoFont (9.0f, 0.1f), palette.text,

@@ -49,8 +49,8 @@ void ChordsPage::buildProgression()
     bindSwitch (feelSwitch, "progfeel", { "HOLD", "CHOPS" }, "feel", "each chord held, or played in the style's rhythm");
     addChildComponent (bassSwitch);
     addChildComponent (feelSwitch);
-    withDawPill = std::make_unique<uikit::Pill> (processor.parameters, "progsync", "with daw", "it plays along whenever the song plays");
-    oncePill = std::make_unique<uikit::Pill> (processor.parameters, "progonce", "once", "one time through, then it stops");
+    withDawPill = std::make_unique<uikit::Pill> (processor.parameters(), "progsync", "with daw", "it plays along whenever the song plays");
+    oncePill = std::make_unique<uikit::Pill> (processor.parameters(), "progonce", "once", "one time through, then it stops");
     addChildComponent (*withDawPill);
     addChildComponent (*oncePill);
     timeline = std::make_unique<ProgTimeline> (*this);

@@ -73,13 +73,13 @@ void KitMenu::choose (int id)
         case takeOut: p.removeZone (p.getZoneList().pickedZone); break;
         case starter:
         {
-            const undo::EditScope step (&p.history);
+            const undo::EditScope step (&p.history());
             p.buildStarterKit();
             break;
         }
         case clearKit:
         {
-            const undo::EditScope step (&p.history);
+            const undo::EditScope step (&p.history());
             p.setZones ({});
             break;
         }

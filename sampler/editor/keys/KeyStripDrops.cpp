@@ -85,7 +85,7 @@ void KeyStrip::applyPlayModeChoice (int result, const juce::Array<int>& ids)
     if (result <= 0)
         return;
     {
-        const undo::EditScope step (&processor.history);
+        const undo::EditScope step (&processor.history());
         const Trigger mode = triggerFromCode (result % 10);
         const auto set = [mode] (Zone& z) { z.trig = mode; };
         if (result <= 10)
@@ -237,7 +237,7 @@ void KeyStrip::showRangeDropMenu (const juce::String& description, int a, int b)
 void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int high, int root, bool replace, int zone)
 {
     {
-        const undo::EditScope step (&processor.history);
+        const undo::EditScope step (&processor.history());
         auto& list = processor.kit().list();
         int s = -1;
         if (description.startsWith ("file:"))

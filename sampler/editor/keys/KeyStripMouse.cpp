@@ -38,7 +38,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
             endDrag = 2;
         if (endDrag != 0)
         {
-            processor.history.beginEditOnMessageThread();
+            processor.history().beginEditOnMessageThread();
             return;
         }
     }
@@ -140,7 +140,7 @@ void KeyStrip::mouseUp (const juce::MouseEvent& e)
 {
     if (endDrag != 0)
     {
-        processor.history.endEdit();
+        processor.history().endEdit();
         endDrag = 0;
         return;
     }

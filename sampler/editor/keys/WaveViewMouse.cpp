@@ -241,7 +241,7 @@ void WaveView::mouseDown (const juce::MouseEvent& e)
         if (draggedCut >= 0)
         {
             cutMoved = cutOff = false;
-            processor.history.beginEditOnMessageThread();
+            processor.history().beginEditOnMessageThread();
             return;
         }
     }
@@ -254,7 +254,7 @@ void WaveView::mouseDown (const juce::MouseEvent& e)
     }
     if (d >= startLine && d <= freezePoint)
     {
-        processor.history.beginEditOnMessageThread();
+        processor.history().beginEditOnMessageThread();
         return;
     }
     if (d == none)
@@ -383,7 +383,7 @@ void WaveView::mouseUp (const juce::MouseEvent&)
             processor.editZone (picked, [] (Zone& z) { std::sort (z.cuts.begin(), z.cuts.end()); });
         if ((cutOff || cutMoved) && processor.getZoneList().isValidIndex (picked) && hasSlicesOnKeys (zones, zones[(size_t) picked]))
             processor.sliceOnKeys (picked);
-        processor.history.endEdit();
+        processor.history().endEdit();
         draggedCut = -1;
         cutOff = selecting = false;
         setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -397,7 +397,7 @@ void WaveView::mouseUp (const juce::MouseEvent&)
         {
             partFrom = partTo = -1.0;
             selecting = false;
-            const undo::EditScope step (&processor.history);
+            const undo::EditScope step (&processor.history());
             const float at = (float) pressPos;
             processor.editZone (picked, [at] (Zone& z) {
                 z.cuts.push_back (at);
@@ -413,7 +413,7 @@ void WaveView::mouseUp (const juce::MouseEvent&)
     }
     selecting = dragPartOut = false;
     if (dragMode != none)
-        processor.history.endEdit();
+        processor.history().endEdit();
     dragMode = none;
     repaint();
 }
@@ -446,7 +446,7 @@ void WaveView::removeCut (int index)
         return;
     const int picked = processor.getZoneList().pickedZone;
     {
-        const undo::EditScope step (&processor.history);
+        const undo::EditScope step (&processor.history());
         const float at = pickedSound()->cuts[(size_t) index];
         processor.editZone (picked, [at] (Zone& z) {
             z.cuts.erase (std::remove_if (z.cuts.begin(), z.cuts.end(), [at] (float c) { return std::abs (c - at) < 1.0e-4f; }),

@@ -35,7 +35,7 @@ BandView::~BandView()
 
 juce::RangedAudioParameter& BandView::param (const char* id) const
 {
-    auto* p = processor.parameters.getParameter (id);
+    auto* p = processor.parameters().getParameter (id);
     jassert (p != nullptr); // the sampler's layout has every id the view names
     return *p;
 }
@@ -161,7 +161,7 @@ void BandView::setSplit (int split, float hz)
 
 void BandView::setParameter (const juce::String& id, float normalised)
 {
-    if (auto* p = processor.parameters.getParameter (id))
+    if (auto* p = processor.parameters().getParameter (id))
         binders::setAsGesture (*p, normalised);
 }
 

@@ -17,7 +17,7 @@ bool inColumn (const juce::String& id) { return id == "volume" || id == "drive";
 } // namespace
 
 KitPage::KitPage (TembrixPanel& p)
-    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor), envelope (p.processor.parameters),
+    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor), envelope (p.processor.parameters()),
       own (p.processor, *this)
 {
     build();
@@ -28,7 +28,7 @@ KitPage::~KitPage() { panel.processor.live().analysisRing().enabled.store (false
 
 void KitPage::build()
 {
-    auto& state = panel.processor.parameters;
+    auto& state = panel.processor.parameters();
     const auto relayout = [this] {
         panel.resized();
         layout();
@@ -90,7 +90,7 @@ void KitPage::build()
     solo.hint = "hear only this band (never saved in a kit)";
     solo.getProperties().set ("hint", solo.hint);
     solo.onClick = [this, relayout] {
-        auto* p = panel.processor.parameters.getParameter ("bandsolo");
+        auto* p = panel.processor.parameters().getParameter ("bandsolo");
         const int band = juce::jlimit (0, 2, shownBand) + 1;
         binders::setRealAsGesture (*p, binders::indexOf (*p) == band ? 0.0f : (float) band);
         relayout();
@@ -135,7 +135,7 @@ QuietList* KitPage::list (const juce::String& id) const
 
 float KitPage::real (const char* id) const
 {
-    const auto* p = panel.processor.parameters.getParameter (id);
+    const auto* p = panel.processor.parameters().getParameter (id);
     return p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f;
 }
 

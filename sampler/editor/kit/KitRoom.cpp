@@ -13,7 +13,7 @@ KitRoom::~KitRoom() = default;
 
 uikit::Knob& KitRoom::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint)
 {
-    auto made = std::make_unique<uikit::Knob> (panel.processor.parameters, id, caption, hint);
+    auto made = std::make_unique<uikit::Knob> (panel.processor.parameters(), id, caption, hint);
     addAndMakeVisible (*made);
     auto& slot = knobs[id];
     slot = std::move (made); // the one made before goes with its old slot value

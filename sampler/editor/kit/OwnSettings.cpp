@@ -20,7 +20,7 @@ bool onKitPages (const SoundKnobSpec& s)
 OwnSettings::OwnSettings (TembrixProcessor& p, juce::Component& parent)
     : knobs (p, parent, onKitPages), processor (p)
 {
-    kitFilterType = processor.parameters.getRawParameterValue ("ftype");
+    kitFilterType = processor.parameters().getRawParameterValue ("ftype");
 
     whose.words = { "WHOLE KIT", "THIS SOUND" };
     whose.title = "whose";

@@ -55,7 +55,7 @@ void LfoView::paint (juce::Graphics& g)
         header = std::min (h, 24.0f);
         const bool synced = kitui::plainValue (processor, n + "sync") > 0.5f;
         juce::String rate;
-        if (auto* p = processor.parameters.getParameter (n + (synced ? "div" : "hz")))
+        if (auto* p = processor.parameters().getParameter (n + (synced ? "div" : "hz")))
             rate = p->getCurrentValueAsText();
         uikit::drawText (g, ("LFO " + juce::String (lfo + 1) + "  " + rate).toUpperCase(), { 10.0f, 0.0f, std::max (w - 20.0f, 0.0f), header },
                        uikit::monoFont (9.0f, 0.1f), pal.text, juce::Justification::centredLeft);

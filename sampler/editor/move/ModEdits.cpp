@@ -66,7 +66,7 @@ void ModEdits::assignModulation (int source, const juce::String& target)
     auto& model = panel.processor.modulation().model();
     if (! routeExists (model.copyLfoRoutes(), source, target))
     {
-        const undo::EditScope step (&panel.processor.history);
+        const undo::EditScope step (&panel.processor.history());
         model.addLfoRoute (source, target, 0.5f);
     }
     lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
@@ -85,7 +85,7 @@ void ModEdits::dropSource (int source, juce::Component* c)
         return;
     }
     {
-        const undo::EditScope step (&panel.processor.history);
+        const undo::EditScope step (&panel.processor.history());
         model.addLfoRoute (source, target, 0.5f);
     }
     lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
@@ -168,7 +168,7 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int ov
         if (overrideIndex >= 0 && overrideIndex < 23 && picked >= 0 && picked < (int) p.zones().size())
         {
             {
-                const undo::EditScope step (&p.history);
+                const undo::EditScope step (&p.history());
                 p.editZone (picked, [overrideIndex] (Zone& z) { z.clearOwn (overrideIndex); });
             }
             panel.showStatus (overrideIndex <= 10 ? "it follows the kit again" : overrideIndex <= 14 ? "flat again" : "off again", 2500);
@@ -178,7 +178,7 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int ov
     if (r == 10)
     {
         {
-            const undo::EditScope step (&panel.processor.history);
+            const undo::EditScope step (&panel.processor.history());
             model.toggleMacroLink (macro, target);
         }
         panel.showStatus (caption + " no longer follows the macro", 2500);
@@ -188,7 +188,7 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int ov
     if (r < 30)
     {
         {
-            const undo::EditScope step (&panel.processor.history);
+            const undo::EditScope step (&panel.processor.history());
             model.removeLfoRoute (r - 1, target);
         }
         panel.showStatus (caption + " no longer follows " + kitui::modSourceName (r - 1), 2500);
@@ -233,7 +233,7 @@ void ModEdits::applyLfoChoice (int source, const juce::StringArray& targets, int
     if (r == 99 || (r >= 100 && r - 100 < targets.size()))
     {
         // A removal is one undo step like every other route edit, all targets at once included.
-        const undo::EditScope step (&panel.processor.history);
+        const undo::EditScope step (&panel.processor.history());
         if (r == 99)
             for (const auto& t : targets)
                 model.removeLfoRoute (source, t);
@@ -272,7 +272,7 @@ bool ModEdits::mapClick (const juce::String& id)
     auto& model = panel.processor.modulation().model();
     const bool had = model.hasLink (m, id);
     {
-        const undo::EditScope step (&panel.processor.history);
+        const undo::EditScope step (&panel.processor.history());
         model.toggleMacroLink (m, id);
     }
     if (model.hasLink (m, id) == had)
@@ -432,9 +432,9 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
     ring->onMenu = [this, id, ring] { showKnobModMenu (id, ring); };
     ring->onGesture = [this] (bool starting) {
         if (starting)
-            panel.processor.history.beginEditOnMessageThread();
+            panel.processor.history().beginEditOnMessageThread();
         else
-            panel.processor.history.endEdit();
+            panel.processor.history().endEdit();
     };
     ring->setDepth = [this, id, src = lastSource] (float x) {
         panel.processor.modulation().model().setLfoDepth (src, id, x);

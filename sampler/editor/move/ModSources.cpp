@@ -34,7 +34,7 @@ juce::String lfoShapeName (float shape)
 
 float plainValue (TembrixProcessor& processor, const juce::String& id)
 {
-    const auto* raw = processor.parameters.getRawParameterValue (id);
+    const auto* raw = processor.parameters().getRawParameterValue (id);
     return raw != nullptr ? raw->load() : 0.0f;
 }
 

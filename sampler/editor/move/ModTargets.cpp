@@ -115,7 +115,7 @@ juce::String captionForParam (TembrixPanel& panel, const juce::String& id)
 
 int parameterIndex (TembrixPanel& panel, const juce::String& id)
 {
-    if (auto* p = panel.processor.parameters.getParameter (id))
+    if (auto* p = panel.processor.parameters().getParameter (id))
         return p->getParameterIndex();
     return -1;
 }

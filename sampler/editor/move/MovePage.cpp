@@ -28,7 +28,7 @@ void setCaption (uikit::Button& b, const juce::String& text)
 
 MovePage::MovePage (TembrixPanel& p)
     : KitRoom (p, "move page", layout::pageArea.getPosition(), "MOVE page"), edits (p),
-      macrosOn (p.processor.parameters, "macroson", "macros on", "off: everything mapped goes back to where it sits"), lanes (p),
+      macrosOn (p.processor.parameters(), "macroson", "macros on", "off: everything mapped goes back to where it sits"), lanes (p),
       bigView (p.processor, 0)
 {
     build();
@@ -96,9 +96,9 @@ void MovePage::buildSource (int s)
     addChildComponent (moves);
     if (lfo)
     {
-        auto* sync = lfoSyncPills.add (new uikit::Pill (panel.processor.parameters, n + "sync", "sync", "in time with the song, or free in hz"));
+        auto* sync = lfoSyncPills.add (new uikit::Pill (panel.processor.parameters(), n + "sync", "sync", "in time with the song, or free in hz"));
         auto* retrig = lfoRetrigPills.add (
-            new uikit::Pill (panel.processor.parameters, n + "retrig", "retrigger", "starts again with every note, or runs on its own"));
+            new uikit::Pill (panel.processor.parameters(), n + "retrig", "retrigger", "starts again with every note, or runs on its own"));
         addChildComponent (sync);
         addChildComponent (retrig);
         makeKnob (n + "div", "rate", "how fast it goes round, in time with the song").setVisible (false);
@@ -115,9 +115,9 @@ void MovePage::buildSource (int s)
     depth->onChange = [this, s] (double v) { edits.setPickedDepth (s, (float) v); };
     depth->onGesture = [this] (bool starting) {
         if (starting)
-            panel.processor.history.beginEditOnMessageThread();
+            panel.processor.history().beginEditOnMessageThread();
         else
-            panel.processor.history.endEdit();
+            panel.processor.history().endEdit();
     };
     addChildComponent (depth);
 }
@@ -133,7 +133,7 @@ void MovePage::buildMacro (int k)
     on.onClick = [this, k] {
         auto& lane = panel.processor.modulation().model().lanes()[(size_t) k];
         {
-            const undo::EditScope step (&panel.processor.history);
+            const undo::EditScope step (&panel.processor.history());
             lane.on.store (! lane.on.load());
             panel.processor.modulation().model().publishLanes();
         }
@@ -145,7 +145,7 @@ void MovePage::buildMacro (int k)
     glide.onClick = [this, k] {
         auto& lane = panel.processor.modulation().model().lanes()[(size_t) k];
         {
-            const undo::EditScope step (&panel.processor.history);
+            const undo::EditScope step (&panel.processor.history());
             lane.glide.store (! lane.glide.load());
             panel.processor.modulation().model().publishLanes();
         }
@@ -185,7 +185,7 @@ void MovePage::showLfoShapeMenu (int lfo)
 
 void MovePage::applyLfoShape (int lfo, int r)
 {
-    if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (panel.processor.parameters.getParameter ("lfo" + juce::String (lfo + 1) + "shape")))
+    if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (panel.processor.parameters().getParameter ("lfo" + juce::String (lfo + 1) + "shape")))
     {
         p->beginChangeGesture();
         p->setValueNotifyingHost (p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue ((float) (r - 1))));

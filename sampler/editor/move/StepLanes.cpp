@@ -85,7 +85,7 @@ void StepLanes::applyStepChoice (int lane, int step, int r)
         return;
     }
     {
-        const undo::EditScope edit (&panel.processor.history);
+        const undo::EditScope edit (&panel.processor.history());
         panel.processor.modulation().model().splitStep (lane, step, r - 100);
     }
     repaintLane (lane);
@@ -95,7 +95,7 @@ void StepLanes::fillStepLane (int lane, int pattern)
 {
     auto& model = panel.processor.modulation().model();
     {
-        const undo::EditScope edit (&panel.processor.history);
+        const undo::EditScope edit (&panel.processor.history());
         juce::Random random;
         random.setSeedRandomly();
         uikit::fillStepLane (model.lanes()[(size_t) juce::jlimit (0, 2, lane)], pattern, random);
@@ -140,7 +140,7 @@ void StepLanes::applyStepsChoice (int lane, int which, int r)
         fillStepLane (lane, r);
     else
     {
-        const undo::EditScope edit (&panel.processor.history);
+        const undo::EditScope edit (&panel.processor.history());
         if (which == 0)
             l.rate.store (juce::jlimit (0, 3, r - 1));
         else
@@ -163,7 +163,7 @@ void StepLanes::mouseDown (const juce::MouseEvent& e)
         return;
     }
     draggedLane = lane;
-    panel.processor.history.beginEditOnMessageThread(); // one stroke, one step
+    panel.processor.history().beginEditOnMessageThread(); // one stroke, one step
     dragStepValue (lane, e.getPosition());
 }
 
@@ -178,7 +178,7 @@ void StepLanes::mouseUp (const juce::MouseEvent&)
     if (draggedLane < 0)
         return;
     draggedLane = -1;
-    panel.processor.history.endEdit();
+    panel.processor.history().endEdit();
 }
 
 void StepLanes::refresh()

@@ -86,7 +86,7 @@ void OutputMenus::applySpreadChoice (int choice)
     if (choice == 3)
     {
         {
-            const undo::EditScope step (&p.history);
+            const undo::EditScope step (&p.history());
             const auto& zones = p.getZoneList().zones();
             for (int i = 0; i < (int) zones.size(); ++i)
                 if (zones[(size_t) i].out != 0)
@@ -124,7 +124,7 @@ void OutputMenus::applyZoneOutputChoice (int choice, int zoneId)
     if (found < 0)
         return;
     {
-        const undo::EditScope step (&p.history);
+        const undo::EditScope step (&p.history());
         p.setZoneOutput (found, choice - 1);
     }
     if (changed != nullptr)

@@ -73,7 +73,7 @@ void ChopQuestion::chop (int32_t id)
         return;
     processor.kit().list().pickedZone = i;
     {
-        const undo::EditScope step (&processor.history);
+        const undo::EditScope step (&processor.history());
         processor.editZone (i, [] (Zone& z) { z.chopBy = chopquestion::hitsSlice; });
         processor.sliceOnKeys (i);
     }

@@ -21,7 +21,7 @@ constexpr TileRow tileRows[] = {
 } // namespace
 
 ModeTiles::ModeTiles (TembrixPanel& p)
-    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.processor.parameters.getRawParameterValue ("mode"))
+    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.processor.parameters().getRawParameterValue ("mode"))
 {
     for (int i = 0; i < 4; ++i)
     {

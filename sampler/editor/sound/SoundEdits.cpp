@@ -27,7 +27,7 @@ bool editAsStep (TembrixProcessor& processor, int index, const std::function<voi
 {
     if (index < 0 || index >= (int) processor.getZoneList().zones().size())
         return false;
-    const undo::EditScope step (&processor.history);
+    const undo::EditScope step (&processor.history());
     processor.editZone (index, edit);
     return true;
 }

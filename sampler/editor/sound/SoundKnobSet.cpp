@@ -12,10 +12,10 @@ SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent,
     for (auto& s : soundFieldKnobs())
         if (wanted == nullptr || wanted (s))
             make (std::move (s), parent);
-    for (auto& s : ownSettingKnobs (processor.parameters))
+    for (auto& s : ownSettingKnobs (processor.parameters()))
         if (wanted == nullptr || wanted (s))
             make (std::move (s), parent);
-    kitFollows = processor.parameters.getRawParameterValue ("follow");
+    kitFollows = processor.parameters().getRawParameterValue ("follow");
     fitBars = knob ("zfitbars");
     ratio = knob ("zratio");
     tempo = knob ("zbpm");
@@ -36,9 +36,9 @@ void SoundKnobSet::make (SoundKnobSpec s, juce::Component& parent)
     // One drag is one undo step, however many values it passes.
     made->onGesture = [proc] (bool starts) {
         if (starts)
-            proc->history.beginEditOnMessageThread();
+            proc->history().beginEditOnMessageThread();
         else
-            proc->history.endEdit();
+            proc->history().endEdit();
     };
     auto set = s.set;
     auto* shown = made.get();

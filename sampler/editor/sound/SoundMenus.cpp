@@ -16,7 +16,7 @@ bool every (const std::vector<Zone>& zones, const std::function<bool (const Zone
 /** One undo step over every sound of the kit. */
 void editEvery (TembrixProcessor& processor, const std::function<void (Zone&)>& edit)
 {
-    const undo::EditScope step (&processor.history);
+    const undo::EditScope step (&processor.history());
     const int n = (int) processor.getZoneList().zones().size();
     for (int i = 0; i < n; ++i)
         processor.editZone (i, edit);
@@ -27,7 +27,7 @@ bool editById (TembrixProcessor& processor, int32_t id, const std::function<void
     const int i = indexOfId (processor.getZoneList().zones(), id);
     if (i < 0)
         return false;
-    const undo::EditScope step (&processor.history);
+    const undo::EditScope step (&processor.history());
     processor.editZone (i, edit);
     return true;
 }
@@ -198,7 +198,7 @@ bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
         return false;
     const auto was = processor.getZoneList().zones()[(size_t) i].bars;
     const float now = result == 100 ? was * 2.0f : result == 101 ? was * 0.5f : (float) result;
-    const undo::EditScope step (&processor.history);
+    const undo::EditScope step (&processor.history());
     processor.setSoundTempo (i, now, 0.0f);
     return true;
 }

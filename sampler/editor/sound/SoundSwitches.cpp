@@ -29,7 +29,7 @@ void bindTempoRow (WordChoice& row, TembrixProcessor& processor, const juce::Str
 } // namespace
 
 SoundSwitches::SoundSwitches (TembrixProcessor& p, juce::Component& parent)
-    : followPill (p.parameters, "follow", "follow tempo", "every loop fits the song's tempo, unless it says otherwise"),
+    : followPill (p.parameters(), "follow", "follow tempo", "every loop fits the song's tempo, unless it says otherwise"),
       processor (p)
 {
     reverse.hint = "play this sound backwards";
@@ -117,7 +117,7 @@ void SoundSwitches::flipAutoMakeup()
         return;
     const float was = zone->isOwn (autoMakeupSlot) ? zone->ownValues[(size_t) autoMakeupSlot] : 0.0f;
     {
-        const undo::EditScope step (&processor.history);
+        const undo::EditScope step (&processor.history());
         processor.setZoneOverride (soundedit::picked (processor), autoMakeupSlot, was > 0.5f ? 0.0f : 1.0f);
     }
     edited();

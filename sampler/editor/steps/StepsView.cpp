@@ -212,8 +212,8 @@ void StepsView::updatePlayState()
     }
 }
 
-void StepsView::beginEdit() { processor.history.beginEditOnMessageThread(); }
-void StepsView::endEdit() { processor.history.endEdit(); }
+void StepsView::beginEdit() { processor.history().beginEditOnMessageThread(); }
+void StepsView::endEdit() { processor.history().endEdit(); }
 
 void StepsView::bumpChanges()
 {

@@ -30,7 +30,7 @@ struct ProcessorKits : ::testing::Test
         p.reset();
         kitsTestRoot = presetsTestRoot = {};
     }
-    float plain (const char* id) const { return p->parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) const { return p->parameters().getRawParameterValue (id)->load(); }
     void setPlainValue (const char* id, float v) { p->setPlain (id, v); }
     juce::File presetFile (const juce::String& rel) const { return home / ("Tembrix Presets/" + rel + ".tbpreset"); }
     /** A loop with its sample in memory, on every key. */
@@ -71,12 +71,12 @@ TEST_F (ProcessorKits, APresetIsSavedUnderItsCleanedNameAndKeepsLevelBypassAndMo
     EXPECT_FALSE (p->loadPreset ("Other")) << "a root other than PARAMS";
 
     // A damaged file's values: not a number gives the default, out of range the nearest end.
-    const float attackDefault = p->parameters.getParameter ("attack")->convertFrom0to1 (p->parameters.getParameter ("attack")->getDefaultValue());
+    const float attackDefault = p->parameters().getParameter ("attack")->convertFrom0to1 (p->parameters().getParameter ("attack")->getDefaultValue());
     ASSERT_TRUE (presetFile ("Damaged").replaceWithText (
         "<params><PARAM id=\"attack\" value=\"nan\"/><PARAM id=\"release\" value=\"1e308\"/><PARAM id=\"volume\" value=\"inf\"/></params>"));
     ASSERT_TRUE (p->loadPreset ("Damaged"));
     EXPECT_NEAR (plain ("attack"), attackDefault, 0.01f);
-    EXPECT_EQ (plain ("release"), p->parameters.getParameter ("release")->getNormalisableRange().end);
+    EXPECT_EQ (plain ("release"), p->parameters().getParameter ("release")->getNormalisableRange().end);
     for (auto* param : p->getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue())) << param->getName (30);
 }
@@ -194,7 +194,7 @@ TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
     p->setMode (PlayMode::melodic);
     ASSERT_TRUE (p->savePreset ("Tone"));
     setPlainValue ("attack", 30.0f);
-    p->history.clear();
+    p->history().clear();
 
     ASSERT_TRUE (p->loadPreset ("Drums"));
     EXPECT_EQ (p->zones().size(), 2u);
@@ -203,25 +203,25 @@ TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
     EXPECT_EQ (p->presets().name(), "Drums");
     EXPECT_FALSE (p->presets().guard().isEdited (*p));
     ASSERT_TRUE (p->presets().guard().hasKept());
-    p->history.commit();
+    p->history().commit();
 
     ASSERT_TRUE (p->swapPresetEdits());
     EXPECT_NEAR (plain ("attack"), 30.0f, 0.5f) << "the edited settings are back";
     EXPECT_EQ (p->presets().name(), "Tone");
     EXPECT_EQ (p->zones().size(), 2u) << "the swap puts back settings, not the kit";
-    p->history.commit();
+    p->history().commit();
 
-    ASSERT_TRUE (p->history.canUndo());
-    p->history.undo();
+    ASSERT_TRUE (p->history().canUndo());
+    p->history().undo();
     EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f) << "one step undoes the swap";
     EXPECT_EQ (p->presets().name(), "Drums");
-    ASSERT_TRUE (p->history.canUndo());
-    p->history.undo();
+    ASSERT_TRUE (p->history().canUndo());
+    p->history().undo();
     EXPECT_NEAR (plain ("attack"), 30.0f, 0.5f) << "and one the load, kit and all";
     EXPECT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (p->kitMode(), PlayMode::melodic);
     EXPECT_EQ (p->presets().name(), "Tone");
-    EXPECT_FALSE (p->history.canUndo());
+    EXPECT_FALSE (p->history().canUndo());
 }
 
 TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
@@ -232,13 +232,13 @@ TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
     loop.chopStep = 2;
     loop.chopKey = 36;
     p->setZones ({ loop });
-    p->history.clear();
+    p->history().clear();
     EXPECT_EQ (p->sliceOnKeys (0), 16);
     EXPECT_EQ (p->statusText(), "16 slices on C1 to D#2");
     EXPECT_EQ (p->zones().size(), 17u);
     EXPECT_TRUE (p->zones()[(size_t) p->getZoneList().pickedZone].source) << "the source is picked";
-    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000));
-    p->history.undo();
+    ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000));
+    p->history().undo();
     EXPECT_EQ (p->zones().size(), 1u);
 
     const auto path = p->writeSlicesMidi (0);
@@ -312,7 +312,7 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
     {
         p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (40, 40, 0, "/nowhere/Pad.wav") });
         p->setMode (PlayMode::beats);
-        p->history.clear();
+        p->history().clear();
         p->spreadSound (1, 72, 48, c.root);
         const auto& z = p->zones()[1];
         EXPECT_EQ (z.lo, 48);
@@ -323,7 +323,7 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
         EXPECT_EQ (p->kitMode(), PlayMode::melodic) << "a Beats kit with no melodic sound turns Melodic";
         EXPECT_EQ (p->zones()[0].mode, PlayMode::beats) << "and the drum keeps playing as it did";
         EXPECT_EQ (p->statusText(), "Pad plays across C2 to C4");
-        EXPECT_TRUE (qtest::pumpUntil ([this] { return p->history.canUndo(); }, 20000)) << "one undo step";
+        EXPECT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000)) << "one undo step";
     }
 }
 

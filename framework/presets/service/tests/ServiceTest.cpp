@@ -48,7 +48,7 @@ struct Product : qtest::Silent<shell::Processor>
           guard ({ "level" }),
           service (*this, guard, table(), tweaked (settings (root), tweaks.settings), tweaked (hooks(), tweaks.hooks))
     {
-        history.attach (this, {});
+        history().attach (this, {});
         guard.setBaseline (*this);
         shellReady();
     }
@@ -81,14 +81,14 @@ struct Product : qtest::Silent<shell::Processor>
             if (file.hasProperty ("refuse"))
                 return false;
             file.removeProperty ("full", nullptr);
-            parameters.replaceState (file);
+            parameters().replaceState (file);
             installedInScope = scopeDepth == 1;
             ++installs;
             return true;
         };
         h.apply = [this] (const juce::ValueTree& tree)
         {
-            parameters.replaceState (tree.createCopy());
+            parameters().replaceState (tree.createCopy());
             appliedInScope = scopeDepth == 1;
         };
         h.replaced = [this]
@@ -112,8 +112,9 @@ struct Product : qtest::Silent<shell::Processor>
     void programChanged (int index) override { service.programChanged (index); }
 
     const juce::String getName() const override { return "servicetest"; }
+    void processAudio (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
 
-    float plain (const char* id) { return parameters.getRawParameterValue (id)->load(); }
+    float plain (const char* id) { return parameters().getRawParameterValue (id)->load(); }
     void set (const char* id, float value) { setPlain (id, value); }
     int program() const { return currentProgram.load(); }
 
