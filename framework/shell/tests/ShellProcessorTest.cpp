@@ -316,7 +316,7 @@ TEST (ShellThreads, AProgramFromAHostThreadIsToldTwiceThoughTheMessageThreadWasB
     Host host;
     Processor p;
     p.addListener (&host);
-    const int gain = p.parameters.getParameter ("gain")->getParameterIndex();
+    const int gain = p.parameters().getParameter ("gain")->getParameterIndex();
     onAnotherThread ([&] { p.setCurrentProgram (1); });
     // Busy here: nothing this thread would handle runs meanwhile.
     juce::Thread::sleep (1000);
