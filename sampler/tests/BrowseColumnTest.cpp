@@ -307,7 +307,12 @@ TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
     ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 10000));
 
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));
-    ASSERT_TRUE (qtest::pumpUntil ([&cog] { return uikit::isToggleMenuOpenFor (&cog); }, 10000));
+    // Open as the first time: the menu up on the screen, so that the second click meets it
+    // rather than a window still on its way.
+    ASSERT_TRUE (qtest::pumpUntil ([&cog] {
+        return openMenu() != nullptr && openMenu()->isShowing() && uikit::isToggleMenuOpenFor (&cog);
+    }, 10000));
+    ASSERT_TRUE (qtest::settle (10000));
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));
     ASSERT_TRUE (qtest::pumpUntil ([&cog] { return openMenu() == nullptr && ! uikit::isToggleMenuOpenFor (&cog); }, 10000))
         << "a second click on the cog closes its menu";
