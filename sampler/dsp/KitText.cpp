@@ -27,16 +27,16 @@ const juce::Identifier bars ("bars"), bpm ("bpm"), cents ("cents"), choke ("chok
     warp ("warp"), xf ("xf");
 } // namespace names
 
-const std::array<juce::Identifier, numOwnValues>& ownNames()
+const juce::Identifier& ownName (OwnSetting setting)
 {
     static const auto made = []
     {
-        std::array<juce::Identifier, numOwnValues> list;
-        for (size_t i = 0; i < list.size(); ++i)
-            list[i] = juce::Identifier (juce::String ("own_") + ownValueNames()[i]);
+        std::array<juce::Identifier, numOwnSettings> list;
+        for (const auto s : allOwnSettings)
+            list[(size_t) bitOf (s)] = juce::Identifier (juce::String ("own_") + ownSettingName (s));
         return list;
     }();
-    return made;
+    return made[(size_t) bitOf (setting)];
 }
 
 void put (juce::ValueTree& e, const juce::Identifier& name, int value) { e.setProperty (name, value, nullptr); }
@@ -142,9 +142,9 @@ juce::ValueTree zoneElement (const Zone& z)
     if (z.rel)
         put (e, names::rel, 1);
     put (e, names::touchv, 1);
-    for (int i = 0; i < numOwnValues; ++i)
-        if (z.isOwn (i))
-            put (e, ownNames()[(size_t) i], z.ownValues[(size_t) i]);
+    for (const auto s : allOwnSettings)
+        if (z.isOwn (s))
+            put (e, ownName (s), z.ownValue (s));
     if (z.echosend != 1.0f)
         put (e, names::echosend, z.echosend);
     if (z.roomsend != 1.0f)
@@ -211,19 +211,18 @@ Zone zoneFrom (const juce::ValueTree& e)
     get (e, names::label, z.label);
     get (e, names::rr, z.rr);
     get (e, names::rel, z.rel);
-    for (int i = 0; i < numOwnValues; ++i)
+    for (const auto s : allOwnSettings)
     {
         float value = 0.0f;
-        const auto& name = ownNames()[(size_t) i];
+        const auto& name = ownName (s);
         if (e.hasProperty (name))
         {
             get (e, name, value);
-            z.setOwn (i, value);
+            z.setOwn (s, value);
         }
     }
-    constexpr int touchSlot = 10;
-    if (! e.hasProperty (names::touchv) && ! z.isOwn (touchSlot))
-        z.setOwn (touchSlot, 0.0f);
+    if (! e.hasProperty (names::touchv) && ! z.isOwn (OwnSetting::touch))
+        z.setOwn (OwnSetting::touch, 0.0f);
     get (e, names::echosend, z.echosend);
     get (e, names::roomsend, z.roomsend);
 

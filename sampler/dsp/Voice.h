@@ -110,7 +110,7 @@ float lfoWave (int shape, double phase, float held, float next) noexcept;
 
 /** The value an own-setting knob starts from when a sound first overrides it: what the sound's
     compressor and EQ use while the setting is not overridden (0 for the rest). */
-float overrideKnobStart (int settingIndex) noexcept;
+float overrideKnobStart (OwnSetting setting) noexcept;
 
 /** The tempo settings of the sound that holds a zone's tempo (the zone itself, or the one it was
     cut from). */

@@ -12,7 +12,6 @@ namespace qv::sampler
 namespace
 {
 constexpr double pi = juce::MathConstants<double>::pi;
-constexpr int ownTouch = 10, ownEqMidHz = 13, ownCompRatio = 16, ownCompAttack = 17, ownCompRelease = 18;
 
 uint32_t step (uint32_t& state) noexcept
 {
@@ -27,14 +26,14 @@ float bipolar (uint32_t x) noexcept
 }
 } // namespace
 
-float overrideKnobStart (int settingIndex) noexcept
+float overrideKnobStart (OwnSetting setting) noexcept
 {
-    switch (settingIndex)
+    switch (setting)
     {
-        case ownEqMidHz: return 400.0f;
-        case ownCompRatio: return 4.0f;
-        case ownCompAttack: return 10.0f;
-        case ownCompRelease: return 120.0f;
+        case OwnSetting::eqMidHz: return 400.0f;
+        case OwnSetting::compRatio: return 4.0f;
+        case OwnSetting::compAttack: return 10.0f;
+        case OwnSetting::compRelease: return 120.0f;
         default: return 0.0f;
     }
 }
@@ -175,8 +174,8 @@ void SamplerEngine::applyVoiceRoutes (const EngineParams& params, SamplerVoice& 
 void SamplerEngine::setUpTouch (const EngineParams& params, SamplerVoice& v) noexcept
 {
     const auto& z = *v.zone;
-    const float H = z.isOwn (ownTouch) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownTouch])
-                                       : v.mode != PlayMode::beats ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
+    const float H = z.isOwn (OwnSetting::touch) ? juce::jlimit (0.0f, 1.0f, z.ownValue (OwnSetting::touch))
+                                                : v.mode != PlayMode::beats ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
     v.touchLow = v.touchBright = false;
     if (H < 0.005f)
         return;

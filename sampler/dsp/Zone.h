@@ -8,6 +8,7 @@
 // same names on a ZONE element (the five chop settings together as "chop", cuts as one text, own
 // values as "own_" + name for each set bit).
 
+#include "sampler/dsp/OwnSetting.h"
 #include "sampler/dsp/Sample.h"
 
 #include <array>
@@ -16,8 +17,6 @@
 
 namespace qv::sampler
 {
-constexpr int numOwnValues = 23;
-
 /** How a sound plays: Beats (each key its own sound, as recorded), Melodic (higher keys play it
     higher), Voice (the pitch moves, not the length), Classic (higher keys play faster too). The kit
     has a mode; only a sound's own mode may be followKit. Kits and states store the code (-1..3). */
@@ -52,12 +51,6 @@ constexpr PlayMode kitModeFromCode (int code) noexcept { return (PlayMode) (code
 
 /** A trigger from its code, clamped to 0..3. */
 constexpr Trigger triggerFromCode (int code) noexcept { return (Trigger) (code < 0 ? 0 : code > 3 ? 3 : code); }
-
-/** The kit parameter each own value replaces, by bit of Zone::ownMask. */
-const std::array<const char*, numOwnValues>& ownValueNames();
-
-/** The bit of an own value's name, -1 when there is none. */
-int ownValueIndex (const juce::String& name);
 
 struct Zone
 {
@@ -98,7 +91,7 @@ struct Zone
     bool levelOnArrival = false; // runtime
     bool forceLevel = false;     // runtime
     juce::String label;          // empty: derived, see getDisplayName
-    std::array<float, numOwnValues> ownValues {};
+    std::array<float, numOwnSettings> ownValues {}; // by bitOf (OwnSetting)
     uint32_t ownMask = 0;
     int32_t out = 0;       // output bus 0..15
     int32_t compSlot = -1; // runtime: engine compressor slot
@@ -125,11 +118,14 @@ struct Zone
 
     /** label, else a built-in sound's name, else the file name without its extension. */
     juce::String getDisplayName() const;
-    /** The own compressor is on: bit 15 set and its threshold below -0.05 dB. */
+    /** The own compressor is on: its own threshold, below -0.05 dB. */
     bool hasOwnCompressor() const noexcept;
-    bool isOwn (int index) const noexcept { return (ownMask >> index) & 1u; }
-    void setOwn (int index, float value) noexcept;
-    void clearOwn (int index) noexcept { ownMask &= ~(1u << index); }
+    bool isOwn (OwnSetting setting) const noexcept { return (ownMask >> bitOf (setting)) & 1u; }
+    /** The stored value, whether or not the setting is the sound's own. */
+    float ownValue (OwnSetting setting) const noexcept { return ownValues[(size_t) bitOf (setting)]; }
+    float ownOr (OwnSetting setting, float otherwise) const noexcept { return isOwn (setting) ? ownValue (setting) : otherwise; }
+    void setOwn (OwnSetting setting, float value) noexcept;
+    void clearOwn (OwnSetting setting) noexcept { ownMask &= ~(1u << bitOf (setting)); }
     int span() const noexcept { return hi - lo; }
 };
 

@@ -93,8 +93,8 @@ TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
 
     EXPECT_FALSE (r.knob ("oeqlow").isOwn());
     r.turn ("oeqlow", -12.0);
-    EXPECT_TRUE (p.zones()[0].isOwn (11));
-    EXPECT_FALSE (p.zones()[1].isOwn (11));
+    EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::eqLow));
+    EXPECT_FALSE (p.zones()[1].isOwn (OwnSetting::eqLow));
     EXPECT_TRUE (r.knob ("oeqlow").isOwn());
     const double own1 = level (60), other1 = level (62);
     EXPECT_LT (own1, 0.5 * own0) << own0 << " -> " << own1;
