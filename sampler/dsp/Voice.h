@@ -116,7 +116,7 @@ float overrideKnobStart (OwnSetting setting) noexcept;
     cut from). */
 struct TempoOwner
 {
-    int32_t sync = 1; // 0 the kit's, 1 as recorded, 2 fitted to bars, 3 by ratio
+    TempoSync sync = TempoSync::asRecorded;
     float bpm = 0.0f, bars = 0.0f, syncbars = 0.0f, ratio = 1.0f;
 
     static TempoOwner of (const Zone& z) noexcept { return { z.sync, z.bpm, z.bars, z.syncbars, z.ratio }; }

@@ -40,14 +40,14 @@ float overrideKnobStart (OwnSetting setting) noexcept
 
 double tempoLengthRatio (const TempoOwner& owner, double lengthSeconds, double tempo, bool follow) noexcept
 {
-    const int sync = owner.sync == 0 ? (follow ? 2 : 1) : owner.sync;
+    const auto sync = owner.sync == TempoSync::followKit ? (follow ? TempoSync::fitToBars : TempoSync::asRecorded) : owner.sync;
     double ratio = 1.0;
-    if (sync == 2 && owner.bpm > 0.0f && lengthSeconds > 0.0)
+    if (sync == TempoSync::fitToBars && owner.bpm > 0.0f && lengthSeconds > 0.0)
     {
         const double bars = owner.syncbars > 0.0f ? owner.syncbars : owner.bars;
         ratio = bars * 240.0 / juce::jlimit (20.0, 999.0, tempo) / lengthSeconds;
     }
-    else if (sync == 3)
+    else if (sync == TempoSync::byRatio)
         ratio = owner.ratio;
     if (! (ratio > 0.0) || std::abs (ratio - 1.0) <= 0.002)
         return 1.0;

@@ -58,12 +58,12 @@ void clampZone (Zone& z)
     z.trig = triggerFromCode (codeOf (z.trig));
     z.chopKey = juce::jlimit (1, 127, z.chopKey);
     z.chopCount = juce::jlimit (2, 64, z.chopCount);
-    z.chopStep = juce::jlimit (0, 3, z.chopStep);
+    z.chopStep = chopStepFromCode (codeOf (z.chopStep));
     z.chopSense = juce::jlimit (0.0f, 1.0f, z.chopSense);
-    z.chopBy = juce::jlimit (0, 3, z.chopBy);
-    z.sync = juce::jlimit (0, 3, z.sync);
+    z.chopBy = chopByFromCode (codeOf (z.chopBy));
+    z.sync = tempoSyncFromCode (codeOf (z.sync));
     z.ratio = juce::jlimit (0.25f, 4.0f, z.ratio);
-    z.warp = juce::jlimit (0, 1, z.warp);
+    z.warp = warpFromCode (codeOf (z.warp));
     std::sort (z.cuts.begin(), z.cuts.end());
 }
 } // namespace qv::sampler

@@ -39,9 +39,51 @@ enum class Trigger : int32_t
     onAndOff = 3
 };
 
+/** Whether a sound follows the song's tempo: as the kit says (its "follow" switch chooses
+    between the next two), as recorded, fitted to a number of bars, or by the sound's ratio.
+    Kits store the code (0..3). */
+enum class TempoSync : int32_t
+{
+    followKit = 0,
+    asRecorded = 1,
+    fitToBars = 2,
+    byRatio = 3
+};
+
+/** How a sound is stretched to the tempo: smooth for anything, beats keeps every hit sharp.
+    Kits store the code (0..1). */
+enum class Warp : int32_t
+{
+    smooth = 0,
+    beats = 1
+};
+
+/** How a loop is cut into slices: in beat steps, in equal parts, at each hit, or where the
+    user cut it by hand (Zone::cuts). Kits store the code (0..3). */
+enum class ChopBy : int32_t
+{
+    beatSteps = 0,
+    equalParts = 1,
+    hits = 2,
+    byHand = 3
+};
+
+/** The step ChopBy::beatSteps cuts at. Kits store the code (0..3). */
+enum class ChopStep : int32_t
+{
+    quarter = 0,
+    eighth = 1,
+    sixteenth = 2,
+    thirtySecond = 3
+};
+
 /** The stored code of a mode or a trigger. */
 constexpr int codeOf (PlayMode mode) noexcept { return (int) mode; }
 constexpr int codeOf (Trigger trigger) noexcept { return (int) trigger; }
+constexpr int codeOf (TempoSync sync) noexcept { return (int) sync; }
+constexpr int codeOf (Warp warp) noexcept { return (int) warp; }
+constexpr int codeOf (ChopBy by) noexcept { return (int) by; }
+constexpr int codeOf (ChopStep step) noexcept { return (int) step; }
 
 /** A sound's own mode from its code, clamped to -1..3 as the kit editing keeps it. */
 constexpr PlayMode ownModeFromCode (int code) noexcept { return (PlayMode) (code < -1 ? -1 : code > 3 ? 3 : code); }
@@ -51,6 +93,12 @@ constexpr PlayMode kitModeFromCode (int code) noexcept { return (PlayMode) (code
 
 /** A trigger from its code, clamped to 0..3. */
 constexpr Trigger triggerFromCode (int code) noexcept { return (Trigger) (code < 0 ? 0 : code > 3 ? 3 : code); }
+
+/** Each from its code, clamped into its range as the kit editing keeps it. */
+constexpr TempoSync tempoSyncFromCode (int code) noexcept { return (TempoSync) (code < 0 ? 0 : code > 3 ? 3 : code); }
+constexpr Warp warpFromCode (int code) noexcept { return (Warp) (code < 0 ? 0 : code > 1 ? 1 : code); }
+constexpr ChopBy chopByFromCode (int code) noexcept { return (ChopBy) (code < 0 ? 0 : code > 3 ? 3 : code); }
+constexpr ChopStep chopStepFromCode (int code) noexcept { return (ChopStep) (code < 0 ? 0 : code > 3 ? 3 : code); }
 
 struct Zone
 {
@@ -100,13 +148,13 @@ struct Zone
     int32_t parent = 0;  // id of the sound a part was cut from, 0 = none
     float bpm = 0.0f;
     float bars = 0.0f;
-    int32_t sync = 0;    // 0 the kit's, 1 as recorded, 2 fitted to bars, 3 by ratio
+    TempoSync sync = TempoSync::followKit;
     float syncbars = 0.0f;
     float ratio = 1.0f;  // 0.25..4
-    int32_t warp = 0;    // 0 smooth, 1 beats
+    Warp warp = Warp::smooth;
     bool tempoOnArrival = false; // runtime
-    int32_t chopBy = 2;
-    int32_t chopStep = 2;
+    ChopBy chopBy = ChopBy::hits;
+    ChopStep chopStep = ChopStep::sixteenth;
     int32_t chopCount = 16;
     int32_t chopKey = 36;
     float chopSense = 0.5f;

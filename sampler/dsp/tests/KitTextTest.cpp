@@ -38,11 +38,11 @@ TEST (KitText, StoredFieldsRoundTripAndRuntimeFieldsStayOut)
     z.parent = 4;
     z.bpm = 128.0f;
     z.bars = 2.0f;
-    z.sync = 3;
+    z.sync = TempoSync::byRatio;
     z.ratio = 1.5f;
-    z.warp = 1;
-    z.chopBy = 1;
-    z.chopStep = 3;
+    z.warp = Warp::beats;
+    z.chopBy = ChopBy::equalParts;
+    z.chopStep = ChopStep::thirtySecond;
     z.chopCount = 32;
     z.chopKey = 48;
     z.chopSense = 0.8f;

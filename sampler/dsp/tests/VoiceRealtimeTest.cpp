@@ -237,7 +237,7 @@ TEST (VoiceRealtime, RealStretchersAndEverySoundFeatureStayOffTheAllocator)
         z.root = z.lo;
         z.bpm = 120.0f;
         z.bars = 1.0f;
-        z.sync = i % 3 == 0 ? 2 : i % 3 == 1 ? 3 : 0;
+        z.sync = i % 3 == 0 ? TempoSync::fitToBars : i % 3 == 1 ? TempoSync::byRatio : TempoSync::followKit;
         z.ratio = 1.25f;
         z.mode = i == 4 ? PlayMode::voice : i % 2 == 0 ? PlayMode::beats : PlayMode::melodic;
         z.loop = i % 2 == 1;

@@ -47,9 +47,9 @@ TEST (ZoneEdit, ClampsEveryEditedFieldIntoItsRange)
         { "chop count 100", [] (Zone& z) { z.chopCount = 100; }, [] (const Zone& z) { return z.chopCount == 64; } },
         { "chop key 0", [] (Zone& z) { z.chopKey = 0; }, [] (const Zone& z) { return z.chopKey == 1; } },
         { "ratio 8", [] (Zone& z) { z.ratio = 8.0f; }, [] (const Zone& z) { return z.ratio == 4.0f; } },
-        { "choices out of range", [] (Zone& z) { z.choke = 9; z.mode = (PlayMode) -4; z.trig = (Trigger) 7; z.sync = 5; z.warp = 3; z.chopBy = -1; },
-          [] (const Zone& z) { return z.choke == 8 && z.mode == PlayMode::followKit && z.trig == Trigger::onAndOff && z.sync == 3
-                                      && z.warp == 1 && z.chopBy == 0; } },
+        { "choices out of range", [] (Zone& z) { z.choke = 9; z.mode = (PlayMode) -4; z.trig = (Trigger) 7; z.sync = (TempoSync) 5; z.warp = (Warp) 3; z.chopBy = (ChopBy) -1; },
+          [] (const Zone& z) { return z.choke == 8 && z.mode == PlayMode::followKit && z.trig == Trigger::onAndOff && z.sync == TempoSync::byRatio
+                                      && z.warp == Warp::beats && z.chopBy == ChopBy::beatSteps; } },
         { "choices past the other end", [] (Zone& z) { z.mode = (PlayMode) 7; z.trig = (Trigger) -2; },
           [] (const Zone& z) { return z.mode == PlayMode::classic && z.trig == Trigger::automatic; } },
         { "cuts unsorted", [] (Zone& z) { z.cuts = { 0.5f, 0.1f, 0.3f }; },

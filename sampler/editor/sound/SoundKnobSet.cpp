@@ -95,12 +95,12 @@ void SoundKnobSet::refreshFollowKnobs()
     const auto* zone = soundedit::pickedZone (processor);
     if (zone == nullptr)
         return;
-    int mode = zone->sync;
-    if (mode == 0)
-        mode = kitFollows != nullptr && kitFollows->load() > 0.5f ? 2 : 1;
-    light (ratio, mode == 3);
+    auto mode = zone->sync;
+    if (mode == TempoSync::followKit)
+        mode = kitFollows != nullptr && kitFollows->load() > 0.5f ? TempoSync::fitToBars : TempoSync::asRecorded;
+    light (ratio, mode == TempoSync::byRatio);
     for (auto* k : { fitBars, tempo, length })
-        light (k, mode == 2);
+        light (k, mode == TempoSync::fitToBars);
 }
 
 void SoundKnobSet::light (ZoneKnob* k, bool lit) { setAlpha (k, lit ? 1.0f : 0.45f); }

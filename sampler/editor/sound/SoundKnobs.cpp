@@ -94,13 +94,13 @@ std::vector<SoundKnobSpec> soundFieldKnobs()
                       },
                       [] (Zone& z, double v) {
                           static const float bars[] = { 0.0f, 1.0f, 2.0f, 4.0f, 8.0f };
-                          z.sync = 2;
+                          z.sync = TempoSync::fitToBars;
                           z.syncbars = bars[juce::jlimit (0, 4, toInt (v))];
                       }));
     t.push_back (row ("zratio", "ratio", "under 1 faster, over 1 slower, the pitch kept", 0.25, 4, 1, 1, 0.01, plain (ratio),
                       [] (const Zone& z) { return (double) z.ratio; },
                       [] (Zone& z, double v) {
-                          z.sync = 3;
+                          z.sync = TempoSync::byRatio;
                           z.ratio = (float) v;
                       }));
     t.push_back (row ("zbpm", "tempo", "the loop's own tempo, as recorded", 40, 250, 120, 120, 0.1, plain (bpm),

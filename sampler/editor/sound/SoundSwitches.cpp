@@ -9,19 +9,20 @@ namespace qv::sampler
 namespace
 {
 
+template <typename Mode>
 void bindTempoRow (WordChoice& row, TembrixProcessor& processor, const juce::StringArray& words, const char* title,
-                   const char* hint, int32_t Zone::*field, std::function<void()> after)
+                   const char* hint, Mode Zone::*field, std::function<void()> after)
 {
     row.words = words;
     row.title = title;
     row.hint = hint;
     row.getter = [&processor, field] {
         const int i = soundedit::pickedParent (processor);
-        return i >= 0 ? (int) (processor.getZoneList().zones()[(size_t) i].*field) : 0;
+        return i >= 0 ? codeOf (processor.getZoneList().zones()[(size_t) i].*field) : 0;
     };
     row.setter = [&processor, field, after] (int index) {
         if (soundedit::editAsStep (processor, soundedit::pickedParent (processor),
-                                   [field, index] (Zone& z) { z.*field = index; }))
+                                   [field, index] (Zone& z) { z.*field = (Mode) index; }))
             after();
     };
 }
