@@ -39,7 +39,7 @@ std::vector<Seed> tembrixSeeds()
     p.editZone (0, [] (sampler::Zone& z)
     {
         z.cuts = { 0.25f, 0.5f };
-        z.setOwn (5, 900.0f);
+        z.setOwn (sampler::OwnSetting::cutoff, 900.0f);
         z.out = 2;
         z.label = "tone";
     });

@@ -27,16 +27,16 @@ const juce::Identifier bars ("bars"), bpm ("bpm"), cents ("cents"), choke ("chok
     warp ("warp"), xf ("xf");
 } // namespace names
 
-const std::array<juce::Identifier, numOwnValues>& ownNames()
+const juce::Identifier& ownName (OwnSetting setting)
 {
     static const auto made = []
     {
-        std::array<juce::Identifier, numOwnValues> list;
-        for (size_t i = 0; i < list.size(); ++i)
-            list[i] = juce::Identifier (juce::String ("own_") + ownValueNames()[i]);
+        std::array<juce::Identifier, numOwnSettings> list;
+        for (const auto s : allOwnSettings)
+            list[(size_t) bitOf (s)] = juce::Identifier (juce::String ("own_") + ownSettingName (s));
         return list;
     }();
-    return made;
+    return made[(size_t) bitOf (setting)];
 }
 
 void put (juce::ValueTree& e, const juce::Identifier& name, int value) { e.setProperty (name, value, nullptr); }
@@ -123,14 +123,14 @@ juce::ValueTree zoneElement (const Zone& z)
         put (e, names::bpm, z.bpm);
         put (e, names::bars, z.bars);
     }
-    if (z.sync != 0)
-        put (e, names::sync, (int) z.sync);
+    if (z.sync != TempoSync::followKit)
+        put (e, names::sync, codeOf (z.sync));
     if (z.syncbars != 0.0f)
         put (e, names::syncbars, z.syncbars);
     if (z.ratio != 1.0f)
         put (e, names::ratio, z.ratio);
-    if (z.warp != 0)
-        put (e, names::warp, (int) z.warp);
+    if (z.warp != Warp::smooth)
+        put (e, names::warp, codeOf (z.warp));
     if (z.slice > 0)
         put (e, names::slice, (int) z.slice);
     if (z.source)
@@ -142,14 +142,14 @@ juce::ValueTree zoneElement (const Zone& z)
     if (z.rel)
         put (e, names::rel, 1);
     put (e, names::touchv, 1);
-    for (int i = 0; i < numOwnValues; ++i)
-        if (z.isOwn (i))
-            put (e, ownNames()[(size_t) i], z.ownValues[(size_t) i]);
+    for (const auto s : allOwnSettings)
+        if (z.isOwn (s))
+            put (e, ownName (s), z.ownValue (s));
     if (z.echosend != 1.0f)
         put (e, names::echosend, z.echosend);
     if (z.roomsend != 1.0f)
         put (e, names::roomsend, z.roomsend);
-    put (e, names::chop, juce::String (z.chopBy) + " " + juce::String (z.chopStep) + " " + juce::String (z.chopCount) + " "
+    put (e, names::chop, juce::String (codeOf (z.chopBy)) + " " + juce::String (codeOf (z.chopStep)) + " " + juce::String (z.chopCount) + " "
                         + juce::String (z.chopKey) + " " + juce::String (z.chopSense, 3));
     put (e, names::chopv, 2);
     if (! z.cuts.empty())
@@ -202,28 +202,32 @@ Zone zoneFrom (const juce::ValueTree& e)
     get (e, names::parent, z.parent);
     get (e, names::bpm, z.bpm);
     get (e, names::bars, z.bars);
-    get (e, names::sync, z.sync);
+    // The codes as read, in range or not: the kit's edit rules clamp them.
+    code = codeOf (z.sync);
+    get (e, names::sync, code);
+    z.sync = (TempoSync) code;
     get (e, names::syncbars, z.syncbars);
     get (e, names::ratio, z.ratio);
-    get (e, names::warp, z.warp);
+    code = codeOf (z.warp);
+    get (e, names::warp, code);
+    z.warp = (Warp) code;
     get (e, names::slice, z.slice);
     get (e, names::source, z.source);
     get (e, names::label, z.label);
     get (e, names::rr, z.rr);
     get (e, names::rel, z.rel);
-    for (int i = 0; i < numOwnValues; ++i)
+    for (const auto s : allOwnSettings)
     {
         float value = 0.0f;
-        const auto& name = ownNames()[(size_t) i];
+        const auto& name = ownName (s);
         if (e.hasProperty (name))
         {
             get (e, name, value);
-            z.setOwn (i, value);
+            z.setOwn (s, value);
         }
     }
-    constexpr int touchSlot = 10;
-    if (! e.hasProperty (names::touchv) && ! z.isOwn (touchSlot))
-        z.setOwn (touchSlot, 0.0f);
+    if (! e.hasProperty (names::touchv) && ! z.isOwn (OwnSetting::touch))
+        z.setOwn (OwnSetting::touch, 0.0f);
     get (e, names::echosend, z.echosend);
     get (e, names::roomsend, z.roomsend);
 
@@ -231,16 +235,16 @@ Zone zoneFrom (const juce::ValueTree& e)
     const auto chop = juce::StringArray::fromTokens (e[names::chop].toString(), " ", "");
     if (e.hasProperty (names::chop) && chop.size() == 5)
     {
-        z.chopBy = chop[0].getIntValue();
-        z.chopStep = chop[1].getIntValue();
+        z.chopBy = (ChopBy) chop[0].getIntValue();
+        z.chopStep = (ChopStep) chop[1].getIntValue();
         z.chopCount = chop[2].getIntValue();
         z.chopKey = chop[3].getIntValue();
         const auto sense = chop[4].getFloatValue();
         z.chopSense = std::isfinite (sense) ? sense : 0.5f;
         // Before the chop's meaning changed, "beat steps of 1/16" was merely the untouched default.
-        if (! e.hasProperty (names::chopv) && z.chopBy == 0 && z.chopStep == 2 && z.chopCount == 16
+        if (! e.hasProperty (names::chopv) && z.chopBy == ChopBy::beatSteps && z.chopStep == ChopStep::sixteenth && z.chopCount == 16
             && std::abs (z.chopSense - 0.5f) <= 0.001f && cutsText.isEmpty() && ! z.source)
-            z.chopBy = 2;
+            z.chopBy = ChopBy::hits;
     }
     z.cuts = numbersFrom (cutsText);
     return z;

@@ -218,7 +218,7 @@ void Renderer::run()
         SamplePtr result;
         try
         {
-            result = job.kind == 1 ? renderBeats (*job.sample, job.ratio, stop) : renderSmooth (*job.sample, job.ratio, stop);
+            result = job.kind == Warp::beats ? renderBeats (*job.sample, job.ratio, stop) : renderSmooth (*job.sample, job.ratio, stop);
         }
         catch (const std::bad_alloc&)
         {

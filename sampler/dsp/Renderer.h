@@ -13,6 +13,7 @@
 // never calls anything here. The destructor asks a render in progress to give up between chunks.
 
 #include "sampler/dsp/Sample.h"
+#include "sampler/dsp/Zone.h"
 
 #include <juce_core/juce_core.h>
 
@@ -28,7 +29,7 @@ struct RenderRequest
     juce::String soundName; // the result is filed under it: path, "|", ratio with 4 decimals, "|", warp
     SamplePtr sample;       // the source, never null
     double ratio = 1.0;     // output length over input length
-    int kind = 0;           // 1 beats, anything else smooth
+    Warp kind = Warp::smooth;
 };
 
 /** The stretch's fixed seed, so that a render is the same every time. */

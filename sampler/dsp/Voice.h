@@ -110,13 +110,13 @@ float lfoWave (int shape, double phase, float held, float next) noexcept;
 
 /** The value an own-setting knob starts from when a sound first overrides it: what the sound's
     compressor and EQ use while the setting is not overridden (0 for the rest). */
-float overrideKnobStart (int settingIndex) noexcept;
+float overrideKnobStart (OwnSetting setting) noexcept;
 
 /** The tempo settings of the sound that holds a zone's tempo (the zone itself, or the one it was
     cut from). */
 struct TempoOwner
 {
-    int32_t sync = 1; // 0 the kit's, 1 as recorded, 2 fitted to bars, 3 by ratio
+    TempoSync sync = TempoSync::asRecorded;
     float bpm = 0.0f, bars = 0.0f, syncbars = 0.0f, ratio = 1.0f;
 
     static TempoOwner of (const Zone& z) noexcept { return { z.sync, z.bpm, z.bars, z.syncbars, z.ratio }; }

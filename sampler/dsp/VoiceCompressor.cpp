@@ -9,16 +9,6 @@
 
 namespace qv::sampler
 {
-namespace
-{
-constexpr int ownThresh = 15, ownRatio = 16, ownAttack = 17, ownRelease = 18, ownMakeup = 19, ownAuto = 20;
-
-float ownOr (const Zone& z, int bit, float otherwise) noexcept
-{
-    return z.isOwn (bit) ? z.ownValues[(size_t) bit] : otherwise;
-}
-} // namespace
-
 void SamplerEngine::assignCompressorSlots (ZoneSnapshot& snapshot)
 {
     compressorSlots.assign (snapshot, [this] (int slot) { makeCompressorSlot (slot); });
@@ -84,7 +74,7 @@ void SamplerEngine::runCompressors (const EngineParams& params, float* left, flo
         }
         const bool feedSends = comp.hasSends && ! onBus;
 
-        float threshold = ownOr (z, ownThresh, 0.0f);
+        float threshold = z.ownOr (OwnSetting::compThreshold, 0.0f);
         for (int r = 0; r < std::min (params.routeCount, (int) params.routes.size()); ++r)
         {
             const auto& route = params.routes[(size_t) r];
@@ -92,14 +82,14 @@ void SamplerEngine::runCompressors (const EngineParams& params, float* left, flo
                 threshold += route.depth * 24.0f * params.lfo[(size_t) juce::jlimit (0, 4, route.source)].value;
         }
         threshold = juce::jlimit (-60.0f, 0.0f, threshold);
-        const float ratio = juce::jlimit (1.0f, 30.0f, ownOr (z, ownRatio, 4.0f));
-        const double attackMs = std::max (0.05f, ownOr (z, ownAttack, 10.0f));
-        const double releaseMs = std::max (5.0f, ownOr (z, ownRelease, 120.0f));
+        const float ratio = juce::jlimit (1.0f, 30.0f, z.ownOr (OwnSetting::compRatio, 4.0f));
+        const double attackMs = std::max (0.05f, z.ownOr (OwnSetting::compAttack, 10.0f));
+        const double releaseMs = std::max (5.0f, z.ownOr (OwnSetting::compRelease, 120.0f));
         const float attackCoef = (float) std::exp (-1.0 / (attackMs * 0.001 * sampleRate));
         const float releaseCoef = (float) std::exp (-1.0 / (releaseMs * 0.001 * sampleRate));
         const float slope = 1.0f - 1.0f / ratio;
-        const float autoGain = ownOr (z, ownAuto, 0.0f) > 0.5f ? -threshold * slope * 0.5f : 0.0f;
-        const float gain = std::pow (10.0f, (autoGain + ownOr (z, ownMakeup, 0.0f)) / 20.0f);
+        const float autoGain = z.ownOr (OwnSetting::compAuto, 0.0f) > 0.5f ? -threshold * slope * 0.5f : 0.0f;
+        const float gain = std::pow (10.0f, (autoGain + z.ownOr (OwnSetting::compMakeup, 0.0f)) / 20.0f);
 
         float env = comp.envelope, peak = 0.0f;
         for (int k = 0; k < n; ++k)

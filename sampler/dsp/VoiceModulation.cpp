@@ -12,7 +12,6 @@ namespace qv::sampler
 namespace
 {
 constexpr double pi = juce::MathConstants<double>::pi;
-constexpr int ownTouch = 10, ownEqMidHz = 13, ownCompRatio = 16, ownCompAttack = 17, ownCompRelease = 18;
 
 uint32_t step (uint32_t& state) noexcept
 {
@@ -27,28 +26,28 @@ float bipolar (uint32_t x) noexcept
 }
 } // namespace
 
-float overrideKnobStart (int settingIndex) noexcept
+float overrideKnobStart (OwnSetting setting) noexcept
 {
-    switch (settingIndex)
+    switch (setting)
     {
-        case ownEqMidHz: return 400.0f;
-        case ownCompRatio: return 4.0f;
-        case ownCompAttack: return 10.0f;
-        case ownCompRelease: return 120.0f;
+        case OwnSetting::eqMidHz: return 400.0f;
+        case OwnSetting::compRatio: return 4.0f;
+        case OwnSetting::compAttack: return 10.0f;
+        case OwnSetting::compRelease: return 120.0f;
         default: return 0.0f;
     }
 }
 
 double tempoLengthRatio (const TempoOwner& owner, double lengthSeconds, double tempo, bool follow) noexcept
 {
-    const int sync = owner.sync == 0 ? (follow ? 2 : 1) : owner.sync;
+    const auto sync = owner.sync == TempoSync::followKit ? (follow ? TempoSync::fitToBars : TempoSync::asRecorded) : owner.sync;
     double ratio = 1.0;
-    if (sync == 2 && owner.bpm > 0.0f && lengthSeconds > 0.0)
+    if (sync == TempoSync::fitToBars && owner.bpm > 0.0f && lengthSeconds > 0.0)
     {
         const double bars = owner.syncbars > 0.0f ? owner.syncbars : owner.bars;
         ratio = bars * 240.0 / juce::jlimit (20.0, 999.0, tempo) / lengthSeconds;
     }
-    else if (sync == 3)
+    else if (sync == TempoSync::byRatio)
         ratio = owner.ratio;
     if (! (ratio > 0.0) || std::abs (ratio - 1.0) <= 0.002)
         return 1.0;
@@ -175,8 +174,8 @@ void SamplerEngine::applyVoiceRoutes (const EngineParams& params, SamplerVoice& 
 void SamplerEngine::setUpTouch (const EngineParams& params, SamplerVoice& v) noexcept
 {
     const auto& z = *v.zone;
-    const float H = z.isOwn (ownTouch) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownTouch])
-                                       : v.mode != PlayMode::beats ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
+    const float H = z.isOwn (OwnSetting::touch) ? juce::jlimit (0.0f, 1.0f, z.ownValue (OwnSetting::touch))
+                                                : v.mode != PlayMode::beats ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
     v.touchLow = v.touchBright = false;
     if (H < 0.005f)
         return;

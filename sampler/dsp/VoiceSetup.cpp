@@ -13,27 +13,6 @@ namespace
 {
 constexpr double pi = juce::MathConstants<double>::pi;
 
-enum Own
-{
-    ownAttack = 0,
-    ownDecay,
-    ownSustain,
-    ownRelease,
-    ownFilterType,
-    ownCutoff,
-    ownResonance,
-    ownFilterEnv,
-    ownFilterDecay,
-    ownDrive,
-    ownTouch,
-    ownEqLow,
-    ownEqMid,
-    ownEqMidHz,
-    ownEqHigh,
-    ownTrAttack = 21,
-    ownTrSustain = 22
-};
-
 // The knob ranges modulation moves through: cutoff 20..20000 Hz with 1 kHz in the middle, speed
 // 0.25..4 with 1 in the middle (JUCE's skewed NormalisableRange, written out).
 constexpr double cutoffSkew = -0.69314718055994531 / -3.0154015606;   // ln 0.5 / ln (980 / 19980)
@@ -43,11 +22,6 @@ double cutoffTo0to1 (double hz) noexcept { return std::pow ((hz - 20.0) / 19980.
 double cutoffFrom0to1 (double p) noexcept { return 20.0 + 19980.0 * (p <= 0.0 ? 0.0 : std::exp (std::log (p) / cutoffSkew)); }
 double speedTo0to1 (double s) noexcept { return std::pow ((s - 0.25) / 3.75, speedSkew); }
 double speedFrom0to1 (double p) noexcept { return 0.25 + 3.75 * (p <= 0.0 ? 0.0 : std::exp (std::log (p) / speedSkew)); }
-
-float ownOr (const Zone& z, int bit, float otherwise) noexcept
-{
-    return z.isOwn (bit) ? z.ownValues[(size_t) bit] : otherwise;
-}
 
 float onePole (double ms, double rate) noexcept
 {
@@ -174,24 +148,24 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     v.setupPitch = v.pitch;
 
     const double ms = 0.001 * sampleRate;
-    const float attackMs = z.isOwn (ownAttack) ? z.ownValues[ownAttack] * params.attackScale : params.attack;
+    const float attackMs = z.isOwn (OwnSetting::attack) ? z.ownValue (OwnSetting::attack) * params.attackScale : params.attack;
     k.attackStep = attackMs < 0.05f ? 1.0f : (float) (1.0 / (attackMs * ms));
-    const float decayMs = z.isOwn (ownDecay) ? z.ownValues[ownDecay] * params.decayScale : params.decay;
+    const float decayMs = z.isOwn (OwnSetting::decay) ? z.ownValue (OwnSetting::decay) * params.decayScale : params.decay;
     k.decayCoef = (float) std::exp (-6.9 / (std::max (decayMs, 1.0f) * ms));
-    k.sustain = juce::jlimit (0.0f, 1.0f, z.isOwn (ownSustain) ? z.ownValues[ownSustain] * params.sustain : params.sustain);
-    float releaseMs = z.isOwn (ownRelease) ? z.ownValues[ownRelease] * params.releaseScale : params.release;
+    k.sustain = juce::jlimit (0.0f, 1.0f, z.isOwn (OwnSetting::sustain) ? z.ownValue (OwnSetting::sustain) * params.sustain : params.sustain);
+    float releaseMs = z.isOwn (OwnSetting::release) ? z.ownValue (OwnSetting::release) * params.releaseScale : params.release;
     // Beats: a hit always lets go in 30 ms, whatever the release knob says.
     releaseMs = v.mode == PlayMode::beats ? 30.0f : std::max (releaseMs, 5.0f);
     k.releaseCoef = (float) std::exp (-9.21 / (releaseMs * ms));
-    const float filterDecayMs = z.isOwn (ownFilterDecay) ? z.ownValues[ownFilterDecay] * params.filterDecayScale : params.filterDecay;
+    const float filterDecayMs = z.isOwn (OwnSetting::filterDecay) ? z.ownValue (OwnSetting::filterDecay) * params.filterDecayScale : params.filterDecay;
     k.filterDecayCoef = (float) std::exp (-6.9 / (std::max (filterDecayMs, 5.0f) * ms));
 
-    k.filterType = z.isOwn (ownFilterType) ? juce::jlimit (0, 2, (int) z.ownValues[ownFilterType]) : params.filterType;
+    k.filterType = z.isOwn (OwnSetting::filterType) ? juce::jlimit (0, 2, (int) z.ownValue (OwnSetting::filterType)) : params.filterType;
     // A sound's own cutoff is relative to the kit's: 10 kHz under a 10 kHz kit cutoff is 5 kHz.
-    k.cutoff = z.isOwn (ownCutoff) ? juce::jlimit (20.0f, 20000.0f, z.ownValues[ownCutoff] * params.cutoff / 20000.0f) : params.cutoff;
-    const float resonance = ownOr (z, ownResonance, 0.0f) + params.resonance;
-    k.filterEnvAmount = z.isOwn (ownFilterEnv) ? juce::jlimit (-1.0f, 1.0f, z.ownValues[ownFilterEnv] + params.filterEnv) : params.filterEnv;
-    k.drive = z.isOwn (ownDrive) ? juce::jlimit (0.0f, 1.0f, z.ownValues[ownDrive]) : 0.0f;
+    k.cutoff = z.isOwn (OwnSetting::cutoff) ? juce::jlimit (20.0f, 20000.0f, z.ownValue (OwnSetting::cutoff) * params.cutoff / 20000.0f) : params.cutoff;
+    const float resonance = z.ownOr (OwnSetting::resonance, 0.0f) + params.resonance;
+    k.filterEnvAmount = z.isOwn (OwnSetting::filterEnv) ? juce::jlimit (-1.0f, 1.0f, z.ownValue (OwnSetting::filterEnv) + params.filterEnv) : params.filterEnv;
+    k.drive = z.isOwn (OwnSetting::drive) ? juce::jlimit (0.0f, 1.0f, z.ownValue (OwnSetting::drive)) : 0.0f;
     k.driveAmount = k.drive > 0.001f ? 1.0f + 8.0f * k.drive : 0.0f;
     k.driveNorm = k.drive > 0.001f ? 1.0f / std::sqrt (k.driveAmount) : 1.0f;
     // MPE's timbre (controller 74) opens or closes the filter around its middle.
@@ -216,10 +190,10 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.echoSend = z.echosend * v.modEcho;
     k.roomSend = z.roomsend * v.modRoom;
 
-    k.eqTarget[0] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqLow, 0.0f) + v.modEq[0]);
-    k.eqTarget[1] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqMid, 0.0f) + v.modEq[1]);
-    k.eqTarget[2] = juce::jlimit (-18.0f, 18.0f, ownOr (z, ownEqHigh, 0.0f) + v.modEq[2]);
-    k.eqMidTarget = juce::jlimit (40.0f, 5000.0f, ownOr (z, ownEqMidHz, 400.0f));
+    k.eqTarget[0] = juce::jlimit (-18.0f, 18.0f, z.ownOr (OwnSetting::eqLow, 0.0f) + v.modEq[0]);
+    k.eqTarget[1] = juce::jlimit (-18.0f, 18.0f, z.ownOr (OwnSetting::eqMid, 0.0f) + v.modEq[1]);
+    k.eqTarget[2] = juce::jlimit (-18.0f, 18.0f, z.ownOr (OwnSetting::eqHigh, 0.0f) + v.modEq[2]);
+    k.eqMidTarget = juce::jlimit (40.0f, 5000.0f, z.ownOr (OwnSetting::eqMidHz, 400.0f));
     k.eqSmooth = (float) (1.0 - std::exp (-16.0 / (sampleRate * 0.02)));
     auto audible = [] (float dB) { return std::abs (dB) > 0.01f; };
     auto settling = [] (float dB) { return std::abs (dB) >= 0.01f; };
@@ -227,8 +201,8 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     k.eqOn = targeted || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
     k.eqSettling = k.eqOn && ! targeted;
 
-    k.trAttack = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrAttack, 0.0f) + v.modAttack);
-    k.trSustain = juce::jlimit (-1.0f, 1.0f, ownOr (z, ownTrSustain, 0.0f) + v.modSustain);
+    k.trAttack = juce::jlimit (-1.0f, 1.0f, z.ownOr (OwnSetting::trAttack, 0.0f) + v.modAttack);
+    k.trSustain = juce::jlimit (-1.0f, 1.0f, z.ownOr (OwnSetting::trSustain, 0.0f) + v.modSustain);
     k.trOn = k.trAttack != 0.0f || k.trSustain != 0.0f;
     k.extras = v.touchLow || v.touchBright || k.trOn || k.eqOn;
     if (k.trOn)

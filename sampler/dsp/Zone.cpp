@@ -5,26 +5,6 @@
 
 namespace qv::sampler
 {
-const std::array<const char*, numOwnValues>& ownValueNames()
-{
-    static const std::array<const char*, numOwnValues> names {
-        "attack",     "decay",      "sustain",     "release",    "ftype",     "cutoff",
-        "reso",       "fenv",       "fdecay",      "drive",      "touch",     "eqlow",
-        "eqmid",      "eqmidhz",    "eqhigh",      "compthresh", "compratio", "compattack",
-        "comprelease", "compmakeup", "compauto",   "trattack",   "trsustain"
-    };
-    return names;
-}
-
-int ownValueIndex (const juce::String& name)
-{
-    const auto& names = ownValueNames();
-    for (int i = 0; i < numOwnValues; ++i)
-        if (name == names[(size_t) i])
-            return i;
-    return -1;
-}
-
 juce::String Zone::getDisplayName() const
 {
     if (label.isNotEmpty())
@@ -38,15 +18,14 @@ juce::String Zone::getDisplayName() const
 
 bool Zone::hasOwnCompressor() const noexcept
 {
-    return isOwn (15) && ownValues[15] < -0.05f;
+    return isOwn (OwnSetting::compThreshold) && ownValue (OwnSetting::compThreshold) < -0.05f;
 }
 
-void Zone::setOwn (int index, float value) noexcept
+void Zone::setOwn (OwnSetting setting, float value) noexcept
 {
-    if (index < 0 || index >= numOwnValues)
-        return;
-    ownValues[(size_t) index] = value;
-    ownMask |= 1u << index;
+    jassert (bitOf (setting) >= 0 && bitOf (setting) < numOwnSettings);
+    ownValues[(size_t) bitOf (setting)] = value;
+    ownMask |= 1u << bitOf (setting);
 }
 
 namespace
@@ -79,12 +58,12 @@ void clampZone (Zone& z)
     z.trig = triggerFromCode (codeOf (z.trig));
     z.chopKey = juce::jlimit (1, 127, z.chopKey);
     z.chopCount = juce::jlimit (2, 64, z.chopCount);
-    z.chopStep = juce::jlimit (0, 3, z.chopStep);
+    z.chopStep = chopStepFromCode (codeOf (z.chopStep));
     z.chopSense = juce::jlimit (0.0f, 1.0f, z.chopSense);
-    z.chopBy = juce::jlimit (0, 3, z.chopBy);
-    z.sync = juce::jlimit (0, 3, z.sync);
+    z.chopBy = chopByFromCode (codeOf (z.chopBy));
+    z.sync = tempoSyncFromCode (codeOf (z.sync));
     z.ratio = juce::jlimit (0.25f, 4.0f, z.ratio);
-    z.warp = juce::jlimit (0, 1, z.warp);
+    z.warp = warpFromCode (codeOf (z.warp));
     std::sort (z.cuts.begin(), z.cuts.end());
 }
 } // namespace qv::sampler

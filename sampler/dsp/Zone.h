@@ -8,6 +8,7 @@
 // same names on a ZONE element (the five chop settings together as "chop", cuts as one text, own
 // values as "own_" + name for each set bit).
 
+#include "sampler/dsp/OwnSetting.h"
 #include "sampler/dsp/Sample.h"
 
 #include <array>
@@ -16,8 +17,6 @@
 
 namespace qv::sampler
 {
-constexpr int numOwnValues = 23;
-
 /** How a sound plays: Beats (each key its own sound, as recorded), Melodic (higher keys play it
     higher), Voice (the pitch moves, not the length), Classic (higher keys play faster too). The kit
     has a mode; only a sound's own mode may be followKit. Kits and states store the code (-1..3). */
@@ -40,9 +39,51 @@ enum class Trigger : int32_t
     onAndOff = 3
 };
 
+/** Whether a sound follows the song's tempo: as the kit says (its "follow" switch chooses
+    between the next two), as recorded, fitted to a number of bars, or by the sound's ratio.
+    Kits store the code (0..3). */
+enum class TempoSync : int32_t
+{
+    followKit = 0,
+    asRecorded = 1,
+    fitToBars = 2,
+    byRatio = 3
+};
+
+/** How a sound is stretched to the tempo: smooth for anything, beats keeps every hit sharp.
+    Kits store the code (0..1). */
+enum class Warp : int32_t
+{
+    smooth = 0,
+    beats = 1
+};
+
+/** How a loop is cut into slices: in beat steps, in equal parts, at each hit, or where the
+    user cut it by hand (Zone::cuts). Kits store the code (0..3). */
+enum class ChopBy : int32_t
+{
+    beatSteps = 0,
+    equalParts = 1,
+    hits = 2,
+    byHand = 3
+};
+
+/** The step ChopBy::beatSteps cuts at. Kits store the code (0..3). */
+enum class ChopStep : int32_t
+{
+    quarter = 0,
+    eighth = 1,
+    sixteenth = 2,
+    thirtySecond = 3
+};
+
 /** The stored code of a mode or a trigger. */
 constexpr int codeOf (PlayMode mode) noexcept { return (int) mode; }
 constexpr int codeOf (Trigger trigger) noexcept { return (int) trigger; }
+constexpr int codeOf (TempoSync sync) noexcept { return (int) sync; }
+constexpr int codeOf (Warp warp) noexcept { return (int) warp; }
+constexpr int codeOf (ChopBy by) noexcept { return (int) by; }
+constexpr int codeOf (ChopStep step) noexcept { return (int) step; }
 
 /** A sound's own mode from its code, clamped to -1..3 as the kit editing keeps it. */
 constexpr PlayMode ownModeFromCode (int code) noexcept { return (PlayMode) (code < -1 ? -1 : code > 3 ? 3 : code); }
@@ -53,11 +94,11 @@ constexpr PlayMode kitModeFromCode (int code) noexcept { return (PlayMode) (code
 /** A trigger from its code, clamped to 0..3. */
 constexpr Trigger triggerFromCode (int code) noexcept { return (Trigger) (code < 0 ? 0 : code > 3 ? 3 : code); }
 
-/** The kit parameter each own value replaces, by bit of Zone::ownMask. */
-const std::array<const char*, numOwnValues>& ownValueNames();
-
-/** The bit of an own value's name, -1 when there is none. */
-int ownValueIndex (const juce::String& name);
+/** Each from its code, clamped into its range as the kit editing keeps it. */
+constexpr TempoSync tempoSyncFromCode (int code) noexcept { return (TempoSync) (code < 0 ? 0 : code > 3 ? 3 : code); }
+constexpr Warp warpFromCode (int code) noexcept { return (Warp) (code < 0 ? 0 : code > 1 ? 1 : code); }
+constexpr ChopBy chopByFromCode (int code) noexcept { return (ChopBy) (code < 0 ? 0 : code > 3 ? 3 : code); }
+constexpr ChopStep chopStepFromCode (int code) noexcept { return (ChopStep) (code < 0 ? 0 : code > 3 ? 3 : code); }
 
 struct Zone
 {
@@ -98,7 +139,7 @@ struct Zone
     bool levelOnArrival = false; // runtime
     bool forceLevel = false;     // runtime
     juce::String label;          // empty: derived, see getDisplayName
-    std::array<float, numOwnValues> ownValues {};
+    std::array<float, numOwnSettings> ownValues {}; // by bitOf (OwnSetting)
     uint32_t ownMask = 0;
     int32_t out = 0;       // output bus 0..15
     int32_t compSlot = -1; // runtime: engine compressor slot
@@ -107,13 +148,13 @@ struct Zone
     int32_t parent = 0;  // id of the sound a part was cut from, 0 = none
     float bpm = 0.0f;
     float bars = 0.0f;
-    int32_t sync = 0;    // 0 the kit's, 1 as recorded, 2 fitted to bars, 3 by ratio
+    TempoSync sync = TempoSync::followKit;
     float syncbars = 0.0f;
     float ratio = 1.0f;  // 0.25..4
-    int32_t warp = 0;    // 0 smooth, 1 beats
+    Warp warp = Warp::smooth;
     bool tempoOnArrival = false; // runtime
-    int32_t chopBy = 2;
-    int32_t chopStep = 2;
+    ChopBy chopBy = ChopBy::hits;
+    ChopStep chopStep = ChopStep::sixteenth;
     int32_t chopCount = 16;
     int32_t chopKey = 36;
     float chopSense = 0.5f;
@@ -125,11 +166,14 @@ struct Zone
 
     /** label, else a built-in sound's name, else the file name without its extension. */
     juce::String getDisplayName() const;
-    /** The own compressor is on: bit 15 set and its threshold below -0.05 dB. */
+    /** The own compressor is on: its own threshold, below -0.05 dB. */
     bool hasOwnCompressor() const noexcept;
-    bool isOwn (int index) const noexcept { return (ownMask >> index) & 1u; }
-    void setOwn (int index, float value) noexcept;
-    void clearOwn (int index) noexcept { ownMask &= ~(1u << index); }
+    bool isOwn (OwnSetting setting) const noexcept { return (ownMask >> bitOf (setting)) & 1u; }
+    /** The stored value, whether or not the setting is the sound's own. */
+    float ownValue (OwnSetting setting) const noexcept { return ownValues[(size_t) bitOf (setting)]; }
+    float ownOr (OwnSetting setting, float otherwise) const noexcept { return isOwn (setting) ? ownValue (setting) : otherwise; }
+    void setOwn (OwnSetting setting, float value) noexcept;
+    void clearOwn (OwnSetting setting) noexcept { ownMask &= ~(1u << bitOf (setting)); }
     int span() const noexcept { return hi - lo; }
 };
 

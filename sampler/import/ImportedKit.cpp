@@ -14,8 +14,6 @@ namespace
 float clampedOrZero (float v, float lo, float hi) { return std::isfinite (v) ? juce::jlimit (lo, hi, v) : 0.0f; }
 
 juce::String plural (int n, const char* one, const char* many) { return juce::String (n) + (n == 1 ? one : many); }
-
-void setOwn (Zone& z, const char* name, float value) { z.setOwn (ownValueIndex (name), value); }
 } // namespace
 
 Zone zoneFromRegion (const ImportedRegion& r, int rrSet)
@@ -50,19 +48,19 @@ Zone zoneFromRegion (const ImportedRegion& r, int rrSet)
     z.rr = rrSet;
     z.rel = r.releaseTrigger;
     if (r.attack >= 0.0f)
-        setOwn (z, "attack", juce::jlimit (0.0f, 10000.0f, r.attack));
+        z.setOwn (OwnSetting::attack, juce::jlimit (0.0f, 10000.0f, r.attack));
     if (r.decay >= 0.0f)
-        setOwn (z, "decay", juce::jlimit (1.0f, 20000.0f, r.decay));
+        z.setOwn (OwnSetting::decay, juce::jlimit (1.0f, 20000.0f, r.decay));
     if (r.sustain >= 0.0f)
-        setOwn (z, "sustain", juce::jlimit (0.0f, 1.0f, r.sustain));
+        z.setOwn (OwnSetting::sustain, juce::jlimit (0.0f, 1.0f, r.sustain));
     if (r.release >= 0.0f)
-        setOwn (z, "release", juce::jlimit (1.0f, 20000.0f, r.release));
+        z.setOwn (OwnSetting::release, juce::jlimit (1.0f, 20000.0f, r.release));
     if (r.filterType >= 0)
     {
-        setOwn (z, "ftype", (float) juce::jlimit (0, 2, r.filterType));
-        setOwn (z, "cutoff", clampedOrZero (r.cutoff, 20.0f, 20000.0f));
+        z.setOwn (OwnSetting::filterType, (float) juce::jlimit (0, 2, r.filterType));
+        z.setOwn (OwnSetting::cutoff, clampedOrZero (r.cutoff, 20.0f, 20000.0f));
         if (r.resonance >= 0.0f)
-            setOwn (z, "reso", juce::jlimit (0.0f, 1.0f, r.resonance));
+            z.setOwn (OwnSetting::resonance, juce::jlimit (0.0f, 1.0f, r.resonance));
     }
     return z;
 }

@@ -62,10 +62,10 @@ std::vector<double> findSlices (const Zone& zone, double hostBpm)
     std::vector<double> points { s };
     switch (zone.chopBy)
     {
-        case 0:
+        case ChopBy::beatSteps:
         {
             static constexpr int divisions[] = { 1, 2, 4, 8 };
-            const int div = divisions[juce::jlimit (0, 3, (int) zone.chopStep)];
+            const int div = divisions[juce::jlimit (0, 3, codeOf (zone.chopStep))];
             const double step = 60.0 / tempoOf (zone, hostBpm) / div / dur;
             for (int k = 1;; ++k)
             {
@@ -76,14 +76,14 @@ std::vector<double> findSlices (const Zone& zone, double hostBpm)
             }
             break;
         }
-        case 1:
+        case ChopBy::equalParts:
         {
             const int count = zone.chopCount <= 1 ? 2 : std::min ((int) zone.chopCount, 128);
             for (int i = 1; i < count; ++i)
                 points.push_back (s + (e - s) * i / count);
             break;
         }
-        case 2:
+        case ChopBy::hits:
         {
             const double sense = std::isfinite (zone.chopSense) ? juce::jlimit (0.0, 1.0, (double) zone.chopSense) : 0.5;
             const double threshold = (1.0 - sense) * 0.9 + 0.02;

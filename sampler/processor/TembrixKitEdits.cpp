@@ -137,22 +137,18 @@ void TembrixProcessor::setSoundTempo (int zone, float bars, float bpm)
     editZone (zone, [bars, bpm] (Zone& z) { kits::applyTempo (z, bars, bpm); });
 }
 
-void TembrixProcessor::setZoneOverride (int zone, int slot, float value)
+void TembrixProcessor::setZoneOverride (int zone, OwnSetting setting, float value)
 {
-    if (slot < 0 || slot >= numOwnValues)
-        return;
     const undo::EditScope step (&history());
     const juce::ScopedLock hold (kitService.lock());
-    editZone (zone, [slot, value] (Zone& z) { z.setOwn (slot, value); });
+    editZone (zone, [setting, value] (Zone& z) { z.setOwn (setting, value); });
 }
 
-void TembrixProcessor::clearZoneOverride (int zone, int slot)
+void TembrixProcessor::clearZoneOverride (int zone, OwnSetting setting)
 {
-    if (slot < 0 || slot >= numOwnValues)
-        return;
     const undo::EditScope step (&history());
     const juce::ScopedLock hold (kitService.lock());
-    editZone (zone, [slot] (Zone& z) { z.clearOwn (slot); });
+    editZone (zone, [setting] (Zone& z) { z.clearOwn (setting); });
 }
 
 juce::String TembrixProcessor::suggestKitName() const { return kits::suggestKitName (kitService.list().zones(), kitService.name()); }

@@ -318,8 +318,8 @@ public:
     int addPartAsSound (int zone, double from, double to, int key, bool replace);
     int moveSoundKeys (int zone, int fromKey, int toKey, bool copy);
     void setSoundTempo (int zone, float bars, float bpm);
-    void setZoneOverride (int zone, int slot, float value);
-    void clearZoneOverride (int zone, int slot);
+    void setZoneOverride (int zone, OwnSetting setting, float value);
+    void clearZoneOverride (int zone, OwnSetting setting);
     juce::String suggestKitName() const;
     void setZoneOutput (int zone, int output);
 

@@ -181,7 +181,7 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
         z.source = true;
         z.mode = PlayMode::beats;
         z.tempoOnArrival = true;
-        z.chopBy = 2;
+        z.chopBy = ChopBy::hits;
         z.chopKey = k;
     }
     else

@@ -78,14 +78,14 @@ bool TembrixProcessor::syncStretchedSounds()
                     decides = &*it;
                     break;
                 }
-        int sync = decides->sync;
-        if (sync == 0)
-            sync = follow ? 2 : 1;
+        auto sync = decides->sync;
+        if (sync == TempoSync::followKit)
+            sync = follow ? TempoSync::fitToBars : TempoSync::asRecorded;
         double h = 0.0;
         const double seconds = z.sample->getLengthSeconds();
-        if (sync == 2 && decides->bpm > 0.0f && seconds > 0.0)
+        if (sync == TempoSync::fitToBars && decides->bpm > 0.0f && seconds > 0.0)
             h = (decides->syncbars > 0.0f ? decides->syncbars : decides->bars) * 240.0 / tempo / seconds;
-        else if (sync == 3)
+        else if (sync == TempoSync::byRatio)
             h = decides->ratio;
 
         if (h <= 0.0 || std::abs (h - 1.0) < 0.002)
@@ -99,7 +99,7 @@ bool TembrixProcessor::syncStretchedSounds()
             continue;
         }
         const double ratio = keyRatio (h);
-        const auto key = z.path + "|" + juce::String (ratio, 4) + "|" + juce::String (decides->warp);
+        const auto key = z.path + "|" + juce::String (ratio, 4) + "|" + juce::String (codeOf (decides->warp));
         if (z.renderKey == key && z.rendered != nullptr)
             continue;
         if (auto cached = renders.find (key); cached != renders.end())

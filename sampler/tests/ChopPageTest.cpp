@@ -85,7 +85,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
 
     auto loop = twoBarLoop();
     loop.chopCount = 12;
-    loop.chopStep = 3;
+    loop.chopStep = ChopStep::thirtySecond;
     p.setZones ({ loop });
     p.kit().list().pickedZone = 0;
     panel.tick();
@@ -99,7 +99,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
                            Case { 2, false, true, "every: 1/32" }, Case { 3, false, false, "every: 1/32" } })
     {
         page.chop.chopBy.setter (c.by);
-        EXPECT_EQ (p.zones()[0].chopBy, c.by);
+        EXPECT_EQ (codeOf (p.zones()[0].chopBy), c.by);
         EXPECT_EQ (shows (page.chop.every), c.every) << c.by;
         EXPECT_EQ (shows (sense), c.sensitivity) << c.by;
         EXPECT_EQ (page.chop.every.caption, c.caption) << c.by;
@@ -115,7 +115,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
     p.history().commit();
     ASSERT_TRUE (shows (sense));
     p.history().undo();
-    ASSERT_EQ (p.zones()[0].chopBy, 3);
+    ASSERT_EQ (p.zones()[0].chopBy, ChopBy::byHand);
     panel.tick();
     EXPECT_FALSE (shows (sense));
     EXPECT_FALSE (shows (page.chop.every));

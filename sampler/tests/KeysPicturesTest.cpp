@@ -71,7 +71,7 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
                     z.le = 0.75f;
                     z.fin = 40.0f;
                     z.fout = 120.0f;
-                    z.chopBy = 3;
+                    z.chopBy = ChopBy::byHand;
                     z.cuts = { 0.25f, 0.5f, 0.75f };
                 });
                 p.setLastKey (62);

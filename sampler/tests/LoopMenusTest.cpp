@@ -249,7 +249,7 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     for (const auto& z : p.zones())
         parts += z.parent == loopId ? 1 : 0;
     EXPECT_GE (parts, 8);
-    EXPECT_EQ (p.zones()[0].chopBy, 2) << "at its hits";
+    EXPECT_EQ (p.zones()[0].chopBy, ChopBy::hits) << "at its hits";
     EXPECT_EQ (panel.section(), "KEYS");
     EXPECT_EQ (panel.tab(), "CHOP");
     p.history().commit();

@@ -134,10 +134,10 @@ TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
     auto& panel = rig.panel();
     auto& page = movePage (rig);
     p.kit().list().pickedZone = 0;
-    const int own[] = { 0, 5, 11, 15 }; // attack, cutoff, low EQ, compressor threshold
+    const OwnSetting own[] = { OwnSetting::attack, OwnSetting::cutoff, OwnSetting::eqLow, OwnSetting::compThreshold };
     p.editZone (0, [&own] (Zone& z) {
-        for (int i : own)
-            z.setOwn (i, 0.5f);
+        for (const auto s : own)
+            z.setOwn (s, 0.5f);
     });
     const auto id = "@" + juce::String (p.zones()[0].id);
     const auto textOf = [] (const juce::PopupMenu& menu, int itemId) {
@@ -168,9 +168,9 @@ TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
 
     p.history().clear();
     const auto made = page.edits.makeKnobModMenu ("ocutoff" + id);
-    page.edits.applyKnobModChoice ("ocutoff" + id, made.macro, made.overrideIndex, made.paramIndex, 20);
-    EXPECT_FALSE (p.zones()[0].isOwn (5));
-    EXPECT_TRUE (p.zones()[0].isOwn (0)) << "only that value goes back";
+    page.edits.applyKnobModChoice ("ocutoff" + id, made.macro, made.overrideSetting, made.paramIndex, 20);
+    EXPECT_FALSE (p.zones()[0].isOwn (OwnSetting::cutoff));
+    EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::attack)) << "only that value goes back";
     EXPECT_EQ (panel.statusLine().text(), "it follows the kit again");
     EXPECT_EQ (steps (p), 1u);
 }

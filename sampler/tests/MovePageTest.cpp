@@ -363,8 +363,8 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
     EXPECT_EQ (page.lfoShapeButtons[0]->caption, "random");
 
     // The knob's menu: the wheel's own name, not an LFO number.
-    page.edits.applyKnobModChoice ("cutoff", -1, -1, -1, 33);
-    page.edits.applyKnobModChoice ("cutoff", -1, -1, -1, 4);
+    page.edits.applyKnobModChoice ("cutoff", -1, std::nullopt, -1, 33);
+    page.edits.applyKnobModChoice ("cutoff", -1, std::nullopt, -1, 4);
     EXPECT_EQ (rig.panel().statusLine().text(), "cutoff no longer follows mod wheel");
     EXPECT_TRUE (model.copyLfoRoutes().empty());
 }

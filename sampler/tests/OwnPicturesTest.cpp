@@ -13,9 +13,9 @@ namespace
 Zone picked()
 {
     auto z = soundfixtures::bell();
-    z.setOwn (0, 40.0f);   // its own attack
-    z.setOwn (5, 1800.0f); // its own cutoff
-    z.setOwn (4, 2.0f);    // its own high pass
+    z.setOwn (OwnSetting::attack, 40.0f);   // its own attack
+    z.setOwn (OwnSetting::cutoff, 1800.0f); // its own cutoff
+    z.setOwn (OwnSetting::filterType, 2.0f);    // its own high pass
     return z;
 }
 } // namespace

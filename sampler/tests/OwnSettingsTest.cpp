@@ -118,7 +118,7 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
     {
         const char* page;
         const char* key;
-        int slot;
+        OwnSetting setting;
         double value;
         double hz;
         double from, to; // where the level is measured while the key is held
@@ -126,8 +126,8 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
         float kitValue;
     };
     const Case cases[] = {
-        { "FILTER", "ocutoff", 5, 250.0, 3000.0, 0.3, 0.8, "cutoff", 8000.0f }, // its own filter closes on its tone
-        { "ENV", "osustain", 2, 0.0, 220.0, 1.4, 1.8, "sustain", 0.5f },        // it dies away while held
+        { "FILTER", "ocutoff", OwnSetting::cutoff, 250.0, 3000.0, 0.3, 0.8, "cutoff", 8000.0f }, // its own filter closes on its tone
+        { "ENV", "osustain", OwnSetting::sustain, 0.0, 220.0, 1.4, 1.8, "sustain", 0.5f },     // it dies away while held
     };
     for (const auto& c : cases)
     {
@@ -139,9 +139,9 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
 
         r.page->own.whose.setter (1);
         r.turn (c.key, c.value);
-        EXPECT_TRUE (p.zones()[0].isOwn (c.slot));
-        EXPECT_FALSE (p.zones()[1].isOwn (c.slot));
-        EXPECT_NEAR (p.zones()[0].ownValues[(size_t) c.slot], c.value, 1.0);
+        EXPECT_TRUE (p.zones()[0].isOwn (c.setting));
+        EXPECT_FALSE (p.zones()[1].isOwn (c.setting));
+        EXPECT_NEAR (p.zones()[0].ownValue (c.setting), c.value, 1.0);
         EXPECT_TRUE (r.page->own.knobs.knob (c.key)->isOwn());
         const double own1 = r.level (60, c.from, c.to), other1 = r.level (62, c.from, c.to);
         EXPECT_LT (own1, 0.2 * own0) << own0 << " -> " << own1;
@@ -152,12 +152,12 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
         p.setPlain (c.kitParam, c.kitValue);
         r.page->own.knobs.refresh();
         EXPECT_NEAR (r.page->own.knobs.knob (c.key)->value(), c.value, 1.0);
-        EXPECT_NEAR (p.zones()[0].ownValues[(size_t) c.slot], c.value, 1.0);
+        EXPECT_NEAR (p.zones()[0].ownValue (c.setting), c.value, 1.0);
         p.setPlain (c.kitParam, kitWas);
 
         // Back on WHOLE KIT the sound keeps its own value and the kit's knobs edit the kit.
         r.page->own.whose.setter (0);
-        EXPECT_TRUE (p.zones()[0].isOwn (c.slot));
+        EXPECT_TRUE (p.zones()[0].isOwn (c.setting));
         EXPECT_NEAR (r.level (60, c.from, c.to), own1, 0.05 * own0 + 1.0e-4);
     }
 }
@@ -179,14 +179,14 @@ TEST (TembrixOwnSettings, ItsFilterTypeIsTheSoundsOwnAndOneUndoStep)
     type.setter (2); // a high pass at the kit's open cutoff leaves nothing of the low tone
     p.history().commit();
     EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
-    EXPECT_TRUE (p.zones()[0].isOwn (4));
-    EXPECT_FALSE (p.zones()[1].isOwn (4));
+    EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::filterType));
+    EXPECT_FALSE (p.zones()[1].isOwn (OwnSetting::filterType));
     EXPECT_EQ (type.selectedIndex(), 2);
     EXPECT_LT (r.level (60, 0.3, 0.8), 0.1 * own0);
     EXPECT_NEAR (r.level (62, 0.3, 0.8), other0, 0.03 * other0);
 
     p.history().undo();
-    EXPECT_FALSE (p.zones()[0].isOwn (4));
+    EXPECT_FALSE (p.zones()[0].isOwn (OwnSetting::filterType));
     EXPECT_EQ (type.selectedIndex(), 0);
 
     // Without a picked sound the choice shows the first word and changes nothing.
@@ -195,7 +195,7 @@ TEST (TembrixOwnSettings, ItsFilterTypeIsTheSoundsOwnAndOneUndoStep)
     EXPECT_EQ (type.selectedIndex(), 0);
     type.setter (1);
     for (const auto& z : p.zones())
-        EXPECT_FALSE (z.isOwn (4));
+        EXPECT_FALSE (z.isOwn (OwnSetting::filterType));
 }
 
 TEST (TembrixOwnSettings, TheMixPagesCarryThePickedSoundsDriveAndSends)
@@ -222,8 +222,8 @@ TEST (TembrixOwnSettings, TheMixPagesCarryThePickedSoundsDriveAndSends)
         }
         else
         {
-            EXPECT_TRUE (p.zones()[0].isOwn (9));
-            EXPECT_FALSE (p.zones()[1].isOwn (9));
+            EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::drive));
+            EXPECT_FALSE (p.zones()[1].isOwn (OwnSetting::drive));
         }
         p.kit().list().pickedZone = -1;
         r.rig.panel().tick();

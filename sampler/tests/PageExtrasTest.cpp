@@ -77,7 +77,7 @@ Zone squeezed (bool ownCompressor)
 {
     auto z = soundfixtures::bell();
     if (ownCompressor)
-        z.setOwn (15, -30.0f); // its own threshold: the sound compresses on its own
+        z.setOwn (OwnSetting::compThreshold, -30.0f); // its own threshold: the sound compresses on its own
     return z;
 }
 
@@ -376,9 +376,9 @@ TEST (TembrixPunchMeter, TheTickTakesThePickedSoundsSqueezeAndLetsItFall)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto loud = soundfixtures::on (soundfixtures::tone (220.0, 4.0), 60);
-    loud.setOwn (15, -30.0f);
+    loud.setOwn (OwnSetting::compThreshold, -30.0f);
     auto other = soundfixtures::on (soundfixtures::tone (330.0, 4.0), 62);
-    other.setOwn (15, -30.0f);
+    other.setOwn (OwnSetting::compThreshold, -30.0f);
     auto plain = soundfixtures::on (soundfixtures::tone (440.0, 4.0), 64);
     p.setZones ({ loud, other, plain });
     p.kit().list().pickedZone = 0;

@@ -93,8 +93,8 @@ TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
 
     EXPECT_FALSE (r.knob ("oeqlow").isOwn());
     r.turn ("oeqlow", -12.0);
-    EXPECT_TRUE (p.zones()[0].isOwn (11));
-    EXPECT_FALSE (p.zones()[1].isOwn (11));
+    EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::eqLow));
+    EXPECT_FALSE (p.zones()[1].isOwn (OwnSetting::eqLow));
     EXPECT_TRUE (r.knob ("oeqlow").isOwn());
     const double own1 = level (60), other1 = level (62);
     EXPECT_LT (own1, 0.5 * own0) << own0 << " -> " << own1;
@@ -200,12 +200,12 @@ TEST (TembrixSoundControls, FollowTempoKnobsLightByTheSoundsTempoMode)
 {
     struct Case
     {
-        int sync;
+        TempoSync sync;
         bool kitFollows;
         bool fitLit, ratioLit;
     };
-    for (const auto& c : { Case { 0, true, true, false }, Case { 0, false, false, false }, Case { 2, false, true, false },
-                           Case { 3, true, false, true }, Case { 1, true, false, false } })
+    for (const auto& c : { Case { TempoSync::followKit, true, true, false }, Case { TempoSync::followKit, false, false, false }, Case { TempoSync::fitToBars, false, true, false },
+                           Case { TempoSync::byRatio, true, false, true }, Case { TempoSync::asRecorded, true, false, false } })
     {
         SoundRig r;
         auto& p = *r.rig.processor;
@@ -213,7 +213,7 @@ TEST (TembrixSoundControls, FollowTempoKnobsLightByTheSoundsTempoMode)
         p.editZone (0, [&c] (Zone& z) { z.sync = c.sync; });
         r.page->knobs.refreshFollowKnobs();
         const auto lit = [&r] (const char* key) { return r.knob (key).getAlpha() > 0.9f; };
-        EXPECT_EQ (lit ("zfitbars"), c.fitLit) << c.sync << " " << c.kitFollows;
+        EXPECT_EQ (lit ("zfitbars"), c.fitLit) << codeOf (c.sync) << " " << c.kitFollows;
         EXPECT_EQ (lit ("zbpm"), c.fitLit);
         EXPECT_EQ (lit ("zbars"), c.fitLit);
         EXPECT_EQ (lit ("zratio"), c.ratioLit);

@@ -15,8 +15,8 @@ Zone picked()
     auto z = soundfixtures::bell();
     z.tune = 3.0f;
     z.pan = -0.5f;
-    z.setOwn (11, 4.5f); // its own low shelf
-    z.sync = 2;          // fitted to bars: the tempo knobs are lit
+    z.setOwn (OwnSetting::eqLow, 4.5f); // its own low shelf
+    z.sync = TempoSync::fitToBars; // fitted to bars: the tempo knobs are lit
     return z;
 }
 } // namespace

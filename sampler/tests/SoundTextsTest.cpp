@@ -81,10 +81,10 @@ TEST (TembrixSoundTexts, FollowTempoKnobsSetTheirModeAndTheTempoFollowsTheLength
     z.syncbars = 3.0f;
     EXPECT_EQ (find (table, "zfitbars").get (z), 3.0); // 3 is at most 4: "4 bars"
     find (table, "zfitbars").set (z, 4.0);
-    EXPECT_EQ (z.sync, 2);
+    EXPECT_EQ (z.sync, TempoSync::fitToBars);
     EXPECT_EQ (z.syncbars, 8.0f);
     find (table, "zratio").set (z, 0.5);
-    EXPECT_EQ (z.sync, 3);
+    EXPECT_EQ (z.sync, TempoSync::byRatio);
     EXPECT_FLOAT_EQ (z.ratio, 0.5f);
 
     // Without sample data the tempo is stored alone.

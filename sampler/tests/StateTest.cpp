@@ -199,7 +199,7 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     a.setCurrentProgram (8);
     a.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     a.setCurrentProgram (7); // remembers the edited "Big Hits"
-    a.editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (5, 800.0f); z.cuts = { 0.75f, 0.25f }; });
+    a.editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (OwnSetting::cutoff, 800.0f); z.cuts = { 0.75f, 0.25f }; });
     a.setKitName ("my drums");
     const int snareId = a.getZoneList().zones()[1].id;
     a.steps().rowSound[5] = snareId;
@@ -365,8 +365,8 @@ TEST (TembrixState, AnOlderStateWithTheLargestKitsBaselineAsTextStillRestores)
         z.tune = -3.5f, z.cents = 12.5f, z.gain = -4.25f, z.pan = 0.35f, z.echosend = 0.5f, z.roomsend = 0.25f;
         z.trig = Trigger::onAndOff, z.choke = 4, z.mode = PlayMode::melodic, z.rr = 2, z.rel = true, z.out = 5, z.bpm = 123.5f, z.bars = 2.0f;
         z.label = "label & \"name\" <" + juce::String (i) + ">";
-        for (int k = 0; k < numOwnValues; ++k)
-            z.setOwn (k, 0.5f);
+        for (const auto s : allOwnSettings)
+            z.setOwn (s, 0.5f);
         z.cuts = { 0.125f, 0.25f, 0.5f, 0.75f };
         zones.push_back (z);
     }
@@ -450,7 +450,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
 
     // The kit menu's fresh starts reset everything but bypass.
     p.setCurrentProgram (1);
-    p.editZone (1, [] (Zone& z) { z.setOwn (5, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
+    p.editZone (1, [] (Zone& z) { z.setOwn (OwnSetting::cutoff, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
     p.parameters().getParameter ("bypass")->setValueNotifyingHost (1.0f);
     p.startFresh (true);
     EXPECT_EQ (p.getZoneList().size(), 5);
@@ -489,7 +489,7 @@ TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
     {
         TembrixProcessor p;
         p.setCurrentProgram (1);
-        p.editZone (0, [] (Zone& z) { z.tune = 5.0f; z.setOwn (5, 500.0f); });
+        p.editZone (0, [] (Zone& z) { z.tune = 5.0f; z.setOwn (OwnSetting::cutoff, 500.0f); });
         ASSERT_TRUE (p.isKitEdited());
         const auto edited = p.kitAsText();
         const auto base = p.kit().base();

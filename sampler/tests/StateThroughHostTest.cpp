@@ -64,7 +64,7 @@ TEST (TembrixStateThroughHost, AKitWithStepsSurvivesAFreshHostedInstance)
         z.lo = z.hi = z.root = 62;
         z.tune = 1.5f;
         z.cuts = { 0.5f };
-        z.setOwn (5, 2000.0f);
+        z.setOwn (OwnSetting::cutoff, 2000.0f);
         Zone missing;
         missing.path = folder.file ("gone.wav").getFullPathName();
         missing.lo = missing.hi = missing.root = 64;

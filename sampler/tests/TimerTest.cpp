@@ -226,7 +226,7 @@ TEST (TembrixTimer, AStretchedCopySwapsInUnderAPlayingNoteWithoutAClick)
     auto p = prepared();
     const auto sample = loopSample (2.0, 100.0);
     auto z = loopZone (sample, "/loops/long.wav");
-    z.sync = 3; // by ratio
+    z.sync = TempoSync::byRatio;
     z.ratio = 1.0f;
     p->setZones ({ z });
 

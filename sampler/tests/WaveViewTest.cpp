@@ -158,7 +158,7 @@ TEST (TembrixWaveView, HandMadeCutsMoveAndGoWhenDraggedOff)
     auto& w = rig.wave();
     auto& p = *rig.processor;
     p.editZone (0, [] (Zone& z) {
-        z.chopBy = 3;
+        z.chopBy = ChopBy::byHand;
         z.cuts = { 0.4f, 0.6f };
         z.loop = false;
     });

@@ -81,7 +81,7 @@ TEST (TembrixWorkersThroughHost, StretchedCopiesArriveAndPlayWithoutAllocatingOr
         }
         kit[0].lo = kit[0].hi = kit[0].root = 48;
         kit[0].mode = PlayMode::beats;
-        kit[0].sync = 3;
+        kit[0].sync = TempoSync::byRatio;
         kit[0].ratio = 1.5f;
         kit[1].lo = 60;
         kit[1].hi = 96;

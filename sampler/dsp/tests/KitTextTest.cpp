@@ -38,18 +38,18 @@ TEST (KitText, StoredFieldsRoundTripAndRuntimeFieldsStayOut)
     z.parent = 4;
     z.bpm = 128.0f;
     z.bars = 2.0f;
-    z.sync = 3;
+    z.sync = TempoSync::byRatio;
     z.ratio = 1.5f;
-    z.warp = 1;
-    z.chopBy = 1;
-    z.chopStep = 3;
+    z.warp = Warp::beats;
+    z.chopBy = ChopBy::equalParts;
+    z.chopStep = ChopStep::thirtySecond;
     z.chopCount = 32;
     z.chopKey = 48;
     z.chopSense = 0.8f;
     z.cuts = { 0.125f, 0.5f };
     z.slice = 2;
-    z.setOwn (5, 3000.0f);
-    z.setOwn (15, -10.0f);
+    z.setOwn (OwnSetting::cutoff, 3000.0f);
+    z.setOwn (OwnSetting::compThreshold, -10.0f);
     z.missing = z.loading = z.levelOnArrival = true;
     z.renderKey = "x|1.0000|0";
 
@@ -72,7 +72,7 @@ TEST (KitText, StoredFieldsRoundTripAndRuntimeFieldsStayOut)
     EXPECT_EQ (r.chopCount, 32);
     EXPECT_EQ (r.cuts, z.cuts);
     EXPECT_EQ (r.ownMask, z.ownMask);
-    EXPECT_FLOAT_EQ (r.ownValues[5], 3000.0f);
+    EXPECT_FLOAT_EQ (r.ownValue (OwnSetting::cutoff), 3000.0f);
     EXPECT_FALSE (r.missing);
     EXPECT_EQ (r.sample, nullptr);
 }
@@ -163,7 +163,7 @@ TEST (KitText, AZoneWithOnlyAPathTakesEveryDefault)
     EXPECT_EQ (chopText (z), "2 2 16 36 0.500");
     // Written before the touch setting changed its meaning: the sound played without velocity.
     EXPECT_EQ (z.ownMask, 1u << 10);
-    EXPECT_FLOAT_EQ (z.ownValues[10], 0.0f);
+    EXPECT_FLOAT_EQ (z.ownValue (OwnSetting::touch), 0.0f);
 
     const auto current = kits::readZones (kitOf ({ { { "path", "/s/a.wav" }, { "touchv", 1 } } }));
     EXPECT_EQ (current[0].ownMask, 0u) << "an element of today's form is taken as it is";
@@ -216,8 +216,8 @@ TEST (KitText, NeutralValuesStayOutAndAttributesComeInOrder)
     for (const char* absent : { "out", "parent", "bpm", "bars", "sync", "syncbars", "ratio", "warp", "slice", "source",
                                 "label", "rr", "rel", "echosend", "roomsend", "cuts" })
         EXPECT_FALSE (element.hasProperty (absent)) << absent;
-    for (int i = 0; i < numOwnValues; ++i)
-        EXPECT_FALSE (element.hasProperty (juce::String ("own_") + ownValueNames()[(size_t) i]));
+    for (const auto s : allOwnSettings)
+        EXPECT_FALSE (element.hasProperty (juce::String ("own_") + ownSettingName (s)));
     juce::StringArray names;
     for (int i = 0; i < element.getNumProperties(); ++i)
         names.add (element.getPropertyName (i).toString());
@@ -225,7 +225,7 @@ TEST (KitText, NeutralValuesStayOutAndAttributesComeInOrder)
                                            "cents gain pan trig choke mode touchv chop chopv");
 
     Zone cut;
-    cut.setOwn (5, 1200.0f);
+    cut.setOwn (OwnSetting::cutoff, 1200.0f);
     cut.bpm = 0.0f;
     cut.bars = 4.0f;
     cut.cuts = { 0.25f };

@@ -176,11 +176,11 @@ TEST (Renderer, TheWorkerRendersANameOnceAndDropsASoundThatIsGone)
     const auto other = loop (0.5, {}, 1);
     // Asked twice (and once more while it may be rendering): one render.
     for (int i = 0; i < 3; ++i)
-        renderer.request ({ "a|2.0000|0", long1, 2.0, 0 });
-    renderer.request ({ "b|0.5000|1", other, 0.5, 1 });
+        renderer.request ({ "a|2.0000|0", long1, 2.0, Warp::smooth });
+    renderer.request ({ "b|0.5000|1", other, 0.5, Warp::beats });
     // Asked while "a" renders or waits, then let go by everyone else: never rendered.
     auto gone = loop (0.5, {}, 1);
-    renderer.request ({ "c|1.5000|0", gone, 1.5, 0 });
+    renderer.request ({ "c|1.5000|0", gone, 1.5, Warp::smooth });
     gone.reset();
 
     std::vector<NamedSample> results;
@@ -202,7 +202,7 @@ TEST (Renderer, TheWorkerRendersANameOnceAndDropsASoundThatIsGone)
     EXPECT_EQ (results[0].problem, juce::String());
 
     // A name already rendered is rendered again when asked again (the cache is the caller's).
-    renderer.request ({ "b|0.5000|1", other, 0.5, 1 });
+    renderer.request ({ "b|0.5000|1", other, 0.5, Warp::beats });
     ASSERT_TRUE (waitFor ([&] { return renderer.takeResults().size() == 1; }, 30000));
 }
 } // namespace qv::sampler

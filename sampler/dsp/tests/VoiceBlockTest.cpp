@@ -75,7 +75,7 @@ TEST (VoiceBlock, BlocksGiveTheSamplesOfTheFrameByFrameReadAndChain)
         z.fin = c.fadeInMs;
         z.fout = c.fadeOutMs;
         if (c.drive > 0.0f)
-            z.setOwn (9, c.drive);
+            z.setOwn (OwnSetting::drive, c.drive);
         snapshot.zones.push_back (z);
 
         SamplerEngine engine;

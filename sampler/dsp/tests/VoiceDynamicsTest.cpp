@@ -11,9 +11,6 @@ using namespace voicetest;
 
 namespace
 {
-constexpr int ownTouch = 10, ownEqLow = 11, ownEqMid = 12, ownEqMidHz = 13, ownEqHigh = 14, ownThresh = 15,
-              ownRatio = 16, ownMakeup = 19, ownAuto = 20, ownTrAttack = 21, ownTrSustain = 22;
-
 /** The level (dB) a sound comes out at once it has settled, over its last 100 ms of 0.6 s. */
 double settledDb (const std::vector<float>& x)
 {
@@ -48,12 +45,12 @@ TEST (VoiceDynamics, ASoundsCompressorReducesItsSteadyLevelByThresholdAndRatio)
         Rig rig;
         const float level = c.level;
         Zone z = zoneOf (makeSound (1.0, [level] (double) { return level; }), 1);
-        z.setOwn (ownThresh, c.threshold);
-        z.setOwn (ownRatio, c.ratio);
+        z.setOwn (OwnSetting::compThreshold, c.threshold);
+        z.setOwn (OwnSetting::compRatio, c.ratio);
         if (c.makeup != 0.0f)
-            z.setOwn (ownMakeup, c.makeup);
+            z.setOwn (OwnSetting::compMakeup, c.makeup);
         if (c.autoGain)
-            z.setOwn (ownAuto, 1.0f);
+            z.setOwn (OwnSetting::compAuto, 1.0f);
         z.out = c.bus;
         rig.publish ({ z });
         ASSERT_EQ (rig.engine.compressorCount(), 1);
@@ -83,10 +80,10 @@ TEST (VoiceDynamics, TheCompressorsEnvelopeFollowsWithItsAttackAndRelease)
     // within a few attack times and gone within a few release times.
     Rig rig;
     Zone z = zoneOf (makeSound (1.0, [] (double t) { return t < 0.2 ? 1.0f : 0.01f; }), 1);
-    z.setOwn (ownThresh, -20.0f);
-    z.setOwn (ownRatio, 4.0f);
-    z.setOwn (17, 10.0f);  // attack ms
-    z.setOwn (18, 100.0f); // release ms
+    z.setOwn (OwnSetting::compThreshold, -20.0f);
+    z.setOwn (OwnSetting::compRatio, 4.0f);
+    z.setOwn (OwnSetting::compAttack, 10.0f);  // attack ms
+    z.setOwn (OwnSetting::compRelease, 100.0f); // release ms
     rig.publish ({ z });
     rig.engine.noteOn (rig.params, 60, 1.0f);
     const auto take = rig.render ((int) (0.8 * rate));
@@ -106,9 +103,9 @@ TEST (VoiceDynamics, TheTransientShaperMovesTheHitAgainstItsBody)
         Rig rig;
         Zone z = zoneOf (hit, 1);
         if (attack != 0.0f)
-            z.setOwn (ownTrAttack, attack);
+            z.setOwn (OwnSetting::trAttack, attack);
         if (sustain != 0.0f)
-            z.setOwn (ownTrSustain, sustain);
+            z.setOwn (OwnSetting::trSustain, sustain);
         rig.publish ({ z });
         rig.engine.noteOn (rig.params, 60, 1.0f);
         const auto take = rig.render ((int) (0.25 * rate));
@@ -140,19 +137,19 @@ TEST (VoiceDynamics, TheEqSetsItsBandsGainAtTheirFrequencies)
     struct Case
     {
         const char* what;
-        int band;     // own setting, or -1 for the mod wheel's route to the mid band
+        std::optional<OwnSetting> band; // none: the mod wheel's route to the mid band
         float value;  // dB
         float midHz;  // 0: the default 400 Hz
         double toneHz, expected, tolerance;
     };
     const Case cases[] = {
-        { "mid +12 dB at 1 kHz", ownEqMid, 12.0f, 1000.0f, 1000.0, 12.0, 0.2 },
-        { "mid -9 dB at 2.5 kHz", ownEqMid, -9.0f, 2500.0f, 2500.0, -9.0, 0.2 },
-        { "mid at 1 kHz leaves 8 kHz alone", ownEqMid, 12.0f, 1000.0f, 8000.0, 0.0, 1.0 },
-        { "low shelf +12 dB at 30 Hz", ownEqLow, 12.0f, 0.0f, 30.0, 12.0, 1.0 },
-        { "low shelf leaves 5 kHz alone", ownEqLow, 12.0f, 0.0f, 5000.0, 0.0, 0.3 },
-        { "high shelf -12 dB at 16 kHz", ownEqHigh, -12.0f, 0.0f, 16000.0, -12.0, 1.0 },
-        { "a route of depth 0.5 moves the mid band by 6 dB", -1, 0.5f, 0.0f, 400.0, 6.0, 0.2 },
+        { "mid +12 dB at 1 kHz", OwnSetting::eqMid, 12.0f, 1000.0f, 1000.0, 12.0, 0.2 },
+        { "mid -9 dB at 2.5 kHz", OwnSetting::eqMid, -9.0f, 2500.0f, 2500.0, -9.0, 0.2 },
+        { "mid at 1 kHz leaves 8 kHz alone", OwnSetting::eqMid, 12.0f, 1000.0f, 8000.0, 0.0, 1.0 },
+        { "low shelf +12 dB at 30 Hz", OwnSetting::eqLow, 12.0f, 0.0f, 30.0, 12.0, 1.0 },
+        { "low shelf leaves 5 kHz alone", OwnSetting::eqLow, 12.0f, 0.0f, 5000.0, 0.0, 0.3 },
+        { "high shelf -12 dB at 16 kHz", OwnSetting::eqHigh, -12.0f, 0.0f, 16000.0, -12.0, 1.0 },
+        { "a route of depth 0.5 moves the mid band by 6 dB", std::nullopt, 0.5f, 0.0f, 400.0, 6.0, 0.2 },
     };
     for (const auto& c : cases)
     {
@@ -161,12 +158,12 @@ TEST (VoiceDynamics, TheEqSetsItsBandsGainAtTheirFrequencies)
         {
             Rig rig;
             Zone z = zoneOf (sine (c.toneHz, 1.0), 1);
-            if (withEq && c.band >= 0)
-                z.setOwn (c.band, c.value);
+            if (withEq && c.band.has_value())
+                z.setOwn (*c.band, c.value);
             if (withEq && c.midHz > 0.0f)
-                z.setOwn (ownEqMidHz, c.midHz);
+                z.setOwn (OwnSetting::eqMidHz, c.midHz);
             rig.publish ({ z });
-            if (withEq && c.band < 0)
+            if (withEq && ! c.band.has_value())
             {
                 rig.params.lfo[3].value = 1.0f;
                 rig.params.routes[0] = { 3, 11, 0, c.value };
@@ -208,7 +205,7 @@ TEST (VoiceDynamics, TouchDarkensSoftKeysAndBrightensHardOnes)
             Zone z = zoneOf (sine (6000.0, 1.0, 0.1f), 1);
             z.mode = c.mode;
             if (withTouch && c.ownTouch >= 0.0f)
-                z.setOwn (ownTouch, c.ownTouch);
+                z.setOwn (OwnSetting::touch, c.ownTouch);
             rig.publish ({ z });
             rig.params.touch = withTouch ? c.touch : 0.0f;
             rig.engine.noteOn (rig.params, 60, c.velocity);

@@ -60,9 +60,9 @@ std::unique_ptr<ZoneSnapshot> kit (const SamplePtr& stereo, const SamplePtr& mon
         z.out = i == 4 ? 3 : 0;
         if (i == 2)
         {
-            z.setOwn (5, 8000.0f);  // cutoff
-            z.setOwn (9, 0.5f);     // drive
-            z.setOwn (0, 20.0f);    // attack
+            z.setOwn (OwnSetting::cutoff, 8000.0f);  // cutoff
+            z.setOwn (OwnSetting::drive, 0.5f);     // drive
+            z.setOwn (OwnSetting::attack, 20.0f);    // attack
         }
         s->zones.push_back (z);
     }
@@ -237,16 +237,16 @@ TEST (VoiceRealtime, RealStretchersAndEverySoundFeatureStayOffTheAllocator)
         z.root = z.lo;
         z.bpm = 120.0f;
         z.bars = 1.0f;
-        z.sync = i % 3 == 0 ? 2 : i % 3 == 1 ? 3 : 0;
+        z.sync = i % 3 == 0 ? TempoSync::fitToBars : i % 3 == 1 ? TempoSync::byRatio : TempoSync::followKit;
         z.ratio = 1.25f;
         z.mode = i == 4 ? PlayMode::voice : i % 2 == 0 ? PlayMode::beats : PlayMode::melodic;
         z.loop = i % 2 == 1;
         z.out = i == 5 ? 2 : 0;
-        z.setOwn (15, -18.0f); // compthresh: every sound compresses
-        z.setOwn (11, 6.0f);   // eqlow
-        z.setOwn (21, 0.7f);   // trattack
-        z.setOwn (22, -0.4f);  // trsustain
-        z.setOwn (10, 0.8f);   // touch
+        z.setOwn (OwnSetting::compThreshold, -18.0f); // compthresh: every sound compresses
+        z.setOwn (OwnSetting::eqLow, 6.0f);   // eqlow
+        z.setOwn (OwnSetting::trAttack, 0.7f);   // trattack
+        z.setOwn (OwnSetting::trSustain, -0.4f);  // trsustain
+        z.setOwn (OwnSetting::touch, 0.8f);   // touch
         snapshot->zones.push_back (z);
     }
     CompressorSlots slots;

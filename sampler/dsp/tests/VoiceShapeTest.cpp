@@ -174,7 +174,7 @@ TEST (VoiceShape, ASoundsOwnCutoffIsRelativeToTheKits)
         SCOPED_TRACE (testing::Message() << c.own << " " << c.ownCutoff << " " << c.kitCutoff);
         auto z = zoneWith (tone);
         if (c.own)
-            z.setOwn (ownValueIndex ("cutoff"), c.ownCutoff);
+            z.setOwn (OwnSetting::cutoff, c.ownCutoff);
         EngineParams p;
         p.cutoff = c.kitCutoff;
         const auto out = play (z, p, 60, 9600);

@@ -53,7 +53,7 @@ TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
     struct Case
     {
         const char* what;
-        int sync;
+        TempoSync sync;
         bool follow;
         float tempo;
         double seconds;    // how long it sounds
@@ -65,18 +65,18 @@ TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
         bool part = false; // the zone is a part cut from a sound that holds the tempo
     };
     const Case cases[] = {
-        { "fitted to its bar at 90 bpm: 4/3 as long", 2, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0 },
-        { "the kit's follow switch on does the same", 0, true, 90.0f, 8.0 / 3.0, 4.0 / 3.0 },
-        { "the kit's follow switch off: as recorded", 0, false, 90.0f, 2.0, 0.0 },
-        { "as recorded", 1, true, 90.0f, 2.0, 0.0 },
-        { "at its own tempo nothing is stretched", 2, false, 120.0f, 2.0, 0.0 },
-        { "by its own ratio", 3, false, 90.0f, 1.0, 0.5, 0.5f },
-        { "fitted to two bars of its own", 2, false, 120.0f, 4.0, 2.0, 1.0f, 2.0f },
-        { "a copy rendered for this tempo plays without a stretcher", 2, false, 90.0f, 8.0 / 3.0, 0.0, 1.0f, 0.0f, 8.0 / 3.0 },
-        { "a copy rendered for 100 bpm is stretched the rest of the way", 2, false, 90.0f, 8.0 / 3.0, 10.0 / 9.0, 1.0f, 0.0f, 2.4 },
-        { "no stretcher free: as recorded", 2, false, 90.0f, 2.0, 0.0, 1.0f, 0.0f, 0.0, PlayMode::beats, 60, 0 },
-        { "Voice mode an octave up: pitch from resampling, 4/3 as long", 2, false, 90.0f, 8.0 / 3.0, 8.0 / 3.0, 1.0f, 0.0f, 0.0, PlayMode::voice, 72 },
-        { "a part takes the tempo of the sound it was cut from", 2, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0, 1.0f, 0.0f, 0.0, PlayMode::beats, 60, 1, true },
+        { "fitted to its bar at 90 bpm: 4/3 as long", TempoSync::fitToBars, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0 },
+        { "the kit's follow switch on does the same", TempoSync::followKit, true, 90.0f, 8.0 / 3.0, 4.0 / 3.0 },
+        { "the kit's follow switch off: as recorded", TempoSync::followKit, false, 90.0f, 2.0, 0.0 },
+        { "as recorded", TempoSync::asRecorded, true, 90.0f, 2.0, 0.0 },
+        { "at its own tempo nothing is stretched", TempoSync::fitToBars, false, 120.0f, 2.0, 0.0 },
+        { "by its own ratio", TempoSync::byRatio, false, 90.0f, 1.0, 0.5, 0.5f },
+        { "fitted to two bars of its own", TempoSync::fitToBars, false, 120.0f, 4.0, 2.0, 1.0f, 2.0f },
+        { "a copy rendered for this tempo plays without a stretcher", TempoSync::fitToBars, false, 90.0f, 8.0 / 3.0, 0.0, 1.0f, 0.0f, 8.0 / 3.0 },
+        { "a copy rendered for 100 bpm is stretched the rest of the way", TempoSync::fitToBars, false, 90.0f, 8.0 / 3.0, 10.0 / 9.0, 1.0f, 0.0f, 2.4 },
+        { "no stretcher free: as recorded", TempoSync::fitToBars, false, 90.0f, 2.0, 0.0, 1.0f, 0.0f, 0.0, PlayMode::beats, 60, 0 },
+        { "Voice mode an octave up: pitch from resampling, 4/3 as long", TempoSync::fitToBars, false, 90.0f, 8.0 / 3.0, 8.0 / 3.0, 1.0f, 0.0f, 0.0, PlayMode::voice, 72 },
+        { "a part takes the tempo of the sound it was cut from", TempoSync::fitToBars, false, 90.0f, 8.0 / 3.0, 4.0 / 3.0, 1.0f, 0.0f, 0.0, PlayMode::beats, 60, 1, true },
     };
     for (const auto& c : cases)
     {
@@ -108,7 +108,7 @@ TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
             whole.id = 2;
             whole.source = true;
             zones[0].bpm = 0.0f;
-            zones[0].sync = 1;
+            zones[0].sync = TempoSync::asRecorded;
             zones[0].parent = 2;
             zones.push_back (whole);
         }
@@ -136,7 +136,7 @@ TEST (VoiceTempo, ASoundingLoopFollowsATempoThatMoves)
     pool.push_back (std::make_unique<CountingStretcher>());
     rig.engine.setStretchers (std::move (pool));
     Zone z = loopZone (1, constant (2.0));
-    z.sync = 2;
+    z.sync = TempoSync::fitToBars;
     rig.publish ({ z });
     rig.params.tempo = 90.0f;
     rig.engine.noteOn (rig.params, 60, 1.0f);
@@ -158,7 +158,7 @@ TEST (VoiceTempo, ALoopAt120PlayedAt90KeepsItsPitchAndItsBeatsFromTheStart)
     Rig rig;
     rig.engine.prepareStretchers (rate);
     Zone z = loopZone (1, loop);
-    z.sync = 2;
+    z.sync = TempoSync::fitToBars;
     rig.publish ({ z });
     rig.params.tempo = 90.0f;
     rig.engine.noteOn (rig.params, 60, 1.0f);
@@ -214,7 +214,7 @@ TEST (VoiceTempo, AHeldNoteGoesOnFromWhereItIsWhenItsStretchedCopyArrives)
         Zone z = zoneOf (chord, 1);
         z.bpm = 120.0f;
         z.bars = 1.0f;
-        z.sync = 2;
+        z.sync = TempoSync::fitToBars;
         z.trig = Trigger::untilLetGo;
         z.mode = c.mode;
         rig.publish ({ z });
@@ -270,7 +270,7 @@ TEST (VoiceTempo, AHarmonicToneCarriedOntoItsCopyCrossesInPhaseWhereverTheSwapFa
     Zone z = zoneOf (tone, 1);
     z.bpm = 120.0f;
     z.bars = 1.0f;
-    z.sync = 2;
+    z.sync = TempoSync::fitToBars;
     z.trig = Trigger::untilLetGo;
     z.mode = PlayMode::melodic;
     Zone stretched = z;

@@ -47,9 +47,9 @@ TEST (ZoneEdit, ClampsEveryEditedFieldIntoItsRange)
         { "chop count 100", [] (Zone& z) { z.chopCount = 100; }, [] (const Zone& z) { return z.chopCount == 64; } },
         { "chop key 0", [] (Zone& z) { z.chopKey = 0; }, [] (const Zone& z) { return z.chopKey == 1; } },
         { "ratio 8", [] (Zone& z) { z.ratio = 8.0f; }, [] (const Zone& z) { return z.ratio == 4.0f; } },
-        { "choices out of range", [] (Zone& z) { z.choke = 9; z.mode = (PlayMode) -4; z.trig = (Trigger) 7; z.sync = 5; z.warp = 3; z.chopBy = -1; },
-          [] (const Zone& z) { return z.choke == 8 && z.mode == PlayMode::followKit && z.trig == Trigger::onAndOff && z.sync == 3
-                                      && z.warp == 1 && z.chopBy == 0; } },
+        { "choices out of range", [] (Zone& z) { z.choke = 9; z.mode = (PlayMode) -4; z.trig = (Trigger) 7; z.sync = (TempoSync) 5; z.warp = (Warp) 3; z.chopBy = (ChopBy) -1; },
+          [] (const Zone& z) { return z.choke == 8 && z.mode == PlayMode::followKit && z.trig == Trigger::onAndOff && z.sync == TempoSync::byRatio
+                                      && z.warp == Warp::beats && z.chopBy == ChopBy::beatSteps; } },
         { "choices past the other end", [] (Zone& z) { z.mode = (PlayMode) 7; z.trig = (Trigger) -2; },
           [] (const Zone& z) { return z.mode == PlayMode::classic && z.trig == Trigger::automatic; } },
         { "cuts unsorted", [] (Zone& z) { z.cuts = { 0.5f, 0.1f, 0.3f }; },
@@ -175,17 +175,17 @@ TEST (ZoneOwnValues, TheOwnCompressorNeedsItsBitAndAThresholdBelowZero)
 {
     Zone z;
     EXPECT_FALSE (z.hasOwnCompressor());
-    z.ownValues[15] = -10.0f;
+    z.ownValues[(size_t) bitOf (OwnSetting::compThreshold)] = -10.0f;
     EXPECT_FALSE (z.hasOwnCompressor()); // the value alone is not set
-    z.setOwn (ownValueIndex ("compthresh"), -0.01f);
+    z.setOwn (OwnSetting::compThreshold, -0.01f);
     EXPECT_FALSE (z.hasOwnCompressor());
-    z.setOwn (15, -6.0f);
+    z.setOwn (OwnSetting::compThreshold, -6.0f);
     EXPECT_TRUE (z.hasOwnCompressor());
-    z.clearOwn (15);
+    z.clearOwn (OwnSetting::compThreshold);
     EXPECT_FALSE (z.hasOwnCompressor());
-    EXPECT_EQ (ownValueIndex ("attack"), 0);
-    EXPECT_EQ (ownValueIndex ("trsustain"), 22);
-    EXPECT_EQ (ownValueIndex ("volume"), -1);
+    EXPECT_EQ (ownSettingNamed ("attack"), OwnSetting::attack);
+    EXPECT_EQ (ownSettingNamed ("trsustain"), OwnSetting::trSustain);
+    EXPECT_FALSE (ownSettingNamed ("volume").has_value());
 }
 
 TEST (ZoneStarterKit, FiveBuiltInSoundsOnTheirKeys)
@@ -353,7 +353,7 @@ ZoneSnapshot soundsWithCompressors (int count, int32_t firstId = 1)
     {
         Zone z;
         z.id = firstId + i;
-        z.setOwn (15, -12.0f);
+        z.setOwn (OwnSetting::compThreshold, -12.0f);
         snapshot.zones.push_back (z);
     }
     return snapshot;
@@ -370,7 +370,7 @@ TEST (ZoneCompressors, SlotsFollowTheirSoundsAndAreBuiltBeforeTheyCount)
         built.push_back (index);
     };
     auto snapshot = soundsWithCompressors (3);
-    snapshot.zones[1].setOwn (15, 0.0f); // threshold at 0 dB: no compressor of its own
+    snapshot.zones[1].setOwn (OwnSetting::compThreshold, 0.0f); // threshold at 0 dB: no compressor of its own
     Zone source = snapshot.zones[0];
     source.id = 50;
     source.source = true;
@@ -401,7 +401,7 @@ TEST (ZoneCompressors, SlotsFollowTheirSoundsAndAreBuiltBeforeTheyCount)
     EXPECT_EQ (again.zones[2].compSlot, 0); // id 1
 
     ZoneSnapshot none = soundsWithCompressors (1);
-    none.zones[0].clearOwn (15);
+    none.zones[0].clearOwn (OwnSetting::compThreshold);
     slots.assign (none, make);
     EXPECT_FALSE (none.anyOwnCompressor);
 }
@@ -423,7 +423,7 @@ TEST (ZoneCompressors, The129thSoundWaitsForASlotToBeFreed)
 
     // Sound 6 no longer has its own compressor: its slot goes to the 129th.
     auto freed = soundsWithCompressors (129);
-    freed.zones[5].setOwn (15, 0.0f);
+    freed.zones[5].setOwn (OwnSetting::compThreshold, 0.0f);
     slots.assign (freed, {});
     EXPECT_EQ (freed.zones[5].compSlot, -1);
     EXPECT_EQ (freed.zones[128].compSlot, 5);

@@ -127,7 +127,7 @@ void WaveView::updateHoverHint()
 bool WaveView::handCutMode() const
 {
     const auto* z = pickedSound();
-    return z != nullptr && z->chopBy == 3 && pickedSample() != nullptr && z->slice == 0;
+    return z != nullptr && z->chopBy == ChopBy::byHand && pickedSample() != nullptr && z->slice == 0;
 }
 
 int WaveView::cutAt (float x) const

@@ -251,7 +251,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
     {
         const auto& parent = zones[(size_t) u];
         std::vector<double> marks;
-        if (showSlices && parent.chopBy != 3)
+        if (showSlices && parent.chopBy != ChopBy::byHand)
         {
             marks = processor.findSlices (parent);
             if (! marks.empty())

@@ -7,8 +7,6 @@ namespace qv::sampler
 {
 namespace
 {
-constexpr int filterTypeSlot = 4;
-
 /** The own forms of the knobs the kit's pages show, with the sound's tune (MAIN) and its sends
     beside the kit's echo and room. */
 bool onKitPages (const SoundKnobSpec& s)
@@ -44,8 +42,8 @@ OwnSettings::OwnSettings (TembrixProcessor& p, juce::Component& parent)
         const auto* z = soundedit::pickedZone (processor);
         if (z == nullptr)
             return 0;
-        if (z->isOwn (filterTypeSlot))
-            return juce::jlimit (0, 2, (int) z->ownValues[filterTypeSlot]);
+        if (z->isOwn (OwnSetting::filterType))
+            return juce::jlimit (0, 2, (int) z->ownValue (OwnSetting::filterType));
         return kitFilterType != nullptr ? juce::jlimit (0, 2, (int) kitFilterType->load()) : 0;
     };
     filterType.setter = [this] (int index) {
@@ -53,7 +51,7 @@ OwnSettings::OwnSettings (TembrixProcessor& p, juce::Component& parent)
         if (i < 0)
             return;
         // One undo step of its own.
-        processor.setZoneOverride (i, filterTypeSlot, (float) index);
+        processor.setZoneOverride (i, OwnSetting::filterType, (float) index);
         filterType.repaint();
         if (onEdited)
             onEdited();

@@ -109,10 +109,10 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     bool overridden = false;
     if (target.containsChar ('@'))
     {
-        out.overrideIndex = kitui::overrideIndex (target.upToFirstOccurrenceOf ("@", false, false));
+        out.overrideSetting = kitui::overrideSetting (target.upToFirstOccurrenceOf ("@", false, false));
         const auto& zones = panel.processor.zones();
         const int picked = panel.processor.kit().list().pickedZone;
-        overridden = out.overrideIndex >= 0 && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (out.overrideIndex);
+        overridden = out.overrideSetting.has_value() && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (*out.overrideSetting);
     }
     out.paramIndex = kitui::parameterIndex (panel, target);
     const auto moves = [&movers] (int s) { return std::find (movers.begin(), movers.end(), s) != movers.end(); };
@@ -132,7 +132,7 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     if (out.macro >= 0)
         menu.addItem (10, "take it off " + model.macroName (out.macro));
     if (overridden)
-        menu.addItem (20, out.overrideIndex <= 10 ? "back to the kit's" : out.overrideIndex <= 14 ? "flat" : "off");
+        menu.addItem (20, replacesKitKnob (*out.overrideSetting) ? "back to the kit's" : isOwnEq (*out.overrideSetting) ? "flat" : "off");
     if (panel.midiLearn != nullptr && out.paramIndex >= 0)
     {
         menu.addSeparator();
@@ -149,13 +149,13 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
     juce::Component::SafePointer<TembrixPanel> safe (&panel);
     uikit::useLookOf (made.menu, knob);
     made.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
-                             [this, safe, target, macro = made.macro, index = made.overrideIndex, param = made.paramIndex] (int r) {
+                             [this, safe, target, macro = made.macro, setting = made.overrideSetting, param = made.paramIndex] (int r) {
                                  if (safe != nullptr && r > 0)
-                                     applyKnobModChoice (target, macro, index, param, r);
+                                     applyKnobModChoice (target, macro, setting, param, r);
                              });
 }
 
-void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r)
+void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::optional<OwnSetting> overrideSetting, int paramIndex, int r)
 {
     auto& model = panel.processor.modulation().model();
     if (panel.midiLearn != nullptr && paramIndex >= 0 && panel.midiLearn->handleMenuResult (r, paramIndex))
@@ -165,13 +165,14 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, int ov
     {
         auto& p = panel.processor;
         const int picked = p.kit().list().pickedZone;
-        if (overrideIndex >= 0 && overrideIndex < 23 && picked >= 0 && picked < (int) p.zones().size())
+        if (overrideSetting.has_value() && picked >= 0 && picked < (int) p.zones().size())
         {
+            const auto setting = *overrideSetting;
             {
                 const undo::EditScope step (&p.history());
-                p.editZone (picked, [overrideIndex] (Zone& z) { z.clearOwn (overrideIndex); });
+                p.editZone (picked, [setting] (Zone& z) { z.clearOwn (setting); });
             }
-            panel.showStatus (overrideIndex <= 10 ? "it follows the kit again" : overrideIndex <= 14 ? "flat again" : "off again", 2500);
+            panel.showStatus (replacesKitKnob (setting) ? "it follows the kit again" : isOwnEq (setting) ? "flat again" : "off again", 2500);
         }
         return;
     }

@@ -11,12 +11,14 @@
 // Threading: message thread only. The model publishes every edit to the audio thread itself.
 
 #include "framework/mod/Model.h"
+#include "sampler/dsp/OwnSetting.h"
 #include "uikit/Button.h"
 #include "uikit/Knob.h"
 #include "uikit/mod/RingGrab.h"
 
 #include <array>
 #include <map>
+#include <optional>
 
 namespace qv::sampler
 {
@@ -35,16 +37,18 @@ public:
         new depth) or "an lfo can't move ..." for a control no source can move. */
     void dropSource (int source, juce::Component* c);
     /** A knob's modulation menu and what its answer needs: the macro driving the target (-1),
-        the per-sound override index of a "key@n" target (-1) and the parameter index (-1). */
+        the own setting a "key@n" target overrides (none) and the parameter index (-1). */
     struct KnobMenu
     {
         juce::PopupMenu menu;
-        int macro = -1, overrideIndex = -1, paramIndex = -1;
+        int macro = -1;
+        std::optional<OwnSetting> overrideSetting;
+        int paramIndex = -1;
     };
     KnobMenu makeKnobModMenu (const juce::String& target);
     /** Nothing for a target no source, macro or reset can act on. */
     void showKnobModMenu (const juce::String& target, juce::Component* knob);
-    void applyKnobModChoice (const juce::String& target, int macro, int overrideIndex, int paramIndex, int r);
+    void applyKnobModChoice (const juce::String& target, int macro, std::optional<OwnSetting> overrideSetting, int paramIndex, int r);
     void showLfoMenu (int source, juce::Component* button);
     void applyLfoChoice (int source, const juce::StringArray& targets, int r);
     /** The depth knob of a source: sets the depth of its shown target; nothing without one. */

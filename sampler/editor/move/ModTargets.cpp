@@ -120,9 +120,9 @@ int parameterIndex (TembrixPanel& panel, const juce::String& id)
     return -1;
 }
 
-int overrideIndex (const juce::String& key)
+std::optional<OwnSetting> overrideSetting (const juce::String& key)
 {
-    return key.startsWithChar ('o') ? ownValueIndex (key.substring (1)) : -1;
+    return key.startsWithChar ('o') ? ownSettingNamed (key.substring (1)) : std::nullopt;
 }
 
 bool isModulatable (TembrixPanel& panel, const juce::String& id)
@@ -137,9 +137,9 @@ bool isModulatable (TembrixPanel& panel, const juce::String& id)
             return true;
     if (id.containsChar ('@'))
     {
-        const int i = overrideIndex (id.upToFirstOccurrenceOf ("@", false, false));
+        const auto setting = overrideSetting (id.upToFirstOccurrenceOf ("@", false, false));
         const auto* z = pickedZone (panel.processor);
-        return i >= 0 && z != nullptr && z->isOwn (i);
+        return setting.has_value() && z != nullptr && z->isOwn (*setting);
     }
     return false;
 }

@@ -7,8 +7,10 @@
 //
 // Threading: message thread only.
 
+#include "sampler/dsp/OwnSetting.h"
 #include "uikit/Knob.h"
 
+#include <optional>
 #include <vector>
 
 namespace qv::sampler
@@ -39,9 +41,9 @@ std::vector<ZoneDial> panelZoneDials (TembrixPanel& panel);
     name in brackets. */
 juce::String captionForParam (TembrixPanel& panel, const juce::String& id);
 
-/** The bit of a per-sound override control's key: "o" followed by an own value's name
-    ("ocutoff" is 5); -1 for any other key. */
-int overrideIndex (const juce::String& key);
+/** The own setting of a per-sound override control's key: "o" followed by the setting's name
+    ("ocutoff" is the cutoff); none for any other key. */
+std::optional<OwnSetting> overrideSetting (const juce::String& key);
 
 /** A parameter, a route target, a macro-linked id, or a per-sound control the picked sound has
     its own value of. */

@@ -14,10 +14,10 @@ ChopControls::ChopControls (TembrixProcessor& p, juce::Component& parent) : proc
     chopBy.hint = "beat steps, equal parts, at each hit, or where you click";
     chopBy.getter = [this] {
         const int i = soundedit::pickedParent (processor);
-        return i >= 0 ? (int) processor.getZoneList().zones()[(size_t) i].chopBy : 0;
+        return i >= 0 ? codeOf (processor.getZoneList().zones()[(size_t) i].chopBy) : 0;
     };
     chopBy.setter = [this] (int index) {
-        if (soundedit::editAsStep (processor, soundedit::pickedParent (processor), [index] (Zone& z) { z.chopBy = index; }))
+        if (soundedit::editAsStep (processor, soundedit::pickedParent (processor), [index] (Zone& z) { z.chopBy = chopByFromCode (index); }))
             edited();
     };
     firstKey.hint = "the key the first slice goes on";
@@ -58,12 +58,12 @@ ChopControls::~ChopControls() = default;
 
 int ChopControls::chopByValue() const { return chopBy.getter ? chopBy.getter() : 0; }
 
-bool ChopControls::showsSensitivity() const { return chopByValue() == 2; }
+bool ChopControls::showsSensitivity() const { return chopByValue() == codeOf (ChopBy::hits); }
 
 bool ChopControls::showsEvery() const
 {
     const int by = chopByValue();
-    return by == 0 || by == 1;
+    return by == codeOf (ChopBy::beatSteps) || by == codeOf (ChopBy::equalParts);
 }
 
 std::vector<juce::Component*> ChopControls::parts()
@@ -126,8 +126,8 @@ void ChopControls::refresh()
     const auto* owner = i >= 0 ? &processor.getZoneList().zones()[(size_t) i] : nullptr;
     static const char* steps[] = { "beat", "1/8", "1/16", "1/32" };
     const auto everyText = owner == nullptr ? juce::String ("every: 1/16")
-                           : owner->chopBy == 1 ? "count: " + juce::String (owner->chopCount)
-                                                : "every: " + juce::String (steps[juce::jlimit (0, 3, (int) owner->chopStep)]);
+                           : owner->chopBy == ChopBy::equalParts ? "count: " + juce::String (owner->chopCount)
+                                                : "every: " + juce::String (steps[juce::jlimit (0, 3, codeOf (owner->chopStep))]);
     const auto keyText = "first key: " + kitui::noteName (owner != nullptr ? owner->chopKey : 36).toLowerCase();
     for (auto [b, text] : { std::pair<uikit::Button*, juce::String> { &every, everyText }, { &firstKey, keyText } })
         if (b->caption != text)

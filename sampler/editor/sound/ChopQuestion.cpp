@@ -8,11 +8,6 @@ namespace qv::sampler
 {
 namespace chopquestion
 {
-namespace
-{
-constexpr int hitsSlice = 2;
-} // namespace
-
 Verdict judge (const std::vector<Zone>& zones, int32_t id, bool asking)
 {
     const int i = soundmenus::indexOfId (zones, id);
@@ -74,7 +69,7 @@ void ChopQuestion::chop (int32_t id)
     processor.kit().list().pickedZone = i;
     {
         const undo::EditScope step (&processor.history());
-        processor.editZone (i, [] (Zone& z) { z.chopBy = chopquestion::hitsSlice; });
+        processor.editZone (i, [] (Zone& z) { z.chopBy = ChopBy::hits; });
         processor.sliceOnKeys (i);
     }
     panel.showPage ("CHOP");

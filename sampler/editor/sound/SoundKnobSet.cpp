@@ -42,13 +42,13 @@ void SoundKnobSet::make (SoundKnobSpec s, juce::Component& parent)
     };
     auto set = s.set;
     auto* shown = made.get();
-    const int slot = s.slot;
-    made->onChange = [this, proc, set, shown, slot] (double v) {
+    const auto setting = s.setting;
+    made->onChange = [this, proc, set, shown, setting] (double v) {
         const int i = soundedit::picked (*proc);
         if (i < 0)
             return;
         proc->editZone (i, [&set, v] (Zone& z) { set (z, v); });
-        shown->setOwn (slot >= 0 && proc->getZoneList().zones()[(size_t) i].isOwn (slot));
+        shown->setOwn (setting.has_value() && proc->getZoneList().zones()[(size_t) i].isOwn (*setting));
         if (onEdited)
             onEdited();
         refreshFollowKnobs();
@@ -78,7 +78,7 @@ void SoundKnobSet::refresh()
     {
         const auto& s = specs.at (key);
         k->setValue (picked ? s.get (*zone) : s.start);
-        k->setOwn (picked && s.slot >= 0 && zone->isOwn (s.slot));
+        k->setOwn (picked && s.setting.has_value() && zone->isOwn (*s.setting));
         // With no sound picked a knob stands for nothing: dimmed and deaf to the mouse. The
         // follow-tempo knobs' light is theirs to set while a sound is picked.
         if (k->isEnabled() != picked)
@@ -95,12 +95,12 @@ void SoundKnobSet::refreshFollowKnobs()
     const auto* zone = soundedit::pickedZone (processor);
     if (zone == nullptr)
         return;
-    int mode = zone->sync;
-    if (mode == 0)
-        mode = kitFollows != nullptr && kitFollows->load() > 0.5f ? 2 : 1;
-    light (ratio, mode == 3);
+    auto mode = zone->sync;
+    if (mode == TempoSync::followKit)
+        mode = kitFollows != nullptr && kitFollows->load() > 0.5f ? TempoSync::fitToBars : TempoSync::asRecorded;
+    light (ratio, mode == TempoSync::byRatio);
     for (auto* k : { fitBars, tempo, length })
-        light (k, mode == 2);
+        light (k, mode == TempoSync::fitToBars);
 }
 
 void SoundKnobSet::light (ZoneKnob* k, bool lit) { setAlpha (k, lit ? 1.0f : 0.45f); }

@@ -94,13 +94,13 @@ std::vector<SoundKnobSpec> soundFieldKnobs()
                       },
                       [] (Zone& z, double v) {
                           static const float bars[] = { 0.0f, 1.0f, 2.0f, 4.0f, 8.0f };
-                          z.sync = 2;
+                          z.sync = TempoSync::fitToBars;
                           z.syncbars = bars[juce::jlimit (0, 4, toInt (v))];
                       }));
     t.push_back (row ("zratio", "ratio", "under 1 faster, over 1 slower, the pitch kept", 0.25, 4, 1, 1, 0.01, plain (ratio),
                       [] (const Zone& z) { return (double) z.ratio; },
                       [] (Zone& z, double v) {
-                          z.sync = 3;
+                          z.sync = TempoSync::byRatio;
                           z.ratio = (float) v;
                       }));
     t.push_back (row ("zbpm", "tempo", "the loop's own tempo, as recorded", 40, 250, 120, 120, 0.1, plain (bpm),
@@ -138,20 +138,14 @@ std::vector<SoundKnobSpec> soundFieldKnobs()
 
 namespace
 {
-/** The sound's own value of the slot, or fallback while the slot is not its own. */
-double ownOr (const Zone& z, int slot, double fallback)
-{
-    return z.isOwn (slot) ? (double) z.ownValues[(size_t) slot] : fallback;
-}
-
-SoundKnobSpec ownRow (int slot, const char* key, const char* caption, const char* hint, double lo, double hi, double start,
+SoundKnobSpec ownRow (OwnSetting setting, const char* key, const char* caption, const char* hint, double lo, double hi, double start,
                       double centre, double step, std::function<juce::String (double, const Zone*)> text,
                       std::function<double()> kitValue)
 {
     auto s = row (key, caption, hint, lo, hi, start, centre, step, std::move (text),
-                  [slot, kitValue] (const Zone& z) { return ownOr (z, slot, kitValue()); },
-                  [slot] (Zone& z, double v) { z.setOwn (slot, (float) v); });
-    s.slot = slot;
+                  [setting, kitValue] (const Zone& z) { return z.isOwn (setting) ? (double) z.ownValue (setting) : kitValue(); },
+                  [setting] (Zone& z, double v) { z.setOwn (setting, (float) v); });
+    s.setting = setting;
     return s;
 }
 } // namespace
@@ -162,22 +156,22 @@ std::vector<SoundKnobSpec> ownSettingKnobs (juce::AudioProcessorValueTreeState& 
     {
         const char* key;
         const char* param;
-        int slot;
+        OwnSetting setting;
         const char* caption;
         const char* hint;
         double centre;
     };
     static const KitRow kitRows[] = {
-        { "oattack", "attack", 0, "attack", "this sound's own fade in (the kit's ATTACK scales it)", 120 },
-        { "odecay", "decay", 1, "decay", "this sound's own fall to SUSTAIN (the kit's scales it)", 500 },
-        { "osustain", "sustain", 2, "sustain", "this sound's own level while held (times the kit's)", 0 },
-        { "orelease", "release", 3, "release", "this sound's own fade after you let go (the kit's scales it)", 400 },
-        { "ocutoff", "cutoff", 5, "cutoff", "this sound's own brightness (the kit's CUTOFF darkens it too)", 1000 },
-        { "oreso", "reso", 6, "resonance", "this sound's own ring at the cutoff (plus the kit's)", 0 },
-        { "ofenv", "fenv", 7, "filter env", "this sound's own filter sweep (plus the kit's)", 0 },
-        { "ofdecay", "fdecay", 8, "filter decay", "this sound's own sweep time (the kit's scales it)", 400 },
-        { "odrive", "drive", 9, "its drive", "drive on the sound picked only (the kit's DRIVE is on them all)", 0 },
-        { "otouch", "touch", 10, "its touch", "this sound: softer darker, harder brighter (100 as it is)", 0 },
+        { "oattack", "attack", OwnSetting::attack, "attack", "this sound's own fade in (the kit's ATTACK scales it)", 120 },
+        { "odecay", "decay", OwnSetting::decay, "decay", "this sound's own fall to SUSTAIN (the kit's scales it)", 500 },
+        { "osustain", "sustain", OwnSetting::sustain, "sustain", "this sound's own level while held (times the kit's)", 0 },
+        { "orelease", "release", OwnSetting::release, "release", "this sound's own fade after you let go (the kit's scales it)", 400 },
+        { "ocutoff", "cutoff", OwnSetting::cutoff, "cutoff", "this sound's own brightness (the kit's CUTOFF darkens it too)", 1000 },
+        { "oreso", "reso", OwnSetting::resonance, "resonance", "this sound's own ring at the cutoff (plus the kit's)", 0 },
+        { "ofenv", "fenv", OwnSetting::filterEnv, "filter env", "this sound's own filter sweep (plus the kit's)", 0 },
+        { "ofdecay", "fdecay", OwnSetting::filterDecay, "filter decay", "this sound's own sweep time (the kit's scales it)", 400 },
+        { "odrive", "drive", OwnSetting::drive, "its drive", "drive on the sound picked only (the kit's DRIVE is on them all)", 0 },
+        { "otouch", "touch", OwnSetting::touch, "its touch", "this sound: softer darker, harder brighter (100 as it is)", 0 },
     };
     std::vector<SoundKnobSpec> t;
     for (const auto& r : kitRows)
@@ -191,26 +185,26 @@ std::vector<SoundKnobSpec> ownSettingKnobs (juce::AudioProcessorValueTreeState& 
             return param->getText (param->convertTo0to1 ((float) v), 32);
         };
         auto kit = [param] { return (double) param->convertFrom0to1 (param->getValue()); };
-        t.push_back (ownRow (r.slot, r.key, r.caption, r.hint, range.start, range.end, start, r.centre, 0.0, text, kit));
+        t.push_back (ownRow (r.setting, r.key, r.caption, r.hint, range.start, range.end, start, r.centre, 0.0, text, kit));
     }
 
     using namespace soundtext;
-    const auto add = [&t] (int slot, const char* key, const char* caption, const char* hint, double lo, double hi,
+    const auto add = [&t] (OwnSetting setting, const char* key, const char* caption, const char* hint, double lo, double hi,
                            double centre, double step, Text text) {
-        const auto start = (double) overrideKnobStart (slot);
-        t.push_back (ownRow (slot, key, caption, hint, lo, hi, start, centre, step, plain (text), [start] { return start; }));
+        const auto start = (double) overrideKnobStart (setting);
+        t.push_back (ownRow (setting, key, caption, hint, lo, hi, start, centre, step, plain (text), [start] { return start; }));
     };
-    add (11, "oeqlow", "low", "more or less of this sound's lows (100 hz down)", -12, 12, 0, 0.1, decibels);
-    add (12, "oeqmid", "mid", "more or less of this sound's middle, at MID FREQ", -12, 12, 0, 0.1, decibels);
-    add (13, "oeqmidhz", "mid freq", "where this sound's MID works", 40, 5000, 400, 1, hertz);
-    add (14, "oeqhigh", "high", "more or less of this sound's top (5 khz up)", -12, 12, 0, 0.1, decibels);
-    add (15, "ocompthresh", "threshold", "where this sound starts being squeezed: lower, more. 0: off", -48, 0, -12, 0.1, threshold);
-    add (16, "ocompratio", "ratio", "how hard it's squeezed past the threshold", 1, 20, 4, 0.1, squeezeRatio);
-    add (17, "ocompattack", "attack", "how fast it grabs: slower lets the hit through first", 0.1, 100, 10, 0.01, squeezeTime);
-    add (18, "ocomprelease", "release", "how fast it lets go", 10, 1000, 120, 1, squeezeTime);
-    add (19, "ocompmakeup", "makeup", "level back after the squeeze", -12, 24, 0, 0.1, decibels);
-    add (21, "otrattack", "attack", "more or less of the hit at the start of each note", -1, 1, 0, 0.01, punch);
-    add (22, "otrsustain", "sustain", "more or less of what rings after the hit", -1, 1, 0, 0.01, punch);
+    add (OwnSetting::eqLow, "oeqlow", "low", "more or less of this sound's lows (100 hz down)", -12, 12, 0, 0.1, decibels);
+    add (OwnSetting::eqMid, "oeqmid", "mid", "more or less of this sound's middle, at MID FREQ", -12, 12, 0, 0.1, decibels);
+    add (OwnSetting::eqMidHz, "oeqmidhz", "mid freq", "where this sound's MID works", 40, 5000, 400, 1, hertz);
+    add (OwnSetting::eqHigh, "oeqhigh", "high", "more or less of this sound's top (5 khz up)", -12, 12, 0, 0.1, decibels);
+    add (OwnSetting::compThreshold, "ocompthresh", "threshold", "where this sound starts being squeezed: lower, more. 0: off", -48, 0, -12, 0.1, threshold);
+    add (OwnSetting::compRatio, "ocompratio", "ratio", "how hard it's squeezed past the threshold", 1, 20, 4, 0.1, squeezeRatio);
+    add (OwnSetting::compAttack, "ocompattack", "attack", "how fast it grabs: slower lets the hit through first", 0.1, 100, 10, 0.01, squeezeTime);
+    add (OwnSetting::compRelease, "ocomprelease", "release", "how fast it lets go", 10, 1000, 120, 1, squeezeTime);
+    add (OwnSetting::compMakeup, "ocompmakeup", "makeup", "level back after the squeeze", -12, 24, 0, 0.1, decibels);
+    add (OwnSetting::trAttack, "otrattack", "attack", "more or less of the hit at the start of each note", -1, 1, 0, 0.01, punch);
+    add (OwnSetting::trSustain, "otrsustain", "sustain", "more or less of what rings after the hit", -1, 1, 0, 0.01, punch);
     return t;
 }
 } // namespace qv::sampler

@@ -115,7 +115,7 @@ juce::PopupMenu playMode (const std::vector<Zone>& zones, int picked)
 juce::PopupMenu sliceGrid (const Zone& owner)
 {
     juce::PopupMenu m;
-    if (owner.chopBy == 1)
+    if (owner.chopBy == ChopBy::equalParts)
     {
         for (int n : { 4, 8, 16, 32, 64 })
             m.addItem (100 + n, juce::String (n) + " equal slices", true, n == owner.chopCount);
@@ -123,7 +123,7 @@ juce::PopupMenu sliceGrid (const Zone& owner)
     }
     const char* items[] = { "every beat", "every 1/8", "every 1/16", "every 1/32" };
     for (int i = 0; i < 4; ++i)
-        m.addItem (i + 1, items[i], true, owner.chopStep == i);
+        m.addItem (i + 1, items[i], true, codeOf (owner.chopStep) == i);
     return m;
 }
 
@@ -166,7 +166,7 @@ bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result)
         return false;
     return editById (processor, soundId, [result] (Zone& z) {
         if (result < 100)
-            z.chopStep = result - 1;
+            z.chopStep = chopStepFromCode (result - 1);
         else
             z.chopCount = result - 100;
     });

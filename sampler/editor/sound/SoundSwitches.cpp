@@ -8,21 +8,21 @@ namespace qv::sampler
 {
 namespace
 {
-constexpr int autoMakeupSlot = 20;
 
+template <typename Mode>
 void bindTempoRow (WordChoice& row, TembrixProcessor& processor, const juce::StringArray& words, const char* title,
-                   const char* hint, int32_t Zone::*field, std::function<void()> after)
+                   const char* hint, Mode Zone::*field, std::function<void()> after)
 {
     row.words = words;
     row.title = title;
     row.hint = hint;
     row.getter = [&processor, field] {
         const int i = soundedit::pickedParent (processor);
-        return i >= 0 ? (int) (processor.getZoneList().zones()[(size_t) i].*field) : 0;
+        return i >= 0 ? codeOf (processor.getZoneList().zones()[(size_t) i].*field) : 0;
     };
     row.setter = [&processor, field, after] (int index) {
         if (soundedit::editAsStep (processor, soundedit::pickedParent (processor),
-                                   [field, index] (Zone& z) { z.*field = index; }))
+                                   [field, index] (Zone& z) { z.*field = (Mode) index; }))
             after();
     };
 }
@@ -115,10 +115,10 @@ void SoundSwitches::flipAutoMakeup()
     const auto* zone = soundedit::pickedZone (processor);
     if (zone == nullptr)
         return;
-    const float was = zone->isOwn (autoMakeupSlot) ? zone->ownValues[(size_t) autoMakeupSlot] : 0.0f;
+    const float was = zone->ownOr (OwnSetting::compAuto, 0.0f);
     {
         const undo::EditScope step (&processor.history());
-        processor.setZoneOverride (soundedit::picked (processor), autoMakeupSlot, was > 0.5f ? 0.0f : 1.0f);
+        processor.setZoneOverride (soundedit::picked (processor), OwnSetting::compAuto, was > 0.5f ? 0.0f : 1.0f);
     }
     edited();
 }
@@ -146,7 +146,7 @@ void SoundSwitches::refresh()
     light (loop, z != nullptr && z->loop);
     light (freeze, z != nullptr && z->frz);
     light (release, z != nullptr && z->rel);
-    light (autoMakeup, z != nullptr && z->isOwn (autoMakeupSlot) && z->ownValues[(size_t) autoMakeupSlot] > 0.5f);
+    light (autoMakeup, z != nullptr && z->ownOr (OwnSetting::compAuto, 0.0f) > 0.5f);
     setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trig : Trigger::untilLetGo));
     setCaption (soundMode, soundmenus::soundModeWord (z != nullptr ? z->mode : PlayMode::followKit));
     setCaption (release, z != nullptr && z->rel ? "plays" : "off");

@@ -100,19 +100,19 @@ TEST (ImportedKit, RegionValuesBecomeZoneValues)
         { "own envelope", [] (auto& r) { r.attack = 20000; r.decay = 0; r.sustain = 0.5f; r.release = 30000; },
           [] (const Zone& z)
           {
-              EXPECT_EQ (z.ownValues[(size_t) ownValueIndex ("attack")], 10000.0f);
-              EXPECT_EQ (z.ownValues[(size_t) ownValueIndex ("decay")], 1.0f);
-              EXPECT_EQ (z.ownValues[(size_t) ownValueIndex ("sustain")], 0.5f);
-              EXPECT_EQ (z.ownValues[(size_t) ownValueIndex ("release")], 20000.0f);
+              EXPECT_EQ (z.ownValue (OwnSetting::attack), 10000.0f);
+              EXPECT_EQ (z.ownValue (OwnSetting::decay), 1.0f);
+              EXPECT_EQ (z.ownValue (OwnSetting::sustain), 0.5f);
+              EXPECT_EQ (z.ownValue (OwnSetting::release), 20000.0f);
               EXPECT_EQ (z.ownMask, 0b1111u);
           } },
         { "own filter without resonance", [] (auto& r) { r.filterType = 2; r.cutoff = 5; },
           [] (const Zone& z)
           {
-              EXPECT_TRUE (z.isOwn (ownValueIndex ("ftype")) && z.isOwn (ownValueIndex ("cutoff")));
-              EXPECT_FALSE (z.isOwn (ownValueIndex ("reso")));
-              EXPECT_EQ (z.ownValues[(size_t) ownValueIndex ("ftype")], 2.0f);
-              EXPECT_EQ (z.ownValues[(size_t) ownValueIndex ("cutoff")], 20.0f);
+              EXPECT_TRUE (z.isOwn (OwnSetting::filterType) && z.isOwn (OwnSetting::cutoff));
+              EXPECT_FALSE (z.isOwn (OwnSetting::resonance));
+              EXPECT_EQ (z.ownValue (OwnSetting::filterType), 2.0f);
+              EXPECT_EQ (z.ownValue (OwnSetting::cutoff), 20.0f);
           } },
     };
     for (const auto& c : cases)

@@ -228,8 +228,8 @@ TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
 {
     auto loop = loopZone (2.0);
     loop.bpm = 120.0f;
-    loop.chopBy = 0;
-    loop.chopStep = 2;
+    loop.chopBy = ChopBy::beatSteps;
+    loop.chopStep = ChopStep::sixteenth;
     loop.chopKey = 36;
     p->setZones ({ loop });
     p->history().clear();
@@ -330,7 +330,7 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
 TEST_F (ProcessorKits, ALoopCutAtItsHitsOrEquallyCanBeDraggedOutInItsRhythm)
 {
     auto loop = loopZone (2.0);
-    loop.chopBy = 1;
+    loop.chopBy = ChopBy::equalParts;
     loop.chopCount = 8;
     loop.chopKey = 60;
     loop.bpm = 90.0f;

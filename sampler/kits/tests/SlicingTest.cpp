@@ -10,7 +10,7 @@ namespace
 using kitstest::makeSample;
 
 // A loop of the given length with its chop settings; id 5 on key 60.
-Zone loop (double seconds, int method, int step = 2, int firstKey = 36)
+Zone loop (double seconds, ChopBy method, ChopStep step = ChopStep::sixteenth, int firstKey = 36)
 {
     auto z = kitstest::zoneOn (0, 127, 5, "/loops/Break.wav");
     z.sample = makeSample (seconds, 48000.0, [] (int, double t) { return kitstest::sine (100.0, t); });
@@ -22,7 +22,7 @@ Zone loop (double seconds, int method, int step = 2, int firstKey = 36)
 
 TEST (Slicing, BeatStepsOfAOneBarLoopAt120LandOnSixteenKeys)
 {
-    auto z = loop (2.0, 0, 2);
+    auto z = loop (2.0, ChopBy::beatSteps, ChopStep::sixteenth);
     z.bpm = 120.0f;
     const auto points = findSlices (z, 90.0);
     ASSERT_EQ (points.size(), 16u);
@@ -53,14 +53,14 @@ TEST (Slicing, TheSongTempoIsKeptTo20To999BeforeItDivides)
     const Case cases[] = { { 0.0, 2 }, { -50.0, 2 }, { 5.0, 2 }, { 1e9, 67 }, { std::nan (""), 8 } };
     for (const auto& c : cases)
     {
-        const auto z = loop (4.0, 0, 0);
+        const auto z = loop (4.0, ChopBy::beatSteps, ChopStep::quarter);
         EXPECT_EQ (findSlices (z, c.song).size(), c.points) << c.song;
     }
 }
 
 TEST (Slicing, FirstKeysNearTheTopPlaceOnlyWhatFits)
 {
-    auto z = loop (2.0, 0, 2, 120);
+    auto z = loop (2.0, ChopBy::beatSteps, ChopStep::sixteenth, 120);
     z.bpm = 120.0f;
     const auto plan = sliceOnKeys ({ z }, 0, 120.0);
     EXPECT_EQ (plan.count, 8);
@@ -70,7 +70,7 @@ TEST (Slicing, FirstKeysNearTheTopPlaceOnlyWhatFits)
 
 TEST (Slicing, HitsCloserThanTenMillisecondsCountOnce)
 {
-    auto z = loop (1.0, 2);
+    auto z = loop (1.0, ChopBy::hits);
     z.chopSense = 1.0f;
     z.sample->onsets = { { 0.2f, 0.9f }, { 0.205f, 0.9f }, { 0.5f, 0.9f }, { 0.995f, 0.9f } };
     const auto points = findSlices (z, 120.0);
@@ -84,7 +84,7 @@ TEST (Slicing, EqualPartsAreAtLeastTwoAndAtMost128)
     const std::pair<int, size_t> cases[] = { { 1, 2 }, { 0, 2 }, { 4, 4 }, { 500, 128 } };
     for (const auto& [parts, expected] : cases)
     {
-        auto z = loop (10.0, 1);
+        auto z = loop (10.0, ChopBy::equalParts);
         z.chopCount = parts;
         EXPECT_EQ (findSlices (z, 120.0).size(), expected) << parts;
     }
@@ -92,7 +92,7 @@ TEST (Slicing, EqualPartsAreAtLeastTwoAndAtMost128)
 
 TEST (Slicing, SlicingASliceReplacesTheSlicesOfItsSource)
 {
-    auto z = loop (2.0, 1);
+    auto z = loop (2.0, ChopBy::equalParts);
     z.chopCount = 4;
     auto first = sliceOnKeys ({ z, kitstest::zoneOn (38, 38, 9) }, 0, 120.0);
     ASSERT_EQ (first.count, 4);
@@ -111,7 +111,7 @@ TEST (Slicing, SlicingASliceReplacesTheSlicesOfItsSource)
 
 TEST (Slicing, MarksTheWrongWayRoundSliceTheStretchBetweenThem)
 {
-    auto z = loop (2.0, 1);
+    auto z = loop (2.0, ChopBy::equalParts);
     z.chopCount = 2;
     z.start = 0.75f;
     z.end = 0.25f;
@@ -126,7 +126,7 @@ TEST (Slicing, MarksTheWrongWayRoundSliceTheStretchBetweenThem)
 
 TEST (Slicing, ASoundTooShortForASliceStaysOnItsKeys)
 {
-    auto z = loop (0.005, 1);
+    auto z = loop (0.005, ChopBy::equalParts);
     const auto plan = sliceOnKeys ({ z }, 0, 120.0);
     EXPECT_EQ (plan.count, 0);
     EXPECT_TRUE (plan.zones.empty()) << "nothing to install: the sound is not hidden as the source of no slices";
@@ -162,7 +162,7 @@ TEST (Slicing, TheSlicesMidiFilePlaysEverySliceInTheLoopsRhythm)
     const Case cases[] = { { 90.0f, 120.0, 666667 }, { 0.0f, 120.0, 500000 }, { 0.0f, 5.0, 3000000 }, { 4000.0f, 120.0, 60060 } };
     for (const auto& c : cases)
     {
-        auto z = loop (2.0, 1);
+        auto z = loop (2.0, ChopBy::equalParts);
         z.chopCount = 4;
         z.bpm = c.bpm;
         auto plan = sliceOnKeys ({ z }, 0, c.song);
@@ -187,7 +187,7 @@ TEST (Slicing, TheSlicesMidiFilePlaysEverySliceInTheLoopsRhythm)
 TEST (Slicing, TheWrittenSlicesFileReadsBack)
 {
     kitstest::Folder folder;
-    auto z = loop (2.0, 1);
+    auto z = loop (2.0, ChopBy::equalParts);
     z.chopCount = 3;
     z.label = "Break: 90 / dusty";
     const auto plan = sliceOnKeys ({ z }, 0, 120.0);
