@@ -121,7 +121,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
     EXPECT_FALSE (shows (page.chop.every));
 
     // The chop button says what the page is for.
-    const auto at = panel.getLocalPoint (&panel.chopButton, panel.chopButton.getLocalBounds().getCentre());
+    const auto at = panel.getLocalPoint (&panel.frameControls().chopButton, panel.frameControls().chopButton.getLocalBounds().getCentre());
     EXPECT_EQ (uikit::hintAt (panel, at).text, "cut a loop into slices, one a key, and get its MIDI");
 }
 

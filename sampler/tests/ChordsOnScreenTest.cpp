@@ -17,7 +17,7 @@ TEST (TembrixChordsOnScreen, AHeldKeyChipSoundsAndTheKeyArrowsRelabelTheChipsWhi
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     panel.showPage ("CHORDS");
-    auto* page = chordsPageOf (panel);
+    auto* page = panel.chordsPage();
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return page->isShowing() && page->isTimerRunning(); }, 20000));
     page->setParameterIndex ("chordsize", 0);

@@ -17,7 +17,7 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
         auto& panel = rig.panel();
         panel.setDarkMode (dark);
         panel.showPage ("CHORDS");
-        auto* page = chordsPageOf (panel);
+        auto* page = panel.chordsPage();
         ASSERT_NE (page, nullptr);
         const auto& palette = panel.look.palette;
 

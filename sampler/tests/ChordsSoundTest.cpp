@@ -177,7 +177,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         auto& p = *rig.processor;
         auto& panel = rig.panel();
         panel.showPage ("CHORDS");
-        auto* page = chordsPageOf (panel);
+        auto* page = panel.chordsPage();
         ASSERT_NE (page, nullptr);
         ASSERT_TRUE (page->isVisible() && page->getParentComponent()->isVisible());
         const juce::String w (what);

@@ -23,7 +23,7 @@ TEST (TembrixMoveKit, ThePillShowsOnTheRangeTabRowOnly)
     const auto pill = panel.getLocalArea (&room, room.button.getBounds());
     EXPECT_EQ (pill.getRight(), 876);
     int tabY = -1;
-    for (auto* b : panel.tabButtons)
+    for (auto* b : panel.frameControls().tabButtons)
         if (b->isVisible() && b->getProperties()["sub"].toString() == "RANGE")
             tabY = b->getY();
     EXPECT_EQ (pill.getY(), tabY) << "on the tab row";

@@ -228,10 +228,10 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     p.history.clear();
 
     page.mapButtons[1].onClick();
-    EXPECT_EQ (panel.mappingMacro, 1);
+    EXPECT_EQ (page.edits.mappingMacro, 1);
     EXPECT_EQ (page.mapButtons[1].caption, "mapping...");
     page.mapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, 0) << "another macro's map button switches the mapping";
+    EXPECT_EQ (page.edits.mappingMacro, 0) << "another macro's map button switches the mapping";
 
     EXPECT_TRUE (page.edits.mapClick ("drive"));
     p.history.commit();
@@ -252,7 +252,7 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     EXPECT_EQ (drive->slider.getProperties()["mods"].size(), 1);
 
     page.mapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, -1);
+    EXPECT_EQ (page.edits.mappingMacro, -1);
     EXPECT_EQ (page.mapButtons[0].caption, "map  2");
     EXPECT_FALSE (drive->slider.getProperties().contains ("learn"));
 

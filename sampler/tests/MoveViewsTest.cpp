@@ -275,9 +275,9 @@ TEST (TembrixMoveViews, TheMacroSetButtonsReadLoadSetAndSaveSet)
 
     edtest::savePicture (*rig.editor, "move macros");
     page.saveMacros.onClick();
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.title, "Save macros");
-    panel.prompt.press (false);
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Save macros");
+    panel.promptBox().press (false);
 }
 
 //==============================================================================
@@ -291,15 +291,15 @@ TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
     auto& panel = rig.panel();
     auto& model = p.modulation().model();
     const auto folder = model.macroFolder();
-    const auto answered = [&panel] { return qtest::pumpUntil ([&panel] { return ! panel.prompt.isOpen(); }, 10000); };
+    const auto answered = [&panel] { return qtest::pumpUntil ([&panel] { return ! panel.promptBox().isOpen(); }, 10000); };
 
     kitui::askSaveMacroSet (panel);
-    ASSERT_TRUE (panel.prompt.isOpen());
-    auto* box = panel.prompt.current();
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    auto* box = panel.promptBox().current();
     EXPECT_EQ (box->request.title, "Save macros");
     EXPECT_EQ (box->nameField.getText(), "My Macros");
     box->nameField.setText ("Soft One");
-    panel.prompt.press (true);
+    panel.promptBox().press (true);
     ASSERT_TRUE (answered());
     const auto file = folder.getChildFile ("Soft One.tbmacros");
     ASSERT_TRUE (qtest::pumpUntil ([&] { return file.existsAsFile(); }, 10000));
@@ -308,21 +308,21 @@ TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
     // The same name again: asked first; cancelled, the file stays as it was.
     ASSERT_TRUE (file.replaceWithText ("kept"));
     kitui::confirmSaveMacroSet (panel, "Soft One");
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.title, "Replace macros?");
-    EXPECT_EQ (panel.prompt.current()->request.message, "\"Soft One\" already exists. Replace it?");
-    panel.prompt.press (false);
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Replace macros?");
+    EXPECT_EQ (panel.promptBox().current()->request.message, "\"Soft One\" already exists. Replace it?");
+    panel.promptBox().press (false);
     ASSERT_TRUE (answered());
     EXPECT_EQ (file.loadFileAsString(), "kept");
     kitui::confirmSaveMacroSet (panel, "Soft One");
-    panel.prompt.press (true);
+    panel.promptBox().press (true);
     ASSERT_TRUE (answered());
     ASSERT_TRUE (qtest::pumpUntil ([&] { return file.loadFileAsString() != "kept"; }, 10000)) << "replaced once confirmed";
 
     // Nothing but blanks and slashes is no name; climbing out of the folder is not a folder.
     const auto before = model.listMacroFiles();
     kitui::confirmSaveMacroSet (panel, "  / /  ");
-    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_FALSE (panel.promptBox().isOpen());
     EXPECT_EQ (model.listMacroFiles(), before);
     kitui::confirmSaveMacroSet (panel, "../../Outside");
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("Outside.tbmacros").existsAsFile());

@@ -165,18 +165,18 @@ TEST (TembrixOutputMenus, HowToUseOutputsOpensTheGuideAndOnlyTheSoundsMenuCloses
 
     panel.showStepsView (true);
     menus.applySpreadChoice (OutputMenus::guideItem);
-    EXPECT_TRUE (panel.outputsGuideOpen);
-    EXPECT_TRUE (panel.stepsOpen) << "the spread menu leaves the steps view";
+    EXPECT_TRUE (panel.outputsGuideShown());
+    EXPECT_TRUE (panel.stepsShown()) << "the spread menu leaves the steps view";
 
-    panel.outputsGuideOpen = false;
+    panel.setOutputsGuideShown (false);
     menus.applyZoneOutputChoice (OutputMenus::guideItem, rig.processor->zones()[0].id);
-    EXPECT_TRUE (panel.outputsGuideOpen);
-    EXPECT_FALSE (panel.stepsOpen);
+    EXPECT_TRUE (panel.outputsGuideShown());
+    EXPECT_FALSE (panel.stepsShown());
     EXPECT_TRUE (panel.room ("outputs guide").isVisible());
     EXPECT_EQ (rig.processor->kitAsText(), kit) << "no sound changed";
 
     outputsOf (panel).guide.backButton.onClick();
-    EXPECT_FALSE (panel.outputsGuideOpen);
+    EXPECT_FALSE (panel.outputsGuideShown());
     EXPECT_FALSE (panel.room ("outputs guide").isVisible());
 }
 

@@ -282,7 +282,7 @@ void rangeCaptions (Run& look)
     }
     showOnly (room, { column[0], column[1], column[2], column[3] });
     const int x = [&look] {
-        for (auto* b : look.panel().tabButtons)
+        for (auto* b : look.panel().frameControls().tabButtons)
             if (b->isVisible())
                 return b->getX();
         return 264;

@@ -99,7 +99,7 @@ TEST (TembrixFrame, AnAltClickPutsAControlBackToItsStart)
         const auto now = juce::Time::getCurrentTime();
         const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods, 0.0f, 0.0f, 0.0f,
                                   0.0f, 0.0f, &c, &c, now, { 5.0f, 5.0f }, now, 1, false);
-        panel.altReset.mouseUp (e);
+        panel.altResetListener().mouseUp (e);
     };
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
 
@@ -108,7 +108,7 @@ TEST (TembrixFrame, AnAltClickPutsAControlBackToItsStart)
     EXPECT_EQ (bypass->getValue(), 1.0f) << "without alt nothing";
     release (panel.power, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (bypass->getValue(), 1.0f) << "not with the right button";
-    release (panel.chopButton, alt);
+    release (panel.frameControls().chopButton, alt);
     EXPECT_FALSE (panel.statusLine().isShowing()) << "a control bound to no parameter is left alone";
 
     release (panel.power, alt);

@@ -105,10 +105,7 @@ TEST (TembrixLayout, ThePanelShowsNothingOnTopOfAnythingElseOnAnyPage)
             {
                 own.shown = mine;
                 panel.showPage (id);
-                panel.presetsOpen = v.presets;
-                panel.recordOpen = v.record;
-                panel.outputsGuideOpen = v.outputs;
-                panel.stepsOpen = v.steps;
+                panel.setOpenViews ({ v.presets, v.record, false, v.outputs, v.steps });
                 panel.resized();
                 const auto shown = edtest::visibleChildren (panel);
                 for (size_t i = 0; i < shown.size(); ++i)
@@ -149,11 +146,11 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     EXPECT_EQ (panel.room ("sound page").getY(), layout::pageArea.getY() + 14);
     panel.showPage ("EQ");
     EXPECT_EQ (panel.room ("kit page").getY(), layout::tablessPageArea.getY() + 14) << "from the tab row";
-    EXPECT_EQ (panel.sectionButtons[0]->getY(), 512);
+    EXPECT_EQ (panel.frameControls().sectionButtons[0]->getY(), 512);
     // Seven sections of (618 - 42) / 7 = 82 pixels, 6 apart.
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ (panel.sectionButtons[i]->getBounds(), juce::Rectangle<int> (264 + 88 * i, 512, 82, 30));
-    for (auto* t : panel.tabButtons)
+        EXPECT_EQ (panel.frameControls().sectionButtons[i]->getBounds(), juce::Rectangle<int> (264 + 88 * i, 512, 82, 30));
+    for (auto* t : panel.frameControls().tabButtons)
     {
         if (t->isVisible())
         {
@@ -165,14 +162,14 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     panel.showPage ("NOWHERE");
     for (const char* pageRoom : { "kit page", "sound page", "move page", "chords page" })
         EXPECT_FALSE (panel.room (pageRoom).isVisible()) << pageRoom;
-    for (auto* b : panel.sectionButtons)
+    for (auto* b : panel.frameControls().sectionButtons)
         EXPECT_NE (b->colour, panel.onColour()) << "no section lit";
 
     // The outputs guide moves everything from 505 down by 7; the record page moves nothing.
-    panel.outputsGuideOpen = true;
+    panel.setOutputsGuideShown (true);
     panel.resized();
     EXPECT_EQ (panel.room ("outputs guide").getY(), 519);
-    panel.outputsGuideOpen = false;
+    panel.setOutputsGuideShown (false);
     panel.showRecordView (true);
     EXPECT_EQ (panel.room ("record").getY(), 529);
 

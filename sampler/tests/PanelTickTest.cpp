@@ -89,10 +89,10 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     own.whose.setter (0);
     // The live view and the pup, settled (quiet: no sound reaches them).
     panel.showPage ("RANGE");
-    panel.display.setLive (true);
+    panel.frameControls().display.setLive (true);
     settle (rig);
     EXPECT_EQ (watchedTicks (rig, 40).allocations, 0u) << "live view";
-    panel.display.setPup (true);
+    panel.frameControls().display.setPup (true);
     settle (rig);
     EXPECT_EQ (watchedTicks (rig, 40).allocations, 0u) << "pup";
 }
@@ -131,7 +131,7 @@ void expectNothingOnScreen (qtest::RigOnScreen<FullRig>& screen, Watched&& watch
 {
     auto& rig = *screen.rig;
     auto& panel = rig.panel();
-    for (auto* over : { (juce::Component*) &panel.chopButton, (juce::Component*) &panel.room ("browse") })
+    for (auto* over : { (juce::Component*) &panel.frameControls().chopButton, (juce::Component*) &panel.room ("browse") })
     {
         ASSERT_TRUE (screen.input.moveTo (screen.centreOf (*over)));
         settle (rig);

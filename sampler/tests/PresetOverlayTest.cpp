@@ -62,7 +62,7 @@ TEST (TembrixPresetOverlay, TakesThePanelUnderTheHeaderWithItsOwnHintLineAtTheFo
     auto& page = room.page;
 
     panel.presetPill.onMiddle();
-    EXPECT_TRUE (panel.presetsOpen);
+    EXPECT_TRUE (panel.presetsShown());
     EXPECT_TRUE (page.isOpen());
     EXPECT_TRUE (room.isVisible());
     EXPECT_FALSE (panel.room ("kit column").isVisible()) << "the preset card and \"save as\" stand where the kit's knobs were";
@@ -84,7 +84,7 @@ TEST (TembrixPresetOverlay, TakesThePanelUnderTheHeaderWithItsOwnHintLineAtTheFo
 
     // Closing through a page change: the page follows the panel's flag on the next tick.
     panel.showPage ("MAIN");
-    EXPECT_FALSE (panel.presetsOpen);
+    EXPECT_FALSE (panel.presetsShown());
     panel.tick();
     EXPECT_FALSE (page.isOpen());
     EXPECT_EQ (panel.hintBox, layout::hintBox);
@@ -94,7 +94,7 @@ TEST (TembrixPresetOverlay, TakesThePanelUnderTheHeaderWithItsOwnHintLineAtTheFo
     panel.showPresets (true);
     ASSERT_TRUE (page.isOpen());
     page.backButton.onClick();
-    EXPECT_FALSE (panel.presetsOpen);
+    EXPECT_FALSE (panel.presetsShown());
     EXPECT_FALSE (room.isVisible());
 }
 

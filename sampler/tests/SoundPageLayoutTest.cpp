@@ -36,7 +36,7 @@ float textWidth (const juce::String& text, float size)
 /** Where the first tab's text begins, measured from the tab row as shown. */
 int firstTabTextX (TembrixPanel& panel)
 {
-    for (auto* b : panel.tabButtons)
+    for (auto* b : panel.frameControls().tabButtons)
         if (b->isVisible())
             return juce::roundToInt ((float) b->getBounds().getCentreX() - textWidth (b->caption, b->fontHeight) / 2.0f);
     return 272;
@@ -76,7 +76,7 @@ struct Shown
             { "slice", &c.sliceButton },        { "drag midi", &c.dragMidi },
             { "make a sound", &c.makeSoundButton }, { "output", &outputs.outputButton },
             { "spread to outputs", &outputs.spreadButton }, { "move the kit", &moveKit.button },
-            { "kit squeeze", &panel.kitSqueezeButton }, { "kit eq", &panel.kitEqButton },
+            { "kit squeeze", &panel.frameControls().kitSqueezeButton }, { "kit eq", &panel.frameControls().kitEqButton },
         };
         for (const auto& [n, comp] : named)
             if (name == n)
@@ -268,8 +268,8 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
 
     page.panel.showPage ("PUNCH");
     const auto squeeze = onTabRow (876, "kit squeeze");
-    EXPECT_EQ (inPanel (page.panel, page.panel.kitSqueezeButton).toString(), squeeze.toString());
-    const auto eq = inPanel (page.panel, page.panel.kitEqButton);
+    EXPECT_EQ (inPanel (page.panel, page.panel.frameControls().kitSqueezeButton).toString(), squeeze.toString());
+    const auto eq = inPanel (page.panel, page.panel.frameControls().kitEqButton);
     EXPECT_EQ (eq.withX (0).toString(), onTabRow (876, "kit eq").withX (0).toString()) << "as wide as its words, on the tab row";
     EXPECT_LT (eq.getRight(), squeeze.getX()) << "kit squeeze is the rightmost";
 }
@@ -339,8 +339,8 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
             ASSERT_TRUE (page.shows (hear)) << c.what << " on " << id;
             EXPECT_EQ (page.shows (sources), c.sourcesShown) << c.what << " on " << id;
             int x = 264;
-            std::vector<juce::Component*> row { &hear, &page.panel.keysButton, &page.panel.chopButton, &page.panel.stepsButton,
-                                                &page.panel.recButton };
+            std::vector<juce::Component*> row { &hear, &page.panel.frameControls().keysButton, &page.panel.frameControls().chopButton, &page.panel.frameControls().stepsButton,
+                                                &page.panel.frameControls().recButton };
             if (c.sourcesShown)
                 row.push_back (&sources);
             for (auto* b : row)
@@ -389,11 +389,11 @@ TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState
                 for (const char* room : { "sound page", "move kit" })
                     if (page.panel.room (room).isVisible())
                         collect (page.panel.room (room), shown);
-                for (juce::Component* c : { (juce::Component*) &page.panel.kitEqButton, (juce::Component*) &page.panel.kitSqueezeButton,
-                                            (juce::Component*) &page.panel.keysButton, (juce::Component*) &page.panel.chopButton,
-                                            (juce::Component*) &page.panel.stepsButton, (juce::Component*) &page.panel.recButton,
-                                            (juce::Component*) &page.panel.zoomOutButton, (juce::Component*) &page.panel.followButton,
-                                            (juce::Component*) &page.panel.autoZoomButton, (juce::Component*) &page.sound.loops.hearButton,
+                for (juce::Component* c : { (juce::Component*) &page.panel.frameControls().kitEqButton, (juce::Component*) &page.panel.frameControls().kitSqueezeButton,
+                                            (juce::Component*) &page.panel.frameControls().keysButton, (juce::Component*) &page.panel.frameControls().chopButton,
+                                            (juce::Component*) &page.panel.frameControls().stepsButton, (juce::Component*) &page.panel.frameControls().recButton,
+                                            (juce::Component*) &page.panel.frameControls().zoomOutButton, (juce::Component*) &page.panel.frameControls().followButton,
+                                            (juce::Component*) &page.panel.frameControls().autoZoomButton, (juce::Component*) &page.sound.loops.hearButton,
                                             (juce::Component*) &page.sound.loops.sourcesButton })
                     if (c->isVisible() && std::find (shown.begin(), shown.end(), c) == shown.end())
                         shown.push_back (c);

@@ -62,8 +62,8 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
             continue;
         const auto at = inPanel (panel, *button);
         EXPECT_EQ (at.getY(), 358) << c.what;
-        EXPECT_GE (at.getX(), inPanel (panel, panel.recButton).getRight() + 8) << c.what;
-        EXPECT_LE (at.getRight(), inPanel (panel, panel.followButton).getX() - 12) << c.what;
+        EXPECT_GE (at.getX(), inPanel (panel, panel.frameControls().recButton).getRight() + 8) << c.what;
+        EXPECT_LE (at.getRight(), inPanel (panel, panel.frameControls().followButton).getX() - 12) << c.what;
         EXPECT_EQ (button->caption, c.playing ? "stop chords  x" : "try it with chords") << c.what;
         EXPECT_EQ (button->on, c.playing) << c.what;
     }

@@ -19,7 +19,7 @@ namespace qv::sampler
 class DropsArea : public PanelDrops
 {
 public:
-    explicit DropsArea (TembrixPanel& panel);
+    explicit DropsArea (TembrixFrame& panel);
     ~DropsArea() override;
 
     KitSaving saving;
@@ -36,13 +36,8 @@ private:
         bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
         KitSaving& saving;
     };
-    TembrixPanel& owner;
+    TembrixFrame& owner;
     SaveKey saveKey { saving };
 };
 
-/** Makes the panel's drop handler; the panel forwards every outside drag to it. */
-void adoptDropsArea (TembrixPanel& panel);
-
-/** The panel's drops area (null before adoptDropsArea). */
-DropsArea* dropsAreaOf (TembrixPanel& panel);
 } // namespace qv::sampler

@@ -26,7 +26,7 @@ namespace qv::sampler
 class KitPage : public KitRoom
 {
 public:
-    explicit KitPage (TembrixPanel& panel);
+    explicit KitPage (TembrixFrame& panel);
     ~KitPage() override;
 
     void refresh (const PanelTick&) override;
