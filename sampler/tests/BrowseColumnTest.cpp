@@ -7,7 +7,7 @@
 
 #include "BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
-#include "sampler/editor/drops/CogButton.h"
+#include "sampler/editor/widgets/CogButton.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "testing/OnScreen.h"
 #include "uikit/menus/Menus.h"

@@ -8,7 +8,7 @@
 #include "sampler/editor/kit/KitPage.h"
 #include "sampler/editor/kit/KitTables.h"
 #include "sampler/editor/kit/QuietList.h"
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "uikit/ParamLookup.h"
 #include "uikit/Hint.h"
 #include "uikit/Pill.h"

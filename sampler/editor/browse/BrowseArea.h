@@ -21,7 +21,7 @@
 #include "sampler/editor/browse/StoreSeam.h"
 #include "sampler/editor/drops/DropControls.h"
 #include "sampler/editor/keys/KitList.h"
-#include "sampler/editor/kit/KitButton.h"
+#include "sampler/editor/widgets/KitButton.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler

@@ -10,7 +10,7 @@
 // the caught key and allocates nothing until a key arrives.
 
 #include "sampler/editor/HomeButton.h"
-#include "sampler/editor/drops/CogButton.h"
+#include "sampler/editor/widgets/CogButton.h"
 #include "sampler/editor/drops/DropCover.h"
 #include "sampler/editor/drops/DropArea.h"
 #include "uikit/Button.h"

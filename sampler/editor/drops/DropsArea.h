@@ -8,11 +8,11 @@
 // Threading: message thread only.
 
 #include "sampler/editor/drops/HostDragHooks.h"
-#include "sampler/editor/drops/KitMenu.h"
-#include "sampler/editor/drops/KitSaving.h"
+#include "sampler/editor/kit/KitMenu.h"
+#include "sampler/editor/kit/KitSaving.h"
 #include "sampler/editor/drops/PanelDrops.h"
 #include "sampler/editor/drops/SoundPicker.h"
-#include "sampler/editor/drops/TransposeMenu.h"
+#include "sampler/editor/kit/TransposeMenu.h"
 
 namespace qv::sampler
 {

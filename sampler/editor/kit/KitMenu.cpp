@@ -1,7 +1,7 @@
-#include "sampler/editor/drops/KitMenu.h"
+#include "sampler/editor/kit/KitMenu.h"
 
 #include "sampler/editor/drops/PanelRefresh.h"
-#include "sampler/editor/drops/KitSaving.h"
+#include "sampler/editor/kit/KitSaving.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/UserFolders.h"

@@ -1,4 +1,4 @@
-#include "sampler/editor/drops/KitSaving.h"
+#include "sampler/editor/kit/KitSaving.h"
 
 #include "framework/presets/Presets.h"
 #include "framework/settings/Settings.h"

@@ -1,4 +1,4 @@
-#include "sampler/editor/drops/TransposeMenu.h"
+#include "sampler/editor/kit/TransposeMenu.h"
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixFrame.h"
