@@ -65,7 +65,7 @@ public:
 
     //==============================================================================
     // Pages and views.
-    virtual void showPage (const juce::String& id) = 0;
+    virtual void showPage (const PageId& page) = 0;
     virtual const juce::String& section() const = 0;
     virtual const juce::String& tab() const = 0;
     virtual bool presetsShown() const = 0;

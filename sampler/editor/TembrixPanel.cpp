@@ -182,7 +182,7 @@ void TembrixPanel::buildNavigation()
         auto& b = makeButton (controls.sectionButtons, s.caption, s.hint);
         b.getProperties().set ("tab", s.id);
         const juce::String id (s.id);
-        b.onClick = [this, id] { showPage (id); };
+        b.onClick = [this, id] { showPage (PageId (id)); };
         addChildComponent (b);
     }
     for (const auto& t : PageModel::tabButtons())
@@ -191,7 +191,7 @@ void TembrixPanel::buildNavigation()
         b.framed = false; // a word on the row: the current one is underlined, the others dimmed
         b.getProperties().set ("sub", t.id);
         const juce::String id (t.id);
-        b.onClick = [this, id] { showPage (id); };
+        b.onClick = [this, id] { showPage (PageId (id)); };
         addChildComponent (b);
     }
     // The sound area's own row of shortcuts: each caption names its page.
@@ -201,7 +201,7 @@ void TembrixPanel::buildNavigation()
         b.fontHeight = 11.0f;
         b.framed = false;
         const juce::String id (caption);
-        b.onClick = [this, id] { showPage (id); };
+        b.onClick = [this, id] { showPage (PageId (id)); };
         addChildComponent (b);
     }
     struct Quick
@@ -228,7 +228,7 @@ void TembrixPanel::buildNavigation()
         const char* hint;
         std::function<void()> click;
     };
-    for (auto& s : { Single { controls.chopButton, "cut a loop into slices, one a key, and get its MIDI", [this] { showPage ("chop"); } },
+    for (auto& s : { Single { controls.chopButton, "cut a loop into slices, one a key, and get its MIDI", [this] { showPage (pageids::chop); } },
                      Single { controls.recButton, "record into the kit, from your mic or Tembrix itself", [this] { showRecordView (! recordOpen); } },
                      Single { controls.zoomOutButton, "see the whole sound again", [this] { if (auto* wave = waveView()) wave->resetZoom(); } },
                      Single { controls.followButton, "on: the sound you play is the one you edit", [this] { setFollow (! followPlayed); } },
@@ -237,8 +237,8 @@ void TembrixPanel::buildNavigation()
                               [this] { showStepsView (! stepsOpen); } },
                      Single { controls.allControlsButton, "every control, in tabs. Click again for just the main ones",
                               [this] { setAllControls (! processorRef.allControls()); } },
-                     Single { controls.kitEqButton, "the whole kit's EQ: MIX & FX, EQ", [this] { showPage ("EQ"); } },
-                     Single { controls.kitSqueezeButton, "the whole kit's compressor: MIX & FX, 3 BANDS", [this] { showPage ("BANDS"); } } })
+                     Single { controls.kitEqButton, "the whole kit's EQ: MIX & FX, EQ", [this] { showPage (pageids::eq); } },
+                     Single { controls.kitSqueezeButton, "the whole kit's compressor: MIX & FX, 3 BANDS", [this] { showPage (pageids::bands); } } })
     {
         s.button.hint = s.hint;
         s.button.fontHeight = 9.5f;

@@ -114,7 +114,7 @@ public:
     /** Goes to the page the id names, closes the overlay, the record page and both guides, lays
         out and repaints; every room hears of it after (the MOVE page ends a macro mapping when
         the page leaves MOVE). */
-    void showPage (const juce::String& id) override;
+    void showPage (const PageId& page) override;
     const juce::String& section() const noexcept override { return pages.page().section; }
     const juce::String& tab() const noexcept override { return pages.page().tab; }
     static juce::StringArray tabsOf (const juce::String& s) { return PageModel::tabsOf (s); }

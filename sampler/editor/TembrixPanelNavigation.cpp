@@ -25,9 +25,9 @@ int rowButtonWidth (const uikit::Button& b)
 }
 } // namespace
 
-void TembrixPanel::showPage (const juce::String& id)
+void TembrixPanel::showPage (const PageId& id)
 {
-    const auto& page = pages.go (id);
+    const auto& page = pages.go (id.text());
     presetsOpen = recordOpen = sideChainGuideOpen = outputsGuideOpen = false;
     resized();
     for (auto* r : rooms)
@@ -58,7 +58,7 @@ void TembrixPanel::openQuickPage (const juce::String& caption)
         }
     }
     else
-        showPage (id);
+        showPage (PageId (id));
 }
 
 void TembrixPanel::backToKeys()
@@ -76,7 +76,7 @@ void TembrixPanel::backToKeys()
         repaint();
     }
     if (section() == "KEYS" && tab() == "CHOP")
-        showPage ("RANGE");
+        showPage (pageids::range);
     resized();
     repaint();
 }

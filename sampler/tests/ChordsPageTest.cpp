@@ -336,7 +336,7 @@ TEST (TembrixChordsPage, TheModeSwitchFollowsTheChordModeWhereverItChanges)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.showPage ("CHORDS");
+    panel.showPage (PageId ("CHORDS"));
     auto* page = panel.chordsPage();
     ASSERT_NE (page, nullptr);
     auto& modeSwitch = page->modeSwitch;

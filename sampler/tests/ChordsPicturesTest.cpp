@@ -16,7 +16,7 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
         auto& p = *rig.processor;
         auto& panel = rig.panel();
         panel.setDarkMode (dark);
-        panel.showPage ("CHORDS");
+        panel.showPage (PageId ("CHORDS"));
         auto* page = panel.chordsPage();
         ASSERT_NE (page, nullptr);
         const auto& palette = panel.look.palette;

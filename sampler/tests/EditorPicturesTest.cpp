@@ -22,7 +22,7 @@ TEST (TembrixPictures, EveryPageAtBothScalesWithAKitAndWithout)
             const auto& p = panel.look.palette;
             for (const auto& id : pages)
             {
-                panel.showPage (id);
+                panel.showPage (PageId (id));
                 panel.timerCallback();
                 const auto name = juce::String (kit == Kit::starter ? "kit" : "empty") + "-" + juce::String (scale, 1) + "-"
                                   + panel.section().toLowerCase() + (panel.tab().isEmpty() ? "" : "-" + panel.tab().toLowerCase());

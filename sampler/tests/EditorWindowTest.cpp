@@ -86,7 +86,7 @@ TEST (TembrixWindow, AMadeAgainWindowKeepsWhatTheProcessorAndSettingsHold)
         editor.panel.setAllControls (true);
         editor.panel.setDarkMode (false);
         editor.panel.setFollow (false);
-        editor.panel.showPage ("ECHO");
+        editor.panel.showPage (PageId ("ECHO"));
         editor.setSize (1400, 1038);
     }
     TembrixEditor editor (*p);

@@ -126,7 +126,7 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
     for (const auto& [page, band] : everyPage())
     {
         tremsync->setValueNotifyingHost (synced ? 1.0f : 0.0f);
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         if (page == "BANDS")
             kitPage.bandChoice.setter (band);
         for (const auto& c : controls)
@@ -223,7 +223,7 @@ TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItse
     auto& kitPage = dynamic_cast<KitPage&> (panel.room ("kit page"));
     for (const auto& [page, band] : everyPage())
     {
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         if (page == "BANDS")
             kitPage.bandChoice.setter (band);
         for (const auto& row : kitcontrols::choices())
@@ -269,7 +269,7 @@ TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItse
             EXPECT_FLOAT_EQ (param->getValue(), param->getDefaultValue()) << "alt-click";
             param->setValueNotifyingHost (from);
             p.history.commit();
-            panel.showPage (page); // the page lays out for the value it started with
+            panel.showPage (PageId (page)); // the page lays out for the value it started with
             if (page == "BANDS")
                 kitPage.bandChoice.setter (band);
         }

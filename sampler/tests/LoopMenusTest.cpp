@@ -27,7 +27,7 @@ struct LoopRig
     {
         rig.processor->setZones (std::move (zones));
         rig.processor->kit().list().pickedZone = 0;
-        rig.panel().showPage ("CHOP");
+        rig.panel().showPage (PageId ("CHOP"));
         rig.panel().tick();
         page = dynamic_cast<SoundPage*> (&rig.panel().room ("sound page"));
         wave = dynamic_cast<WaveView*> (rig.panel().room ("wave view").findChildWithID ("wave"));
@@ -216,7 +216,7 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     LoopRig r ({ loop });
     auto& p = *r.rig.processor;
     auto& panel = r.rig.panel();
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     p.editZone (0, [] (Zone& z) { z.loading = true; }); // its sample is still being read
     p.setChopQuestionId (p.zones()[0].id);
     panel.tick();

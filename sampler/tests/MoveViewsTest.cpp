@@ -147,7 +147,7 @@ TEST (TembrixMoveViews, EveryTabShowsNothingOnTopOfAnything)
     };
     for (const auto& tab : PageModel::tabsOf ("MOVE"))
     {
-        panel.showPage (tab);
+        panel.showPage (PageId (tab));
         std::vector<juce::Component*> shown;
         for (auto* c : page.getChildren())
             if (c->isVisible())
@@ -196,7 +196,7 @@ TEST (TembrixMoveViews, TheViewShowsTheTabsLfoAndLetsClicksThrough)
     auto& page = movePage (rig);
     for (const auto* tab : { "LFO1", "LFO3" })
     {
-        panel.showPage (tab);
+        panel.showPage (PageId (tab));
         const int shown = juce::String (tab).getTrailingIntValue() - 1;
         ASSERT_TRUE (page.bigView.isVisible()) << tab;
         EXPECT_EQ (page.bigView.lfo, shown);
@@ -211,7 +211,7 @@ TEST (TembrixMoveViews, TheViewShowsTheTabsLfoAndLetsClicksThrough)
             views += c->isVisible() && dynamic_cast<LfoView*> (c) != nullptr ? 1 : 0;
         EXPECT_EQ (views, 1) << tab;
     }
-    panel.showPage ("MACROS");
+    panel.showPage (PageId ("MACROS"));
     EXPECT_FALSE (page.bigView.isVisible());
 }
 
@@ -251,7 +251,7 @@ TEST (TembrixMoveViews, TheMacroSetButtonsReadLoadSetAndSaveSet)
     Rig rig;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    panel.showPage ("MACROS");
+    panel.showPage (PageId ("MACROS"));
     struct Case
     {
         uikit::Button& button;
@@ -347,7 +347,7 @@ TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
         uikit::fillStepLane (lane, 3, random);
         lane.on.store (true);
         p.modulation().model().publishLanes();
-        panel.showPage ("STEPS");
+        panel.showPage (PageId ("STEPS"));
 
         gtest::Transport t;
         t.playing = true;
@@ -388,7 +388,7 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     auto& panel = rig.panel();
     auto& page = movePage (rig);
     auto& lane = p.modulation().model().lanes()[0];
-    panel.showPage ("STEPS");
+    panel.showPage (PageId ("STEPS"));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return page.lanes.isShowing(); }, 10000));
     std::array<float, 16> before {};
     for (int s = 0; s < 16; ++s)
@@ -417,7 +417,7 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     for (int s = 0; s < 5; ++s)
         EXPECT_NEAR (lane.value (s, 0), before[(size_t) s], 1.0e-5f) << "undo takes back step " << s + 1;
 
-    panel.showPage ("LFO1");
+    panel.showPage (PageId ("LFO1"));
     page.edits.assignModulation (0, "cutoff");
     ASSERT_TRUE (settled());
     const auto stepsBefore = p.history.undoSteps().size();

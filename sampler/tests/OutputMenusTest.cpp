@@ -185,7 +185,7 @@ TEST (TembrixOutputMenus, TheButtonsStandOnKeysRangeAndNameThePickedSoundsOutput
     Rig rig;
     auto& panel = rig.panel();
     auto& outputs = outputsOf (panel);
-    panel.showPage ("RANGE");
+    panel.showPage (PageId ("RANGE"));
     EXPECT_TRUE (shownIn (outputs.outputButton, panel));
     EXPECT_TRUE (shownIn (outputs.spreadButton, panel));
     EXPECT_EQ (outputs.outputButton.getScreenBounds().getTopLeft() - panel.getScreenBounds().getTopLeft(), juce::Point<int> (474, 724))
@@ -196,7 +196,7 @@ TEST (TembrixOutputMenus, TheButtonsStandOnKeysRangeAndNameThePickedSoundsOutput
     outputs.menus.applyZoneOutputChoice (5, rig.processor->zones()[0].id);
     EXPECT_EQ (outputs.outputButton.caption, "output: 5");
 
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     EXPECT_FALSE (shownIn (outputs.outputButton, panel));
     EXPECT_FALSE (shownIn (outputs.spreadButton, panel));
 }

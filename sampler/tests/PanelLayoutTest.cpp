@@ -104,7 +104,7 @@ TEST (TembrixLayout, ThePanelShowsNothingOnTopOfAnythingElseOnAnyPage)
             for (const auto& v : everyView)
             {
                 own.shown = mine;
-                panel.showPage (id);
+                panel.showPage (PageId (id));
                 panel.setOpenViews ({ v.presets, v.record, false, v.outputs, v.steps });
                 panel.resized();
                 const auto shown = edtest::visibleChildren (panel);
@@ -136,15 +136,15 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
                            Case { "STEPS", "move page" }, Case { "EQ", "kit page" }, Case { "CUTS", "kit page" },
                            Case { "CHORDS", "chords page" } })
     {
-        panel.showPage (c.id);
+        panel.showPage (PageId (c.id));
         for (const char* pageRoom : { "kit page", "sound page", "move page", "chords page" })
             EXPECT_EQ (panel.room (pageRoom).isVisible(), juce::String (pageRoom) == c.room) << c.id << ": " << pageRoom;
     }
 
     // The page sits 14 lower than its row of the table; the section row does not move.
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     EXPECT_EQ (panel.room ("sound page").getY(), layout::pageArea.getY() + 14);
-    panel.showPage ("EQ");
+    panel.showPage (PageId ("EQ"));
     EXPECT_EQ (panel.room ("kit page").getY(), layout::tablessPageArea.getY() + 14) << "from the tab row";
     EXPECT_EQ (panel.frameControls().sectionButtons[0]->getY(), 512);
     // Seven sections of (618 - 42) / 7 = 82 pixels, 6 apart.
@@ -159,7 +159,7 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     }
 
     // A page of no area shows only what every page shows.
-    panel.showPage ("NOWHERE");
+    panel.showPage (PageId ("NOWHERE"));
     for (const char* pageRoom : { "kit page", "sound page", "move page", "chords page" })
         EXPECT_FALSE (panel.room (pageRoom).isVisible()) << pageRoom;
     for (auto* b : panel.frameControls().sectionButtons)

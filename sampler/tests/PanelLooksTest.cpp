@@ -63,7 +63,7 @@ TEST (TembrixLooks, ThePanelPaintsInTheDarkAndTheLightSet)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.showPage ("EQ");
+    panel.showPage (PageId ("EQ"));
     for (const bool dark : { true, false })
     {
         panel.setDarkMode (dark);

@@ -54,7 +54,7 @@ TEST (TembrixNavigation, EveryPageButtonReachesItsPage)
     {
         auto* b = buttonWith (*c.row, c.caption);
         ASSERT_NE (b, nullptr) << c.caption;
-        panel.showPage ("KEYS"); // from a page that is not the target
+        panel.showPage (PageId ("KEYS")); // from a page that is not the target
         panel.setOpenViews ({ true, true, true, true, panel.stepsShown() });
         panel.forgetTabs();
         b->onClick();
@@ -76,7 +76,7 @@ TEST (TembrixNavigation, EveryPageButtonReachesItsPage)
                                                 std::tuple { &panel.frameControls().kitEqButton, "MIXFX", "EQ" },
                                                 std::tuple { &panel.frameControls().kitSqueezeButton, "MIXFX", "BANDS" } })
     {
-        panel.showPage ("MAIN");
+        panel.showPage (PageId ("MAIN"));
         button->onClick();
         EXPECT_EQ (panel.section(), section);
         EXPECT_EQ (panel.tab(), tab);
@@ -88,11 +88,11 @@ TEST (TembrixNavigation, LeavingMoveEndsAMappingButStayingInItDoesNot)
     Rig rig;
     auto& panel = rig.panel();
     auto& edits = dynamic_cast<MovePage&> (panel.room ("move page")).edits;
-    panel.showPage ("MACROS");
+    panel.showPage (PageId ("MACROS"));
     edits.startMapping (1);
-    panel.showPage ("STEPS");
+    panel.showPage (PageId ("STEPS"));
     EXPECT_EQ (edits.mappingMacro, 1);
-    panel.showPage ("EQ");
+    panel.showPage (PageId ("EQ"));
     EXPECT_EQ (edits.mappingMacro, -1);
 }
 
@@ -137,7 +137,7 @@ TEST (TembrixNavigation, TheRecordStepsAndKeysButtonsOpenAndCloseTheirViews)
     EXPECT_EQ (panel.frameControls().stepsButton.getAlpha(), 1.0f);
 
     // The keys button: out of steps and the record page, and out of CHOP to RANGE.
-    panel.showPage ("CHOP");
+    panel.showPage (PageId ("CHOP"));
     views = panel.openViews();
     views.steps = true;
     panel.setOpenViews (views);
@@ -146,7 +146,7 @@ TEST (TembrixNavigation, TheRecordStepsAndKeysButtonsOpenAndCloseTheirViews)
     panel.frameControls().keysButton.onClick();
     EXPECT_FALSE (panel.stepsShown() || panel.recordShown() || panel.sideChainGuideShown());
     EXPECT_EQ (panel.tab(), "RANGE");
-    panel.showPage ("ECHO");
+    panel.showPage (PageId ("ECHO"));
     panel.frameControls().keysButton.onClick();
     EXPECT_EQ (panel.tab(), "ECHO") << "on any other page it only closes the views";
 }

@@ -64,7 +64,7 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     const auto& bands = dynamic_cast<KitPage&> (panel.room ("kit page")).bandView;
     for (const char* page : { "RANGE", "MAIN", "LFO1", "EQ", "BANDS", "CHORDS" })
     {
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         settle (rig);
         const int analysed = bands.analyses;
         const auto counts = watchedTicks (rig, 40);
@@ -79,7 +79,7 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     own.whose.setter (1);
     for (const char* page : { "MAIN", "FILTER", "PLAYING" })
     {
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         settle (rig);
         ASSERT_TRUE (own.on());
         const auto counts = watchedTicks (rig, 40);
@@ -88,7 +88,7 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     }
     own.whose.setter (0);
     // The live view and the pup, settled (quiet: no sound reaches them).
-    panel.showPage ("RANGE");
+    panel.showPage (PageId ("RANGE"));
     panel.frameControls().display.setLive (true);
     settle (rig);
     EXPECT_EQ (watchedTicks (rig, 40).allocations, 0u) << "live view";

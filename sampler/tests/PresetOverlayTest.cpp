@@ -83,7 +83,7 @@ TEST (TembrixPresetOverlay, TakesThePanelUnderTheHeaderWithItsOwnHintLineAtTheFo
     EXPECT_EQ (panel.shownHint().text, "the store is busy");
 
     // Closing through a page change: the page follows the panel's flag on the next tick.
-    panel.showPage ("MAIN");
+    panel.showPage (PageId ("MAIN"));
     EXPECT_FALSE (panel.presetsShown());
     panel.tick();
     EXPECT_FALSE (page.isOpen());
@@ -416,7 +416,7 @@ TEST (TembrixPresetOverlay, SoundsDroppedOnThePanelJoinTheKitEveryPathOfThePaylo
     EXPECT_EQ (rig.processor->getZoneList().size(), 2);
 
     // Closed, the page under the tab row takes the drop the same way; a preset drag it leaves.
-    panel.showPage ("MAIN");
+    panel.showPage (PageId ("MAIN"));
     auto& kitPage = panel.room ("kit page");
     ASSERT_TRUE (kitPage.isVisible());
     const juce::DragAndDropTarget::SourceDetails onPage (juce::var ("file:" + hat.getFullPathName()), &panel, { 100, 100 });

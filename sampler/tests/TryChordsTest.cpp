@@ -72,10 +72,10 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
     // Not on the chords page, and not under the preset overlay.
     const auto shown = [&] { return panel.room ("try chords").isVisible() && button->isVisible(); };
     p.kit().list().pickedZone = soundNamed (p, "tone");
-    panel.showPage ("CHORDS");
+    panel.showPage (PageId ("CHORDS"));
     panel.tick();
     EXPECT_FALSE (shown()) << "on the chords page";
-    panel.showPage ("SOUND");
+    panel.showPage (PageId ("SOUND"));
     panel.showPresets (true);
     panel.tick();
     EXPECT_FALSE (shown()) << "under the preset overlay";

@@ -13,7 +13,7 @@ ModHandles::ModHandles (TembrixFrame& panel) : Room ("mod handles", "MOVE page")
         dot->getProperties().set ("hintName", kitui::modSourceName (s));
         dot->getProperties().set ("hint", "drag this dot onto a knob to make it move");
         dot->level = [&panel, s] { return kitui::sourceLevel (panel.processor(), s); };
-        dot->onClick = [&panel, s] { panel.showPage ("lfo" + juce::String (s + 1)); };
+        dot->onClick = [&panel, s] { panel.showPage (pageids::lfo (s + 1)); };
         addAndMakeVisible (dot);
     }
 }

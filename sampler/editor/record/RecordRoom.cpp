@@ -193,7 +193,7 @@ void RecordRoom::useTake (int how)
     if (index >= 0 && how == 4)
     {
         panel.setAllControls (true);
-        panel.showPage ("CHOP");
+        panel.showPage (pageids::chop);
     }
     refreshZoneControls (panel);
     layOutAgain();

@@ -77,7 +77,7 @@ void ChopQuestion::chop (int32_t id)
         processor.editZone (i, [] (Zone& z) { z.chopBy = chopquestion::hitsSlice; });
         processor.sliceOnKeys (i);
     }
-    panel.showPage ("CHOP");
+    panel.showPage (pageids::chop);
     panel.frameComponent().repaint();
 }
 } // namespace qv::sampler
