@@ -20,7 +20,7 @@ void TembrixPanelSettledTick (benchmark::State& state)
     TembrixEditor editor (p);
     auto& panel = editor.panel;
     if (state.range (0) == 1)
-        panel.display.setLive (true);
+        panel.frameControls().display.setLive (true);
     for (int t = 0; t < 200; ++t) // past the quiet time: settled
         panel.timerCallback();
     for (auto _ : state)

@@ -26,6 +26,27 @@ struct Page
     bool operator!= (const Page& o) const { return ! operator== (o); }
 };
 
+/** What a control asks the panel to show: a section, a tab or one of the model's looser words.
+    A type of its own, so that no other text (a caption, a room's name, a setting) is taken for a
+    page; the code names its pages by the constants below, the tables' ids become pages here. */
+class PageId
+{
+public:
+    explicit PageId (juce::String text) : id (std::move (text)) {}
+    const juce::String& text() const noexcept { return id; }
+
+private:
+    juce::String id;
+};
+
+/** The pages the window's code asks for by name. */
+namespace pageids
+{
+inline const PageId range { "RANGE" }, chop { "CHOP" }, eq { "EQ" }, bands { "BANDS" };
+/** LFO 1 to 3's tab of MOVE. */
+inline PageId lfo (int number) { return PageId ("LFO" + juce::String (number)); }
+} // namespace pageids
+
 struct PageButton
 {
     const char* id;

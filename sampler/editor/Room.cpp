@@ -1,6 +1,6 @@
 #include "sampler/editor/Room.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 
 namespace qv::sampler
 {
@@ -21,8 +21,8 @@ void Room::placeInPanel (juce::Component& child, juce::Rectangle<int> panelBound
 
 bool Room::isInterestedInDragSource (const SourceDetails& d)
 {
-    if (auto* panel = findParentComponentOfClass<TembrixPanel>())
-        for (const auto& hook : panel->dropHooks)
+    if (auto* frame = findParentComponentOfClass<TembrixFrame>())
+        for (const auto& hook : frame->dropHooks())
             if (hook.wants != nullptr && hook.wants (d.description))
                 return true;
     return false;
@@ -30,8 +30,8 @@ bool Room::isInterestedInDragSource (const SourceDetails& d)
 
 void Room::itemDropped (const SourceDetails& d)
 {
-    if (auto* panel = findParentComponentOfClass<TembrixPanel>())
-        for (const auto& hook : panel->dropHooks)
+    if (auto* frame = findParentComponentOfClass<TembrixFrame>())
+        for (const auto& hook : frame->dropHooks())
             if (hook.wants != nullptr && hook.wants (d.description))
             {
                 if (hook.dropped != nullptr)

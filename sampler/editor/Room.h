@@ -6,7 +6,7 @@
 // the steps view). The frame places every room by its layout table (PanelLayout.h), shows the
 // rooms the page and the open views ask for and hides the others, and hands each room its share
 // of the frame's one timer and of the page changes. An area derives its room from this class and
-// the panel adopts it under the room's name (TembrixPanel::adoptRoom).
+// the panel adopts it under the room's name (TembrixFrame::adoptRoom).
 //
 // Threading: message thread only. refresh() runs on every tick of the panel's timer: it reads
 // only atomics and message-thread state of the processor, and once settled allocates nothing.

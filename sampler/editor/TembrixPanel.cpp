@@ -10,6 +10,14 @@
 #include "sampler/editor/sound/SoundArea.h"
 #include "sampler/editor/steps/StepsArea.h"
 
+#include "sampler/editor/chords/ChordsPage.h"
+#include "sampler/editor/drops/DropArea.h"
+#include "sampler/editor/keys/KeyStrip.h"
+#include "sampler/editor/keys/WaveView.h"
+#include "sampler/editor/record/OutputsRoom.h"
+#include "sampler/editor/sound/SoundPage.h"
+#include "sampler/editor/steps/StepsView.h"
+
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
 #include "uikit/Choice.h"
@@ -48,8 +56,8 @@ juce::StringArray TembrixPanel::credits()
 TembrixPanel::TembrixPanel (TembrixProcessor& p)
     : uikit::Shell ({ "tembrix", "Tembrix", kitui::accentFor (true), credits(), panelHeight, 106 },
                   { p.parameters(), "bypass", p.history(), p.darkMode() }),
-      processor (p),
-      liveView (nullptr, p.live().outputRing(), [&p] { return p.getSampleRate(); })
+      processorRef (p),
+      controls (p)
 {
     // The light set's accent differs from the dark one's: the shell's palette is replaced here.
     darkSwitch.onChange = [this] (bool dark) { setDarkMode (dark); };
@@ -60,26 +68,30 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     buildRooms();
     buildNavigation();
     buildDisplayBand();
-    setDarkMode (processor.darkMode().load());
-    setAllControls (processor.allControls());
+    setDarkMode (processorRef.darkMode().load());
+    setAllControls (processorRef.allControls());
 
-    homeShown = processor.getZoneList().size() == 0;
+    homeShown = processorRef.getZoneList().size() == 0;
     setSize (designWidth, panelHeight);
     updatePresetName();
     resized();
-    adoptKeysArea (*this);
-    adoptBrowseArea (*this);
+    // Each area finds the parts of the areas made before it here; a part of a later one only
+    // when it is used.
+    const auto keys = adoptKeysArea (*this);
+    parts.strip = &keys.strip;
+    parts.wave = &keys.wave;
+    parts.dropArea = &adoptBrowseArea (*this);
     adoptKitArea (*this);
-    adoptSoundArea (*this);
+    parts.sound = &adoptSoundArea (*this);
     adoptMoveArea (*this);
-    adoptDropsArea (*this);
-    adoptChordsArea (*this);
-    adoptRecordArea (*this);
+    drops = std::make_unique<DropsArea> (*this);
+    parts.chords = &adoptChordsArea (*this);
+    parts.outputs = &adoptRecordArea (*this);
     adoptPresetArea (*this);
-    adoptStepsArea (*this);
+    parts.steps = &adoptStepsArea (*this);
 
     addMouseListener (&altReset, true);
-    midiLearn = uikit::MidiLearnUI::create (*this, processor, processor.midiLearner());
+    midiLearn = uikit::MidiLearnUI::create (*this, processorRef, processorRef.midiLearner());
     midiLearn->onRightClick = [this] (juce::Component* c) { return handlesRightClick != nullptr && handlesRightClick (c); };
 }
 
@@ -88,7 +100,7 @@ TembrixPanel::~TembrixPanel()
     stopTimer();
     midiLearn.reset();
     removeMouseListener (&altReset);
-    processor.live().outputRing().enabled.store (false);
+    processorRef.live().outputRing().enabled.store (false);
     prompt.close();
     drops.reset();
     // No component may outlive the look it points to.
@@ -104,6 +116,29 @@ TembrixPanel::~TembrixPanel()
     release (*this);
     rooms.clear();
 }
+
+FrameControls::FrameControls (TembrixProcessor& p)
+    : liveView (nullptr, p.live().outputRing(), [&p] { return p.getSampleRate(); })
+{
+}
+
+//==============================================================================
+WaveView* TembrixPanel::waveView() const { return parts.wave.getComponent(); }
+KeyStrip* TembrixPanel::keyStrip() const { return parts.strip.getComponent(); }
+SoundPage* TembrixPanel::soundPage() const { return parts.sound.getComponent(); }
+DropArea* TembrixPanel::dropArea() const { return parts.dropArea.getComponent(); }
+ChordsPage* TembrixPanel::chordsPage() const { return parts.chords.getComponent(); }
+StepsView* TembrixPanel::stepsView() const { return parts.steps.getComponent(); }
+OutputsRoom* TembrixPanel::outputsRoom() const { return parts.outputs.getComponent(); }
+
+bool TembrixPanel::isInterestedInFileDrag (const juce::StringArray& f) { return drops != nullptr && drops->isInterestedInFileDrag (f); }
+void TembrixPanel::fileDragMove (const juce::StringArray& f, int x, int y) { if (drops != nullptr) drops->fileDragMove (f, x, y); }
+void TembrixPanel::fileDragExit (const juce::StringArray& f) { if (drops != nullptr) drops->fileDragExit (f); }
+void TembrixPanel::filesDropped (const juce::StringArray& f, int x, int y) { if (drops != nullptr) drops->filesDropped (f, x, y); }
+bool TembrixPanel::isInterestedInTextDrag (const juce::String& t) { return drops != nullptr && drops->isInterestedInTextDrag (t); }
+void TembrixPanel::textDragMove (const juce::String& t, int x, int y) { if (drops != nullptr) drops->textDragMove (t, x, y); }
+void TembrixPanel::textDragExit (const juce::String& t) { if (drops != nullptr) drops->textDragExit (t); }
+void TembrixPanel::textDropped (const juce::String& t, int x, int y) { if (drops != nullptr) drops->textDropped (t, x, y); }
 
 //==============================================================================
 void TembrixPanel::buildRooms()
@@ -144,29 +179,29 @@ void TembrixPanel::buildNavigation()
 {
     for (const auto& s : PageModel::sectionButtons())
     {
-        auto& b = makeButton (sectionButtons, s.caption, s.hint);
+        auto& b = makeButton (controls.sectionButtons, s.caption, s.hint);
         b.getProperties().set ("tab", s.id);
         const juce::String id (s.id);
-        b.onClick = [this, id] { showPage (id); };
+        b.onClick = [this, id] { showPage (PageId (id)); };
         addChildComponent (b);
     }
     for (const auto& t : PageModel::tabButtons())
     {
-        auto& b = makeButton (tabButtons, t.caption, t.hint);
+        auto& b = makeButton (controls.tabButtons, t.caption, t.hint);
         b.framed = false; // a word on the row: the current one is underlined, the others dimmed
         b.getProperties().set ("sub", t.id);
         const juce::String id (t.id);
-        b.onClick = [this, id] { showPage (id); };
+        b.onClick = [this, id] { showPage (PageId (id)); };
         addChildComponent (b);
     }
     // The sound area's own row of shortcuts: each caption names its page.
     for (const char* caption : { "sound", "edges", "hold", "keys", "chop", "time", "env", "filter", "voicing" })
     {
-        auto& b = makeButton (soundTabButtons, caption, {});
+        auto& b = makeButton (controls.soundTabButtons, caption, {});
         b.fontHeight = 11.0f;
         b.framed = false;
         const juce::String id (caption);
-        b.onClick = [this, id] { showPage (id); };
+        b.onClick = [this, id] { showPage (PageId (id)); };
         addChildComponent (b);
     }
     struct Quick
@@ -181,7 +216,7 @@ void TembrixPanel::buildNavigation()
                            Quick { "rec", "record from the side chain (or Tembrix itself) into the kit" },
                            Quick { "chords", "chords on every key, and progressions to try your sounds with" } })
     {
-        auto& b = makeButton (quickButtons, q.caption, q.hint);
+        auto& b = makeButton (controls.quickButtons, q.caption, q.hint);
         const juce::String caption (q.caption);
         b.onClick = [this, caption] { openQuickPage (caption); };
         addChildComponent (b);
@@ -193,51 +228,51 @@ void TembrixPanel::buildNavigation()
         const char* hint;
         std::function<void()> click;
     };
-    for (auto& s : { Single { chopButton, "cut a loop into slices, one a key, and get its MIDI", [this] { showPage ("chop"); } },
-                     Single { recButton, "record into the kit, from your mic or Tembrix itself", [this] { showRecordView (! recordOpen); } },
-                     Single { zoomOutButton, "see the whole sound again", [this] { if (onZoomOut) onZoomOut(); } },
-                     Single { followButton, "on: the sound you play is the one you edit", [this] { setFollow (! followPlayed); } },
-                     Single { autoZoomButton, "on: the wave zooms to the start and end. Off: it stays", [this] { setAutoZoom (! autoZoom); } },
-                     Single { stepsButton, "the step sequencer: a row a sound, in time with your song. Again: the keys",
+    for (auto& s : { Single { controls.chopButton, "cut a loop into slices, one a key, and get its MIDI", [this] { showPage (pageids::chop); } },
+                     Single { controls.recButton, "record into the kit, from your mic or Tembrix itself", [this] { showRecordView (! recordOpen); } },
+                     Single { controls.zoomOutButton, "see the whole sound again", [this] { if (auto* wave = waveView()) wave->resetZoom(); } },
+                     Single { controls.followButton, "on: the sound you play is the one you edit", [this] { setFollow (! followPlayed); } },
+                     Single { controls.autoZoomButton, "on: the wave zooms to the start and end. Off: it stays", [this] { setAutoZoom (! autoZoom); } },
+                     Single { controls.stepsButton, "the step sequencer: a row a sound, in time with your song. Again: the keys",
                               [this] { showStepsView (! stepsOpen); } },
-                     Single { allControlsButton, "every control, in tabs. Click again for just the main ones",
-                              [this] { setAllControls (! processor.allControls()); } },
-                     Single { kitEqButton, "the whole kit's EQ: MIX & FX, EQ", [this] { showPage ("EQ"); } },
-                     Single { kitSqueezeButton, "the whole kit's compressor: MIX & FX, 3 BANDS", [this] { showPage ("BANDS"); } } })
+                     Single { controls.allControlsButton, "every control, in tabs. Click again for just the main ones",
+                              [this] { setAllControls (! processorRef.allControls()); } },
+                     Single { controls.kitEqButton, "the whole kit's EQ: MIX & FX, EQ", [this] { showPage (pageids::eq); } },
+                     Single { controls.kitSqueezeButton, "the whole kit's compressor: MIX & FX, 3 BANDS", [this] { showPage (pageids::bands); } } })
     {
         s.button.hint = s.hint;
         s.button.fontHeight = 9.5f;
         s.button.onClick = s.click;
         addChildComponent (s.button);
     }
-    chopButton.setVisible (true);
-    setHint (keysButton, "the keys", "back to the keys and the wave (out of chop, steps and rec)");
-    keysButton.onClick = [this] { backToKeys(); };
-    addAndMakeVisible (keysButton);
+    controls.chopButton.setVisible (true);
+    setHint (controls.keysButton, "the keys", "back to the keys and the wave (out of chop, steps and rec)");
+    controls.keysButton.onClick = [this] { backToKeys(); };
+    addAndMakeVisible (controls.keysButton);
 }
 
 void TembrixPanel::buildDisplayBand()
 {
-    setHint (seeIt, "see it", "the sound, live, in place of the wave. Click again for the wave");
-    seeIt.hint = "the sound, live, in place of the wave. Click again for the wave";
-    addAndMakeVisible (seeIt);
-    setHint (pupFace, "the pup", "turn the wave into the pup: it hops on every note");
-    pupFace.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    addAndMakeVisible (pupFace);
-    pup.product = mascot::View::sampler;
-    addChildComponent (pup);
-    liveView.mode = live::View::Waterfall;
-    liveView.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
-    liveView.spectrumLowHz = liveView.flowLowHz = 30.0;
-    liveView.spectrumHighHz = liveView.flowHighHz = 16000.0;
-    addChildComponent (liveView);
+    setHint (controls.seeIt, "see it", "the sound, live, in place of the wave. Click again for the wave");
+    controls.seeIt.hint = "the sound, live, in place of the wave. Click again for the wave";
+    addAndMakeVisible (controls.seeIt);
+    setHint (controls.pupFace, "the pup", "turn the wave into the pup: it hops on every note");
+    controls.pupFace.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible (controls.pupFace);
+    controls.pup.product = mascot::View::sampler;
+    addChildComponent (controls.pup);
+    controls.liveView.mode = live::View::Waterfall;
+    controls.liveView.title = "THE SOUND'S FREQUENCIES AS THEY MOVE, LIVE";
+    controls.liveView.spectrumLowHz = controls.liveView.flowLowHz = 30.0;
+    controls.liveView.spectrumHighHz = controls.liveView.flowHighHz = 16000.0;
+    addChildComponent (controls.liveView);
 
-    display.liveCaption = "the wave";
-    display.fillWhenLit = true;
-    display.onChange = [this] (bool opened) {
-        processor.live().outputRing().enabled.store (display.live());
+    controls.display.liveCaption = "the wave";
+    controls.display.fillWhenLit = true;
+    controls.display.onChange = [this] (bool opened) {
+        processorRef.live().outputRing().enabled.store (controls.display.live());
         if (opened)
-            liveView.clearTraces();
+            controls.liveView.clearTraces();
         resized();
         repaint();
     };
@@ -283,7 +318,7 @@ juce::Colour TembrixPanel::onColour() const { return kitui::onColour (look.palet
 
 void TembrixPanel::setDarkMode (bool dark)
 {
-    processor.darkMode().store (dark);
+    processorRef.darkMode().store (dark);
     darkSwitch.dark = dark;
     look.setPalette (kitui::makePlainPalette (dark));
     pillLook.setPalette (kitui::makePlainPalette (dark));
@@ -322,10 +357,10 @@ void TembrixPanel::applyPlainLook (juce::Component& parent)
 
 void TembrixPanel::setAllControls (bool on)
 {
-    processor.setAllControls (on);
-    allControlsButton.on = on;
-    allControlsButton.caption = on ? "main controls" : "all controls";
-    allControlsButton.repaint();
+    processorRef.setAllControls (on);
+    controls.allControlsButton.on = on;
+    controls.allControlsButton.caption = on ? "main controls" : "all controls";
+    controls.allControlsButton.repaint();
     resized();
     repaint();
 }
@@ -348,11 +383,11 @@ void TembrixPanel::updatePresetName()
 {
     if (presetHooks.nameChanged)
     {
-        shownPresetPath = processor.presets().name();
+        shownPresetPath = processorRef.presets().name();
         presetHooks.nameChanged();
         return;
     }
-    shownPresetPath = processor.presets().name();
+    shownPresetPath = processorRef.presets().name();
     presetPill.title = shownPresetPath.fromLastOccurrenceOf ("/", false, false);
     presetPill.subtitle = lastEdited ? "edited" : "";
     presetPill.lit = presetsOpen;

@@ -26,6 +26,7 @@
 #include "sampler/editor/PanelLayout.h"
 #include "sampler/editor/Room.h"
 #include "sampler/editor/StatusLine.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "uikit/Button.h"
 #include "uikit/learn/MidiLearnUI.h"
@@ -38,13 +39,33 @@
 
 namespace qv::sampler
 {
-/** What the panel does with files and texts dragged in from outside the window: the drops
-    area's handler (drops/PanelDrops.h), which the panel owns and forwards to. */
-struct DropHandler : juce::FileDragAndDropTarget, juce::TextDragAndDropTarget
+/** The frame's own controls: the section, tab and shortcut rows, the row over the wave and the
+    display band. The panel owns them as its children; the window's tests reach them here. */
+struct FrameControls
 {
+    explicit FrameControls (TembrixProcessor& processor);
+
+    juce::OwnedArray<uikit::Button> sectionButtons, tabButtons, quickButtons, soundTabButtons;
+    uikit::Button chopButton { "chop" }, recButton { "rec" }, zoomOutButton { "zoom out" }, followButton { "follow" },
+        autoZoomButton { "auto zoom" }, stepsButton { "steps" }, allControlsButton { "all controls" },
+        kitEqButton { "kit eq: mix & fx" }, kitSqueezeButton { "kit squeeze: 3 bands" };
+    HomeButton keysButton { 5 };
+
+    uikit::Button seeIt { "see it" };
+    mascot::FaceButton pupFace;
+    live::View liveView;
+    mascot::View pup;
+    uikit::DisplayBand display { seeIt, pupFace };
+};
+
+/** Which views cover the page: the preset overlay, the record page, its two guides, the steps. */
+struct OpenViews
+{
+    bool presets = false, record = false, sideChainGuide = false, outputsGuide = false, steps = false;
 };
 
 class TembrixPanel : public uikit::Shell,
+                     public TembrixFrame,
                      public juce::DragAndDropContainer,
                      public juce::FileDragAndDropTarget,
                      public juce::TextDragAndDropTarget
@@ -64,15 +85,42 @@ public:
     static juce::StringArray credits();
 
     //==============================================================================
+    // The frame the areas see (TembrixFrame.h).
+    juce::Component& frameComponent() override { return *this; }
+    TembrixProcessor& processor() const override { return processorRef; }
+    void relayout() override { resized(); }
+    const uikit::Look& frameLook() const override { return look; }
+    int buttonRowLeftEnd() const override { return rowLeftEnd; }
+    juce::Rectangle<int> followBounds() const override { return controls.followButton.getBounds(); }
+    const uikit::Hint& hintUnderMouse() const override { return hint; }
+    presetbrowser::Prompt& promptBox() override { return prompt; }
+    uikit::MidiLearnUI* learnMenu() const override { return midiLearn.get(); }
+    uikit::PresetPill& presetPillButton() override { return presetPill; }
+    WaveView* waveView() const override;
+    KeyStrip* keyStrip() const override;
+    SoundPage* soundPage() const override;
+    DropsArea* dropsArea() const override { return drops.get(); }
+    DropArea* dropArea() const override;
+    ChordsPage* chordsPage() const override;
+    StepsView* stepsView() const override;
+    OutputsRoom* outputsRoom() const override;
+    void addDropHook (DropHook hook) override { hooks.push_back (std::move (hook)); }
+    const std::vector<DropHook>& dropHooks() const override { return hooks; }
+    void setRightClickOwner (std::function<bool (juce::Component*)> handles) override { handlesRightClick = std::move (handles); }
+    void setPresetHooks (PresetHooks h) override { presetHooks = std::move (h); }
+
+    //==============================================================================
     // Pages (the one way the page changes).
-    /** Goes to the page the id names, closes the overlay, the record page and both guides, ends
-        a macro mapping when leaving MOVE (the MOVE page's room does that on pageShown), lays out
-        and repaints. */
-    void showPage (const juce::String& id);
-    const juce::String& section() const noexcept { return pages.page().section; }
-    const juce::String& tab() const noexcept { return pages.page().tab; }
+    /** Goes to the page the id names, closes the overlay, the record page and both guides, lays
+        out and repaints; every room hears of it after (the MOVE page ends a macro mapping when
+        the page leaves MOVE). */
+    void showPage (const PageId& page) override;
+    const juce::String& section() const noexcept override { return pages.page().section; }
+    const juce::String& tab() const noexcept override { return pages.page().tab; }
     static juce::StringArray tabsOf (const juce::String& s) { return PageModel::tabsOf (s); }
     juce::String rememberedTab (const juce::String& s) const { return pages.rememberedTab (s); }
+    /** Every section back to its first tab, as in a new window. */
+    void forgetTabs() { pages = PageModel(); }
 
     //==============================================================================
     // Navigation and views.
@@ -82,25 +130,54 @@ public:
     /** Out of the steps view and the record page, and out of CHOP to RANGE. */
     void backToKeys();
     void showRecordView (bool open);
-    void showStepsView (bool open);
-    void showPresets (bool open);
-    void setAllControls (bool on);
+    void showStepsView (bool open) override;
+    void showPresets (bool open) override;
+    void setAllControls (bool on) override;
     void setFollow (bool on);
     void setAutoZoom (bool on);
+    bool presetsShown() const override { return presetsOpen; }
+    bool recordShown() const noexcept { return recordOpen; }
+    bool stepsShown() const override { return stepsOpen; }
+    bool followsPlayed() const noexcept { return followPlayed; }
+    bool autoZoomOn() const override { return autoZoom; }
+    bool homeListShown() const override { return homeShown; }
+    void setHomeListShown (bool shown) override { homeShown = shown; }
+    bool sideChainGuideShown() const override { return sideChainGuideOpen; }
+    void setSideChainGuideShown (bool open) override { sideChainGuideOpen = open; }
+    bool outputsGuideShown() const override { return outputsGuideOpen; }
+    void setOutputsGuideShown (bool open) override { outputsGuideOpen = open; }
+    OpenViews openViews() const noexcept { return { presetsOpen, recordOpen, sideChainGuideOpen, outputsGuideOpen, stepsOpen }; }
+    /** The views as given, without the closing of the others that the buttons do and without a
+        layout: for a caller that lays out itself (the window's tests walk every combination). */
+    void setOpenViews (const OpenViews& v) noexcept
+    {
+        presetsOpen = v.presets;
+        recordOpen = v.record;
+        sideChainGuideOpen = v.sideChainGuide;
+        outputsGuideOpen = v.outputsGuide;
+        stepsOpen = v.steps;
+    }
     /** The palettes of the three looks for the light or dark set, stored in the processor. */
     void setDarkMode (bool dark);
     /** Gives the pill look to every uikit::Pill below parent and the plain look to the buttons and
         switches whose property "plainLook" is true. */
-    void applyPlainLook (juce::Component& parent);
+    void applyPlainLook (juce::Component& parent) override;
     /** The colour of lit buttons and the current section's underline. */
-    juce::Colour onColour() const;
+    juce::Colour onColour() const override;
+    /** Where the text of the first tab shown begins (272 with none): pages align their first
+        column with it. */
+    int firstTabTextX() const override;
 
     FrameState frameState() const;
+    FrameControls& frameControls() noexcept { return controls; }
+    const uikit::Look& panelLookOf() const noexcept { return panelLook; }
+    /** The listener that hears every child's alt-click (a test presses it directly). */
+    juce::MouseListener& altResetListener() noexcept { return altReset; }
 
     //==============================================================================
     // Status line and prompts.
-    void showStatus (const juce::String& text, int durationMs);
-    const StatusLine& statusLine() const noexcept { return status; }
+    void showStatus (const juce::String& text, int durationMs) override;
+    const StatusLine& statusLine() const noexcept override { return status; }
     /** For workers that report from their own thread (message thread to make). */
     StatusPoster statusPoster() { return StatusPoster (*this); }
     /** Every dialog of the panel: a box inside the window, answered later through onOk (empty
@@ -108,72 +185,50 @@ public:
         folder picker when folders are given. Never a modal loop. */
     void promptForName (const juce::String& title, const juce::String& message, const juce::String& button,
                         const juce::String& initialName, std::function<void (const juce::String&)> onOk,
-                        const juce::StringArray* folders = nullptr, const juce::String& folder = {});
+                        const juce::StringArray* folders = nullptr, const juce::String& folder = {}) override;
 
     //==============================================================================
     // Rooms.
+    /** The room of that name, for the window's tests: the areas reach each other through the
+        frame's typed parts, never by name. */
     Room& room (const juce::String& name) const;
-    /** An area's own room in place of the empty one of that name; false for an unknown name. */
-    bool adoptRoom (std::unique_ptr<Room> room);
-    const juce::OwnedArray<Room>& allRooms() const noexcept { return rooms; }
+    bool adoptRoom (std::unique_ptr<Room> room) override;
+    const juce::OwnedArray<Room>& allRooms() const noexcept override { return rooms; }
 
     //==============================================================================
-    // Drops from outside the window: the drops area's handler takes them all.
-    std::unique_ptr<DropHandler> drops;
-    bool isInterestedInFileDrag (const juce::StringArray& f) override { return drops != nullptr && drops->isInterestedInFileDrag (f); }
-    void fileDragMove (const juce::StringArray& f, int x, int y) override { if (drops != nullptr) drops->fileDragMove (f, x, y); }
-    void fileDragExit (const juce::StringArray& f) override { if (drops != nullptr) drops->fileDragExit (f); }
-    void filesDropped (const juce::StringArray& f, int x, int y) override { if (drops != nullptr) drops->filesDropped (f, x, y); }
-    bool isInterestedInTextDrag (const juce::String& t) override { return drops != nullptr && drops->isInterestedInTextDrag (t); }
-    void textDragMove (const juce::String& t, int x, int y) override { if (drops != nullptr) drops->textDragMove (t, x, y); }
-    void textDragExit (const juce::String& t) override { if (drops != nullptr) drops->textDragExit (t); }
-    void textDropped (const juce::String& t, int x, int y) override { if (drops != nullptr) drops->textDropped (t, x, y); }
+    // Drops from outside the window: the drops area takes them all.
+    bool isInterestedInFileDrag (const juce::StringArray& f) override;
+    void fileDragMove (const juce::StringArray& f, int x, int y) override;
+    void fileDragExit (const juce::StringArray& f) override;
+    void filesDropped (const juce::StringArray& f, int x, int y) override;
+    bool isInterestedInTextDrag (const juce::String& t) override;
+    void textDragMove (const juce::String& t, int x, int y) override;
+    void textDragExit (const juce::String& t) override;
+    void textDropped (const juce::String& t, int x, int y) override;
 
-    //==============================================================================
-    TembrixProcessor& processor;
+private:
+    void buildNavigation();
+    void buildDisplayBand();
+    void buildRooms();
+    void layoutButtonRow (const FrameState&);
+    void layoutPageRows (const FrameState&);
+    void updatePresetName();
+    void tickKit();
+    void tickStatus (juce::uint32 now);
+    void tickDisplay (const PanelTick&);
+
+    TembrixProcessor& processorRef;
     PageModel pages;
     bool presetsOpen = false, recordOpen = false, sideChainGuideOpen = false, outputsGuideOpen = false, stepsOpen = false;
     bool followPlayed = true, autoZoom = true;
     /** The browse area shows the home list in place of the kit list: set when the window opens
         on an empty kit. */
     bool homeShown = false;
-    /** "zoom out": the wave view's whole sound again (set by the wave view's area). */
-    std::function<void()> onZoomOut;
-    /** The picked sound's output menu, at the mouse (a row's output cell in the steps view); set
-        by the outputs area. */
-    std::function<void()> showZoneOutputMenuAtMouse;
-    /** The picked sound's buttons in the row over the wave: "hear" opens its left group and
-        "sources" closes it, shown while sourcesKept says a loop is kept to chop from. Set by the
-        sound area, which owns them as children of the panel. */
-    struct SoundRow
-    {
-        uikit::Button* hear = nullptr;
-        uikit::Button* sources = nullptr;
-        std::function<bool()> sourcesKept;
-    };
-    SoundRow soundRow;
     /** Where the row's left group ends, as last laid out (the chords button keeps clear of it). */
-    int buttonRowLeftEnd = layout::columnLeft;
-    /** Where the text of the first tab shown begins (272 with none): pages align their first
-        column with it. */
-    int firstTabTextX() const;
-    /** Index of the macro being mapped (-1: none); the MOVE page's, read by the page change. */
-    int mappingMacro = -1;
+    int rowLeftEnd = layout::columnLeft;
 
     uikit::Look panelLook, pillLook;
-
-    juce::OwnedArray<uikit::Button> sectionButtons, tabButtons, quickButtons, soundTabButtons;
-    uikit::Button chopButton { "chop" }, recButton { "rec" }, zoomOutButton { "zoom out" }, followButton { "follow" },
-        autoZoomButton { "auto zoom" }, stepsButton { "steps" }, allControlsButton { "all controls" },
-        kitEqButton { "kit eq: mix & fx" }, kitSqueezeButton { "kit squeeze: 3 bands" };
-    HomeButton keysButton { 5 };
-
-    uikit::Button seeIt { "see it" };
-    mascot::FaceButton pupFace;
-    live::View liveView;
-    mascot::View pup;
-    uikit::DisplayBand display { seeIt, pupFace };
-
+    FrameControls controls;
     presetbrowser::Prompt prompt { *this };
 
     /** Ticks with no voice sounding and the output under 0.0001. */
@@ -193,39 +248,24 @@ public:
         the panel's own menus (the MOVE page's modulation targets, once it sets it). */
     std::unique_ptr<uikit::MidiLearnUI> midiLearn;
     std::function<bool (juce::Component*)> handlesRightClick;
-
-    /** What the rooms do with a drop none of their children takes: the first hook that wants the
-        description gets it (the MOVE page's source dots dropped on a knob). */
-    struct DropHook
-    {
-        std::function<bool (const juce::var& description)> wants;
-        /** The drop and the room it landed in (the details' position is the room's). */
-        std::function<void (const juce::DragAndDropTarget::SourceDetails&, juce::Component& room)> dropped;
-    };
-    std::vector<DropHook> dropHooks;
-
-    /** The preset overlay's part of the frame (presets/PresetArea.h): it keeps the preset pill's
-        texts, follows the overlay's opening and closing, and has a hint line of its own across
-        the panel's foot while it is open. Unset: the frame's own. */
-    struct PresetHooks
-    {
-        std::function<void()> nameChanged;
-        std::function<void (bool open)> shown;
-        juce::Rectangle<int> hintBox;
-        std::function<uikit::Hint()> hint;
-    };
+    std::vector<DropHook> hooks;
     PresetHooks presetHooks;
 
-private:
-    void buildNavigation();
-    void buildDisplayBand();
-    void buildRooms();
-    void layoutButtonRow (const FrameState&);
-    void layoutPageRows (const FrameState&);
-    void updatePresetName();
-    void tickKit();
-    void tickStatus (juce::uint32 now);
-    void tickDisplay (const PanelTick&);
+    /** What the areas made that the frame and the other areas talk to; a part that went reads
+        as null. */
+    struct Parts
+    {
+        juce::Component::SafePointer<WaveView> wave;
+        juce::Component::SafePointer<KeyStrip> strip;
+        juce::Component::SafePointer<SoundPage> sound;
+        juce::Component::SafePointer<DropArea> dropArea;
+        juce::Component::SafePointer<ChordsPage> chords;
+        juce::Component::SafePointer<StepsView> steps;
+        juce::Component::SafePointer<OutputsRoom> outputs;
+    };
+    Parts parts;
+    /** The drops area, which takes every drag from outside the window. */
+    std::unique_ptr<DropsArea> drops;
 
     juce::OwnedArray<Room> rooms;
     StatusLine status;

@@ -10,7 +10,7 @@ void TembrixPanel::AltReset::mouseUp (const juce::MouseEvent& e)
 {
     if (! e.mods.isAltDown() || e.mods.isRightButtonDown() || e.eventComponent == nullptr || e.eventComponent == &panel)
         return;
-    auto& processor = panel.processor;
+    auto& processor = panel.processor();
     const int index = uikit::paramIndexOf (e.eventComponent, processor);
     if (index < 0)
         return;

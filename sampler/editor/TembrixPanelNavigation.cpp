@@ -2,6 +2,7 @@
 // controls, then every room at its row of the layout table, then the downward shift.
 
 #include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/sound/SoundPage.h"
 
 #include "uikit/Fonts.h"
 
@@ -24,12 +25,10 @@ int rowButtonWidth (const uikit::Button& b)
 }
 } // namespace
 
-void TembrixPanel::showPage (const juce::String& id)
+void TembrixPanel::showPage (const PageId& id)
 {
-    const auto& page = pages.go (id);
+    const auto& page = pages.go (id.text());
     presetsOpen = recordOpen = sideChainGuideOpen = outputsGuideOpen = false;
-    if (page.section != "MOVE")
-        mappingMacro = -1;
     resized();
     for (auto* r : rooms)
         r->pageShown (page);
@@ -43,7 +42,7 @@ void TembrixPanel::openQuickPage (const juce::String& caption)
     {
         recordOpen = true;
         sideChainGuideOpen = stepsOpen = false;
-        processor.prepareTakeBuffers();
+        processorRef.prepareTakeBuffers();
         if (presetsOpen)
             showPresets (false);
         resized();
@@ -59,7 +58,7 @@ void TembrixPanel::openQuickPage (const juce::String& caption)
         }
     }
     else
-        showPage (id);
+        showPage (PageId (id));
 }
 
 void TembrixPanel::backToKeys()
@@ -77,7 +76,7 @@ void TembrixPanel::backToKeys()
         repaint();
     }
     if (section() == "KEYS" && tab() == "CHOP")
-        showPage ("RANGE");
+        showPage (pageids::range);
     resized();
     repaint();
 }
@@ -88,7 +87,7 @@ void TembrixPanel::showRecordView (bool open)
     if (open)
     {
         stepsOpen = false;
-        processor.prepareTakeBuffers();
+        processorRef.prepareTakeBuffers();
     }
     else
         sideChainGuideOpen = false;
@@ -133,19 +132,19 @@ void TembrixPanel::resized()
 
     layoutHeader();
     undoButtons.setBounds (244, 46, 64, 32);
-    seeIt.setBounds (792, 45, 98, 30);
-    pupFace.setBounds (904, 43, 34, 34);
+    controls.seeIt.setBounds (792, 45, 98, 30);
+    controls.pupFace.setBounds (904, 43, 34, 34);
     hintBox = state.presetsOpen && presetHooks.hint ? presetHooks.hintBox : layout::hintBox;
     applyPlainLook (*this);
 
     // Everything that depends on the page starts hidden; what the state asks for shows again.
     for (auto* r : rooms)
         r->setVisible (false);
-    for (auto* list : { &sectionButtons, &tabButtons, &quickButtons, &soundTabButtons })
+    for (auto* list : { &controls.sectionButtons, &controls.tabButtons, &controls.quickButtons, &controls.soundTabButtons })
         for (auto* b : *list)
             b->setVisible (false);
-    for (juce::Component* c : { (juce::Component*) &kitEqButton, (juce::Component*) &kitSqueezeButton,
-                                (juce::Component*) &allControlsButton })
+    for (juce::Component* c : { (juce::Component*) &controls.kitEqButton, (juce::Component*) &controls.kitSqueezeButton,
+                                (juce::Component*) &controls.allControlsButton })
         c->setVisible (false);
 
     for (const auto& place : roomPlaces (state))
@@ -158,13 +157,13 @@ void TembrixPanel::resized()
     // The display band: the wave's own room, the live view or the pup, in one place.
     const auto& wave = room ("wave view");
     const bool band = wave.isVisible();
-    liveView.setBounds (wave.getBounds());
-    pup.setBounds (wave.getBounds());
-    room ("wave view").setVisible (band && display.own());
-    liveView.setVisible (band && display.live());
-    pup.setVisible (band && display.pup());
-    seeIt.setVisible (! state.presetsOpen);
-    pupFace.setVisible (! state.presetsOpen);
+    controls.liveView.setBounds (wave.getBounds());
+    controls.pup.setBounds (wave.getBounds());
+    room ("wave view").setVisible (band && controls.display.own());
+    controls.liveView.setVisible (band && controls.display.live());
+    controls.pup.setVisible (band && controls.display.pup());
+    controls.seeIt.setVisible (! state.presetsOpen);
+    controls.pupFace.setVisible (! state.presetsOpen);
 
     layoutButtonRow (state);
     if (state.pageRows())
@@ -186,13 +185,17 @@ void TembrixPanel::resized()
 void TembrixPanel::layoutButtonRow (const FrameState& state)
 {
     const bool shown = ! state.presetsOpen && ! state.chordsPage();
-    for (auto* b : { soundRow.hear, soundRow.sources })
+    // "hear" and "sources" are the sound page's, standing in this row on every page.
+    auto* sound = soundPage();
+    uikit::Button* hearButton = sound != nullptr ? &sound->loops.hearButton : nullptr;
+    uikit::Button* sourcesButton = sound != nullptr ? &sound->loops.sourcesButton : nullptr;
+    for (auto* b : { hearButton, sourcesButton })
         if (b != nullptr)
             b->setVisible (false);
-    buttonRowLeftEnd = layout::columnLeft;
-    for (juce::Component* c : { (juce::Component*) &keysButton, (juce::Component*) &chopButton, (juce::Component*) &stepsButton,
-                                (juce::Component*) &recButton, (juce::Component*) &followButton,
-                                (juce::Component*) &zoomOutButton, (juce::Component*) &autoZoomButton })
+    rowLeftEnd = layout::columnLeft;
+    for (juce::Component* c : { (juce::Component*) &controls.keysButton, (juce::Component*) &controls.chopButton, (juce::Component*) &controls.stepsButton,
+                                (juce::Component*) &controls.recButton, (juce::Component*) &controls.followButton,
+                                (juce::Component*) &controls.zoomOutButton, (juce::Component*) &controls.autoZoomButton })
         c->setVisible (shown);
     if (! shown)
         return;
@@ -202,32 +205,32 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
         b.colour = lit ? onColour() : juce::Colour();
         b.repaint();
     };
-    setColour (followButton, followPlayed);
-    setColour (stepsButton, state.stepsVisible());
-    setColour (autoZoomButton, autoZoom);
-    setColour (recButton, state.recordOpen);
-    setColour (chopButton, state.page.section == "KEYS" && state.page.tab == "CHOP" && ! state.recordOpen);
-    keysButton.on = false;
+    setColour (controls.followButton, followPlayed);
+    setColour (controls.stepsButton, state.stepsVisible());
+    setColour (controls.autoZoomButton, autoZoom);
+    setColour (controls.recButton, state.recordOpen);
+    setColour (controls.chopButton, state.page.section == "KEYS" && state.page.tab == "CHOP" && ! state.recordOpen);
+    controls.keysButton.on = false;
     // The steps play with the song only while WITH DAW is on; otherwise they wait for their PLAY.
-    shownWithDaw = processor.steps().withDaw.load();
-    stepsButton.setAlpha (shownWithDaw ? 1.0f : 0.45f);
-    stepsButton.hint = shownWithDaw ? "the step sequencer: a row a sound, in time with your song. Again: the keys"
-                                    : "the step sequencer: it waits for its PLAY (WITH DAW is off)";
+    shownWithDaw = processorRef.steps().withDaw.load();
+    controls.stepsButton.setAlpha (shownWithDaw ? 1.0f : 0.45f);
+    controls.stepsButton.hint = shownWithDaw ? "the step sequencer: a row a sound, in time with your song. Again: the keys"
+                                             : "the step sequencer: it waits for its PLAY (WITH DAW is off)";
 
     // The left group: "hear", the keys, "chop", "steps", "rec", and "sources" while a loop is kept.
-    const bool sources = soundRow.sources != nullptr && soundRow.sourcesKept && soundRow.sourcesKept();
-    if (soundRow.hear != nullptr)
+    const bool sources = sound != nullptr && sound->loops.sourcesKept();
+    if (hearButton != nullptr)
     {
-        soundRow.hear->setVisible (true);
-        setColour (*soundRow.hear, soundRow.hear->caption != "hear");
+        hearButton->setVisible (true);
+        setColour (*hearButton, hearButton->caption != "hear");
     }
-    if (soundRow.sources != nullptr)
-        soundRow.sources->setVisible (sources);
+    if (sourcesButton != nullptr)
+        sourcesButton->setVisible (sources);
     int x = layout::columnLeft;
     const auto y = layout::buttonRowY, h = layout::buttonRowHeight;
     const auto add = [&] (juce::Component& c, int w) {
         c.setBounds (x, y, w, h);
-        buttonRowLeftEnd = x + w;
+        rowLeftEnd = x + w;
         x += w + 4;
     };
     const auto addButton = [&] (uikit::Button* b) {
@@ -236,12 +239,12 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
         b->fontHeight = 9.5f;
         add (*b, rowButtonWidth (*b));
     };
-    addButton (soundRow.hear);
-    add (keysButton, 28);
-    for (auto* b : { &chopButton, &stepsButton, &recButton, soundRow.sources })
+    addButton (hearButton);
+    add (controls.keysButton, 28);
+    for (auto* b : { &controls.chopButton, &controls.stepsButton, &controls.recButton, sourcesButton })
         addButton (b);
     int right = layout::columnRight;
-    for (auto* b : { &autoZoomButton, &zoomOutButton, &followButton })
+    for (auto* b : { &controls.autoZoomButton, &controls.zoomOutButton, &controls.followButton })
     {
         b->fontHeight = 9.5f;
         const int w = rowButtonWidth (*b);
@@ -252,7 +255,7 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
 
 int TembrixPanel::firstTabTextX() const
 {
-    for (auto* b : tabButtons)
+    for (auto* b : controls.tabButtons)
         if (b->isVisible())
             return juce::roundToInt ((float) b->getBounds().getCentreX() - captionWidth (*b) / 2.0f);
     return 272;
@@ -260,11 +263,11 @@ int TembrixPanel::firstTabTextX() const
 
 void TembrixPanel::layoutPageRows (const FrameState& state)
 {
-    const int n = sectionButtons.size();
+    const int n = controls.sectionButtons.size();
     const int w = (618 - 6 * n) / juce::jmax (1, n);
     for (int i = 0; i < n; ++i)
     {
-        auto& b = *sectionButtons[i];
+        auto& b = *controls.sectionButtons[i];
         b.fontHeight = 9.5f;
         b.on = b.filled = false;
         b.colour = b.getProperties()["tab"].toString() == state.page.section ? onColour() : look.palette.text;
@@ -275,7 +278,7 @@ void TembrixPanel::layoutPageRows (const FrameState& state)
     // The tab row: pills centred on their texts, as far apart as the widest neighbours need.
     const auto tabs = PageModel::tabsOf (state.page.section);
     juce::Array<uikit::Button*> shown;
-    for (auto* b : tabButtons)
+    for (auto* b : controls.tabButtons)
         if (tabs.contains (b->getProperties()["sub"].toString()))
             shown.add (b);
     juce::Array<float> widths, pads;
@@ -305,9 +308,9 @@ void TembrixPanel::layoutPageRows (const FrameState& state)
     {
         // The two links to the kit's own EQ and squeeze, right-aligned on the tab row.
         int right = layout::columnRight;
-        for (auto* b : { &kitSqueezeButton, &kitEqButton })
+        for (auto* b : { &controls.kitSqueezeButton, &controls.kitEqButton })
         {
-            b->caption = b == &kitSqueezeButton ? "kit squeeze" : "kit eq";
+            b->caption = b == &controls.kitSqueezeButton ? "kit squeeze" : "kit eq";
             b->fontHeight = 9.5f;
             const int bw = juce::roundToInt (captionWidth (*b) / 0.76f) + 4;
             b->setBounds (right - bw, layout::tabRowY, bw, layout::tabRowHeight);

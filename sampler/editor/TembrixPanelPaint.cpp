@@ -28,11 +28,11 @@ void TembrixPanel::paint (juce::Graphics& g)
     paintHeader (g); // the background, the logo and the accent rule at 106
 
     if (! state.presetsOpen && ! state.recordOpen)
-        for (auto* b : tabButtons)
+        for (auto* b : controls.tabButtons)
             if (b->isVisible() && b->getProperties()["sub"].toString() == state.page.tab)
                 underline (g, *b, 3.0f, p.accent);
     if (state.pageRows())
-        for (auto* b : sectionButtons)
+        for (auto* b : controls.sectionButtons)
             if (b->isVisible() && b->getProperties()["tab"].toString() == state.page.section)
                 underline (g, *b, 5.0f, onColour());
 
@@ -43,8 +43,8 @@ void TembrixPanel::paint (juce::Graphics& g)
             g.setColour (p.accent);
             g.fillRect (264, 507, 612, 2);
         }
-        if (state.stepsVisible() && stepsButton.isVisible())
-            underline (g, stepsButton, 3.0f, onColour());
+        if (state.stepsVisible() && controls.stepsButton.isVisible())
+            underline (g, controls.stepsButton, 3.0f, onColour());
     }
 
     // The hint's name part is drawn in the on colour.

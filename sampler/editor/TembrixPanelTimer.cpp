@@ -13,13 +13,13 @@ void TembrixPanel::tick()
     // A host's restore or program on a thread of its own writes the preset's name and the kit
     // that waits for the message thread under the kit's lock: the tick reads only while no such
     // call runs, else at the next tick.
-    const juce::ScopedTryLock kitHeld (processor.kit().lock());
+    const juce::ScopedTryLock kitHeld (processorRef.kit().lock());
     if (! kitHeld.isLocked())
         return;
     PanelTick t;
-    t.peakLeft = processor.live().takePeakLeft();
-    t.peakRight = processor.live().takePeakRight();
-    t.soundingVoices = processor.live().soundingVoices();
+    t.peakLeft = processorRef.live().takePeakLeft();
+    t.peakRight = processorRef.live().takePeakRight();
+    t.soundingVoices = processorRef.live().soundingVoices();
     t.nowMs = juce::Time::getMillisecondCounter();
     t.overlayOpen = presetsOpen;
     const bool quiet = t.soundingVoices == 0 && juce::jmax (t.peakLeft, t.peakRight) < 0.0001f;
@@ -27,7 +27,7 @@ void TembrixPanel::tick()
     t.quietTicks = quietTicks;
 
     tickKit();
-    if (processor.steps().withDaw.load() != shownWithDaw)
+    if (processorRef.steps().withDaw.load() != shownWithDaw)
         resized();
     tickDisplay (t);
     for (auto* r : rooms)
@@ -37,8 +37,8 @@ void TembrixPanel::tick()
     }
 
     // The preset's name and whether the sound moved off it.
-    const bool edited = processor.presets().guard().isEdited (processor) || processor.isKitEdited();
-    if (edited != lastEdited || processor.presets().name() != shownPresetPath)
+    const bool edited = processorRef.presets().guard().isEdited (processorRef) || processorRef.isKitEdited();
+    if (edited != lastEdited || processorRef.presets().name() != shownPresetPath)
     {
         lastEdited = edited;
         updatePresetName();
@@ -48,7 +48,7 @@ void TembrixPanel::tick()
 
 void TembrixPanel::tickKit()
 {
-    const auto& list = processor.getZoneList();
+    const auto& list = processorRef.getZoneList();
     if (list.version == lastZoneVersion && list.pickedZone == lastPicked)
         return;
     lastZoneVersion = list.version;
@@ -59,10 +59,10 @@ void TembrixPanel::tickKit()
 
 void TembrixPanel::tickStatus (juce::uint32 now)
 {
-    if (processor.statusCount() != lastStatusCount)
+    if (processorRef.statusCount() != lastStatusCount)
     {
-        lastStatusCount = processor.statusCount();
-        showStatus (processor.statusText(), 8000);
+        lastStatusCount = processorRef.statusCount();
+        showStatus (processorRef.statusText(), 8000);
     }
     if (status.expire (now))
         repaint (hintBox);
@@ -70,12 +70,12 @@ void TembrixPanel::tickStatus (juce::uint32 now)
 
 void TembrixPanel::tickDisplay (const PanelTick& t)
 {
-    if (display.live() && ! presetsOpen && t.animating())
+    if (controls.display.live() && ! presetsOpen && t.animating())
     {
-        liveView.pull();
-        liveView.repaint();
+        controls.liveView.pull();
+        controls.liveView.repaint();
     }
-    if (! display.pup() || presetsOpen)
+    if (! controls.display.pup() || presetsOpen)
         return;
 
     // The pup hops on hits: a peak well over the recent level, at least 0.12 s after the last.
@@ -103,6 +103,6 @@ void TembrixPanel::tickDisplay (const PanelTick& t)
                                     : juce::String (pupVoices) + (pupVoices == 1 ? " NOTE" : " NOTES");
     }
     pulse.status = pupCaption;
-    pup.tick (pulse, dt);
+    controls.pup.tick (pulse, dt);
 }
 } // namespace qv::sampler

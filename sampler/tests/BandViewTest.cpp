@@ -35,7 +35,7 @@ TEST (TembrixBandView, TheSpectrumFollowsTheMixAndRestsWhenNothingNewComesIn)
     Rig rig;
     auto& panel = rig.panel();
     auto& view = dynamic_cast<KitPage&> (panel.room ("kit page")).bandView;
-    panel.showPage ("BANDS");
+    panel.showPage (PageId ("BANDS"));
     ASSERT_TRUE (view.isVisible());
 
     // A held note: the view analyses the mix and its bands rise off the floor.
@@ -79,7 +79,7 @@ TEST (TembrixBandView, TheSpectrumFollowsTheMixAndRestsWhenNothingNewComesIn)
 
     // Another page: the sound plays on, the view analyses nothing.
     before = view.analyses;
-    panel.showPage ("EQ");
+    panel.showPage (PageId ("EQ"));
     rig.play (noteOn (60));
     for (int t = 0; t < 20; ++t)
     {
@@ -88,7 +88,7 @@ TEST (TembrixBandView, TheSpectrumFollowsTheMixAndRestsWhenNothingNewComesIn)
     }
     EXPECT_EQ (view.analyses, before) << "analysed while the page was not shown";
     // Back on the page the sound comes in again.
-    panel.showPage ("BANDS");
+    panel.showPage (PageId ("BANDS"));
     for (int t = 0; t < 5; ++t)
     {
         rig.play();

@@ -7,7 +7,7 @@
 
 #include "BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
-#include "sampler/editor/drops/CogButton.h"
+#include "sampler/editor/widgets/CogButton.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "testing/OnScreen.h"
 #include "uikit/menus/Menus.h"
@@ -151,9 +151,9 @@ TEST (TembrixBrowseColumn, TheDropAreaIsTheOneAHoveringDragLights)
 {
     Rig rig;
     auto& room = roomOf (rig);
-    auto* drops = dropsAreaOf (rig.panel());
+    auto* drops = rig.panel().dropsArea();
     ASSERT_NE (drops, nullptr);
-    EXPECT_EQ (drops->dropArea, &room.drops.dropArea);
+    EXPECT_EQ (drops->dropArea(), &room.drops.dropArea);
     testfiles::Folder folder;
     ASSERT_TRUE (testfiles::write (folder.file ("hit.wav"), testfiles::sine (300.0, 48000.0, 0.2), 48000.0));
     rig.panel().fileDragMove ({ folder.file ("hit.wav").getFullPathName() }, 133, 200);
@@ -324,7 +324,7 @@ TEST (TembrixBrowseColumnOnScreen, AClickOnTheDropAreaOpensTheFilePicker)
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
     auto& area = roomOf (*screen.rig).drops.dropArea;
-    auto* drops = dropsAreaOf (screen.rig->panel());
+    auto* drops = screen.rig->panel().dropsArea();
     ASSERT_NE (drops, nullptr);
     ASSERT_TRUE (area.isShowing());
     ASSERT_EQ (drops->picker.chooser, nullptr);

@@ -135,7 +135,7 @@ TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
             ASSERT_TRUE (out.openedOk() && juce::JPEGImageFormat().writeImageToStream (red, out));
         }
         ASSERT_TRUE (pack.getChildFile ("credit.txt").replaceWithText ("  photo by Ana \n"));
-        dropsAreaOf (rig.panel())->loadDroppedFiles ({ pack.getChildFile ("Red Kick.wav").getFullPathName() }, 40);
+        rig.panel().dropsArea()->loadDroppedFiles ({ pack.getChildFile ("Red Kick.wav").getFullPathName() }, 40);
         ASSERT_EQ (room.drops.dropArea.shows(), DropArea::Shows::cover);
         EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "Red Room");
         EXPECT_EQ (room.drops.dropArea.getProperties()["hint"].toString(), "photo by Ana. drop sounds here, or click to pick files");

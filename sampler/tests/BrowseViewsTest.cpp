@@ -153,7 +153,7 @@ TEST (TembrixBrowseViews, ARenameKeepsFortyCharactersAndABlankNameChangesNothing
     Rig rig;
     auto& room = roomOf (rig);
     auto& p = *rig.processor;
-    auto& prompt = rig.panel().prompt;
+    auto& prompt = rig.panel().promptBox();
     const auto rename = [&] (const juce::String& name) {
         room.list.onRename (0);
         EXPECT_TRUE (prompt.isOpen());
@@ -178,7 +178,7 @@ TEST (TembrixBrowseViews, TheButtonsSwitchViewsAndAnEmptyKitOpensOnHome)
     room.homeButton.onClick();
     EXPECT_TRUE (room.home.isVisible());
     EXPECT_TRUE (room.homeButton.on);
-    EXPECT_TRUE (rig.panel().homeShown);
+    EXPECT_TRUE (rig.panel().homeListShown());
     room.kitButton.onClick();
     EXPECT_TRUE (room.list.isVisible());
     room.backButton.onClick();

@@ -21,7 +21,7 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
     auto& panel = rig.panel();
     p.setZones ({ twoBarLoop() });
     p.kit().list().pickedZone = 0;
-    panel.showPage ("CHOP");
+    panel.showPage (PageId ("CHOP"));
     panel.tick();
     auto* page = dynamic_cast<SoundPage*> (&panel.room ("sound page"));
     ASSERT_NE (page, nullptr);
@@ -74,7 +74,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = dynamic_cast<SoundPage&> (panel.room ("sound page"));
-    panel.showPage ("CHOP");
+    panel.showPage (PageId ("CHOP"));
     const auto shows = [&page] (juce::Component& c) { return c.isVisible() && ! c.getBounds().isEmpty() && page.isVisible(); };
     auto& sense = *page.knobs.knob ("zsense");
 
@@ -121,7 +121,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
     EXPECT_FALSE (shows (page.chop.every));
 
     // The chop button says what the page is for.
-    const auto at = panel.getLocalPoint (&panel.chopButton, panel.chopButton.getLocalBounds().getCentre());
+    const auto at = panel.getLocalPoint (&panel.frameControls().chopButton, panel.frameControls().chopButton.getLocalBounds().getCentre());
     EXPECT_EQ (uikit::hintAt (panel, at).text, "cut a loop into slices, one a key, and get its MIDI");
 }
 
@@ -132,7 +132,7 @@ TEST (TembrixChopPage, DragMidiWaitsForSlicesOnTheKeys)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = dynamic_cast<SoundPage&> (panel.room ("sound page"));
-    panel.showPage ("CHOP");
+    panel.showPage (PageId ("CHOP"));
     EXPECT_FALSE (page.chop.dragMidi.enabled) << "no sound picked";
     p.setZones ({ twoBarLoop() });
     p.kit().list().pickedZone = 0;

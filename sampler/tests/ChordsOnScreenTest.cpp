@@ -16,8 +16,8 @@ TEST (TembrixChordsOnScreen, AHeldKeyChipSoundsAndTheKeyArrowsRelabelTheChipsWhi
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
     auto& panel = rig.panel();
-    panel.showPage ("CHORDS");
-    auto* page = chordsPageOf (panel);
+    panel.showPage (PageId ("CHORDS"));
+    auto* page = panel.chordsPage();
     ASSERT_NE (page, nullptr);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return page->isShowing() && page->isTimerRunning(); }, 20000));
     page->setParameterIndex ("chordsize", 0);
@@ -43,7 +43,7 @@ TEST (TembrixChordsOnScreen, AHeldKeyChipSoundsAndTheKeyArrowsRelabelTheChipsWhi
     ASSERT_TRUE (qtest::pumpUntil ([&] { return key.index() == 1 && page->keyChips[0]->label == "Db"; }, 20000))
         << "key " << key.index() << ", first chip " << page->keyChips[0]->label;
 
-    panel.showPage ("MAIN");
+    panel.showPage (PageId ("MAIN"));
     EXPECT_FALSE (page->isTimerRunning()) << "no timed work while hidden";
 }
 } // namespace qv::sampler

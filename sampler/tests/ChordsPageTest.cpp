@@ -308,7 +308,7 @@ TEST (TembrixChordsPage, TheChordModeButtonShowsWhileAProgressionIsOnTheKeysAndG
     panel.timerCallback();
     EXPECT_FALSE (button->isVisible());
 
-    auto* page = chordsPageOf (panel);
+    auto* page = panel.chordsPage();
     ASSERT_NE (page, nullptr);
     page->onKeysButton.onClick();
     rig.processor->history().commit();
@@ -336,8 +336,8 @@ TEST (TembrixChordsPage, TheModeSwitchFollowsTheChordModeWhereverItChanges)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.showPage ("CHORDS");
-    auto* page = chordsPageOf (panel);
+    panel.showPage (PageId ("CHORDS"));
+    auto* page = panel.chordsPage();
     ASSERT_NE (page, nullptr);
     auto& modeSwitch = page->modeSwitch;
     modeSwitch.setBufferedToImage (true);

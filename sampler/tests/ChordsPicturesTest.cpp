@@ -16,8 +16,8 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
         auto& p = *rig.processor;
         auto& panel = rig.panel();
         panel.setDarkMode (dark);
-        panel.showPage ("CHORDS");
-        auto* page = chordsPageOf (panel);
+        panel.showPage (PageId ("CHORDS"));
+        auto* page = panel.chordsPage();
         ASSERT_NE (page, nullptr);
         const auto& palette = panel.look.palette;
 

@@ -176,8 +176,8 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         Rig rig;
         auto& p = *rig.processor;
         auto& panel = rig.panel();
-        panel.showPage ("CHORDS");
-        auto* page = chordsPageOf (panel);
+        panel.showPage (PageId ("CHORDS"));
+        auto* page = panel.chordsPage();
         ASSERT_NE (page, nullptr);
         ASSERT_TRUE (page->isVisible() && page->getParentComponent()->isVisible());
         const juce::String w (what);
@@ -187,7 +187,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
             render (p, 0.3);
             ASSERT_FALSE (p.progression().soundingNotes().empty());
             if (w == "the page is left")
-                panel.showPage ("MAIN");
+                panel.showPage (PageId ("MAIN"));
             else
                 rig.editor.reset();
             expectQuietAfter (p, what);

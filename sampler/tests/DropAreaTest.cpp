@@ -5,7 +5,7 @@
 #include "EditorTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/Palettes.h"
-#include "sampler/editor/drops/DragOutButton.h"
+#include "sampler/editor/widgets/DragOutButton.h"
 #include "sampler/editor/drops/DropArea.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"

@@ -18,11 +18,11 @@ TEST (TembrixPictures, EveryPageAtBothScalesWithAKitAndWithout)
         {
             Rig rig (kit, scale);
             auto& panel = rig.panel();
-            EXPECT_EQ (panel.homeShown, kit == Kit::empty);
+            EXPECT_EQ (panel.homeListShown(), kit == Kit::empty);
             const auto& p = panel.look.palette;
             for (const auto& id : pages)
             {
-                panel.showPage (id);
+                panel.showPage (PageId (id));
                 panel.timerCallback();
                 const auto name = juce::String (kit == Kit::starter ? "kit" : "empty") + "-" + juce::String (scale, 1) + "-"
                                   + panel.section().toLowerCase() + (panel.tab().isEmpty() ? "" : "-" + panel.tab().toLowerCase());
@@ -42,7 +42,7 @@ TEST (TembrixPictures, EveryPageAtBothScalesWithAKitAndWithout)
                     for (int x = box.getX(); x < box.getRight(); ++x)
                         inked += qtest::colourDistance (image.getPixelAt (x, y), p.back) > 80 ? 1 : 0;
                 EXPECT_GT (inked, 100) << name;
-                for (auto* b : panel.sectionButtons)
+                for (auto* b : panel.frameControls().sectionButtons)
                 {
                     if (b->getProperties()["tab"].toString() == panel.section())
                     {

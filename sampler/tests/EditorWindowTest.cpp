@@ -86,17 +86,17 @@ TEST (TembrixWindow, AMadeAgainWindowKeepsWhatTheProcessorAndSettingsHold)
         editor.panel.setAllControls (true);
         editor.panel.setDarkMode (false);
         editor.panel.setFollow (false);
-        editor.panel.showPage ("ECHO");
+        editor.panel.showPage (PageId ("ECHO"));
         editor.setSize (1400, 1038);
     }
     TembrixEditor editor (*p);
     auto& panel = editor.panel;
     EXPECT_EQ (editor.getWidth(), 1400);
-    EXPECT_TRUE (panel.allControlsButton.on);
-    EXPECT_EQ (panel.allControlsButton.caption, "main controls");
+    EXPECT_TRUE (panel.frameControls().allControlsButton.on);
+    EXPECT_EQ (panel.frameControls().allControlsButton.caption, "main controls");
     EXPECT_FALSE (panel.look.palette.dark);
     EXPECT_FALSE (panel.darkSwitch.dark);
-    EXPECT_FALSE (panel.followPlayed);
+    EXPECT_FALSE (panel.followsPlayed());
     // The page is the window's own: a new window starts on KEYS / RANGE.
     EXPECT_EQ (panel.section(), "KEYS");
     EXPECT_EQ (panel.tab(), "RANGE");
@@ -107,6 +107,6 @@ TEST (TembrixWindow, TheHostAsksWhichParameterIsUnderTheMouse)
 {
     Rig rig;
     EXPECT_EQ (rig.editor->getControlParameterIndex (rig.panel().power), rig.processor->getBypassParameter()->getParameterIndex());
-    EXPECT_EQ (rig.editor->getControlParameterIndex (rig.panel().chopButton), -1);
+    EXPECT_EQ (rig.editor->getControlParameterIndex (rig.panel().frameControls().chopButton), -1);
 }
 } // namespace qv::sampler

@@ -102,7 +102,7 @@ TEST (TembrixFreshWindow, EveryRoomOfTheFirstPageIsLaidOutAsAVisitWouldLayItOut)
             }
         }
 
-        panel.showPage ("RANGE");
+        panel.showPage (PageId ("RANGE"));
         const auto visited = shownControls (panel);
         for (const auto& [name, bounds] : visited)
             EXPECT_EQ (fresh.count (name), 1u) << "shown only after a visit: " << name;

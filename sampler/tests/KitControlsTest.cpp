@@ -8,7 +8,7 @@
 #include "sampler/editor/kit/KitPage.h"
 #include "sampler/editor/kit/KitTables.h"
 #include "sampler/editor/kit/QuietList.h"
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "uikit/ParamLookup.h"
 #include "uikit/Hint.h"
 #include "uikit/Pill.h"
@@ -59,7 +59,7 @@ void altClick (TembrixPanel& panel, juce::Component& c)
 {
     const auto centre = c.getLocalBounds().getCentre().toFloat();
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
-    panel.altReset.mouseUp (event (c, centre, centre, alt, false));
+    panel.altResetListener().mouseUp (event (c, centre, centre, alt, false));
 }
 
 bool offersLearn (const juce::PopupMenu& menu)
@@ -114,7 +114,7 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
     Rig rig;
     auto& p = *rig.processor;
     auto& panel = rig.panel();
-    ASSERT_NE (panel.midiLearn, nullptr);
+    ASSERT_NE (panel.learnMenu(), nullptr);
     const auto controls = everyKitControl();
     std::set<juce::String> met;
 
@@ -126,7 +126,7 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
     for (const auto& [page, band] : everyPage())
     {
         tremsync->setValueNotifyingHost (synced ? 1.0f : 0.0f);
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         if (page == "BANDS")
             kitPage.bandChoice.setter (band);
         for (const auto& c : controls)
@@ -150,9 +150,9 @@ TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExp
             EXPECT_EQ (hint.text, c.hint);
 
             // A right click offers to learn a controller for it.
-            const int index = panel.midiLearn->parameterIndexFor (*control);
+            const int index = panel.learnMenu()->parameterIndexFor (*control);
             EXPECT_EQ (index, param->getParameterIndex());
-            EXPECT_TRUE (offersLearn (panel.midiLearn->buildMenu (index)));
+            EXPECT_TRUE (offersLearn (panel.learnMenu()->buildMenu (index)));
 
             // One drag or click: one undo step, undone and redone. A knob starts from its bottom,
             // so that a drag up always moves it.
@@ -218,12 +218,12 @@ TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItse
     Rig rig;
     auto& p = *rig.processor;
     auto& panel = rig.panel();
-    ASSERT_NE (panel.midiLearn, nullptr);
+    ASSERT_NE (panel.learnMenu(), nullptr);
     std::set<juce::String> met;
     auto& kitPage = dynamic_cast<KitPage&> (panel.room ("kit page"));
     for (const auto& [page, band] : everyPage())
     {
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         if (page == "BANDS")
             kitPage.bandChoice.setter (band);
         for (const auto& row : kitcontrols::choices())
@@ -245,7 +245,7 @@ TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItse
 
             const int index = uikit::paramIndexOf (control, p);
             EXPECT_EQ (index, param->getParameterIndex());
-            EXPECT_TRUE (offersLearn (panel.midiLearn->buildMenu (index)));
+            EXPECT_TRUE (offersLearn (panel.learnMenu()->buildMenu (index)));
 
             p.history().commit();
             p.history().clear();
@@ -269,7 +269,7 @@ TEST (TembrixKitControls, EveryKitChoiceIsOneUndoStepResetsLearnsAndExplainsItse
             EXPECT_FLOAT_EQ (param->getValue(), param->getDefaultValue()) << "alt-click";
             param->setValueNotifyingHost (from);
             p.history().commit();
-            panel.showPage (page); // the page lays out for the value it started with
+            panel.showPage (PageId (page)); // the page lays out for the value it started with
             if (page == "BANDS")
                 kitPage.bandChoice.setter (band);
         }

@@ -99,16 +99,16 @@ TEST (TembrixKitList, RenamingFindsTheSoundByItsIdWhenTheAnswerComes)
     const int hat = 3;
     ASSERT_EQ (p.zones()[(size_t) hat].getDisplayName(), "hat");
     list.onRename (hat);
-    ASSERT_TRUE (panel.prompt.isOpen());
-    ASSERT_NE (panel.prompt.current(), nullptr);
-    EXPECT_EQ (panel.prompt.current()->nameField.getText(), "hat");
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    ASSERT_NE (panel.promptBox().current(), nullptr);
+    EXPECT_EQ (panel.promptBox().current()->nameField.getText(), "hat");
 
     p.removeZone (1); // the kick goes while the prompt is open: the hat moves to index 2
     p.history().commit();
     const auto steps = p.history().undoSteps().size();
-    panel.prompt.current()->nameField.setText ("closed hat");
-    panel.prompt.press (true);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000));
+    panel.promptBox().current()->nameField.setText ("closed hat");
+    panel.promptBox().press (true);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen(); }, 10000));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.zones()[2].label == "closed hat"; }, 10000));
     EXPECT_EQ (p.zones()[1].getDisplayName(), "snare") << "the sound now at the old index keeps its name";
     p.history().commit();
@@ -126,8 +126,8 @@ TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
     const int hat = 3;
     ASSERT_EQ (p.zones()[(size_t) hat].getDisplayName(), "hat");
     list.onRename (hat);
-    ASSERT_TRUE (panel.prompt.isOpen());
-    ASSERT_NE (panel.prompt.current(), nullptr);
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    ASSERT_NE (panel.promptBox().current(), nullptr);
 
     p.removeZone (hat); // the hat itself goes: its index now holds the next sound, or none
     p.history().commit();
@@ -135,9 +135,9 @@ TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
     for (const auto& z : p.zones())
         names.add (z.getDisplayName());
     const auto steps = p.history().undoSteps().size();
-    panel.prompt.current()->nameField.setText ("closed hat");
-    panel.prompt.press (true);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000));
+    panel.promptBox().current()->nameField.setText ("closed hat");
+    panel.promptBox().press (true);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen(); }, 10000));
     ASSERT_TRUE (qtest::settle (10000));
     juce::StringArray after;
     for (const auto& z : p.zones())

@@ -33,8 +33,8 @@ juce::String describe (const juce::PopupMenu& menu)
     return out.joinIntoString (" | ");
 }
 
-KitMenu& menuOf (edtest::Rig& rig) { return dropsAreaOf (rig.panel())->kitMenu; }
-KitSaving& savingOf (edtest::Rig& rig) { return dropsAreaOf (rig.panel())->saving; }
+KitMenu& menuOf (edtest::Rig& rig) { return rig.panel().dropsArea()->kitMenu; }
+KitSaving& savingOf (edtest::Rig& rig) { return rig.panel().dropsArea()->saving; }
 juce::String status (edtest::Rig& rig) { return rig.panel().statusLine().text(); }
 
 juce::String built (edtest::Rig& rig)
@@ -47,7 +47,7 @@ juce::String built (edtest::Rig& rig)
 /** The answer the open prompt posts back arrives through the message loop. */
 void answer (edtest::Rig& rig, bool ok, const juce::String& typed = {})
 {
-    auto& prompt = rig.panel().prompt;
+    auto& prompt = rig.panel().promptBox();
     ASSERT_TRUE (prompt.isOpen());
     if (typed.isNotEmpty())
         prompt.current()->nameField.setText (typed);
@@ -179,12 +179,12 @@ TEST (TembrixKitSaving, ThePromptRemembersTheFolderAndAsksBeforeReplacing)
     const auto kitFile = kits::kitFolderOf (kits::userKitsFolder(), "Drums/My Kit");
     const auto savedAt = kitFile.getChildFile (kits::kitFileName).getLastModificationTime();
     saving.saveTyped ("Drums/My Kit");
-    ASSERT_TRUE (rig.panel().prompt.isOpen());
-    EXPECT_EQ (rig.panel().prompt.current()->request.title, "Replace kit?");
-    EXPECT_EQ (rig.panel().prompt.current()->request.message, "\"Drums/My Kit\" already exists. Replace it?");
+    ASSERT_TRUE (rig.panel().promptBox().isOpen());
+    EXPECT_EQ (rig.panel().promptBox().current()->request.title, "Replace kit?");
+    EXPECT_EQ (rig.panel().promptBox().current()->request.message, "\"Drums/My Kit\" already exists. Replace it?");
     rig.panel().showStatus ({}, 0);
     answer (rig, false);
-    qtest::pumpUntil ([&] { return ! rig.panel().prompt.isOpen(); }, 10000);
+    qtest::pumpUntil ([&] { return ! rig.panel().promptBox().isOpen(); }, 10000);
     EXPECT_EQ (status (rig), "") << "cancelling saves nothing";
     EXPECT_EQ (kitFile.getChildFile (kits::kitFileName).getLastModificationTime(), savedAt);
 
@@ -197,7 +197,7 @@ TEST (TembrixKitSaving, ThePromptRemembersTheFolderAndAsksBeforeReplacing)
     rig.panel().showStatus ({}, 0);
     saving.saveTyped ("  / .. / ");
     EXPECT_EQ (status (rig), "") << "a name that cleans to nothing saves nothing";
-    EXPECT_FALSE (rig.panel().prompt.isOpen());
+    EXPECT_FALSE (rig.panel().promptBox().isOpen());
     juce::ignoreUnused (p);
 }
 
@@ -238,8 +238,8 @@ TEST (TembrixKitSaving, ABlankNameInAFolderSavesNothing)
     ASSERT_TRUE (kits::userKitsFolder().getChildFile ("A").getChildFile ("B").createDirectory());
     rig.panel().showStatus ({}, 0);
     saving.showSaveDialog();
-    ASSERT_TRUE (rig.panel().prompt.isOpen());
-    auto* picker = rig.panel().prompt.current()->picker.get();
+    ASSERT_TRUE (rig.panel().promptBox().isOpen());
+    auto* picker = rig.panel().promptBox().current()->picker.get();
     ASSERT_NE (picker, nullptr);
     picker->setFolder ("A/B");
     ASSERT_EQ (picker->getFolder(), "A/B");
@@ -247,7 +247,7 @@ TEST (TembrixKitSaving, ABlankNameInAFolderSavesNothing)
     // The answer is posted through the message loop; a message posted after it arrives after it.
     bool after = false;
     juce::MessageManager::callAsync ([&after] { after = true; });
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return after && ! rig.panel().prompt.isOpen(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return after && ! rig.panel().promptBox().isOpen(); }, 10000));
     EXPECT_FALSE (kits::isUserKit (kits::userKitsFolder(), "A/B"));
     EXPECT_FALSE (kits::kitFolderOf (kits::userKitsFolder(), "A/B").getChildFile (kits::kitFileName).existsAsFile());
     EXPECT_EQ (status (rig), "") << "nothing was saved, so nothing says so";
@@ -260,15 +260,15 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     auto& saving = savingOf (rig);
 
     saving.saveKit();
-    ASSERT_TRUE (rig.panel().prompt.isOpen()) << "a kit that is not the user's asks for a name";
-    EXPECT_EQ (rig.panel().prompt.current()->request.title, "Save");
-    rig.panel().prompt.close();
+    ASSERT_TRUE (rig.panel().promptBox().isOpen()) << "a kit that is not the user's asks for a name";
+    EXPECT_EQ (rig.panel().promptBox().current()->request.title, "Save");
+    rig.panel().promptBox().close();
 
     ASSERT_TRUE (p.saveKitWithPreset ("Live/Set"));
     p.kit().rename ("Live/Set");
     saving.saveKit();
     EXPECT_EQ (status (rig), "saved: Set");
-    EXPECT_FALSE (rig.panel().prompt.isOpen());
+    EXPECT_FALSE (rig.panel().promptBox().isOpen());
 
     // A kits folder that cannot be made: its parent is a plain file.
     testfiles::Folder folder;
@@ -279,9 +279,9 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     p.kit().rename ("Live/Set");
     saving.saveTyped ("Other");
     EXPECT_EQ (status (rig), "couldn't save the kit: its folder can't be written");
-    ASSERT_TRUE (rig.panel().prompt.isOpen());
-    EXPECT_EQ (rig.panel().prompt.current()->request.title, "Couldn't save");
-    EXPECT_EQ (rig.panel().prompt.current()->request.message, "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.");
+    ASSERT_TRUE (rig.panel().promptBox().isOpen());
+    EXPECT_EQ (rig.panel().promptBox().current()->request.title, "Couldn't save");
+    EXPECT_EQ (rig.panel().promptBox().current()->request.message, "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.");
     EXPECT_EQ (p.kitAsText(), zonesBefore) << "the kit in the sampler is untouched";
     EXPECT_EQ (p.kit().name(), nameBefore);
     kitsTestRoot = {};
@@ -306,7 +306,7 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
 {
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
-    auto& menu = dropsAreaOf (rig.panel())->transposeMenu;
+    auto& menu = rig.panel().dropsArea()->transposeMenu;
     std::vector<Zone> zones (3);
     zones[0].lo = zones[0].hi = zones[0].root = 36;
     zones[1].lo = zones[1].hi = zones[1].root = 40;
@@ -352,7 +352,7 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     kept[0].path = "starter:tone";
     kept[0].source = true;
     loopsOnly.processor->setZones (std::move (kept));
-    auto& other = dropsAreaOf (loopsOnly.panel())->transposeMenu;
+    auto& other = loopsOnly.panel().dropsArea()->transposeMenu;
     const auto none = other.build();
     ASSERT_NE (startOnItem (none), nullptr);
     EXPECT_EQ (startOnItem (none)->text, "start on");

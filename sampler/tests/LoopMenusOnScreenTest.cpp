@@ -20,7 +20,7 @@ TEST (TembrixLoopMenusOnScreen, TheTempoReadoutOpensTheBarsMenu)
     auto& p = *rig.processor;
     p.setZones ({ soundfixtures::twoBarLoop() });
     p.kit().list().pickedZone = 0;
-    rig.panel().showPage ("CHOP");
+    rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
     auto* wave = dynamic_cast<WaveView*> (rig.panel().room ("wave view").findChildWithID ("wave"));
     ASSERT_NE (wave, nullptr);
@@ -50,7 +50,7 @@ TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
     kept.source = true;
     p.setZones ({ soundfixtures::on (soundfixtures::tone (220.0, 1.0), 62), kept });
     p.kit().list().pickedZone = 0;
-    rig.panel().showPage ("CHOP");
+    rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
     auto& page = dynamic_cast<SoundPage&> (rig.panel().room ("sound page"));
     ASSERT_TRUE (page.loops.sourcesButton.isShowing());
@@ -72,7 +72,7 @@ TEST (TembrixLoopMenusOnScreen, SpaceTypedIntoTheWindowHearsThePickedLoop)
     auto& p = *rig.processor;
     p.setZones ({ soundfixtures::twoBarLoop() });
     p.kit().list().pickedZone = 0;
-    rig.panel().showPage ("CHOP");
+    rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
     EXPECT_LT (soundfixtures::rmsOf (gtest::play (p, 0.3, {}).left, 0.0, 0.3), 1.0e-4) << "silent before the key";
     auto* peer = rig.editor->getPeer();

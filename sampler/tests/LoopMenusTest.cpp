@@ -27,7 +27,7 @@ struct LoopRig
     {
         rig.processor->setZones (std::move (zones));
         rig.processor->kit().list().pickedZone = 0;
-        rig.panel().showPage ("CHOP");
+        rig.panel().showPage (PageId ("CHOP"));
         rig.panel().tick();
         page = dynamic_cast<SoundPage*> (&rig.panel().room ("sound page"));
         wave = dynamic_cast<WaveView*> (rig.panel().room ("wave view").findChildWithID ("wave"));
@@ -216,34 +216,34 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     LoopRig r ({ loop });
     auto& p = *r.rig.processor;
     auto& panel = r.rig.panel();
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     p.editZone (0, [] (Zone& z) { z.loading = true; }); // its sample is still being read
     p.setChopQuestionId (p.zones()[0].id);
     panel.tick();
-    EXPECT_FALSE (panel.prompt.isOpen()) << "not before its sample is in";
+    EXPECT_FALSE (panel.promptBox().isOpen()) << "not before its sample is in";
     EXPECT_EQ (p.chopQuestionId(), p.zones()[0].id);
 
     p.editZone (0, [] (Zone& z) { z.loading = false; });
     // A prompt the user has open stays; the question waits for it to close.
     panel.promptForName ("Rename", "", "Rename", "two bars", [] (const juce::String&) {});
     panel.tick();
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.title, "Rename");
-    panel.prompt.press (false);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000));
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Rename");
+    panel.promptBox().press (false);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen(); }, 10000));
     panel.tick();
-    ASSERT_TRUE (panel.prompt.isOpen());
-    ASSERT_NE (panel.prompt.current(), nullptr);
-    EXPECT_EQ (panel.prompt.current()->request.title, "Chop it up?");
-    EXPECT_EQ (panel.prompt.current()->request.message,
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    ASSERT_NE (panel.promptBox().current(), nullptr);
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Chop it up?");
+    EXPECT_EQ (panel.promptBox().current()->request.message,
                "two bars isn't a one-shot. Cut it at its hits, each part on its own key?");
-    EXPECT_EQ (panel.prompt.current()->request.button, "Chop it");
+    EXPECT_EQ (panel.promptBox().current()->request.button, "Chop it");
     EXPECT_EQ (p.chopQuestionId(), 0) << "asked once";
 
     p.history().commit();
     const auto steps = p.history().undoSteps().size();
-    panel.prompt.press (true);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.prompt.isOpen() && p.zones().size() > 1; }, 10000));
+    panel.promptBox().press (true);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen() && p.zones().size() > 1; }, 10000));
     const auto loopId = p.zones()[0].id;
     int parts = 0;
     for (const auto& z : p.zones())
@@ -259,6 +259,6 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
 
     // Never asked again for that placing.
     panel.tick();
-    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_FALSE (panel.promptBox().isOpen());
 }
 } // namespace qv::sampler

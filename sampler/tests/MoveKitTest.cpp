@@ -18,12 +18,12 @@ TEST (TembrixMoveKit, ThePillShowsOnTheRangeTabRowOnly)
     edtest::Rig rig;
     auto& panel = rig.panel();
     auto& room = roomOf (rig);
-    panel.showPage ("RANGE");
+    panel.showPage (PageId ("RANGE"));
     ASSERT_TRUE (room.isVisible());
     const auto pill = panel.getLocalArea (&room, room.button.getBounds());
     EXPECT_EQ (pill.getRight(), 876);
     int tabY = -1;
-    for (auto* b : panel.tabButtons)
+    for (auto* b : panel.frameControls().tabButtons)
         if (b->isVisible() && b->getProperties()["sub"].toString() == "RANGE")
             tabY = b->getY();
     EXPECT_EQ (pill.getY(), tabY) << "on the tab row";
@@ -32,10 +32,10 @@ TEST (TembrixMoveKit, ThePillShowsOnTheRangeTabRowOnly)
     edtest::savePicture (panel, "move-kit-range-tab");
     for (const char* page : { "MAIN", "CHOP", "PLAYING" })
     {
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         EXPECT_FALSE (room.isVisible()) << page;
     }
-    panel.showPage ("RANGE");
+    panel.showPage (PageId ("RANGE"));
     panel.showStepsView (true);
     EXPECT_FALSE (room.isVisible()) << "under the steps view";
 }
@@ -47,7 +47,7 @@ TEST (TembrixMoveKitOnScreen, AClickOpensTheMenuAndASemitoneUpMovesTheKitWithIts
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
-    rig.panel().showPage ("RANGE");
+    rig.panel().showPage (PageId ("RANGE"));
     auto& room = roomOf (rig);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return room.button.isShowing(); }, 10000));
     const int lowest = p.lowestKitKey();

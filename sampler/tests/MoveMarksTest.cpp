@@ -41,7 +41,7 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         auto& page = movePage (rig);
         panel.setDarkMode (dark);
         p.kit().list().pickedZone = 0;
-        panel.showPage ("TUNE");
+        panel.showPage (PageId ("TUNE"));
         panel.tick();
         const auto pan = zoneDial (panel, "zpan");
         ASSERT_NE (pan.dial, nullptr);
@@ -98,7 +98,7 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         EXPECT_EQ (page.edits.ringGrabs.size(), 1);
 
         // On a page where the knob is hidden it keeps its marks but gets no ring.
-        panel.showPage ("MAIN");
+        panel.showPage (PageId ("MAIN"));
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
         EXPECT_EQ (page.edits.ringGrabs.size(), 0);
         // Shown by other means than a page change, the knob gets its ring within six ticks.
@@ -189,7 +189,7 @@ TEST (TembrixMovePageOnScreen, MapClicksAndARingDragAreOneUndoStepEach)
     auto& panel = rig.panel();
     auto& page = movePage (rig);
     auto& model = p.modulation().model();
-    panel.showPage ("MAIN");
+    panel.showPage (PageId ("MAIN"));
     auto* cutoff = visibleKnob (panel, "cutoff");
     ASSERT_NE (cutoff, nullptr);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return cutoff->isShowing(); }, 10000));
@@ -255,7 +255,7 @@ TEST (TembrixMovePageOnScreen, ADotDroppedOnThePickedSoundsKnobMovesThatSound)
     auto& panel = rig.panel();
     auto& page = movePage (rig);
     p.kit().list().pickedZone = 0;
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     panel.tick();
     const auto pan = zoneDial (panel, "zpan");
     ASSERT_NE (pan.dial, nullptr);

@@ -224,14 +224,14 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     auto& panel = rig.panel();
     auto& page = movePage (rig);
     auto& model = p.modulation().model();
-    panel.showPage ("MACROS");
+    panel.showPage (PageId ("MACROS"));
     p.history().clear();
 
     page.mapButtons[1].onClick();
-    EXPECT_EQ (panel.mappingMacro, 1);
+    EXPECT_EQ (page.edits.mappingMacro, 1);
     EXPECT_EQ (page.mapButtons[1].caption, "mapping...");
     page.mapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, 0) << "another macro's map button switches the mapping";
+    EXPECT_EQ (page.edits.mappingMacro, 0) << "another macro's map button switches the mapping";
 
     EXPECT_TRUE (page.edits.mapClick ("drive"));
     p.history().commit();
@@ -252,7 +252,7 @@ TEST (TembrixMovePage, MappedKnobsFollowTheMacroAndASavedSetComesBack)
     EXPECT_EQ (drive->slider.getProperties()["mods"].size(), 1);
 
     page.mapButtons[0].onClick();
-    EXPECT_EQ (panel.mappingMacro, -1);
+    EXPECT_EQ (page.edits.mappingMacro, -1);
     EXPECT_EQ (page.mapButtons[0].caption, "map  2");
     EXPECT_FALSE (drive->slider.getProperties().contains ("learn"));
 
@@ -322,7 +322,7 @@ TEST (TembrixMovePage, TheMovesButtonsAndDepthKnobsFollowTheRoutes)
     auto& p = *rig.processor;
     auto& page = movePage (rig);
     auto& model = p.modulation().model();
-    rig.panel().showPage ("LFO1");
+    rig.panel().showPage (PageId ("LFO1"));
     EXPECT_EQ (page.lfoMovesButtons[0]->caption, "moves: nothing yet");
     EXPECT_NEAR (page.lfoDepthKnobs[0]->getValue(), 0.0, 1.0e-9) << "refreshed: no route, no depth";
 
@@ -375,7 +375,7 @@ TEST (TembrixMovePage, AKnobAStepMovesShowsOneArcPerSourceAndOneRing)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    panel.showPage ("LFO1");
+    panel.showPage (PageId ("LFO1"));
     auto* drive = visibleKnob (panel, "drive");
     ASSERT_NE (drive, nullptr);
     p.parameters().getParameter ("drive")->setValueNotifyingHost (0.2f);
@@ -410,7 +410,7 @@ TEST (TembrixMovePageOnScreen, DroppingLfoOneOnCutoffMovesTheBrightnessAtItsRate
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
     auto& panel = rig.panel();
-    panel.showPage ("MAIN");
+    panel.showPage (PageId ("MAIN"));
     auto* cutoff = visibleKnob (panel, "cutoff");
     ASSERT_NE (cutoff, nullptr) << "the main page shows the cutoff";
     auto& handles = *dynamic_cast<ModHandles*> (&panel.room ("mod handles"));
@@ -463,16 +463,16 @@ TEST (TembrixMovePictures, TheMovePageWithArcsTheBigViewAndRunningLanes)
         lanes[0].on.store (true);
         p.modulation().model().publishLanes();
 
-        panel.showPage ("LFO1");
+        panel.showPage (PageId ("LFO1"));
         const auto lfoPage = edtest::savePicture (panel, juce::String ("move lfo1 ") + (dark ? "dark" : "light"));
         ASSERT_TRUE (lfoPage.isValid());
         // LFO 1's colour on its dot and in the big view's wave.
         const auto green = kitui::modSourceColour (0);
         EXPECT_GT (qtest::countNear (lfoPage, page.bigView.getBoundsInParent() + page.getPosition(), green, 40), 100);
 
-        panel.showPage ("EXPR");
+        panel.showPage (PageId ("EXPR"));
         edtest::savePicture (panel, juce::String ("move expr ") + (dark ? "dark" : "light"));
-        panel.showPage ("STEPS");
+        panel.showPage (PageId ("STEPS"));
         const auto steps = edtest::savePicture (panel, juce::String ("move steps ") + (dark ? "dark" : "light"));
         EXPECT_GT (qtest::countNear (steps, page.lanes.getBoundsInParent() + page.getPosition(), kitui::macroColour (0), 40), 200) << "the running lane in its macro's colour";
     }

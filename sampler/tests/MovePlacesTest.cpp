@@ -233,7 +233,7 @@ TEST (TembrixMovePlaces, EachControlSitsAtItsPlaceAndNoOtherTabsControlShows)
     {
         if (tab.startsWith ("LFO"))
             setPlain (*rig.processor, "lfo" + tab.getLastCharacters (1) + "sync", 1.0f);
-        panel.showPage (tab);
+        panel.showPage (PageId (tab));
         ASSERT_EQ (panel.tab(), tab);
         const auto places = placesOf (page, tab);
         std::set<juce::Component*> expected;
@@ -255,7 +255,7 @@ TEST (TembrixMovePlaces, EachControlSitsAtItsPlaceAndNoOtherTabsControlShows)
 
     // With "sync" off the rate in hz takes the rate's place, and the one in time goes.
     setPlain (*rig.processor, "lfo2sync", 0.0f);
-    panel.showPage ("LFO2");
+    panel.showPage (PageId ("LFO2"));
     ASSERT_NE (page.knob ("lfo2hz"), nullptr);
     EXPECT_TRUE (page.knob ("lfo2hz")->isVisible());
     EXPECT_FALSE (page.knob ("lfo2div")->isVisible());
@@ -272,7 +272,7 @@ TEST (TembrixMovePlaces, NoControlOrPaintedWordLiesOnAnotherOnAnyTab)
     auto& page = movePage (rig);
     for (const auto& tab : moveTabs)
     {
-        panel.showPage (tab);
+        panel.showPage (PageId (tab));
         std::vector<std::pair<juce::String, juce::Rectangle<int>>> shown;
         for (auto* c : page.getChildren())
             if (c->isVisible())
@@ -300,7 +300,7 @@ TEST (TembrixMovePictures, EveryTabInksItsPlacesAndWordsAndLeavesTheGapsBareInBo
             Rig rig;
             fillPage (rig);
             rig.panel().setDarkMode (dark);
-            rig.panel().showPage (tab);
+            rig.panel().showPage (PageId (tab));
             rig.panel().timerCallback();
             checkPicture (rig, tab, dark, {});
         }
@@ -319,7 +319,7 @@ TEST (TembrixMovePageOnScreen, EveryTabInksItsPlacesAndWordsInAWindow)
         rig.panel().setDarkMode (dark);
         for (const auto& tab : moveTabs)
         {
-            rig.panel().showPage (tab);
+            rig.panel().showPage (PageId (tab));
             ASSERT_TRUE (qtest::pumpUntil ([&] { return movePage (rig).isShowing(); }, 10000)) << tab;
             ASSERT_TRUE (qtest::paintWindowNow (*rig.editor, 10000)) << tab;
             checkPicture (rig, tab, dark, "-window");
@@ -338,7 +338,7 @@ TEST (TembrixMovePlaces, TheCountUnderAMacroFollowsWhatIsMappedToIt)
     auto& model = rig.processor->modulation().model();
     model.clearLinksAndNames();
     panel.timerCallback();
-    panel.showPage ("MACROS");
+    panel.showPage (PageId ("MACROS"));
     const auto& back = panel.look.palette.back;
     const auto box = [] (int e) { return down ({ 280 + 150 * e, 740, 100, 12 }); };
     const auto startOf = [&] (int e, const juce::String& picture) {

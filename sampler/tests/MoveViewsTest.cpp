@@ -131,7 +131,7 @@ TEST (TembrixMoveViews, EveryTabShowsNothingOnTopOfAnything)
     };
     for (const auto& tab : PageModel::tabsOf ("MOVE"))
     {
-        panel.showPage (tab);
+        panel.showPage (PageId (tab));
         std::vector<juce::Component*> shown;
         for (auto* c : page.getChildren())
             if (c->isVisible())
@@ -180,7 +180,7 @@ TEST (TembrixMoveViews, TheViewShowsTheTabsLfoAndLetsClicksThrough)
     auto& page = movePage (rig);
     for (const auto* tab : { "LFO1", "LFO3" })
     {
-        panel.showPage (tab);
+        panel.showPage (PageId (tab));
         const int shown = juce::String (tab).getTrailingIntValue() - 1;
         ASSERT_TRUE (page.bigView.isVisible()) << tab;
         EXPECT_EQ (page.bigView.lfo, shown);
@@ -195,7 +195,7 @@ TEST (TembrixMoveViews, TheViewShowsTheTabsLfoAndLetsClicksThrough)
             views += c->isVisible() && dynamic_cast<LfoView*> (c) != nullptr ? 1 : 0;
         EXPECT_EQ (views, 1) << tab;
     }
-    panel.showPage ("MACROS");
+    panel.showPage (PageId ("MACROS"));
     EXPECT_FALSE (page.bigView.isVisible());
 }
 
@@ -235,7 +235,7 @@ TEST (TembrixMoveViews, TheMacroSetButtonsReadLoadSetAndSaveSet)
     Rig rig;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    panel.showPage ("MACROS");
+    panel.showPage (PageId ("MACROS"));
     struct Case
     {
         uikit::Button& button;
@@ -259,9 +259,9 @@ TEST (TembrixMoveViews, TheMacroSetButtonsReadLoadSetAndSaveSet)
 
     edtest::savePicture (*rig.editor, "move macros");
     page.saveMacros.onClick();
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.title, "Save macros");
-    panel.prompt.press (false);
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Save macros");
+    panel.promptBox().press (false);
 }
 
 //==============================================================================
@@ -275,15 +275,15 @@ TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
     auto& panel = rig.panel();
     auto& model = p.modulation().model();
     const auto folder = model.macroFolder();
-    const auto answered = [&panel] { return qtest::pumpUntil ([&panel] { return ! panel.prompt.isOpen(); }, 10000); };
+    const auto answered = [&panel] { return qtest::pumpUntil ([&panel] { return ! panel.promptBox().isOpen(); }, 10000); };
 
     kitui::askSaveMacroSet (panel);
-    ASSERT_TRUE (panel.prompt.isOpen());
-    auto* box = panel.prompt.current();
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    auto* box = panel.promptBox().current();
     EXPECT_EQ (box->request.title, "Save macros");
     EXPECT_EQ (box->nameField.getText(), "My Macros");
     box->nameField.setText ("Soft One");
-    panel.prompt.press (true);
+    panel.promptBox().press (true);
     ASSERT_TRUE (answered());
     const auto file = folder.getChildFile ("Soft One.tbmacros");
     ASSERT_TRUE (qtest::pumpUntil ([&] { return file.existsAsFile(); }, 10000));
@@ -292,21 +292,21 @@ TEST (TembrixMoveViews, SavingAMacroSetAsksBeforeReplacingAndStaysInItsFolder)
     // The same name again: asked first; cancelled, the file stays as it was.
     ASSERT_TRUE (file.replaceWithText ("kept"));
     kitui::confirmSaveMacroSet (panel, "Soft One");
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.title, "Replace macros?");
-    EXPECT_EQ (panel.prompt.current()->request.message, "\"Soft One\" already exists. Replace it?");
-    panel.prompt.press (false);
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Replace macros?");
+    EXPECT_EQ (panel.promptBox().current()->request.message, "\"Soft One\" already exists. Replace it?");
+    panel.promptBox().press (false);
     ASSERT_TRUE (answered());
     EXPECT_EQ (file.loadFileAsString(), "kept");
     kitui::confirmSaveMacroSet (panel, "Soft One");
-    panel.prompt.press (true);
+    panel.promptBox().press (true);
     ASSERT_TRUE (answered());
     ASSERT_TRUE (qtest::pumpUntil ([&] { return file.loadFileAsString() != "kept"; }, 10000)) << "replaced once confirmed";
 
     // Nothing but blanks and slashes is no name; climbing out of the folder is not a folder.
     const auto before = model.listMacroFiles();
     kitui::confirmSaveMacroSet (panel, "  / /  ");
-    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_FALSE (panel.promptBox().isOpen());
     EXPECT_EQ (model.listMacroFiles(), before);
     kitui::confirmSaveMacroSet (panel, "../../Outside");
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("Outside.tbmacros").existsAsFile());
@@ -417,7 +417,7 @@ TEST (TembrixMovePictures, ALanesPlayingStepFollowsTheHostTransport)
         uikit::fillStepLane (lane, 3, random);
         lane.on.store (true);
         p.modulation().model().publishLanes();
-        panel.showPage ("STEPS");
+        panel.showPage (PageId ("STEPS"));
 
         gtest::Transport t;
         t.playing = true;
@@ -465,7 +465,7 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     auto& panel = rig.panel();
     auto& page = movePage (rig);
     auto& lane = p.modulation().model().lanes()[0];
-    panel.showPage ("STEPS");
+    panel.showPage (PageId ("STEPS"));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return page.lanes.isShowing(); }, 10000));
     std::array<float, 16> before {};
     for (int s = 0; s < 16; ++s)
@@ -494,7 +494,7 @@ TEST (TembrixMovePageOnScreen, AStrokeAcrossALaneAndADepthDragAreOneUndoStepEach
     for (int s = 0; s < 5; ++s)
         EXPECT_NEAR (lane.value (s, 0), before[(size_t) s], 1.0e-5f) << "undo takes back step " << s + 1;
 
-    panel.showPage ("LFO1");
+    panel.showPage (PageId ("LFO1"));
     page.edits.assignModulation (0, "cutoff");
     ASSERT_TRUE (settled());
     const auto stepsBefore = p.history().undoSteps().size();

@@ -165,18 +165,18 @@ TEST (TembrixOutputMenus, HowToUseOutputsOpensTheGuideAndOnlyTheSoundsMenuCloses
 
     panel.showStepsView (true);
     menus.applySpreadChoice (OutputMenus::guideItem);
-    EXPECT_TRUE (panel.outputsGuideOpen);
-    EXPECT_TRUE (panel.stepsOpen) << "the spread menu leaves the steps view";
+    EXPECT_TRUE (panel.outputsGuideShown());
+    EXPECT_TRUE (panel.stepsShown()) << "the spread menu leaves the steps view";
 
-    panel.outputsGuideOpen = false;
+    panel.setOutputsGuideShown (false);
     menus.applyZoneOutputChoice (OutputMenus::guideItem, rig.processor->zones()[0].id);
-    EXPECT_TRUE (panel.outputsGuideOpen);
-    EXPECT_FALSE (panel.stepsOpen);
+    EXPECT_TRUE (panel.outputsGuideShown());
+    EXPECT_FALSE (panel.stepsShown());
     EXPECT_TRUE (panel.room ("outputs guide").isVisible());
     EXPECT_EQ (rig.processor->kitAsText(), kit) << "no sound changed";
 
     outputsOf (panel).guide.backButton.onClick();
-    EXPECT_FALSE (panel.outputsGuideOpen);
+    EXPECT_FALSE (panel.outputsGuideShown());
     EXPECT_FALSE (panel.room ("outputs guide").isVisible());
 }
 
@@ -185,7 +185,7 @@ TEST (TembrixOutputMenus, TheButtonsStandOnKeysRangeAndNameThePickedSoundsOutput
     Rig rig;
     auto& panel = rig.panel();
     auto& outputs = outputsOf (panel);
-    panel.showPage ("RANGE");
+    panel.showPage (PageId ("RANGE"));
     EXPECT_TRUE (shownIn (outputs.outputButton, panel));
     EXPECT_TRUE (shownIn (outputs.spreadButton, panel));
     EXPECT_EQ (outputs.outputButton.getScreenBounds().getTopLeft() - panel.getScreenBounds().getTopLeft(), juce::Point<int> (474, 724))
@@ -196,7 +196,7 @@ TEST (TembrixOutputMenus, TheButtonsStandOnKeysRangeAndNameThePickedSoundsOutput
     outputs.menus.applyZoneOutputChoice (5, rig.processor->zones()[0].id);
     EXPECT_EQ (outputs.outputButton.caption, "output: 5");
 
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     EXPECT_FALSE (shownIn (outputs.outputButton, panel));
     EXPECT_FALSE (shownIn (outputs.spreadButton, panel));
 }

@@ -31,7 +31,7 @@ TEST (TembrixOwnPictures, TheShapePagesWithThisSoundInBothLooks)
             panel.setDarkMode (dark);
             p.setZones ({ picked() });
             p.kit().list().pickedZone = 0;
-            panel.showPage (page);
+            panel.showPage (PageId (page));
             auto& room = dynamic_cast<KitPage&> (panel.room ("kit page"));
             room.own.whose.setter (1);
             for (int i = 0; i < 3; ++i)

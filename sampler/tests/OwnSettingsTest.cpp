@@ -31,7 +31,7 @@ struct OwnRig
         p.setZones ({ on (hz, 60), on (hz, 62) });
         p.kit().list().pickedZone = 0;
         p.setPlain ("velsens", 0.0f);
-        rig.panel().showPage (pageId);
+        rig.panel().showPage (PageId (pageId));
         rig.panel().tick();
         page = dynamic_cast<KitPage*> (&rig.panel().room ("kit page"));
     }

@@ -98,7 +98,7 @@ struct Run
         panel().setDarkMode (dark);
         rig.processor->setZones (std::move (zones));
         rig.processor->kit().list().pickedZone = picked;
-        panel().showPage (page);
+        panel().showPage (PageId (page));
         for (int i = 0; i < 3; ++i)
             panel().timerCallback();
     }
@@ -282,7 +282,7 @@ void rangeCaptions (Run& look)
     }
     showOnly (room, { column[0], column[1], column[2], column[3] });
     const int x = [&look] {
-        for (auto* b : look.panel().tabButtons)
+        for (auto* b : look.panel().frameControls().tabButtons)
             if (b->isVisible())
                 return b->getX();
         return 264;
@@ -382,7 +382,7 @@ TEST (TembrixPunchMeter, TheTickTakesThePickedSoundsSqueezeAndLetsItFall)
     auto plain = soundfixtures::on (soundfixtures::tone (440.0, 4.0), 64);
     p.setZones ({ loud, other, plain });
     p.kit().list().pickedZone = 0;
-    panel.showPage ("PUNCH");
+    panel.showPage (PageId ("PUNCH"));
     panel.timerCallback();
     auto& room = dynamic_cast<SoundPage&> (panel.room ("sound page"));
     EXPECT_EQ (room.punchReduction, 0.0f);
@@ -454,7 +454,7 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     };
 
     p.kit().list().pickedZone = 0;
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     panel.timerCallback();
     expectState (true);
     EXPECT_EQ (room.knobs.knob ("ztune")->valueText(), "+5 st");
@@ -481,13 +481,13 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
 
     // The follow-tempo knobs keep their own light once a sound is picked again.
     p.kit().list().pickedZone = 0;
-    panel.showPage ("TIME");
+    panel.showPage (PageId ("TIME"));
     panel.timerCallback();
     expectState (true);
     EXPECT_NEAR (room.knobs.knob ("zratio")->getAlpha(), 0.45f, 0.01f) << "lit only for a ratio";
 
     // PUNCH's own controls stand only for a picked sound; the page says what it is for instead.
-    panel.showPage ("PUNCH");
+    panel.showPage (PageId ("PUNCH"));
     panel.timerCallback();
     const auto punchShown = [&room] {
         return room.knobs.knob ("oeqlow")->isVisible() && room.knobs.knob ("ocompthresh")->isVisible()
@@ -502,10 +502,10 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     p.kit().list().pickedZone = 0;
     panel.timerCallback();
     EXPECT_TRUE (punchShown()) << "back with the sound";
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     p.kit().list().pickedZone = -1;
     panel.timerCallback();
-    panel.showPage ("PUNCH");
+    panel.showPage (PageId ("PUNCH"));
     EXPECT_FALSE (room.knobs.knob ("oeqlow")->isVisible()) << "opened with no sound picked";
 }
 } // namespace qv::sampler

@@ -37,7 +37,7 @@ juce::File tone (const Folder& folder, const juce::String& rel, double hz = 200.
 
 DropsArea& dropsOf (edtest::Rig& rig)
 {
-    auto* d = dropsAreaOf (rig.panel());
+    auto* d = rig.panel().dropsArea();
     EXPECT_NE (d, nullptr);
     return *d;
 }
@@ -162,8 +162,8 @@ TEST (TembrixPanelDrops, HoveringLightsTheKeyOrTheAreaAndLeavingClearsBoth)
     auto& drops = dropsOf (rig);
     auto& strip = *drops.keyStrip();
     auto& wave = *drops.waveView();
-    DropArea area;
-    drops.dropArea = &area;
+    ASSERT_NE (panel.dropArea(), nullptr);
+    auto& area = *panel.dropArea();
 
     const auto key = overKey (rig, 62);
     panel.fileDragMove ({ wav.getFullPathName() }, key.x, key.y);
@@ -185,7 +185,6 @@ TEST (TembrixPanelDrops, HoveringLightsTheKeyOrTheAreaAndLeavingClearsBoth)
     EXPECT_EQ (strip.dropKey, -1);
     EXPECT_FALSE (wave.dragOver);
     EXPECT_FALSE (area.lit);
-    drops.dropArea = nullptr;
 }
 
 TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
@@ -552,7 +551,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         // stays to be seen: the pending id alone may be gone before the first look.
         EXPECT_TRUE (qtest::pumpUntil (
             [&] {
-                const auto* open = rig.panel().prompt.current();
+                const auto* open = rig.panel().promptBox().current();
                 return open != nullptr && open->request.title == "Chop it up?";
             },
             30000))

@@ -3,6 +3,14 @@
 
 #include "EditorTestSupport.h"
 
+#include "sampler/editor/chords/ChordsPage.h"
+#include "sampler/editor/drops/DropArea.h"
+#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/keys/KeyStrip.h"
+#include "sampler/editor/keys/WaveView.h"
+#include "sampler/editor/record/OutputsRoom.h"
+#include "sampler/editor/sound/SoundPage.h"
+#include "sampler/editor/steps/StepsView.h"
 #include "testing/StubOpener.h"
 
 namespace qv::sampler
@@ -71,8 +79,8 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 3);
 
-    panel.showPage ("TIME");
-    panel.showPage ("ECHO");
+    panel.showPage (PageId ("TIME"));
+    panel.showPage (PageId ("ECHO"));
     EXPECT_EQ (room->pages, (juce::StringArray { "SOUND/TIME", "MIXFX/ECHO" }));
     EXPECT_FALSE (room->isVisible());
     panel.timerCallback();
@@ -90,6 +98,34 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     EXPECT_EQ (room->lastTick.quietTicks, 1);
 }
 
+// The parts the areas hand each other through the frame are the ones their rooms show, and a
+// part whose room was replaced reads as none, never as the component that went.
+TEST (TembrixFrame, TheAreasPartsAreTheOnesInTheirRoomsAndGoWithThem)
+{
+    Rig rig;
+    auto& panel = rig.panel();
+    const auto inRoom = [&panel] (const juce::Component* part, const char* room) {
+        return part != nullptr && panel.room (room).isParentOf (part);
+    };
+    EXPECT_TRUE (inRoom (panel.waveView(), "wave view"));
+    EXPECT_TRUE (inRoom (panel.keyStrip(), "key strip"));
+    EXPECT_TRUE (inRoom (panel.dropArea(), "browse"));
+    EXPECT_TRUE (inRoom (panel.chordsPage(), "chords upper"));
+    EXPECT_TRUE (inRoom (panel.stepsView(), "steps"));
+    EXPECT_EQ ((juce::Component*) panel.soundPage(), &panel.room ("sound page"));
+    EXPECT_EQ ((juce::Component*) panel.outputsRoom(), &panel.room ("outputs guide"));
+    ASSERT_NE (panel.dropsArea(), nullptr);
+    EXPECT_EQ (panel.dropsArea()->waveView(), panel.waveView());
+
+    ASSERT_TRUE (panel.adoptRoom (std::make_unique<Recording> ("wave view", "key strip and wave view")));
+    EXPECT_EQ (panel.waveView(), nullptr);
+    EXPECT_EQ (panel.dropsArea()->waveView(), nullptr);
+    panel.frameControls().zoomOutButton.onClick(); // nothing to zoom, nothing touched
+    ASSERT_TRUE (panel.adoptRoom (std::make_unique<Recording> ("sound page", "sound controls")));
+    EXPECT_EQ (panel.soundPage(), nullptr);
+    EXPECT_TRUE (panel.frameControls().keysButton.isVisible()) << "the row over the wave stands without the sound's buttons";
+}
+
 TEST (TembrixFrame, AnAltClickPutsAControlBackToItsStart)
 {
     Rig rig;
@@ -99,7 +135,7 @@ TEST (TembrixFrame, AnAltClickPutsAControlBackToItsStart)
         const auto now = juce::Time::getCurrentTime();
         const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods, 0.0f, 0.0f, 0.0f,
                                   0.0f, 0.0f, &c, &c, now, { 5.0f, 5.0f }, now, 1, false);
-        panel.altReset.mouseUp (e);
+        panel.altResetListener().mouseUp (e);
     };
     const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
 
@@ -108,7 +144,7 @@ TEST (TembrixFrame, AnAltClickPutsAControlBackToItsStart)
     EXPECT_EQ (bypass->getValue(), 1.0f) << "without alt nothing";
     release (panel.power, juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (bypass->getValue(), 1.0f) << "not with the right button";
-    release (panel.chopButton, alt);
+    release (panel.frameControls().chopButton, alt);
     EXPECT_FALSE (panel.statusLine().isShowing()) << "a control bound to no parameter is left alone";
 
     release (panel.power, alt);

@@ -104,11 +104,8 @@ TEST (TembrixLayout, ThePanelShowsNothingOnTopOfAnythingElseOnAnyPage)
             for (const auto& v : everyView)
             {
                 own.shown = mine;
-                panel.showPage (id);
-                panel.presetsOpen = v.presets;
-                panel.recordOpen = v.record;
-                panel.outputsGuideOpen = v.outputs;
-                panel.stepsOpen = v.steps;
+                panel.showPage (PageId (id));
+                panel.setOpenViews ({ v.presets, v.record, false, v.outputs, v.steps });
                 panel.resized();
                 const auto shown = edtest::visibleChildren (panel);
                 for (size_t i = 0; i < shown.size(); ++i)
@@ -139,21 +136,21 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
                            Case { "STEPS", "move page" }, Case { "EQ", "kit page" }, Case { "CUTS", "kit page" },
                            Case { "CHORDS", "chords page" } })
     {
-        panel.showPage (c.id);
+        panel.showPage (PageId (c.id));
         for (const char* pageRoom : { "kit page", "sound page", "move page", "chords page" })
             EXPECT_EQ (panel.room (pageRoom).isVisible(), juce::String (pageRoom) == c.room) << c.id << ": " << pageRoom;
     }
 
     // The page sits 14 lower than its row of the table; the section row does not move.
-    panel.showPage ("TUNE");
+    panel.showPage (PageId ("TUNE"));
     EXPECT_EQ (panel.room ("sound page").getY(), layout::pageArea.getY() + 14);
-    panel.showPage ("EQ");
+    panel.showPage (PageId ("EQ"));
     EXPECT_EQ (panel.room ("kit page").getY(), layout::tablessPageArea.getY() + 14) << "from the tab row";
-    EXPECT_EQ (panel.sectionButtons[0]->getY(), 512);
+    EXPECT_EQ (panel.frameControls().sectionButtons[0]->getY(), 512);
     // Seven sections of (618 - 42) / 7 = 82 pixels, 6 apart.
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ (panel.sectionButtons[i]->getBounds(), juce::Rectangle<int> (264 + 88 * i, 512, 82, 30));
-    for (auto* t : panel.tabButtons)
+        EXPECT_EQ (panel.frameControls().sectionButtons[i]->getBounds(), juce::Rectangle<int> (264 + 88 * i, 512, 82, 30));
+    for (auto* t : panel.frameControls().tabButtons)
     {
         if (t->isVisible())
         {
@@ -162,17 +159,17 @@ TEST (TembrixLayout, EachPageGoesToTheAreaItIsAbout)
     }
 
     // A page of no area shows only what every page shows.
-    panel.showPage ("NOWHERE");
+    panel.showPage (PageId ("NOWHERE"));
     for (const char* pageRoom : { "kit page", "sound page", "move page", "chords page" })
         EXPECT_FALSE (panel.room (pageRoom).isVisible()) << pageRoom;
-    for (auto* b : panel.sectionButtons)
+    for (auto* b : panel.frameControls().sectionButtons)
         EXPECT_NE (b->colour, panel.onColour()) << "no section lit";
 
     // The outputs guide moves everything from 505 down by 7; the record page moves nothing.
-    panel.outputsGuideOpen = true;
+    panel.setOutputsGuideShown (true);
     panel.resized();
     EXPECT_EQ (panel.room ("outputs guide").getY(), 519);
-    panel.outputsGuideOpen = false;
+    panel.setOutputsGuideShown (false);
     panel.showRecordView (true);
     EXPECT_EQ (panel.room ("record").getY(), 529);
 

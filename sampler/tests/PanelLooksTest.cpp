@@ -63,7 +63,7 @@ TEST (TembrixLooks, ThePanelPaintsInTheDarkAndTheLightSet)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.showPage ("EQ");
+    panel.showPage (PageId ("EQ"));
     for (const bool dark : { true, false })
     {
         panel.setDarkMode (dark);
@@ -75,12 +75,12 @@ TEST (TembrixLooks, ThePanelPaintsInTheDarkAndTheLightSet)
         EXPECT_LT (qtest::colourDistance (image.getPixelAt (600, 107), p.accent), 4) << "the rule under the header";
         EXPECT_LT (qtest::colourDistance (image.getPixelAt (570, 508), p.accent), 4) << "the rule over the section row";
         // The current section's underline is the on colour: the dark accent, 0xFF8A6408 in light.
-        const auto mix = panel.sectionButtons[5]->getBounds();
+        const auto mix = panel.frameControls().sectionButtons[5]->getBounds();
         const auto on = juce::Colour (dark ? 0xffe8b130 : 0xff8a6408);
         EXPECT_GT (qtest::countNear (image, { mix.getX(), mix.getBottom() - 5, mix.getWidth(), 3 }, on, 16), 20);
         // The current tab's underline stays the accent.
-        const auto eq = panel.tabButtons[17]->getBounds();
-        ASSERT_EQ (panel.tabButtons[17]->getProperties()["sub"].toString(), "EQ");
+        const auto eq = panel.frameControls().tabButtons[17]->getBounds();
+        ASSERT_EQ (panel.frameControls().tabButtons[17]->getProperties()["sub"].toString(), "EQ");
         EXPECT_GT (qtest::countNear (image, { eq.getX(), eq.getBottom() - 3, eq.getWidth(), 3 }, p.accent, 16), 5);
     }
 }
@@ -96,7 +96,7 @@ TEST (TembrixLooks, ControlsThatAskForThePlainLookGetIt)
     holder.addAndMakeVisible (plain);
     holder.addAndMakeVisible (ordinary);
     panel.setDarkMode (false);
-    EXPECT_EQ (&plain.getLookAndFeel(), &panel.panelLook);
+    EXPECT_EQ (&plain.getLookAndFeel(), &panel.panelLookOf());
     EXPECT_EQ (&ordinary.getLookAndFeel(), &panel.look);
     ASSERT_NE (uikit::findPalette (plain), nullptr);
     EXPECT_EQ (uikit::findPalette (plain)->back.getARGB(), 0xff2b2824u) << "text on accent fills";

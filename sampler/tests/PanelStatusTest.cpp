@@ -95,8 +95,8 @@ TEST (TembrixPrompts, APromptIsABoxInTheWindowAnsweredLater)
     const juce::StringArray folders { "Kits", "Kits/My" };
     panel.promptForName ("Save", "Name it, and pick its folder.", "Save", "  my kit  ",
                          [&] (const juce::String& text) { answer = text; }, &folders, "Kits/My");
-    ASSERT_TRUE (panel.prompt.isOpen());
-    auto* box = panel.prompt.current();
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    auto* box = panel.promptBox().current();
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getParentComponent(), rig.editor.get()) << "inside the window, not a window of its own";
     EXPECT_FALSE (box->isOnDesktop());
@@ -104,7 +104,7 @@ TEST (TembrixPrompts, APromptIsABoxInTheWindowAnsweredLater)
     EXPECT_TRUE (box->nameField.isVisible());
     EXPECT_EQ (box->nameField.getText(), "  my kit  ");
 
-    panel.prompt.press (true);
+    panel.promptBox().press (true);
     EXPECT_EQ (answer, "none") << "answered from the message loop, after the click";
     ASSERT_TRUE (qtest::pumpUntil ([&] { return answer != "none"; }, waitMs));
     EXPECT_EQ (answer, "Kits/My/my kit");
@@ -112,15 +112,15 @@ TEST (TembrixPrompts, APromptIsABoxInTheWindowAnsweredLater)
     // A plain question has no name field; Cancel answers nothing.
     answer = "none";
     panel.promptForName ("Delete preset", "Move \"Mine\" to the Trash?", "Delete", {}, [&] (const juce::String& t) { answer = t; });
-    EXPECT_FALSE (panel.prompt.current()->nameField.isVisible());
-    panel.prompt.press (false);
+    EXPECT_FALSE (panel.promptBox().current()->nameField.isVisible());
+    panel.promptBox().press (false);
     EXPECT_TRUE (qtest::settle (waitMs));
     EXPECT_EQ (answer, "none");
-    EXPECT_FALSE (panel.prompt.isOpen());
+    EXPECT_FALSE (panel.promptBox().isOpen());
 
     // Confirming a question gives an empty text.
     panel.promptForName ("Delete preset", "Move \"Mine\" to the Trash?", "Delete", {}, [&] (const juce::String& t) { answer = t; });
-    panel.prompt.press (true);
+    panel.promptBox().press (true);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return answer != "none"; }, waitMs));
     EXPECT_EQ (answer, "");
 }

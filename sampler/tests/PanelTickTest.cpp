@@ -64,7 +64,7 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     const auto& bands = dynamic_cast<KitPage&> (panel.room ("kit page")).bandView;
     for (const char* page : { "RANGE", "MAIN", "LFO1", "EQ", "BANDS", "CHORDS" })
     {
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         settle (rig);
         const int analysed = bands.analyses;
         const auto counts = watchedTicks (rig, 40);
@@ -79,7 +79,7 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     own.whose.setter (1);
     for (const char* page : { "MAIN", "FILTER", "PLAYING" })
     {
-        panel.showPage (page);
+        panel.showPage (PageId (page));
         settle (rig);
         ASSERT_TRUE (own.on());
         const auto counts = watchedTicks (rig, 40);
@@ -88,11 +88,11 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
     }
     own.whose.setter (0);
     // The live view and the pup, settled (quiet: no sound reaches them).
-    panel.showPage ("RANGE");
-    panel.display.setLive (true);
+    panel.showPage (PageId ("RANGE"));
+    panel.frameControls().display.setLive (true);
     settle (rig);
     EXPECT_EQ (watchedTicks (rig, 40).allocations, 0u) << "live view";
-    panel.display.setPup (true);
+    panel.frameControls().display.setPup (true);
     settle (rig);
     EXPECT_EQ (watchedTicks (rig, 40).allocations, 0u) << "pup";
 }
@@ -131,7 +131,7 @@ void expectNothingOnScreen (qtest::RigOnScreen<FullRig>& screen, Watched&& watch
 {
     auto& rig = *screen.rig;
     auto& panel = rig.panel();
-    for (auto* over : { (juce::Component*) &panel.chopButton, (juce::Component*) &panel.room ("browse") })
+    for (auto* over : { (juce::Component*) &panel.frameControls().chopButton, (juce::Component*) &panel.room ("browse") })
     {
         ASSERT_TRUE (screen.input.moveTo (screen.centreOf (*over)));
         settle (rig);

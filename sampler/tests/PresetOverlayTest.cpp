@@ -62,7 +62,7 @@ TEST (TembrixPresetOverlay, TakesThePanelUnderTheHeaderWithItsOwnHintLineAtTheFo
     auto& page = room.page;
 
     panel.presetPill.onMiddle();
-    EXPECT_TRUE (panel.presetsOpen);
+    EXPECT_TRUE (panel.presetsShown());
     EXPECT_TRUE (page.isOpen());
     EXPECT_TRUE (room.isVisible());
     EXPECT_FALSE (panel.room ("kit column").isVisible()) << "the preset card and \"save as\" stand where the kit's knobs were";
@@ -83,8 +83,8 @@ TEST (TembrixPresetOverlay, TakesThePanelUnderTheHeaderWithItsOwnHintLineAtTheFo
     EXPECT_EQ (panel.shownHint().text, "the store is busy");
 
     // Closing through a page change: the page follows the panel's flag on the next tick.
-    panel.showPage ("MAIN");
-    EXPECT_FALSE (panel.presetsOpen);
+    panel.showPage (PageId ("MAIN"));
+    EXPECT_FALSE (panel.presetsShown());
     panel.tick();
     EXPECT_FALSE (page.isOpen());
     EXPECT_EQ (panel.hintBox, layout::hintBox);
@@ -94,7 +94,7 @@ TEST (TembrixPresetOverlay, TakesThePanelUnderTheHeaderWithItsOwnHintLineAtTheFo
     panel.showPresets (true);
     ASSERT_TRUE (page.isOpen());
     page.backButton.onClick();
-    EXPECT_FALSE (panel.presetsOpen);
+    EXPECT_FALSE (panel.presetsShown());
     EXPECT_FALSE (room.isVisible());
 }
 
@@ -416,7 +416,7 @@ TEST (TembrixPresetOverlay, SoundsDroppedOnThePanelJoinTheKitEveryPathOfThePaylo
     EXPECT_EQ (rig.processor->getZoneList().size(), 2);
 
     // Closed, the page under the tab row takes the drop the same way; a preset drag it leaves.
-    panel.showPage ("MAIN");
+    panel.showPage (PageId ("MAIN"));
     auto& kitPage = panel.room ("kit page");
     ASSERT_TRUE (kitPage.isVisible());
     const juce::DragAndDropTarget::SourceDetails onPage (juce::var ("file:" + hat.getFullPathName()), &panel, { 100, 100 });

@@ -331,7 +331,7 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
 
     room.takeTiles[4]->onClick(); // no take: nothing added, the page stays
     EXPECT_TRUE (p->zones().empty());
-    EXPECT_TRUE (panel().recordOpen);
+    EXPECT_TRUE (panel().recordShown());
 
     ASSERT_TRUE (recordTake().isNotEmpty());
     p->setAllControls (false);
@@ -339,7 +339,7 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (panel().tab(), "CHOP");
     EXPECT_TRUE (p->allControls());
-    EXPECT_FALSE (panel().recordOpen);
+    EXPECT_FALSE (panel().recordShown());
 }
 
 TEST_F (RecordPage, TheRecordButtonTakesOnlyAReleaseInsideIt)

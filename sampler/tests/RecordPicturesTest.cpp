@@ -119,7 +119,7 @@ TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLook
         }
         {
             SCOPED_TRACE ("keys / range");
-            panel.showPage ("RANGE");
+            panel.showPage (PageId ("RANGE"));
             p.kit().list().pickedZone = 0;
             outputs.menus.applyZoneOutputChoice (3, p.zones()[0].id);
             const auto image = edtest::savePicture (*rig.editor, "outputs-buttons" + look);

@@ -30,7 +30,7 @@ struct SoundRig
         p.setZones (std::move (zones));
         p.kit().list().pickedZone = 0;
         p.setPlain ("velsens", 0.0f);
-        rig.panel().showPage ("TUNE");
+        rig.panel().showPage (PageId ("TUNE"));
         rig.panel().tick();
         page = dynamic_cast<SoundPage*> (&rig.panel().room ("sound page"));
     }
@@ -77,7 +77,7 @@ TEST (TembrixSoundControls, TheTuneKnobMovesThePickedSoundBySemitones)
 TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
 {
     SoundRig r;
-    r.rig.panel().showPage ("PUNCH");
+    r.rig.panel().showPage (PageId ("PUNCH"));
     auto& p = *r.rig.processor;
     // The own EQ's low shelf far down on the picked sound: its 100 Hz tone drops, the other's not.
     p.setZones ({ on (tone (60.0, 2.0), 60), on (tone (60.0, 2.0), 62) });

@@ -36,7 +36,7 @@ float textWidth (const juce::String& text, float size)
 /** Where the first tab's text begins, measured from the tab row as shown. */
 int firstTabTextX (TembrixPanel& panel)
 {
-    for (auto* b : panel.tabButtons)
+    for (auto* b : panel.frameControls().tabButtons)
         if (b->isVisible())
             return juce::roundToInt ((float) b->getBounds().getCentreX() - textWidth (b->caption, b->fontHeight) / 2.0f);
     return 272;
@@ -76,7 +76,7 @@ struct Shown
             { "slice", &c.sliceButton },        { "drag midi", &c.dragMidi },
             { "make a sound", &c.makeSoundButton }, { "output", &outputs.outputButton },
             { "spread to outputs", &outputs.spreadButton }, { "move the kit", &moveKit.button },
-            { "kit squeeze", &panel.kitSqueezeButton }, { "kit eq", &panel.kitEqButton },
+            { "kit squeeze", &panel.frameControls().kitSqueezeButton }, { "kit eq", &panel.frameControls().kitEqButton },
         };
         for (const auto& [n, comp] : named)
             if (name == n)
@@ -229,7 +229,7 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
 
     for (const auto& row : rows)
     {
-        page.panel.showPage (row.page);
+        page.panel.showPage (PageId (row.page));
         auto* c = page.control (row.control);
         ASSERT_NE (c, nullptr) << row.control;
         EXPECT_TRUE (page.shows (*c)) << row.page << ": " << row.control;
@@ -239,7 +239,7 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
     // Each page shows the table's controls and none of another page's.
     for (const auto* id : pagesInScope)
     {
-        page.panel.showPage (id);
+        page.panel.showPage (PageId (id));
         for (const auto& [name, knob] : page.sound.knobs.knobs)
         {
             const bool listed = std::any_of (rows.begin(), rows.end(),
@@ -249,7 +249,7 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
     }
 
     // The RANGE column of pills, each as wide as its words, and the tab row's own pills.
-    page.panel.showPage ("RANGE");
+    page.panel.showPage (PageId ("RANGE"));
     int i = 0;
     for (const auto* name : { "plays as", "find the note", "until let go", "off" })
     {
@@ -261,15 +261,15 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
     EXPECT_EQ (inPanel (page.panel, page.moveKit.button).toString(), onTabRow (876, "move the kit").toString());
     for (const auto* elsewhere : { "TUNE", "EDGES" })
     {
-        page.panel.showPage (elsewhere);
+        page.panel.showPage (PageId (elsewhere));
         for (const auto* name : { "plays as", "find the note", "until let go", "off" })
             EXPECT_FALSE (page.shows (*page.control (name))) << elsewhere << ": " << name;
     }
 
-    page.panel.showPage ("PUNCH");
+    page.panel.showPage (PageId ("PUNCH"));
     const auto squeeze = onTabRow (876, "kit squeeze");
-    EXPECT_EQ (inPanel (page.panel, page.panel.kitSqueezeButton).toString(), squeeze.toString());
-    const auto eq = inPanel (page.panel, page.panel.kitEqButton);
+    EXPECT_EQ (inPanel (page.panel, page.panel.frameControls().kitSqueezeButton).toString(), squeeze.toString());
+    const auto eq = inPanel (page.panel, page.panel.frameControls().kitEqButton);
     EXPECT_EQ (eq.withX (0).toString(), onTabRow (876, "kit eq").withX (0).toString()) << "as wide as its words, on the tab row";
     EXPECT_LT (eq.getRight(), squeeze.getX()) << "kit squeeze is the rightmost";
 }
@@ -281,7 +281,7 @@ TEST (TembrixSoundPageLayout, WhatStandsFollowsThePickedSoundAndHowItIsCut)
     edtest::Rig rig (edtest::Kit::empty);
     Shown page (rig);
     auto& p = *rig.processor;
-    page.panel.showPage ("PUNCH");
+    page.panel.showPage (PageId ("PUNCH"));
     EXPECT_FALSE (page.shows (*page.sound.knobs.knob ("oeqlow"))) << "no sound picked";
     EXPECT_FALSE (page.shows (page.sound.switches.autoMakeup));
     p.setZones ({ soundfixtures::twoBarLoop() });
@@ -290,7 +290,7 @@ TEST (TembrixSoundPageLayout, WhatStandsFollowsThePickedSoundAndHowItIsCut)
     EXPECT_TRUE (page.shows (*page.sound.knobs.knob ("oeqlow"))) << "a sound picked: the next tick shows its knobs";
     EXPECT_TRUE (page.shows (page.sound.switches.autoMakeup));
 
-    page.panel.showPage ("CHOP");
+    page.panel.showPage (PageId ("CHOP"));
     auto& sense = *page.sound.knobs.knob ("zsense");
     struct Case
     {
@@ -334,13 +334,13 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
         p.kit().list().pickedZone = 0;
         for (const auto* id : { "TUNE", "CHOP", "EQ", "MAIN", "LFO1" })
         {
-            page.panel.showPage (id);
+            page.panel.showPage (PageId (id));
             page.panel.tick();
             ASSERT_TRUE (page.shows (hear)) << c.what << " on " << id;
             EXPECT_EQ (page.shows (sources), c.sourcesShown) << c.what << " on " << id;
             int x = 264;
-            std::vector<juce::Component*> row { &hear, &page.panel.keysButton, &page.panel.chopButton, &page.panel.stepsButton,
-                                                &page.panel.recButton };
+            std::vector<juce::Component*> row { &hear, &page.panel.frameControls().keysButton, &page.panel.frameControls().chopButton, &page.panel.frameControls().stepsButton,
+                                                &page.panel.frameControls().recButton };
             if (c.sourcesShown)
                 row.push_back (&sources);
             for (auto* b : row)
@@ -354,7 +354,7 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
                 edtest::savePicture (*rig.editor, "row with sources");
         }
     }
-    page.panel.showPage ("CHORDS");
+    page.panel.showPage (PageId ("CHORDS"));
     EXPECT_FALSE (page.shows (hear)) << "the chords page takes the row's place";
     EXPECT_FALSE (page.shows (sources));
 }
@@ -377,7 +377,7 @@ TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState
             {
                 p.kit().list().pickedZone = withSound ? picked : -1;
                 page.panel.tick();
-                page.panel.showPage (id);
+                page.panel.showPage (PageId (id));
                 page.browse.showStore (column == store);
                 page.browse.showHome (column == homeList);
                 page.panel.resized();
@@ -389,11 +389,11 @@ TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState
                 for (const char* room : { "sound page", "move kit" })
                     if (page.panel.room (room).isVisible())
                         collect (page.panel.room (room), shown);
-                for (juce::Component* c : { (juce::Component*) &page.panel.kitEqButton, (juce::Component*) &page.panel.kitSqueezeButton,
-                                            (juce::Component*) &page.panel.keysButton, (juce::Component*) &page.panel.chopButton,
-                                            (juce::Component*) &page.panel.stepsButton, (juce::Component*) &page.panel.recButton,
-                                            (juce::Component*) &page.panel.zoomOutButton, (juce::Component*) &page.panel.followButton,
-                                            (juce::Component*) &page.panel.autoZoomButton, (juce::Component*) &page.sound.loops.hearButton,
+                for (juce::Component* c : { (juce::Component*) &page.panel.frameControls().kitEqButton, (juce::Component*) &page.panel.frameControls().kitSqueezeButton,
+                                            (juce::Component*) &page.panel.frameControls().keysButton, (juce::Component*) &page.panel.frameControls().chopButton,
+                                            (juce::Component*) &page.panel.frameControls().stepsButton, (juce::Component*) &page.panel.frameControls().recButton,
+                                            (juce::Component*) &page.panel.frameControls().zoomOutButton, (juce::Component*) &page.panel.frameControls().followButton,
+                                            (juce::Component*) &page.panel.frameControls().autoZoomButton, (juce::Component*) &page.sound.loops.hearButton,
                                             (juce::Component*) &page.sound.loops.sourcesButton })
                     if (c->isVisible() && std::find (shown.begin(), shown.end(), c) == shown.end())
                         shown.push_back (c);

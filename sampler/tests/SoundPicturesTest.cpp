@@ -32,7 +32,7 @@ TEST (TembrixSoundPictures, TheSoundAndShapePagesWithASoundPickedInBothLooks)
             panel.setDarkMode (dark);
             p.setZones ({ picked() });
             p.kit().list().pickedZone = 0;
-            panel.showPage (page);
+            panel.showPage (PageId (page));
             for (int i = 0; i < 3; ++i)
                 panel.timerCallback();
             auto& room = dynamic_cast<SoundPage&> (panel.room ("sound page"));

@@ -20,19 +20,19 @@ TEST (TembrixStepsPanelHooks, APostedQuestionAsksLaterAndOnlyWhileThePanelLives)
     auto& panel = rig.panel();
     bool confirmed = false;
     stepsarea::askLater (panel, "Replace groove?", "\"x\" is already one of your grooves. Replace it?", "Replace", [&] { confirmed = true; });
-    EXPECT_FALSE (panel.prompt.isOpen()) << "asked once the current event is over";
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.prompt.isOpen(); }, 10000));
-    EXPECT_EQ (panel.prompt.current()->request.title, "Replace groove?");
-    EXPECT_FALSE (panel.prompt.current()->request.nameField);
-    panel.prompt.press (true);
+    EXPECT_FALSE (panel.promptBox().isOpen()) << "asked once the current event is over";
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.promptBox().isOpen(); }, 10000));
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Replace groove?");
+    EXPECT_FALSE (panel.promptBox().current()->request.nameField);
+    panel.promptBox().press (true);
     EXPECT_TRUE (answered (confirmed));
 
     // An empty action is a question answered by nothing, not a throw out of the message loop.
     stepsarea::askLater (panel, "t", "m", "ok", nullptr);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.prompt.isOpen(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.promptBox().isOpen(); }, 10000));
     EXPECT_NO_THROW ({
-        panel.prompt.press (true);
-        qtest::pumpUntil ([&] { return ! panel.prompt.isOpen(); }, 10000);
+        panel.promptBox().press (true);
+        qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen(); }, 10000);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     });
 
@@ -52,13 +52,13 @@ TEST (TembrixStepsPanelHooks, TheChainPromptAlwaysOffersItsField)
     auto& v = rig.view();
     ASSERT_TRUE (v.onPrompt != nullptr) << "the panel answers the view's prompts";
     v.header.applyChainMenu (3);
-    ASSERT_TRUE (rig.panel().prompt.isOpen());
-    const auto* box = rig.panel().prompt.current();
+    ASSERT_TRUE (rig.panel().promptBox().isOpen());
+    const auto* box = rig.panel().promptBox().current();
     EXPECT_EQ (box->request.title, "the chain");
     EXPECT_TRUE (box->request.nameField) << "with no chain the field is there, empty";
     EXPECT_TRUE (box->nameField.isVisible());
-    rig.panel().prompt.current()->nameField.setText ("abba");
-    rig.panel().prompt.press (true);
+    rig.panel().promptBox().current()->nameField.setText ("abba");
+    rig.panel().promptBox().press (true);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.store().chainText() == "ABBA"; }, 10000));
 }
 
@@ -87,23 +87,23 @@ TEST (TembrixStepsPanelHooks, TheDragOutFileHoldsTheRowsStepsInTheTemporaryFolde
 
 namespace qv::sampler
 {
-// A row's output cell picks the row's sound and asks the panel for its output menu at the mouse.
+// A row's output cell picks the row's sound and opens the outputs area's menu for it at the mouse.
 TEST (TembrixStepsPanelHooks, ARowsOutputPicksItsSoundForThePanelsOutputMenu)
 {
+    if (! qtest::needDisplay())
+        GTEST_SKIP() << "no display";
     stepstest::StepsRig rig;
-    auto& panel = rig.panel();
     auto& v = rig.view();
-    int asked = 0, pickedWhenAsked = -1;
-    panel.showZoneOutputMenuAtMouse = [&] {
-        ++asked;
-        pickedWhenAsked = rig.processor->getZoneList().pickedZone;
-    };
+    juce::PopupMenu::dismissAllActiveMenus();
     const int zone = v.rows[3].zoneIndex;
+    rig.processor->kit().list().pickedZone = -1;
     rig.gesture ({ 595.0f, (float) v.rowTop (3) + 10.0f });
-    EXPECT_EQ (asked, 1);
-    EXPECT_EQ (pickedWhenAsked, zone);
+    EXPECT_EQ (rig.processor->getZoneList().pickedZone, zone);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the picked sound's output menu opened";
+    // A dismissed menu's window goes on the message loop.
+    ASSERT_TRUE (qtest::pumpUntil ([] { return ! juce::PopupMenu::dismissAllActiveMenus(); }, 10000));
     v.onOutputMenu (rig.processor->getZoneList().size() + 5);
-    EXPECT_EQ (asked, 1) << "a sound that is not there asks for nothing";
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a sound that is not there asks for nothing";
 }
 } // namespace qv::sampler
 

@@ -44,7 +44,7 @@ struct StepsRig : edtest::Rig
         view().refreshRows();
         processor->history().clear();
     }
-    StepsView& view() { return *stepsViewOf (panel()); }
+    StepsView& view() { return *panel().stepsView(); }
     steps::StepPlayer& store() { return processor->steps(); }
     /** The velocities of the shown pattern's first sixteen steps in a view row (0 for none). */
     std::vector<int> velocities (int viewRow)

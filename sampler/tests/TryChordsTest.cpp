@@ -62,8 +62,8 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
             continue;
         const auto at = inPanel (panel, *button);
         EXPECT_EQ (at.getY(), 358) << c.what;
-        EXPECT_GE (at.getX(), inPanel (panel, panel.recButton).getRight() + 8) << c.what;
-        EXPECT_LE (at.getRight(), inPanel (panel, panel.followButton).getX() - 12) << c.what;
+        EXPECT_GE (at.getX(), inPanel (panel, panel.frameControls().recButton).getRight() + 8) << c.what;
+        EXPECT_LE (at.getRight(), inPanel (panel, panel.frameControls().followButton).getX() - 12) << c.what;
         EXPECT_EQ (button->caption, c.playing ? "stop chords  x" : "try it with chords") << c.what;
         EXPECT_EQ (button->on, c.playing) << c.what;
     }
@@ -72,10 +72,10 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
     // Not on the chords page, and not under the preset overlay.
     const auto shown = [&] { return panel.room ("try chords").isVisible() && button->isVisible(); };
     p.kit().list().pickedZone = soundNamed (p, "tone");
-    panel.showPage ("CHORDS");
+    panel.showPage (PageId ("CHORDS"));
     panel.tick();
     EXPECT_FALSE (shown()) << "on the chords page";
-    panel.showPage ("SOUND");
+    panel.showPage (PageId ("SOUND"));
     panel.showPresets (true);
     panel.tick();
     EXPECT_FALSE (shown()) << "under the preset overlay";

@@ -1,17 +1,18 @@
 #include "sampler/editor/browse/BrowseArea.h"
 
 #include "platform/Paths.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
+#include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/SettingsFile.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
-BrowseRoom::BrowseRoom (TembrixPanel& p)
-    : Room ("browse", "browse area"), panel (p), list (p.processor), home (p.processor), browser (p.processor), drops (p)
+BrowseRoom::BrowseRoom (TembrixFrame& p)
+    : Room ("browse", "browse area"), panel (p), list (p.processor()), home (p.processor()), browser (p.processor()), drops (p)
 {
-    auto& proc = panel.processor;
-    views.homeShown = panel.homeShown;
+    auto& proc = panel.processor();
+    views.homeShown = panel.homeListShown();
     browseOpen = kits::getSetting ("browseOpen") == "1";
 
     homeButton.onClick = [this] { showHome (! views.homeShown); };
@@ -47,7 +48,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     };
     speaker.onClick = [this] {
         if (! kits::autoHear())
-            panel.processor.preview().player().stop();
+            panel.processor().preview().player().stop();
         browser.repaint();
     };
 
@@ -59,7 +60,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     home.onAction = [this] { showStore (true); };
     home.onHear = [this] (const juce::File& f, bool play) {
         if (play)
-            panel.processor.preview().player().play (f.getFullPathName());
+            panel.processor().preview().player().play (f.getFullPathName());
         pickFile (f.getFullPathName());
     };
     home.onLoadSound = [this] (const juce::File& f) {
@@ -67,7 +68,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
             placePicked();
     };
     home.onLoadInstrument = [this] (const juce::File& f) {
-        panel.processor.startImport (f.getFullPathName(), -1);
+        panel.processor().startImport (f.getFullPathName(), -1);
         tellRooms();
     };
     browser.setComponentID ("samples");
@@ -75,10 +76,10 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     browser.onPick = [this] (const juce::File& f) { pickFile (f.getFullPathName()); };
     browser.onNextKey = [this] { placePicked(); };
     browser.onPlayPicked = [this] {
-        auto& pr = panel.processor;
+        auto& pr = panel.processor();
         pr.playZonePart (pr.getZoneList().pickedZone, 0.0, 1.0, false);
     };
-    browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor.startImport (f.getFullPathName(), -1); };
+    browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor().startImport (f.getFullPathName(), -1); };
 
     // The sounds the user puts into the kit become the recent sounds of both browsers.
     proc.setSoundUsed ([] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); });
@@ -95,7 +96,7 @@ BrowseRoom::BrowseRoom (TembrixPanel& p)
     showViews();
 }
 
-BrowseRoom::~BrowseRoom() { panel.processor.setSoundUsed (nullptr); }
+BrowseRoom::~BrowseRoom() { panel.processor().setSoundUsed (nullptr); }
 
 void BrowseRoom::kitChanged()
 {
@@ -108,16 +109,16 @@ void BrowseRoom::refresh (const PanelTick&)
 {
     ++ticks;
     drops.tick();
-    if (shownKit != panel.processor.kit().name() || shownDark != panel.look.palette.dark)
+    if (shownKit != panel.processor().kit().name() || shownDark != panel.frameLook().palette.dark)
         updateKitLabel();
 }
 
 void BrowseRoom::updateKitLabel()
 {
-    shownKit = panel.processor.kit().name();
-    shownDark = panel.look.palette.dark;
+    shownKit = panel.processor().kit().name();
+    shownDark = panel.frameLook().palette.dark;
     // The kit's name in its row of the column, in the room's own coordinates.
-    kitButton.update (shownKit, {}, panel.look.palette, kitRow - getPosition().toFloat());
+    kitButton.update (shownKit, {}, panel.frameLook().palette, kitRow - getPosition().toFloat());
     kitButton.on = views.current() == browse::BrowseViews::kitView;
 }
 
@@ -186,7 +187,7 @@ void BrowseRoom::showViews()
     homeButton.on = views.homeShown;
     storeButton.on = views.storeShown;
     kitButton.on = views.current() == browse::BrowseViews::kitView;
-    panel.homeShown = views.homeShown;
+    panel.setHomeListShown (views.homeShown);
     drops.homeShown (views.homeShown);
     updatePackCover();
     drops.sync();
@@ -212,21 +213,21 @@ void BrowseRoom::showHome (bool show)
 
 void BrowseRoom::makeStore()
 {
-    store = storeMaker() (panel.processor);
+    store = storeMaker() (panel.processor());
     if (store == nullptr)
         return;
     // The store is the room's own child and goes with it: its callbacks may hold the room.
     store->onPacksChanged = [this] { home.refresh(); };
     store->onHear = [this] (const juce::File& f, bool play) {
         if (play)
-            panel.processor.preview().player().play (f.getFullPathName());
+            panel.processor().preview().player().play (f.getFullPathName());
         pickFile (f.getFullPathName());
     };
     store->onPackCover = [this] { updatePackCover(); };
     store->onLoadKit = [this] (const juce::File& folder) {
         const auto name = platform::lastPathPart (folder.getFullPathName());
         const auto label = folder.getParentDirectory().getFileName() + "/" + name;
-        if (! panel.processor.loadKit (folder, label))
+        if (! panel.processor().loadKit (folder, label))
             panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
         else
         {
@@ -281,7 +282,7 @@ void BrowseRoom::setBrowseOpen (bool open)
     if (! open)
     {
         // What was put on the keys only to listen to leaves with the browser.
-        auto& p = panel.processor;
+        auto& p = panel.processor();
         drops.stopPlacing();
         p.dropPreviewZones();
         p.preview().player().stop();
@@ -295,7 +296,7 @@ void BrowseRoom::setBrowseOpen (bool open)
 
 void BrowseRoom::loadKitRow (const HomeList::Row& row)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     bool ok;
     if (row.userKit)
         ok = p.loadUserKit (row.name);
@@ -315,17 +316,17 @@ void BrowseRoom::loadKitRow (const HomeList::Row& row)
 
 bool BrowseRoom::pickFile (const juce::String& path)
 {
-    if (panel.processor.setPreviewZone (path) < 0)
+    if (panel.processor().setPreviewZone (path) < 0)
         return false;
-    if (panel.onZoomOut)
-        panel.onZoomOut();
+    if (auto* wave = panel.waveView())
+        wave->resetZoom();
     tellRooms();
     return true;
 }
 
 void BrowseRoom::placePicked()
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const int zone = p.getZoneList().pickedZone;
     if (! p.getZoneList().isValidIndex (zone))
         return;
@@ -337,7 +338,7 @@ void BrowseRoom::placePicked()
 // (and its indices moved) while the prompt was open.
 void BrowseRoom::renameSound (int zone)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     if (! p.getZoneList().isValidIndex (zone))
         return;
     const auto& z = p.zones()[(size_t) zone];
@@ -351,7 +352,7 @@ void BrowseRoom::renameSound (int zone)
 
 void BrowseRoom::applyName (int id, const juce::String& name)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const auto& zones = p.zones();
     const auto at = std::find_if (zones.begin(), zones.end(), [id] (const Zone& z) { return z.id == id; });
     const auto label = name.trim().substring (0, 40);
@@ -364,5 +365,11 @@ void BrowseRoom::applyName (int id, const juce::String& name)
     tellRooms();
 }
 
-void adoptBrowseArea (TembrixPanel& panel) { panel.adoptRoom (std::make_unique<BrowseRoom> (panel)); }
+DropArea& adoptBrowseArea (TembrixFrame& panel)
+{
+    auto room = std::make_unique<BrowseRoom> (panel);
+    auto& dropArea = room->drops.dropArea;
+    panel.adoptRoom (std::move (room));
+    return dropArea;
+}
 } // namespace qv::sampler

@@ -21,17 +21,17 @@
 #include "sampler/editor/browse/StoreSeam.h"
 #include "sampler/editor/drops/DropControls.h"
 #include "sampler/editor/keys/KitList.h"
-#include "sampler/editor/kit/KitButton.h"
+#include "sampler/editor/widgets/KitButton.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class BrowseRoom : public Room
 {
 public:
-    explicit BrowseRoom (TembrixPanel& panel);
+    explicit BrowseRoom (TembrixFrame& panel);
     ~BrowseRoom() override;
 
     void resized() override;
@@ -51,7 +51,7 @@ public:
     /** The picked sound onto the next free key. */
     void placePicked();
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     browse::BrowseViews views;
     bool browseOpen = false;
     HomeButton homeButton { 0 }, storeButton { -1 }, backButton { 2 }, presetsButton { 4 };
@@ -86,6 +86,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrowseRoom)
 };
 
-/** Puts the browse area into its room of the panel. */
-void adoptBrowseArea (TembrixPanel& panel);
+/** Puts the browse area into its room of the panel; the drop area among its controls is what a
+    drag from outside the window lights. */
+DropArea& adoptBrowseArea (TembrixFrame& panel);
 } // namespace qv::sampler

@@ -1,6 +1,6 @@
 #include "sampler/editor/chords/ChordsArea.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/chords/ChordsPage.h"
 #include "sampler/editor/chords/TryChords.h"
 
@@ -11,9 +11,9 @@ namespace
 class ChordsPageRoom : public Room
 {
 public:
-    explicit ChordsPageRoom (TembrixPanel& panel)
+    explicit ChordsPageRoom (TembrixFrame& panel)
         : Room ("chords upper", "chords page"),
-          page (panel.processor, chords::prog::userProgressionsFile(), chordspage::defaultDragFolder())
+          page (panel.processor(), chords::prog::userProgressionsFile(), chordspage::defaultDragFolder())
     {
         page.setComponentID ("chords");
         page.onStatus = [&panel] (const juce::String& text) { panel.showStatus (text, 4000); };
@@ -41,14 +41,14 @@ public:
 class ChordModeRoom : public Room
 {
 public:
-    explicit ChordModeRoom (TembrixPanel& p) : Room ("chords button", "chords page"), panel (p)
+    explicit ChordModeRoom (TembrixFrame& p) : Room ("chords button", "chords page"), panel (p)
     {
         button.fontHeight = 8.5f;
         button.hint = "stop it: the keys play notes again";
         button.getProperties().set ("hintName", "progression on keys");
         button.onClick = [this] { stopChordMode(); };
         addChildComponent (button);
-        mode = panel.processor.parameters().getRawParameterValue ("chordmode");
+        mode = panel.processor().parameters().getRawParameterValue ("chordmode");
         sync();
     }
     void resized() override { button.setBounds (getLocalBounds()); }
@@ -63,7 +63,7 @@ public:
 
     void stopChordMode()
     {
-        auto& p = panel.processor;
+        auto& p = panel.processor();
         p.history().beginEditOnMessageThread();
         if (auto* param = p.parameters().getParameter ("chordmode"))
         {
@@ -76,7 +76,7 @@ public:
         p.history().endEdit();
     }
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     std::atomic<float>* mode = nullptr;
     uikit::Button button { "progression on keys x" };
 };
@@ -96,7 +96,7 @@ public:
 };
 } // namespace
 
-void adoptChordsArea (TembrixPanel& panel)
+ChordsPage& adoptChordsArea (TembrixFrame& panel)
 {
     auto upper = std::make_unique<ChordsPageRoom> (panel);
     auto& page = upper->page;
@@ -104,12 +104,6 @@ void adoptChordsArea (TembrixPanel& panel)
     panel.adoptRoom (std::make_unique<ChordSettingsRoom> (page));
     panel.adoptRoom (std::make_unique<ChordModeRoom> (panel));
     adoptTryChords (panel);
-}
-
-ChordsPage* chordsPageOf (TembrixPanel& panel)
-{
-    if (auto* room = dynamic_cast<ChordsPageRoom*> (&panel.room ("chords upper")))
-        return &room->page;
-    return nullptr;
+    return page;
 }
 } // namespace qv::sampler

@@ -9,12 +9,10 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 class ChordsPage;
 
-/** Puts the chords page, its settings and the chord-mode button into their rooms of the panel. */
-void adoptChordsArea (TembrixPanel& panel);
-
-/** The page in the panel's "chords upper" room; null when the area was not adopted. */
-ChordsPage* chordsPageOf (TembrixPanel& panel);
+/** Puts the chords page, its settings and the chord-mode button into their rooms of the panel;
+    the page is what the frame hands out. */
+ChordsPage& adoptChordsArea (TembrixFrame& panel);
 } // namespace qv::sampler

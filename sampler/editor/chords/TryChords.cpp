@@ -1,7 +1,8 @@
 #include "sampler/editor/chords/TryChords.h"
 
 #include "sampler/dsp/SoundModes.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/PanelLayout.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/sound/SoundEdits.h"
 #include "uikit/Fonts.h"
 
@@ -19,7 +20,7 @@ int chordsButtonWidth (const juce::String& text)
 class TryChordsRoom : public Room
 {
 public:
-    explicit TryChordsRoom (TembrixPanel& p)
+    explicit TryChordsRoom (TembrixFrame& p)
         : Room ("try chords", "chords page"), panel (p),
           fullWidth (chordsButtonWidth ("try it with chords")), stopWidth (chordsButtonWidth ("stop chords"))
     {
@@ -36,19 +37,19 @@ public:
     void resized() override { sync(); }
 
 private:
-    bool playing() const { return panel.processor.progression().uiPlay.load(); }
+    bool playing() const { return panel.processor().progression().uiPlay.load(); }
 
     bool wanted() const
     {
         if (playing())
             return true;
-        const auto* z = soundedit::pickedZone (panel.processor);
-        return z != nullptr && modes::countsMelodic (*z, panel.processor.kitMode());
+        const auto* z = soundedit::pickedZone (panel.processor());
+        return z != nullptr && modes::countsMelodic (*z, panel.processor().kitMode());
     }
 
     void flip()
     {
-        auto& player = panel.processor.progression();
+        auto& player = panel.processor().progression();
         // Only this thread flips it; the audio thread reads it.
         const bool nowOn = ! player.uiPlay.load();
         player.uiPlay.store (nowOn);
@@ -67,8 +68,9 @@ private:
 
         // Between the row's left group and its right one, with the short caption when the gap is tight.
         // The row's places do not change with what it shows, and a room may be laid out before it.
-        const int r = panel.followButton.getWidth() > 0 ? panel.followButton.getX() : layout::columnRight;
-        const int l = panel.buttonRowLeftEnd + 8;
+        const auto follow = panel.followBounds();
+        const int r = follow.getWidth() > 0 ? follow.getX() : layout::columnRight;
+        const int l = panel.buttonRowLeftEnd() + 8;
         const bool narrow = r - fullWidth - 12 < l;
         const bool on = playing();
         const char* text = on ? (narrow ? "stop chords" : "stop chords  x") : (narrow ? "try chords" : "try it with chords");
@@ -88,11 +90,11 @@ private:
         placeInPanel (button, place);
     }
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     const int fullWidth, stopWidth;
     uikit::Button button { "try it with chords" };
 };
 } // namespace
 
-void adoptTryChords (TembrixPanel& panel) { panel.adoptRoom (std::make_unique<TryChordsRoom> (panel)); }
+void adoptTryChords (TembrixFrame& panel) { panel.adoptRoom (std::make_unique<TryChordsRoom> (panel)); }
 } // namespace qv::sampler

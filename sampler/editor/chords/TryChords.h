@@ -7,8 +7,8 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 /** Puts the try-out button's room into the panel. */
-void adoptTryChords (TembrixPanel& panel);
+void adoptTryChords (TembrixFrame& panel);
 } // namespace qv::sampler

@@ -1,27 +1,27 @@
 #include "sampler/editor/drops/DropControls.h"
 
 #include "sampler/editor/Palettes.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/drops/PickedOnKey.h"
 #include "sampler/packs/InstalledPacks.h"
 
 namespace qv::sampler
 {
-DropControls::DropControls (TembrixPanel& p) : panel (p)
+DropControls::DropControls (TembrixFrame& p) : panel (p)
 {
     dropArea.setComponentID ("drop area");
     dropArea.onClick = [this] {
-        if (auto* d = dropsAreaOf (panel))
+        if (auto* d = panel.dropsArea())
             d->picker.pickSoundFiles();
     };
     cog.setComponentID ("cog");
     cog.onClick = [this] {
-        if (auto* d = dropsAreaOf (panel))
+        if (auto* d = panel.dropsArea())
             d->kitMenu.show (&cog);
     };
     const auto save = [this] {
-        if (auto* d = dropsAreaOf (panel))
+        if (auto* d = panel.dropsArea())
             d->saving.saveKit();
         sync();
     };
@@ -41,47 +41,47 @@ DropControls::~DropControls() { stopPlacing(); }
 
 void DropControls::stopPlacing()
 {
-    panel.processor.live().setKeyCatch (false);
-    panel.processor.live().setCaughtNote (-1);
+    panel.processor().live().setKeyCatch (false);
+    panel.processor().live().setCaughtNote (-1);
 }
 
 void DropControls::togglePlaceOnNextKey()
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     p.live().setKeyCatch (! p.live().isCatchingKeys());
     p.live().setCaughtNote (-1);
     sync();
-    panel.resized();
+    panel.relayout();
 }
 
 void DropControls::tick()
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const int key = p.live().takeCaughtNote();
     if (key < 0 || ! p.live().isCatchingKeys())
         return;
-    auto* d = dropsAreaOf (panel);
+    auto* d = panel.dropsArea();
     placePickedOnKey (panel, d != nullptr ? d->waveView() : nullptr, key);
 }
 
 void DropControls::kitChanged()
 {
-    cover.kitChanged (dropArea, panel.processor.zones(), packsFolder());
+    cover.kitChanged (dropArea, panel.processor().zones(), packsFolder());
     sync();
 }
 
 void DropControls::sync()
 {
-    const bool armed = panel.processor.live().isCatchingKeys();
+    const bool armed = panel.processor().live().isCatchingKeys();
     if (placeOnNextKey.on != armed)
     {
         placeOnNextKey.on = armed;
         placeOnNextKey.repaint();
     }
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const bool edited = p.getZoneList().size() > 0 && (p.isKitEdited() || p.presets().guard().isEdited (p));
     saveButton.on = edited;
-    saveButton.colour = edited ? kitui::onColour (panel.look.palette) : juce::Colour();
+    saveButton.colour = edited ? kitui::onColour (panel.frameLook().palette) : juce::Colour();
     saveButton.hint = edited ? "save the kit and every setting (cmd S)" : "saved: nothing changed since";
     saveButton.repaint();
 }

@@ -10,19 +10,19 @@
 // the caught key and allocates nothing until a key arrives.
 
 #include "sampler/editor/HomeButton.h"
-#include "sampler/editor/drops/CogButton.h"
+#include "sampler/editor/widgets/CogButton.h"
 #include "sampler/editor/drops/DropCover.h"
 #include "sampler/editor/drops/DropArea.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class DropControls
 {
 public:
-    explicit DropControls (TembrixPanel& panel);
+    explicit DropControls (TembrixFrame& panel);
     ~DropControls();
 
     /** Arms or disarms the catch of the next key; no key stays waiting either way. */
@@ -44,7 +44,7 @@ public:
     uikit::Button placeOnNextKey { "place on next key i play" }, saveButton { "save" };
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     DropCover cover;
 };
 } // namespace qv::sampler

@@ -8,18 +8,18 @@
 // Threading: message thread only.
 
 #include "sampler/editor/drops/HostDragHooks.h"
-#include "sampler/editor/drops/KitMenu.h"
-#include "sampler/editor/drops/KitSaving.h"
+#include "sampler/editor/kit/KitMenu.h"
+#include "sampler/editor/kit/KitSaving.h"
 #include "sampler/editor/drops/PanelDrops.h"
 #include "sampler/editor/drops/SoundPicker.h"
-#include "sampler/editor/drops/TransposeMenu.h"
+#include "sampler/editor/kit/TransposeMenu.h"
 
 namespace qv::sampler
 {
 class DropsArea : public PanelDrops
 {
 public:
-    explicit DropsArea (TembrixPanel& panel);
+    explicit DropsArea (TembrixFrame& panel);
     ~DropsArea() override;
 
     KitSaving saving;
@@ -36,13 +36,8 @@ private:
         bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
         KitSaving& saving;
     };
-    TembrixPanel& owner;
+    TembrixFrame& owner;
     SaveKey saveKey { saving };
 };
 
-/** Makes the panel's drop handler; the panel forwards every outside drag to it. */
-void adoptDropsArea (TembrixPanel& panel);
-
-/** The panel's drops area (null before adoptDropsArea). */
-DropsArea* dropsAreaOf (TembrixPanel& panel);
 } // namespace qv::sampler

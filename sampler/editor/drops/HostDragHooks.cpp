@@ -1,6 +1,6 @@
 #include "sampler/editor/drops/HostDragHooks.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelDrops.h"
 #include "sampler/editor/keys/KeyStrip.h"
 
@@ -11,7 +11,7 @@ namespace
 juce::FileDragAndDropTarget* asTarget (juce::Component* c) { return dynamic_cast<juce::FileDragAndDropTarget*> (c); }
 } // namespace
 
-HostDragHooks::HostDragHooks (TembrixPanel& p, PanelDrops& d) : panel (p), drops (d) {}
+HostDragHooks::HostDragHooks (TembrixFrame& p, PanelDrops& d) : panel (p), drops (d) {}
 
 juce::Component* HostDragHooks::fileDropTargetAt (juce::Point<float> screenPos, const juce::StringArray& files,
                                                   juce::Point<int>& localPos) const
@@ -19,7 +19,7 @@ juce::Component* HostDragHooks::fileDropTargetAt (juce::Point<float> screenPos, 
     auto scale = juce::Desktop::getInstance().getGlobalScaleFactor();
     if (scale <= 0.0f)
         scale = 1.0f;
-    auto* top = panel.getTopLevelComponent();
+    auto* top = panel.frameComponent().getTopLevelComponent();
     const auto inTop = top->getLocalPoint (nullptr, screenPos / scale);
     auto* c = top->getComponentAt (inTop.roundToInt());
     for (; c != nullptr; c = c == top ? nullptr : c->getParentComponent())
@@ -64,7 +64,7 @@ bool HostDragHooks::dropPromised (int id, juce::Point<float> screenPos, const ju
     {
         // Once more, so the key under the pointer is the one the drop aims at.
         t->fileDragMove (files, local.x, local.y);
-        if (target == &panel)
+        if (target == &panel.frameComponent())
             if (auto* strip = drops.keyStrip())
                 key = strip->dropKey;
         // The move just made lit the target: it is the one the exit must clear, even when no
@@ -91,7 +91,7 @@ void HostDragHooks::promisedFilesArrived (int id, const juce::StringArray& files
     if (panel.statusLine().text().startsWith ("getting the sound"))
         panel.showStatus ({}, 0);
     auto* target = drop.target.get();
-    if (target == &panel)
+    if (target == &panel.frameComponent())
         drops.loadDroppedFiles (files, drop.key);
     else if (auto* t = asTarget (target); t != nullptr && t->isInterestedInFileDrag (files))
         t->filesDropped (files, drop.position.x, drop.position.y);

@@ -15,7 +15,7 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 class PanelDrops;
 } // namespace qv::sampler
 
@@ -43,7 +43,7 @@ public:
     /** More promises than this push out the oldest. */
     static constexpr size_t maxPending = 17;
 
-    HostDragHooks (TembrixPanel& panel, PanelDrops& drops);
+    HostDragHooks (TembrixFrame& panel, PanelDrops& drops);
 
     bool dragMove (juce::Point<float> screenPos, const juce::StringArray& files) override;
     void dragExit() override;
@@ -66,7 +66,7 @@ public:
     const std::vector<PendingHostDrop>& pending() const noexcept { return pendingHostDrops; }
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     PanelDrops& drops;
     juce::WeakReference<juce::Component> hostDragTarget;
     std::vector<PendingHostDrop> pendingHostDrops;

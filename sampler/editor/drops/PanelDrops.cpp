@@ -19,12 +19,6 @@ namespace qv::sampler
 {
 namespace
 {
-template <typename View>
-View* viewIn (TembrixPanel& panel, const char* roomName, const char* id)
-{
-    return dynamic_cast<View*> (panel.room (roomName).findChildWithID (id));
-}
-
 /** Shown within the panel, whether or not the panel itself is on the screen yet. */
 bool visibleWithin (const juce::Component& c, const juce::Component& panel)
 {
@@ -36,13 +30,14 @@ bool visibleWithin (const juce::Component& c, const juce::Component& panel)
 
 } // namespace
 
-PanelDrops::PanelDrops (TembrixPanel& p) : panel (p) {}
+PanelDrops::PanelDrops (TembrixFrame& p) : panel (p) {}
 PanelDrops::~PanelDrops() = default;
 
-KeyStrip* PanelDrops::keyStrip() const { return viewIn<KeyStrip> (panel, "key strip", "keys"); }
-WaveView* PanelDrops::waveView() const { return viewIn<WaveView> (panel, "wave view", "wave"); }
+KeyStrip* PanelDrops::keyStrip() const { return panel.keyStrip(); }
+WaveView* PanelDrops::waveView() const { return panel.waveView(); }
+DropArea* PanelDrops::dropArea() const { return panel.dropArea(); }
 
-bool PanelDrops::canRead (const juce::File& f) const { return panel.processor.kit().loader().canReadFile (f); }
+bool PanelDrops::canRead (const juce::File& f) const { return panel.processor().kit().loader().canReadFile (f); }
 
 bool PanelDrops::isInterestedInFileDrag (const juce::StringArray& files)
 {
@@ -57,9 +52,9 @@ void PanelDrops::fileDragMove (const juce::StringArray& files, int x, int y)
     if (dropui::lightsUp (files, [this] (const juce::File& f) { return canRead (f); }))
     {
         area = true;
-        if (strip != nullptr && visibleWithin (*strip, panel))
+        if (strip != nullptr && visibleWithin (*strip, panel.frameComponent()))
         {
-            const auto p = strip->getLocalPoint (&panel, juce::Point<int> (x, y));
+            const auto p = strip->getLocalPoint (&panel.frameComponent(), juce::Point<int> (x, y));
             if (strip->getLocalBounds().contains (p))
             {
                 key = strip->keyAt (p.toFloat());
@@ -72,11 +67,11 @@ void PanelDrops::fileDragMove (const juce::StringArray& files, int x, int y)
         strip->dropKey = key;
         strip->repaint();
     }
-    if (dropArea != nullptr && dropArea->lit != area)
+    if (dropArea() != nullptr && dropArea()->lit != area)
     {
-        dropArea->lit = area;
-        dropArea->retime();
-        dropArea->repaint();
+        dropArea()->lit = area;
+        dropArea()->retime();
+        dropArea()->repaint();
     }
     if (auto* wave = waveView(); wave != nullptr && wave->dragOver != area)
     {
@@ -92,11 +87,11 @@ void PanelDrops::fileDragExit (const juce::StringArray&)
         strip->dropKey = -1;
         strip->repaint();
     }
-    if (dropArea != nullptr)
+    if (dropArea() != nullptr)
     {
-        dropArea->lit = false;
-        dropArea->retime();
-        dropArea->repaint();
+        dropArea()->lit = false;
+        dropArea()->retime();
+        dropArea()->repaint();
     }
     if (auto* wave = waveView())
     {
@@ -127,7 +122,7 @@ void PanelDrops::loadDroppedFiles (const juce::StringArray& files, int key)
         importPresets (sorted.presets);
     if (sorted.sounds.isEmpty())
         return;
-    if (panel.processor.addDroppedFiles (sorted.sounds, key))
+    if (panel.processor().addDroppedFiles (sorted.sounds, key))
     {
         const juce::File one (sorted.sounds.size() == 1 && juce::File::isAbsolutePath (sorted.sounds[0]) ? sorted.sounds[0] : juce::String());
         if (one != juce::File() && one.existsAsFile() && canRead (one))
@@ -148,7 +143,7 @@ void PanelDrops::loadDroppedKit (const juce::File& folder)
     const auto userKits = kits::userKitsFolder();
     const auto label = folder.isAChildOf (userKits) ? folder.getRelativePathFrom (userKits).replaceCharacter ('\\', '/')
                                                     : folder.getParentDirectory().getFileName() + "/" + name;
-    if (! panel.processor.loadKit (folder, label))
+    if (! panel.processor().loadKit (folder, label))
         panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
     else
         panel.showStatus ("loaded " + name, 6000);

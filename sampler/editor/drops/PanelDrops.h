@@ -12,7 +12,7 @@
 // Threading: message thread only (the look-up's worker reports back through the message thread).
 
 #include "sampler/drops/SampleService.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 
 namespace qv::sampler
 {
@@ -20,10 +20,10 @@ class KeyStrip;
 class WaveView;
 class DropArea;
 
-class PanelDrops : public DropHandler
+class PanelDrops : public juce::FileDragAndDropTarget, public juce::TextDragAndDropTarget
 {
 public:
-    explicit PanelDrops (TembrixPanel& panel);
+    explicit PanelDrops (TembrixFrame& panel);
     ~PanelDrops() override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -43,10 +43,10 @@ public:
     /** Presets copied into the user's presets, bundles installed; one line on the status. */
     void importPresets (const juce::StringArray& files);
 
-    /** The views whose feedback a drag sets (found in their rooms; null while missing). */
+    /** The views whose feedback a drag sets (null while missing). */
     KeyStrip* keyStrip() const;
     WaveView* waveView() const;
-    DropArea* dropArea = nullptr;
+    DropArea* dropArea() const;
 
     /** A service look-up is on its way (tests wait for it to end). */
     bool isLookingUp() const { return lookup.isSearching() || ! wanted.isEmpty(); }
@@ -55,7 +55,7 @@ private:
     bool canRead (const juce::File& f) const;
     void lookUpNext();
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     dawdrop::ServiceSoundSearch lookup;
     juce::StringArray wanted, found, missing;
     int lookupKey = -1;

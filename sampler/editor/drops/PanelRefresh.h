@@ -5,14 +5,14 @@
 //
 // Threading: message thread only.
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 
 namespace qv::sampler
 {
-inline void refreshZoneControls (TembrixPanel& panel)
+inline void refreshZoneControls (TembrixFrame& panel)
 {
     for (auto* r : panel.allRooms())
         r->kitChanged();
-    panel.repaint();
+    panel.frameComponent().repaint();
 }
 } // namespace qv::sampler

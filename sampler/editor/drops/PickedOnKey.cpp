@@ -1,14 +1,14 @@
 #include "sampler/editor/drops/PickedOnKey.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/keys/WaveView.h"
 
 namespace qv::sampler
 {
-void placePickedOnKey (TembrixPanel& panel, const WaveView* wave, int key)
+void placePickedOnKey (TembrixFrame& panel, const WaveView* wave, int key)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     auto& list = p.kit().list();
     const int picked = list.pickedZone;
     if (! list.isValidIndex (picked))

@@ -8,9 +8,9 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 class WaveView;
 
 /** key is held to 0..127; wave may be null (no part marked). */
-void placePickedOnKey (TembrixPanel& panel, const WaveView* wave, int key);
+void placePickedOnKey (TembrixFrame& panel, const WaveView* wave, int key);
 } // namespace qv::sampler

@@ -1,16 +1,16 @@
 #include "sampler/editor/drops/SoundPicker.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 
 namespace qv::sampler
 {
-SoundPicker::SoundPicker (TembrixPanel& p) : panel (p) {}
+SoundPicker::SoundPicker (TembrixFrame& p) : panel (p) {}
 SoundPicker::~SoundPicker() = default;
 
 juce::String SoundPicker::patterns() const
 {
-    return panel.processor.kit().loader().wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
+    return panel.processor().kit().loader().wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
 }
 
 void SoundPicker::pickSoundFiles()
@@ -18,7 +18,7 @@ void SoundPicker::pickSoundFiles()
     const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     chooser = std::make_unique<juce::FileChooser> ("Pick a sample, several, a folder, or another sampler's instrument",
                                                    music.isDirectory() ? music : juce::File(), patterns());
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems,
                           [this, safe] (const juce::FileChooser& fc) {
@@ -35,7 +35,7 @@ void SoundPicker::picked (const juce::StringArray& paths)
 {
     if (paths.isEmpty())
         return;
-    if (! panel.processor.addDroppedFiles (paths, -1))
+    if (! panel.processor().addDroppedFiles (paths, -1))
         panel.showStatus ("we can't read that", 6000);
     refreshZoneControls (panel);
 }

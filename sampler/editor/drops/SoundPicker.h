@@ -11,12 +11,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class SoundPicker
 {
 public:
-    explicit SoundPicker (TembrixPanel& panel);
+    explicit SoundPicker (TembrixFrame& panel);
     ~SoundPicker();
 
     /** The patterns the chooser offers: every format the loader reads, then the instruments. */
@@ -28,6 +28,6 @@ public:
     std::unique_ptr<juce::FileChooser> chooser;
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
 };
 } // namespace qv::sampler

@@ -1,6 +1,6 @@
 #include "sampler/editor/keys/KeysArea.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 
@@ -9,7 +9,7 @@ namespace qv::sampler
 namespace
 {
 /** Every room hears at once that the pick or the kit changed, not only on the next tick. */
-void tellRooms (TembrixPanel& panel)
+void tellRooms (TembrixFrame& panel)
 {
     for (auto* r : panel.allRooms())
         r->kitChanged();
@@ -18,7 +18,7 @@ void tellRooms (TembrixPanel& panel)
 class KeyStripRoom : public Room
 {
 public:
-    explicit KeyStripRoom (TembrixPanel& panel) : Room ("key strip", "key strip and wave view"), strip (panel.processor)
+    explicit KeyStripRoom (TembrixFrame& panel) : Room ("key strip", "key strip and wave view"), strip (panel.processor())
     {
         strip.setComponentID ("keys");
         strip.onPick = [&panel] { tellRooms (panel); };
@@ -34,31 +34,33 @@ public:
 class WaveRoom : public Room
 {
 public:
-    explicit WaveRoom (TembrixPanel& p) : Room ("wave view", "key strip and wave view"), panel (p), wave (p.processor)
+    explicit WaveRoom (TembrixFrame& p) : Room ("wave view", "key strip and wave view"), panel (p), wave (p.processor())
     {
         wave.setComponentID ("wave");
-        wave.autoZoom = panel.autoZoom;
-        panel.onZoomOut = [this] { wave.resetZoom(); };
+        wave.autoZoom = panel.autoZoomOn();
         addAndMakeVisible (wave);
     }
-    ~WaveRoom() override { panel.onZoomOut = nullptr; }
     void resized() override { wave.setBounds (getLocalBounds()); }
     void refresh (const PanelTick&) override
     {
-        wave.autoZoom = panel.autoZoom;
+        wave.autoZoom = panel.autoZoomOn();
         wave.refreshPlayHeads();
     }
     void kitChanged() override { wave.repaint(); }
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     WaveView wave;
 };
 
 } // namespace
 
-void adoptKeysArea (TembrixPanel& panel)
+KeysParts adoptKeysArea (TembrixFrame& panel)
 {
-    panel.adoptRoom (std::make_unique<KeyStripRoom> (panel));
-    panel.adoptRoom (std::make_unique<WaveRoom> (panel));
+    auto strip = std::make_unique<KeyStripRoom> (panel);
+    auto wave = std::make_unique<WaveRoom> (panel);
+    KeysParts parts { strip->strip, wave->wave };
+    panel.adoptRoom (std::move (strip));
+    panel.adoptRoom (std::move (wave));
+    return parts;
 }
 } // namespace qv::sampler

@@ -7,8 +7,17 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
+class KeyStrip;
+class WaveView;
+
+/** The views the other areas and the frame talk to. */
+struct KeysParts
+{
+    KeyStrip& strip;
+    WaveView& wave;
+};
 
 /** Puts the key strip and the wave view into their rooms of the panel. */
-void adoptKeysArea (TembrixPanel& panel);
+KeysParts adoptKeysArea (TembrixFrame& panel);
 } // namespace qv::sampler

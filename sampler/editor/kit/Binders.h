@@ -9,7 +9,7 @@
 // long as the processor, which outlives every control of its editor.
 
 #include "sampler/editor/kit/QuietList.h"
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/WordRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

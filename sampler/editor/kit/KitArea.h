@@ -6,8 +6,8 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 /** Puts the kit column and the kit page into their rooms of the panel. */
-void adoptKitArea (TembrixPanel& panel);
+void adoptKitArea (TembrixFrame& panel);
 } // namespace qv::sampler

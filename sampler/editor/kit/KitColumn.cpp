@@ -1,11 +1,11 @@
 #include "sampler/editor/kit/KitColumn.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/kit/KitTables.h"
 
 namespace qv::sampler
 {
-KitColumn::KitColumn (TembrixPanel& p) : KitRoom (p, "kit column", { 900, 112 })
+KitColumn::KitColumn (TembrixFrame& p) : KitRoom (p, "kit column", { 900, 112 })
 {
     for (const auto& row : kitcontrols::knobs())
         if (row.id == "volume" || row.id == "drive")

@@ -12,7 +12,7 @@ namespace qv::sampler
 class KitColumn : public KitRoom
 {
 public:
-    explicit KitColumn (TembrixPanel& panel);
+    explicit KitColumn (TembrixFrame& panel);
     ~KitColumn() override;
 
     void refresh (const PanelTick&) override;

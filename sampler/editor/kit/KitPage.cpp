@@ -1,6 +1,8 @@
 #include "sampler/editor/kit/KitPage.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
+#include "sampler/editor/keys/KeyStrip.h"
+#include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/kit/Binders.h"
 #include "sampler/editor/kit/KitTables.h"
 #include "sampler/editor/sound/SoundEdits.h"
@@ -16,21 +18,21 @@ namespace
 bool inColumn (const juce::String& id) { return id == "volume" || id == "drive"; }
 } // namespace
 
-KitPage::KitPage (TembrixPanel& p)
-    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor), envelope (p.processor.parameters()),
-      own (p.processor, *this)
+KitPage::KitPage (TembrixFrame& p)
+    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor()), envelope (p.processor().parameters()),
+      own (p.processor(), *this)
 {
     build();
     layout();
 }
 
-KitPage::~KitPage() { panel.processor.live().analysisRing().enabled.store (false); }
+KitPage::~KitPage() { panel.processor().live().analysisRing().enabled.store (false); }
 
 void KitPage::build()
 {
-    auto& state = panel.processor.parameters();
+    auto& state = panel.processor().parameters();
     const auto relayout = [this] {
-        panel.resized();
+        panel.relayout();
         layout();
     };
     for (const auto& row : kitcontrols::knobs())
@@ -90,7 +92,7 @@ void KitPage::build()
     solo.hint = "hear only this band (never saved in a kit)";
     solo.getProperties().set ("hint", solo.hint);
     solo.onClick = [this, relayout] {
-        auto* p = panel.processor.parameters().getParameter ("bandsolo");
+        auto* p = panel.processor().parameters().getParameter ("bandsolo");
         const int band = juce::jlimit (0, 2, shownBand) + 1;
         binders::setRealAsGesture (*p, binders::indexOf (*p) == band ? 0.0f : (float) band);
         relayout();
@@ -103,8 +105,10 @@ void KitPage::build()
         repaint();
     };
     own.onEdited = [this] {
-        panel.room ("wave view").repaint();
-        panel.room ("key strip").repaint();
+        if (auto* wave = panel.waveView())
+            wave->repaint();
+        if (auto* strip = panel.keyStrip())
+            strip->repaint();
     };
 }
 
@@ -135,7 +139,7 @@ QuietList* KitPage::list (const juce::String& id) const
 
 float KitPage::real (const char* id) const
 {
-    const auto* p = panel.processor.parameters().getParameter (id);
+    const auto* p = panel.processor().parameters().getParameter (id);
     return p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f;
 }
 
@@ -144,7 +148,7 @@ int KitPage::layoutKey() const
     return (real ("eqlowtype") > 0.5f ? 1 : 0) | (real ("eqhightype") > 0.5f ? 2 : 0) | (real ("tremsync") > 0.5f ? 4 : 0)
            | (real ("subsolid") > 0.5f ? 8 : 0) | ((int) real ("bandsolo") << 4)
            // A sound picked or none, and whose settings are shown, change which knobs stand.
-           | (soundedit::pickedZone (panel.processor) != nullptr ? 1 << 8 : 0) | (own.shown ? 1 << 9 : 0);
+           | (soundedit::pickedZone (panel.processor()) != nullptr ? 1 << 8 : 0) | (own.shown ? 1 << 9 : 0);
 }
 
 void KitPage::placeList (const juce::String& id, int x, int y, int width)
@@ -164,7 +168,7 @@ void KitPage::refresh (const PanelTick& tick)
 {
     ++ticks;
     const bool spectrum = bandsPage && isVisible();
-    panel.processor.live().analysisRing().enabled.store (spectrum, std::memory_order_relaxed);
+    panel.processor().live().analysisRing().enabled.store (spectrum, std::memory_order_relaxed);
     if (! isVisible())
         return;
     if (layoutKey() != laidOutFor)
@@ -172,7 +176,7 @@ void KitPage::refresh (const PanelTick& tick)
         layout();
         repaint(); // the dividers stand beside lists that may have moved
     }
-    if (soundedit::pickedZone (panel.processor) != nullptr)
+    if (soundedit::pickedZone (panel.processor()) != nullptr)
         own.knobs.refresh();
     if (spectrum)
     {
@@ -180,7 +184,7 @@ void KitPage::refresh (const PanelTick& tick)
         for (int i = 0; i < 3; ++i)
         {
             auto& shown = bandView.amount[i];
-            auto next = juce::jmax (shown * 0.85f, panel.processor.takeBandReduction (i));
+            auto next = juce::jmax (shown * 0.85f, panel.processor().takeBandReduction (i));
             if (next < 0.01f) // a fall that would otherwise go on for ever, below what is drawn
                 next = 0.0f;
             moved = moved || next != shown;
@@ -316,7 +320,7 @@ void KitPage::layoutMixFx (const juce::String& t)
         placeList ("drivetype", listX, 584, 140);
         placeKnob ("sub", 548, 652, 20);
         placeKnob ("subtune", 648, 652, 20);
-        if (soundedit::pickedZone (panel.processor) != nullptr)
+        if (soundedit::pickedZone (panel.processor()) != nullptr)
             placeOwnKnob ("odrive", 468, 652, 20);
         auto& octave = *list ("suboct");
         placeList ("suboct", 730, 626, 130);
@@ -353,7 +357,7 @@ void KitPage::layoutMixFx (const juce::String& t)
         for (int i = 0; i < 2; ++i)
             placeKnob (bottom[echo ? 1 : 0][i], 490 + 100 * i, 702, 14);
         // How much of the picked sound reaches it.
-        if (soundedit::pickedZone (panel.processor) != nullptr)
+        if (soundedit::pickedZone (panel.processor()) != nullptr)
             placeOwnKnob (echo ? "zechosend" : "zroomsend", 800, 618, 14);
     }
 }
@@ -368,7 +372,7 @@ void KitPage::layoutBands()
     place (*pill ("band" + n), { 272, 704, 87, 28 });
     place (solo, { 365, 704, 87, 28 });
     solo.on = solo.filled = false;
-    solo.colour = (int) real ("bandsolo") == b + 1 ? panel.onColour() : panel.look.palette.text;
+    solo.colour = (int) real ("bandsolo") == b + 1 ? panel.onColour() : panel.frameLook().palette.text;
     solo.repaint();
     int i = 0;
     for (const char* id : { "thresh", "ratio", "attack", "release", "makeup" })

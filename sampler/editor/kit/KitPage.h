@@ -17,7 +17,7 @@
 #include "sampler/editor/kit/KitRoom.h"
 #include "sampler/editor/kit/OwnSettings.h"
 #include "sampler/editor/kit/QuietList.h"
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "uikit/Button.h"
 #include "uikit/Pill.h"
 
@@ -26,7 +26,7 @@ namespace qv::sampler
 class KitPage : public KitRoom
 {
 public:
-    explicit KitPage (TembrixPanel& panel);
+    explicit KitPage (TembrixFrame& panel);
     ~KitPage() override;
 
     void refresh (const PanelTick&) override;

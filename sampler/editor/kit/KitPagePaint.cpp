@@ -4,7 +4,7 @@
 // coordinates: the room stands at its row of the layout table, moved down with it.
 
 #include "sampler/editor/Palettes.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/kit/KitPage.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"

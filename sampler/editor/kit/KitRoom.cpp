@@ -1,10 +1,10 @@
 #include "sampler/editor/kit/KitRoom.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 
 namespace qv::sampler
 {
-KitRoom::KitRoom (TembrixPanel& p, const juce::String& name, juce::Point<int> at, const juce::String& areaName)
+KitRoom::KitRoom (TembrixFrame& p, const juce::String& name, juce::Point<int> at, const juce::String& areaName)
     : Room (name, areaName), panel (p), origin (at)
 {
 }
@@ -13,7 +13,7 @@ KitRoom::~KitRoom() = default;
 
 uikit::Knob& KitRoom::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint)
 {
-    auto made = std::make_unique<uikit::Knob> (panel.processor.parameters(), id, caption, hint);
+    auto made = std::make_unique<uikit::Knob> (panel.processor().parameters(), id, caption, hint);
     addAndMakeVisible (*made);
     auto& slot = knobs[id];
     slot = std::move (made); // the one made before goes with its old slot value

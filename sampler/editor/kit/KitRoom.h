@@ -15,12 +15,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class KitRoom : public Room
 {
 public:
-    KitRoom (TembrixPanel& panel, const juce::String& name, juce::Point<int> origin, const juce::String& area = "kit controls");
+    KitRoom (TembrixFrame& panel, const juce::String& name, juce::Point<int> origin, const juce::String& area = "kit controls");
     ~KitRoom() override;
 
     /** A knob on the parameter with its caption and hint, added and shown; one made before under
@@ -33,7 +33,7 @@ public:
     /** Places any child at panel coordinates and shows it. */
     void place (juce::Component& c, juce::Rectangle<int> panelBounds);
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     std::map<juce::String, std::unique_ptr<uikit::Knob>> knobs;
 
 protected:

@@ -9,7 +9,7 @@
 //
 // Threading: message thread only. refresh allocates nothing while the values stay.
 
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "sampler/editor/sound/SoundKnobSet.h"
 
 #include <functional>

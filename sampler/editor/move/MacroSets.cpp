@@ -2,14 +2,14 @@
 
 #include "framework/presets/Presets.h"
 #include "framework/settings/Settings.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler::kitui
 {
-juce::PopupMenu makeLoadMacroSetMenu (TembrixPanel& panel, const juce::StringArray& saved)
+juce::PopupMenu makeLoadMacroSetMenu (TembrixFrame& panel, const juce::StringArray& saved)
 {
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     juce::PopupMenu menu;
     menu.addSectionHeader ("ready made");
     for (int i = 0; i < model.moveCount() && i + 1 < uikit::pathItemBase; ++i)
@@ -20,21 +20,21 @@ juce::PopupMenu makeLoadMacroSetMenu (TembrixPanel& panel, const juce::StringArr
     return menu;
 }
 
-void showLoadMacroSetMenu (TembrixPanel& panel, juce::Component* button, std::function<void()> refresh)
+void showLoadMacroSetMenu (TembrixFrame& panel, juce::Component* button, std::function<void()> refresh)
 {
-    const auto saved = panel.processor.modulation().model().listMacroFiles();
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    uikit::showMenu (makeLoadMacroSetMenu (panel, saved), button, [safe, saved, refresh] (int r) {
+    const auto saved = panel.processor().modulation().model().listMacroFiles();
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
+    uikit::showMenu (makeLoadMacroSetMenu (panel, saved), button, [safe, &panel, saved, refresh] (int r) {
         if (safe != nullptr)
-            applyChosenMacroSet (*safe, saved, r, refresh);
+            applyChosenMacroSet (panel, saved, r, refresh);
     });
 }
 
-void applyChosenMacroSet (TembrixPanel& panel, const juce::StringArray& saved, int r, const std::function<void()>& refresh)
+void applyChosenMacroSet (TembrixFrame& panel, const juce::StringArray& saved, int r, const std::function<void()>& refresh)
 {
     if (r <= 0)
         return;
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     bool ok = false;
     juce::String name;
     if (r < uikit::pathItemBase)
@@ -50,42 +50,42 @@ void applyChosenMacroSet (TembrixPanel& panel, const juce::StringArray& saved, i
     panel.showStatus (ok ? name.toLowerCase() + " loaded: turn the macros" : juce::String ("couldn't load those macros"), 4000);
     if (refresh != nullptr)
         refresh();
-    panel.repaint();
+    panel.frameComponent().repaint();
 }
 
-void askSaveMacroSet (TembrixPanel& panel)
+void askSaveMacroSet (TembrixFrame& panel)
 {
-    const auto folders = panel.processor.modulation().model().listMacroFolders();
+    const auto folders = panel.processor().modulation().model().listMacroFolders();
     const auto folder = settings::lastSaveFolderWithin ({}, macroSettingsName, folders);
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     panel.promptForName ("Save macros", "Name this set of macros, and pick its folder", "Save", "My Macros",
-                         [safe] (const juce::String& typed) {
+                         [safe, &panel] (const juce::String& typed) {
                              if (safe != nullptr)
-                                 confirmSaveMacroSet (*safe, typed);
+                                 confirmSaveMacroSet (panel, typed);
                          },
                          &folders, folder);
 }
 
-void confirmSaveMacroSet (TembrixPanel& panel, const juce::String& typed)
+void confirmSaveMacroSet (TembrixFrame& panel, const juce::String& typed)
 {
     const auto name = presets::cleanFolderPath (typed);
     if (name.isEmpty())
         return;
-    if (! panel.processor.modulation().model().listMacroFiles().contains (name, false))
+    if (! panel.processor().modulation().model().listMacroFiles().contains (name, false))
     {
         saveMacroSetNamed (panel, name);
         return;
     }
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    panel.promptForName ("Replace macros?", "\"" + name + "\" already exists. Replace it?", "Replace", {}, [safe, name] (const juce::String&) {
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
+    panel.promptForName ("Replace macros?", "\"" + name + "\" already exists. Replace it?", "Replace", {}, [safe, &panel, name] (const juce::String&) {
         if (safe != nullptr)
-            saveMacroSetNamed (*safe, name);
+            saveMacroSetNamed (panel, name);
     });
 }
 
-bool saveMacroSetNamed (TembrixPanel& panel, const juce::String& name)
+bool saveMacroSetNamed (TembrixFrame& panel, const juce::String& name)
 {
-    const bool ok = panel.processor.modulation().model().saveMacroFile (name);
+    const bool ok = panel.processor().modulation().model().saveMacroFile (name);
     if (ok)
         settings::setLastSaveFolder (macroSettingsName, name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false) : name);
     panel.showStatus (ok ? "macros saved: LOAD SET puts them on any kit" : "couldn't save the macros", 4000);

@@ -14,22 +14,22 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 namespace kitui
 {
 inline constexpr const char* macroSettingsName = "Tembrix macros";
 
 /** The load menu's items for the processor's moves and these saved sets. */
-juce::PopupMenu makeLoadMacroSetMenu (TembrixPanel& panel, const juce::StringArray& saved);
-void showLoadMacroSetMenu (TembrixPanel& panel, juce::Component* button, std::function<void()> refresh);
+juce::PopupMenu makeLoadMacroSetMenu (TembrixFrame& panel, const juce::StringArray& saved);
+void showLoadMacroSetMenu (TembrixFrame& panel, juce::Component* button, std::function<void()> refresh);
 /** The load menu's answer; then the page's texts and marks through refresh. */
-void applyChosenMacroSet (TembrixPanel& panel, const juce::StringArray& saved, int r, const std::function<void()>& refresh);
+void applyChosenMacroSet (TembrixFrame& panel, const juce::StringArray& saved, int r, const std::function<void()>& refresh);
 
-void askSaveMacroSet (TembrixPanel& panel);
+void askSaveMacroSet (TembrixFrame& panel);
 /** The prompt's answer: the typed name (with its folder) cleaned; an existing name asks first. */
-void confirmSaveMacroSet (TembrixPanel& panel, const juce::String& typed);
+void confirmSaveMacroSet (TembrixFrame& panel, const juce::String& typed);
 /** Writes the set and reports; true when it was written. */
-bool saveMacroSetNamed (TembrixPanel& panel, const juce::String& name);
+bool saveMacroSetNamed (TembrixFrame& panel, const juce::String& name);
 } // namespace kitui
 } // namespace qv::sampler

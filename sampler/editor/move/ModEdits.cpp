@@ -1,6 +1,6 @@
 #include "sampler/editor/move/ModEdits.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
 #include "uikit/menus/Menus.h"
@@ -32,7 +32,7 @@ bool visibleUpTo (juce::Component& c, juce::Component& top)
 }
 } // namespace
 
-ModEdits::ModEdits (TembrixPanel& p) : panel (p)
+ModEdits::ModEdits (TembrixFrame& p) : panel (p)
 {
 }
 
@@ -49,7 +49,7 @@ void ModEdits::sliderValueChanged (juce::Slider* dial)
     const auto it = followed.find (dial);
     if (it == followed.end() || it->second.dial == nullptr || it->second.control == nullptr)
         return;
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     markModulatedKnob (*it->second.control, *dial, it->second.id, dial->valueToProportionOfLength (dial->getValue()),
                        model.copyMacroLinks(), model.copyLfoRoutes(), false);
 }
@@ -63,10 +63,10 @@ void ModEdits::routesChanged()
 
 void ModEdits::assignModulation (int source, const juce::String& target)
 {
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     if (! routeExists (model.copyLfoRoutes(), source, target))
     {
-        const undo::EditScope step (&panel.processor.history());
+        const undo::EditScope step (&panel.processor().history());
         model.addLfoRoute (source, target, 0.5f);
     }
     lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
@@ -78,14 +78,14 @@ void ModEdits::dropSource (int source, juce::Component* c)
 {
     const auto target = kitui::paramIdUnder (panel, c);
     const auto caption = kitui::captionForParam (panel, target);
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     if (target.isEmpty() || ! model.isRouteTarget (target))
     {
         panel.showStatus ("an lfo can't move " + (caption.isNotEmpty() ? caption : juce::String ("that")), 3000);
         return;
     }
     {
-        const undo::EditScope step (&panel.processor.history());
+        const undo::EditScope step (&panel.processor().history());
         model.addLfoRoute (source, target, 0.5f);
     }
     lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
@@ -97,7 +97,7 @@ void ModEdits::dropSource (int source, juce::Component* c)
 ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
 {
     KnobMenu out;
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     const auto routes = model.copyLfoRoutes();
     std::vector<int> movers;
     for (const auto& r : routes)
@@ -110,8 +110,8 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     if (target.containsChar ('@'))
     {
         out.overrideSetting = kitui::overrideSetting (target.upToFirstOccurrenceOf ("@", false, false));
-        const auto& zones = panel.processor.zones();
-        const int picked = panel.processor.kit().list().pickedZone;
+        const auto& zones = panel.processor().zones();
+        const int picked = panel.processor().kit().list().pickedZone;
         overridden = out.overrideSetting.has_value() && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (*out.overrideSetting);
     }
     out.paramIndex = kitui::parameterIndex (panel, target);
@@ -122,7 +122,7 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     if (model.isRouteTarget (target))
     {
         for (int s = 0; s < 3; ++s)
-            menu.addItem (30 + s, juce::String (s == 0 ? "move with lfo " : "lfo ") + juce::String (s + 1) + " (" + kitui::modSourceSummary (panel.processor, s) + ")",
+            menu.addItem (30 + s, juce::String (s == 0 ? "move with lfo " : "lfo ") + juce::String (s + 1) + " (" + kitui::modSourceSummary (panel.processor(), s) + ")",
                           true, moves (s));
         menu.addItem (33, "move with the mod wheel", true, moves (3));
         menu.addItem (34, "move with pressure", true, moves (4));
@@ -133,10 +133,10 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
         menu.addItem (10, "take it off " + model.macroName (out.macro));
     if (overridden)
         menu.addItem (20, replacesKitKnob (*out.overrideSetting) ? "back to the kit's" : isOwnEq (*out.overrideSetting) ? "flat" : "off");
-    if (panel.midiLearn != nullptr && out.paramIndex >= 0)
+    if (panel.learnMenu() != nullptr && out.paramIndex >= 0)
     {
         menu.addSeparator();
-        panel.midiLearn->addMenuItems (menu, out.paramIndex);
+        panel.learnMenu()->addMenuItems (menu, out.paramIndex);
     }
     return out;
 }
@@ -146,7 +146,7 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
     if (! kitui::isModulatable (panel, target))
         return;
     auto made = makeKnobModMenu (target);
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     uikit::useLookOf (made.menu, knob);
     made.menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (knob).withMousePosition(),
                              [this, safe, target, macro = made.macro, setting = made.overrideSetting, param = made.paramIndex] (int r) {
@@ -157,13 +157,13 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
 
 void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::optional<OwnSetting> overrideSetting, int paramIndex, int r)
 {
-    auto& model = panel.processor.modulation().model();
-    if (panel.midiLearn != nullptr && paramIndex >= 0 && panel.midiLearn->handleMenuResult (r, paramIndex))
+    auto& model = panel.processor().modulation().model();
+    if (panel.learnMenu() != nullptr && paramIndex >= 0 && panel.learnMenu()->handleMenuResult (r, paramIndex))
         return;
     const auto caption = kitui::captionForParam (panel, target);
     if (r == 20)
     {
-        auto& p = panel.processor;
+        auto& p = panel.processor();
         const int picked = p.kit().list().pickedZone;
         if (overrideSetting.has_value() && picked >= 0 && picked < (int) p.zones().size())
         {
@@ -179,7 +179,7 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::o
     if (r == 10)
     {
         {
-            const undo::EditScope step (&panel.processor.history());
+            const undo::EditScope step (&panel.processor().history());
             model.toggleMacroLink (macro, target);
         }
         panel.showStatus (caption + " no longer follows the macro", 2500);
@@ -189,7 +189,7 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::o
     if (r < 30)
     {
         {
-            const undo::EditScope step (&panel.processor.history());
+            const undo::EditScope step (&panel.processor().history());
             model.removeLfoRoute (r - 1, target);
         }
         panel.showStatus (caption + " no longer follows " + kitui::modSourceName (r - 1), 2500);
@@ -203,7 +203,7 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
 {
     juce::StringArray targets;
     juce::PopupMenu menu;
-    for (const auto& r : panel.processor.modulation().model().copyLfoRoutes())
+    for (const auto& r : panel.processor().modulation().model().copyLfoRoutes())
         if (r.lfo == source)
         {
             menu.addItem (targets.size() + 1, kitui::captionForParam (panel, r.target) + "  " + percent (r.depth), true,
@@ -221,7 +221,7 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
         menu.addSubMenu ("take it off", off);
         menu.addItem (99, "take it off everything");
     }
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     uikit::showToggleMenu (menu, button, [this, safe, source, targets] (int r) {
         if (safe != nullptr && r > 0)
             applyLfoChoice (source, targets, r);
@@ -230,11 +230,11 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
 
 void ModEdits::applyLfoChoice (int source, const juce::StringArray& targets, int r)
 {
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     if (r == 99 || (r >= 100 && r - 100 < targets.size()))
     {
         // A removal is one undo step like every other route edit, all targets at once included.
-        const undo::EditScope step (&panel.processor.history());
+        const undo::EditScope step (&panel.processor().history());
         if (r == 99)
             for (const auto& t : targets)
                 model.removeLfoRoute (source, t);
@@ -251,29 +251,29 @@ void ModEdits::setPickedDepth (int source, float depth)
     const auto& target = lfoTargets[(size_t) juce::jlimit (0, 4, source)];
     if (target.isEmpty())
         return;
-    panel.processor.modulation().model().setLfoDepth (source, target, depth);
+    panel.processor().modulation().model().setLfoDepth (source, target, depth);
     modsCache.clear();
     refreshMacroMapping();
 }
 
 void ModEdits::startMapping (int macro)
 {
-    panel.mappingMacro = macro;
+    mappingMacro = macro;
     if (macro >= 0)
-        panel.showStatus ("click the knobs " + panel.processor.modulation().model().macroName (macro) + " should turn, then MAP again", 6000);
+        panel.showStatus ("click the knobs " + panel.processor().modulation().model().macroName (macro) + " should turn, then MAP again", 6000);
     refreshMacroMapping();
-    panel.repaint();
+    panel.frameComponent().repaint();
 }
 
 bool ModEdits::mapClick (const juce::String& id)
 {
-    const int m = panel.mappingMacro;
+    const int m = mappingMacro;
     if (m < 0 || id.isEmpty() || id.startsWith ("macro"))
         return false;
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     const bool had = model.hasLink (m, id);
     {
-        const undo::EditScope step (&panel.processor.history());
+        const undo::EditScope step (&panel.processor().history());
         model.toggleMacroLink (m, id);
     }
     if (model.hasLink (m, id) == had)
@@ -295,9 +295,9 @@ void ModEdits::mouseDown (const juce::MouseEvent& e)
 
 void ModEdits::mouseUp (const juce::MouseEvent& e)
 {
-    if (panel.mappingMacro < 0 || e.mods.isPopupMenu() || e.mouseWasDraggedSinceMouseDown())
+    if (mappingMacro < 0 || e.mods.isPopupMenu() || e.mouseWasDraggedSinceMouseDown())
         return;
-    for (auto* c = e.eventComponent; c != nullptr && c != &panel; c = c->getParentComponent())
+    for (auto* c = e.eventComponent; c != nullptr && c != &panel.frameComponent(); c = c->getParentComponent())
         if (auto* k = dynamic_cast<uikit::Knob*> (c))
         {
             mapClick (k->paramId);
@@ -309,7 +309,7 @@ bool ModEdits::ringsStale() const
 {
     int shown = 0;
     for (const auto& [key, f] : followed)
-        if (f.moved && f.control != nullptr && visibleUpTo (*f.control, panel))
+        if (f.moved && f.control != nullptr && visibleUpTo (*f.control, panel.frameComponent()))
             ++shown;
     return shown != ringGrabs.size();
 }
@@ -319,7 +319,7 @@ void ModEdits::refreshMacroMapping()
     for (auto* ring : ringGrabs)
         if (ring->isMouseButtonDown())
             return;
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     seenLinkVersion = model.linksVersion();
     const auto links = model.copyMacroLinks();
     const auto routes = model.copyLfoRoutes();
@@ -341,7 +341,7 @@ void ModEdits::refreshMacroMapping()
     {
         if (auto* b = mapButtons[(size_t) i])
         {
-            const bool mapping = panel.mappingMacro == i;
+            const bool mapping = mappingMacro == i;
             const juce::String text = mapping ? "mapping..." : counts[(size_t) i] == 0 ? "map" : "map  " + juce::String (counts[(size_t) i]);
             if (b->caption != text || b->on != mapping)
             {
@@ -388,7 +388,7 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
             lastSource = r.lfo;
         }
     auto signature = juce::JSON::toString (juce::var (mods), true);
-    const int m = panel.mappingMacro;
+    const int m = mappingMacro;
     if (m >= 0)
         signature << "L" << m;
     if (modsCache[&k] != signature)
@@ -410,10 +410,10 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
             dial.addListener (this);
         f = { &dial, &k, id, lastSource >= 0 };
     }
-    if (! withRing || lastSource < 0 || ! visibleUpTo (k, panel))
+    if (! withRing || lastSource < 0 || ! visibleUpTo (k, panel.frameComponent()))
         return;
 
-    const auto b = panel.getLocalArea (dial.getParentComponent(), dial.getBounds());
+    const auto b = panel.frameComponent().getLocalArea (dial.getParentComponent(), dial.getBounds());
     const int s = std::min (b.getWidth(), b.getHeight());
     auto* ring = ringGrabs.add (new uikit::RingGrab());
     ring->innerRadius = (float) s / 2.0f - 12.0f;
@@ -423,7 +423,7 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
     ring->source = lastSource;
     ring->getProperties().set ("hintName", kitui::modSourceName (lastSource) + " depth");
     ring->getProperties().set ("hint", "drag up or down: how far it moves this knob");
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     ring->getDepth = [&model, id, src = lastSource] {
         for (const auto& r : model.copyLfoRoutes())
             if (r.lfo == src && r.target == id)
@@ -433,19 +433,19 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
     ring->onMenu = [this, id, ring] { showKnobModMenu (id, ring); };
     ring->onGesture = [this] (bool starting) {
         if (starting)
-            panel.processor.history().beginEditOnMessageThread();
+            panel.processor().history().beginEditOnMessageThread();
         else
-            panel.processor.history().endEdit();
+            panel.processor().history().endEdit();
     };
     ring->setDepth = [this, id, src = lastSource] (float x) {
-        panel.processor.modulation().model().setLfoDepth (src, id, x);
+        panel.processor().modulation().model().setLfoDepth (src, id, x);
         lfoTargets[(size_t) juce::jlimit (0, 4, src)] = id;
         modsCache.clear();
         panel.showStatus (kitui::modSourceName (src) + " on " + kitui::captionForParam (panel, id) + ": " + percent (x), 1500);
         if (onRoutesChanged != nullptr)
             onRoutesChanged();
     };
-    panel.addAndMakeVisible (ring);
+    panel.frameComponent().addAndMakeVisible (ring);
     ring->toFront (false);
 }
 } // namespace qv::sampler

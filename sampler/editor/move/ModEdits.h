@@ -22,12 +22,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class ModEdits : public juce::MouseListener, private juce::Slider::Listener
 {
 public:
-    explicit ModEdits (TembrixPanel& panel);
+    explicit ModEdits (TembrixFrame& panel);
     ~ModEdits() override;
 
     /** Makes the source move the target at depth 0.5 unless it already does (one undo step), shows
@@ -67,6 +67,8 @@ public:
     bool ringsStale() const;
 
     std::array<juce::String, 5> lfoTargets;
+    /** The macro being mapped (-1: none); the mapping ends when the page leaves MOVE. */
+    int mappingMacro = -1;
     /** How many controls each macro turns, as the last refresh of the mapping counted them. */
     std::array<int, 3> mappedCounts {};
     /** After every refresh of the mapping (counts and macro names may have changed): the page's words. */
@@ -99,7 +101,7 @@ private:
     std::map<juce::Slider*, Followed> followed;
     void routesChanged();
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     JUCE_DECLARE_NON_COPYABLE (ModEdits)
 };
 } // namespace qv::sampler

@@ -1,19 +1,19 @@
 #include "sampler/editor/move/ModHandles.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/ModSources.h"
 
 namespace qv::sampler
 {
-ModHandles::ModHandles (TembrixPanel& panel) : Room ("mod handles", "MOVE page")
+ModHandles::ModHandles (TembrixFrame& panel) : Room ("mod handles", "MOVE page")
 {
     for (int s = 0; s < kitui::sourceCount; ++s)
     {
         auto* dot = moveHandles.add (new uikit::SourceDot (s, kitui::modSourceColour (s), 2.0f));
         dot->getProperties().set ("hintName", kitui::modSourceName (s));
         dot->getProperties().set ("hint", "drag this dot onto a knob to make it move");
-        dot->level = [&panel, s] { return kitui::sourceLevel (panel.processor, s); };
-        dot->onClick = [&panel, s] { panel.showPage ("lfo" + juce::String (s + 1)); };
+        dot->level = [&panel, s] { return kitui::sourceLevel (panel.processor(), s); };
+        dot->onClick = [&panel, s] { panel.showPage (pageids::lfo (s + 1)); };
         addAndMakeVisible (dot);
     }
 }

@@ -12,12 +12,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class ModHandles : public Room
 {
 public:
-    explicit ModHandles (TembrixPanel& panel);
+    explicit ModHandles (TembrixFrame& panel);
     ~ModHandles() override;
 
     void refresh (const PanelTick&) override;

@@ -1,6 +1,6 @@
 #include "sampler/editor/move/ModTargets.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 
 namespace qv::sampler::kitui
 {
@@ -60,37 +60,37 @@ void collectZoneDials (juce::Component& c, std::vector<ZoneDial>& out)
 }
 } // namespace
 
-juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c)
+juce::String paramIdUnder (TembrixFrame& panel, juce::Component* c)
 {
-    for (; c != nullptr && c != &panel; c = c->getParentComponent())
+    for (; c != nullptr && c != &panel.frameComponent(); c = c->getParentComponent())
     {
         if (auto* k = dynamic_cast<uikit::Knob*> (c))
             return k->paramId;
         const auto key = c->getProperties()["zoneKey"].toString();
         if (key.isNotEmpty())
         {
-            const auto* z = pickedZone (panel.processor);
+            const auto* z = pickedZone (panel.processor());
             return z != nullptr ? key + "@" + juce::String (z->id) : juce::String();
         }
     }
     return {};
 }
 
-std::vector<uikit::Knob*> panelKnobs (TembrixPanel& panel)
+std::vector<uikit::Knob*> panelKnobs (TembrixFrame& panel)
 {
     std::vector<uikit::Knob*> out;
-    collectKnobs (panel, out);
+    collectKnobs (panel.frameComponent(), out);
     return out;
 }
 
-std::vector<ZoneDial> panelZoneDials (TembrixPanel& panel)
+std::vector<ZoneDial> panelZoneDials (TembrixFrame& panel)
 {
     std::vector<ZoneDial> out;
-    collectZoneDials (panel, out);
+    collectZoneDials (panel.frameComponent(), out);
     return out;
 }
 
-juce::String captionForParam (TembrixPanel& panel, const juce::String& id)
+juce::String captionForParam (TembrixFrame& panel, const juce::String& id)
 {
     if (! id.containsChar ('@'))
     {
@@ -102,20 +102,20 @@ juce::String captionForParam (TembrixPanel& panel, const juce::String& id)
     const auto key = id.upToFirstOccurrenceOf ("@", false, false);
     const int n = id.fromFirstOccurrenceOf ("@", false, false).getIntValue();
     auto caption = key;
-    if (auto* c = findZoneControl (panel, key))
+    if (auto* c = findZoneControl (panel.frameComponent(), key))
     {
         // Per-sound knobs carry their caption as the hint's name rather than as the component's.
         const auto name = c->getName().isNotEmpty() ? c->getName() : c->getProperties()["hintName"].toString();
         caption = name.isNotEmpty() ? name.toLowerCase() : key;
     }
-    const auto* z = zoneWithId (panel.processor, n);
+    const auto* z = zoneWithId (panel.processor(), n);
     const auto sound = z != nullptr ? z->getDisplayName().toLowerCase() : juce::String();
     return sound.isNotEmpty() ? caption + " (" + sound + ")" : caption;
 }
 
-int parameterIndex (TembrixPanel& panel, const juce::String& id)
+int parameterIndex (TembrixFrame& panel, const juce::String& id)
 {
-    if (auto* p = panel.processor.parameters().getParameter (id))
+    if (auto* p = panel.processor().parameters().getParameter (id))
         return p->getParameterIndex();
     return -1;
 }
@@ -125,11 +125,11 @@ std::optional<OwnSetting> overrideSetting (const juce::String& key)
     return key.startsWithChar ('o') ? ownSettingNamed (key.substring (1)) : std::nullopt;
 }
 
-bool isModulatable (TembrixPanel& panel, const juce::String& id)
+bool isModulatable (TembrixFrame& panel, const juce::String& id)
 {
     if (id.isEmpty())
         return false;
-    auto& model = panel.processor.modulation().model();
+    auto& model = panel.processor().modulation().model();
     if (parameterIndex (panel, id) >= 0 || model.isRouteTarget (id))
         return true;
     for (const auto& link : model.copyMacroLinks())
@@ -138,7 +138,7 @@ bool isModulatable (TembrixPanel& panel, const juce::String& id)
     if (id.containsChar ('@'))
     {
         const auto setting = overrideSetting (id.upToFirstOccurrenceOf ("@", false, false));
-        const auto* z = pickedZone (panel.processor);
+        const auto* z = pickedZone (panel.processor());
         return setting.has_value() && z != nullptr && z->isOwn (*setting);
     }
     return false;

@@ -15,16 +15,16 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 namespace kitui
 {
 /** Walks up from c to the panel: a knob's parameter id; a control with a "zoneKey" property
     gives the key, "@" and the picked sound's id (empty with no sound picked); else empty. */
-juce::String paramIdUnder (TembrixPanel& panel, juce::Component* c);
+juce::String paramIdUnder (TembrixFrame& panel, juce::Component* c);
 
 /** Every uikit::Knob below the panel that is bound to a parameter, in tree order. */
-std::vector<uikit::Knob*> panelKnobs (TembrixPanel& panel);
+std::vector<uikit::Knob*> panelKnobs (TembrixFrame& panel);
 
 /** A per-sound control below the panel (a component with a "zoneKey" property) and the dial
     that draws it; its target follows the picked sound. */
@@ -35,11 +35,11 @@ struct ZoneDial
 };
 
 /** Every per-sound control below the panel that has a dial, in tree order. */
-std::vector<ZoneDial> panelZoneDials (TembrixPanel& panel);
+std::vector<ZoneDial> panelZoneDials (TembrixFrame& panel);
 
 /** The knob's caption (lower case), or the id; for "key@n" the control's caption and the sound's
     name in brackets. */
-juce::String captionForParam (TembrixPanel& panel, const juce::String& id);
+juce::String captionForParam (TembrixFrame& panel, const juce::String& id);
 
 /** The own setting of a per-sound override control's key: "o" followed by the setting's name
     ("ocutoff" is the cutoff); none for any other key. */
@@ -47,9 +47,9 @@ std::optional<OwnSetting> overrideSetting (const juce::String& key);
 
 /** A parameter, a route target, a macro-linked id, or a per-sound control the picked sound has
     its own value of. */
-bool isModulatable (TembrixPanel& panel, const juce::String& id);
+bool isModulatable (TembrixFrame& panel, const juce::String& id);
 
 /** The index among the processor's parameters of the id, or -1. */
-int parameterIndex (TembrixPanel& panel, const juce::String& id);
+int parameterIndex (TembrixFrame& panel, const juce::String& id);
 } // namespace kitui
 } // namespace qv::sampler

@@ -7,7 +7,7 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
-void adoptMoveArea (TembrixPanel& panel);
+void adoptMoveArea (TembrixFrame& panel);
 } // namespace qv::sampler

@@ -24,7 +24,7 @@ namespace qv::sampler
 class MovePage : public KitRoom
 {
 public:
-    explicit MovePage (TembrixPanel& panel);
+    explicit MovePage (TembrixFrame& panel);
     ~MovePage() override;
 
     void refresh (const PanelTick&) override;
@@ -59,6 +59,8 @@ public:
     uikit::Pill macrosOn;
     StepLanes lanes;
     LfoView bigView;
+    /** The source dots' room, the area's other one (its dots' hints follow the page's texts). */
+    juce::Component::SafePointer<juce::Component> handles;
 
 private:
     void build();

@@ -14,12 +14,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class StepLanes : public juce::Component
 {
 public:
-    explicit StepLanes (TembrixPanel& panel);
+    explicit StepLanes (TembrixFrame& panel);
     ~StepLanes() override;
 
     /** Where the lanes lie in the panel's design coordinates (before the panel's shift). */
@@ -55,7 +55,7 @@ public:
 private:
     void repaintLane (int lane);
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     std::array<int, 3> shownSteps { -2, -2, -2 };
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StepLanes)
 };

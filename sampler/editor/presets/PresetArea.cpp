@@ -1,6 +1,7 @@
 #include "sampler/editor/presets/PresetArea.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
+#include "uikit/window/Shell.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/presets/PresetTraits.h"
 #include "sampler/editor/presets/SoundDrops.h"
@@ -12,34 +13,34 @@ namespace qv::sampler
 namespace presetui
 {
 
-PresetRoom::PresetRoom (TembrixPanel& p)
-    : Room ("presets", "preset overlay"), panel (p), library (p.processor), page (library, presetTraits())
+PresetRoom::PresetRoom (TembrixFrame& p)
+    : Room ("presets", "preset overlay"), panel (p), library (p.processor()), page (library, presetTraits())
 {
     addAndMakeVisible (page);
-    seenName = p.processor.presets().name();
+    seenName = p.processor().presets().name();
     wireFrame();
 }
 
 PresetRoom::~PresetRoom()
 {
-    panel.presetHooks = {};
-    panel.presetPill.onLeft = panel.presetPill.onRight = panel.presetPill.onMiddle = nullptr;
-    page.detachKeys (panel);
+    panel.setPresetHooks ({});
+    panel.presetPillButton().onLeft = panel.presetPillButton().onRight = panel.presetPillButton().onMiddle = nullptr;
+    page.detachKeys (panel.frameComponent());
     page.prompt.close();
 }
 
 void PresetRoom::wireFrame()
 {
-    auto& pill = panel.presetPill;
+    auto& pill = panel.presetPillButton();
     pill.onLeft = [this] { page.stepPreset (-1); };
     pill.onRight = [this] { page.stepPreset (1); };
-    pill.onMiddle = [this] { panel.showPresets (! panel.presetsOpen); };
+    pill.onMiddle = [this] { panel.showPresets (! panel.presetsShown()); };
     page.attachPill (&pill);
-    page.attachKeys (panel);
+    page.attachKeys (panel.frameComponent());
 
     // "save as" saves the kit with its preset, as the panel's own save does.
     page.saveButton.onClick = [this] {
-        if (auto* drops = dropsAreaOf (panel))
+        if (auto* drops = panel.dropsArea())
             drops->saving.showSaveDialog();
         else
             page.showSaveDialog();
@@ -52,7 +53,7 @@ void PresetRoom::wireFrame()
             panel.showStatus (page.statusText, (int) juce::jmax ((juce::int64) 0, page.statusUntil - juce::Time::currentTimeMillis()));
     };
 
-    auto& hooks = panel.presetHooks;
+    TembrixFrame::PresetHooks hooks;
     hooks.nameChanged = [this] { page.updatePresetName(); };
     hooks.shown = [this] (bool open) {
         if (page.isOpen() != open)
@@ -66,11 +67,12 @@ void PresetRoom::wireFrame()
             return { page.traits.words.statusName, {}, panel.statusLine().text() };
         return page.shownHint();
     };
+    panel.setPresetHooks (std::move (hooks));
 }
 
 void PresetRoom::pageOpened (bool open)
 {
-    if (panel.presetsOpen != open)
+    if (panel.presetsShown() != open)
         panel.showPresets (open);
 }
 
@@ -79,7 +81,7 @@ void PresetRoom::followNameChange()
     // The panel's own save (the kit with its preset), a host's state or an undo name the preset
     // without the page: a name of the user's files then means the user's preset. A factory name
     // keeps the flag, which alone tells a user preset called like a factory one from that one.
-    const auto name = panel.processor.presets().name();
+    const auto name = panel.processor().presets().name();
     if (name == seenName)
         return;
     seenName = name;
@@ -96,26 +98,26 @@ void PresetRoom::reportLoaded()
 void PresetRoom::resized()
 {
     // The page keeps the panel's coordinates whatever the room's place.
-    page.setBounds (-getX(), -getY(), TembrixPanel::designWidth, page.traits.layout.height);
+    page.setBounds (-getX(), -getY(), uikit::Shell::designWidth, page.traits.layout.height);
 }
 
 void PresetRoom::refresh (const PanelTick&)
 {
     // A page change closes the overlay by the panel's flag alone: the page follows here.
-    if (page.isOpen() != panel.presetsOpen)
-        page.setOpen (panel.presetsOpen);
+    if (page.isOpen() != panel.presetsShown())
+        page.setOpen (panel.presetsShown());
     followNameChange();
-    page.setHint (panel.hint);
+    page.setHint (panel.hintUnderMouse());
     page.tick();
 }
 } // namespace presetui
 
-void adoptPresetArea (TembrixPanel& panel)
+void adoptPresetArea (TembrixFrame& panel)
 {
     auto room = std::make_unique<presetui::PresetRoom> (panel);
     auto& page = room->page;
     panel.adoptRoom (std::move (room));
     page.updatePresetName();
-    panel.dropHooks.push_back (presetui::soundDropHook (panel));
+    panel.addDropHook (presetui::soundDropHook (panel));
 }
 } // namespace qv::sampler

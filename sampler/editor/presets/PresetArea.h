@@ -17,20 +17,20 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 namespace presetui
 {
 class PresetRoom : public Room
 {
 public:
-    explicit PresetRoom (TembrixPanel& panel);
+    explicit PresetRoom (TembrixFrame& panel);
     ~PresetRoom() override;
 
     void refresh (const PanelTick&) override;
     void resized() override;
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     PresetLibrary library;
     presetbrowser::PresetPage page;
 
@@ -45,5 +45,5 @@ private:
 } // namespace presetui
 
 /** Makes the room "presets" the preset overlay's and wires the frame to it. */
-void adoptPresetArea (TembrixPanel& panel);
+void adoptPresetArea (TembrixFrame& panel);
 } // namespace qv::sampler

@@ -18,20 +18,20 @@ juce::StringArray soundPaths (const juce::String& description)
     return paths;
 }
 
-bool addDroppedSounds (TembrixPanel& panel, const juce::String& description)
+bool addDroppedSounds (TembrixFrame& panel, const juce::String& description)
 {
     if (! description.startsWith (filePrefix))
         return false;
     const auto paths = soundPaths (description);
-    if (paths.isEmpty() || ! panel.processor.addDroppedFiles (paths, -1))
+    if (paths.isEmpty() || ! panel.processor().addDroppedFiles (paths, -1))
         panel.showStatus ("we can't read that", 6000);
-    panel.repaint();
+    panel.frameComponent().repaint();
     return true;
 }
 
-TembrixPanel::DropHook soundDropHook (TembrixPanel& panel)
+TembrixFrame::DropHook soundDropHook (TembrixFrame& panel)
 {
-    TembrixPanel::DropHook hook;
+    TembrixFrame::DropHook hook;
     hook.wants = [] (const juce::var& d) { return d.toString().startsWith (filePrefix); };
     hook.dropped = [&panel] (const juce::DragAndDropTarget::SourceDetails& d, juce::Component&) {
         addDroppedSounds (panel, d.description.toString());

@@ -3,11 +3,11 @@
 // Sounds dragged inside the window (the store's lists, the pack page, the home list and the
 // sample browser describe their rows as "file:" and one full path a line) dropped anywhere on
 // the panel that no control takes for itself: every sound of the payload joins the kit. The
-// panel's rooms hand such drops to the hook made here (TembrixPanel::dropHooks).
+// panel's rooms hand such drops to the hook made here (TembrixFrame::addDropHook).
 //
 // Threading: message thread only.
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 
 namespace qv::sampler::presetui
 {
@@ -16,8 +16,8 @@ juce::StringArray soundPaths (const juce::String& description);
 
 /** Adds the payload's sounds to the kit; "we can't read that" on the status line when none could
     be read. False (and nothing done) for a description that is no "file:" payload. */
-bool addDroppedSounds (TembrixPanel& panel, const juce::String& description);
+bool addDroppedSounds (TembrixFrame& panel, const juce::String& description);
 
 /** The panel's drop hook for "file:" payloads. */
-TembrixPanel::DropHook soundDropHook (TembrixPanel& panel);
+TembrixFrame::DropHook soundDropHook (TembrixFrame& panel);
 } // namespace qv::sampler::presetui

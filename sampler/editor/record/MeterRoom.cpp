@@ -1,10 +1,10 @@
 #include "sampler/editor/record/MeterRoom.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 
 namespace qv::sampler
 {
-MeterRoom::MeterRoom (TembrixPanel& panel) : Room ("output meter", "record and outputs"), picker (panel.processor, panel)
+MeterRoom::MeterRoom (TembrixFrame& panel) : Room ("output meter", "record and outputs"), picker (panel.processor(), panel.frameComponent())
 {
     meter.getProperties().set ("hintName", "output");
     meter.getProperties().set ("hint", "what Tembrix plays, and its loudest moment lately");

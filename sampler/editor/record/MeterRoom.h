@@ -13,12 +13,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class MeterRoom : public Room
 {
 public:
-    explicit MeterRoom (TembrixPanel& panel);
+    explicit MeterRoom (TembrixFrame& panel);
     ~MeterRoom() override;
 
     void refresh (const PanelTick&) override;

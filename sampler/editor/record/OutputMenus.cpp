@@ -1,6 +1,6 @@
 #include "sampler/editor/record/OutputMenus.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler
@@ -15,7 +15,7 @@ bool busOn (const TembrixProcessor& p, int bus)
 }
 } // namespace
 
-OutputMenus::OutputMenus (TembrixPanel& p) : panel (p) {}
+OutputMenus::OutputMenus (TembrixFrame& p) : panel (p) {}
 
 juce::PopupMenu OutputMenus::spreadMenu() const
 {
@@ -31,13 +31,13 @@ juce::PopupMenu OutputMenus::spreadMenu() const
 juce::PopupMenu OutputMenus::zoneOutputMenu() const
 {
     juce::PopupMenu menu;
-    const auto& list = panel.processor.getZoneList();
+    const auto& list = panel.processor().getZoneList();
     if (! list.isValidIndex (list.pickedZone))
         return menu;
     const int current = list.zones()[(size_t) list.pickedZone].out;
     menu.addItem (1, "main", true, current == 0);
     for (int n = 1; n <= 15; ++n)
-        menu.addItem (n + 1, "output " + juce::String (n + 1) + (busOn (panel.processor, n) ? "" : " (off in your DAW: main till then)"),
+        menu.addItem (n + 1, "output " + juce::String (n + 1) + (busOn (panel.processor(), n) ? "" : " (off in your DAW: main till then)"),
                       true, current == n);
     menu.addSeparator();
     menu.addItem (guideItem, "how to use outputs in your DAW");
@@ -46,7 +46,7 @@ juce::PopupMenu OutputMenus::zoneOutputMenu() const
 
 void OutputMenus::showSpreadMenu (juce::Component* under)
 {
-    uikit::showMenu (spreadMenu(), under, [safe = juce::Component::SafePointer<TembrixPanel> (&panel), this] (int r)
+    uikit::showMenu (spreadMenu(), under, [safe = juce::Component::SafePointer<juce::Component> (&panel.frameComponent()), this] (int r)
     {
         if (safe != nullptr && r > 0)
             applySpreadChoice (r);
@@ -55,11 +55,11 @@ void OutputMenus::showSpreadMenu (juce::Component* under)
 
 void OutputMenus::showZoneOutputMenu (juce::Component* under)
 {
-    const auto& list = panel.processor.getZoneList();
+    const auto& list = panel.processor().getZoneList();
     if (! list.isValidIndex (list.pickedZone))
         return;
     const int id = list.zones()[(size_t) list.pickedZone].id;
-    auto callback = [safe = juce::Component::SafePointer<TembrixPanel> (&panel), this, id] (int r)
+    auto callback = [safe = juce::Component::SafePointer<juce::Component> (&panel.frameComponent()), this, id] (int r)
     {
         if (safe != nullptr && r > 0)
             applyZoneOutputChoice (r, id);
@@ -69,14 +69,14 @@ void OutputMenus::showZoneOutputMenu (juce::Component* under)
         uikit::showToggleMenu (menu, under, std::move (callback));
     else
     {
-        uikit::useLookOf (menu, &panel);
+        uikit::useLookOf (menu, &panel.frameComponent());
         menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), std::move (callback));
     }
 }
 
 void OutputMenus::applySpreadChoice (int choice)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     if (choice == guideItem)
     {
         if (openGuide != nullptr)
@@ -115,7 +115,7 @@ void OutputMenus::applyZoneOutputChoice (int choice, int zoneId)
     }
     if (choice < 1 || choice > 16)
         return;
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const auto& zones = p.getZoneList().zones();
     int found = -1;
     for (int i = 0; i < (int) zones.size(); ++i)

@@ -15,14 +15,14 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class OutputMenus
 {
 public:
     static constexpr int guideItem = 100;
 
-    explicit OutputMenus (TembrixPanel& panel);
+    explicit OutputMenus (TembrixFrame& panel);
 
     juce::PopupMenu spreadMenu() const;
     /** The picked sound's output menu; empty without a picked sound. */
@@ -41,6 +41,6 @@ public:
     std::function<void()> changed;
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
 };
 } // namespace qv::sampler

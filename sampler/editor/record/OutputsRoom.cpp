@@ -1,50 +1,50 @@
 #include "sampler/editor/record/OutputsRoom.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
+#include "sampler/editor/sound/SoundPage.h"
 
 namespace qv::sampler
 {
-OutputsRoom::OutputsRoom (TembrixPanel& p) : Room ("outputs guide", "record and outputs"), guide (p.processor), menus (p), panel (p)
+OutputsRoom::OutputsRoom (TembrixFrame& p) : Room ("outputs guide", "record and outputs"), guide (p.processor()), menus (p), panel (p)
 {
     addAndMakeVisible (guide);
     guide.onBack = [this]
     {
-        panel.outputsGuideOpen = false;
-        panel.resized();
-        panel.repaint();
+        panel.setOutputsGuideShown (false);
+        panel.relayout();
+        panel.frameComponent().repaint();
     };
     menus.openGuide = [this] (bool closeSteps)
     {
-        if (closeSteps && panel.stepsOpen)
+        if (closeSteps && panel.stepsShown())
             panel.showStepsView (false);
-        panel.outputsGuideOpen = true;
-        panel.resized();
-        panel.repaint();
+        panel.setOutputsGuideShown (true);
+        panel.relayout();
+        panel.frameComponent().repaint();
     };
     menus.changed = [this]
     {
         refreshZoneControls (panel);
-        panel.resized();
+        panel.relayout();
     };
-
-    panel.showZoneOutputMenuAtMouse = [this] { menus.showZoneOutputMenu (nullptr); };
 
     outputButton.fontHeight = spreadButton.fontHeight = 9.0f;
     outputButton.hint = "the main output, or its own (2 to 16): its own track in the DAW";
     spreadButton.hint = "each sound its own output, in key order or by what it is";
     outputButton.onClick = [this] { menus.showZoneOutputMenu (&outputButton); };
     spreadButton.onClick = [this] { menus.showSpreadMenu (&spreadButton); };
-    auto& page = panel.room ("sound page");
-    page.addChildComponent (outputButton);
-    page.addChildComponent (spreadButton);
+    if (auto* page = panel.soundPage())
+    {
+        page->addChildComponent (outputButton);
+        page->addChildComponent (spreadButton);
+    }
     kitChanged();
     placeButtons();
 }
 
 OutputsRoom::~OutputsRoom()
 {
-    panel.showZoneOutputMenuAtMouse = nullptr;
     // The buttons live in another room, which may outlive this one while the panel comes down.
     for (auto* b : { &outputButton, &spreadButton })
         if (auto* parent = b->getParentComponent())
@@ -68,7 +68,7 @@ void OutputsRoom::placeButtons()
 
 juce::String OutputsRoom::outputCaption() const
 {
-    const auto& list = panel.processor.getZoneList();
+    const auto& list = panel.processor().getZoneList();
     const int out = list.isValidIndex (list.pickedZone) ? list.zones()[(size_t) list.pickedZone].out : 0;
     return out <= 0 ? juce::String ("output: main") : "output: " + juce::String (out + 1);
 }
@@ -77,7 +77,7 @@ void OutputsRoom::kitChanged()
 {
     const auto caption = outputCaption();
     // With no sound picked there is no output to choose: the button says so by being dimmed.
-    const auto& list = panel.processor.getZoneList();
+    const auto& list = panel.processor().getZoneList();
     const bool picked = list.isValidIndex (list.pickedZone);
     if (caption != outputButton.caption || picked != outputButton.enabled)
     {

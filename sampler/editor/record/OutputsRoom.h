@@ -15,12 +15,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class OutputsRoom : public Room
 {
 public:
-    explicit OutputsRoom (TembrixPanel& panel);
+    explicit OutputsRoom (TembrixFrame& panel);
     ~OutputsRoom() override;
 
     void resized() override;
@@ -37,6 +37,6 @@ public:
     uikit::Button outputButton { "output: main" }, spreadButton { "spread to outputs" };
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
 };
 } // namespace qv::sampler

@@ -8,9 +8,10 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
+class OutputsRoom;
 
 /** Adopts the area's rooms; called once by the panel, after the sound area (its buttons stand on
     the picked sound's page). */
-void adoptRecordArea (TembrixPanel& panel);
+OutputsRoom& adoptRecordArea (TembrixFrame& panel);
 } // namespace qv::sampler

@@ -1,7 +1,7 @@
 #include "sampler/editor/record/RecordRoom.h"
 
 #include "sampler/editor/Palettes.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "uikit/Fonts.h"
 
@@ -26,10 +26,10 @@ constexpr TakeTile takeTileRows[] = {
 const juce::Rectangle<int> statusArea { 670, 529, 206, 72 };
 } // namespace
 
-RecordRoom::RecordRoom (TembrixPanel& p)
-    : Room ("record", "record and outputs"), recordButton (p.processor), meter (p.processor), guide (p.processor), panel (p)
+RecordRoom::RecordRoom (TembrixFrame& p)
+    : Room ("record", "record and outputs"), recordButton (p.processor()), meter (p.processor()), guide (p.processor()), panel (p)
 {
-    auto& r = p.processor.preview().recorder();
+    auto& r = p.processor().preview().recorder();
     bindList (fromList, "record from", { "side chain", "resample" }, "the side chain (your mic, a track), or Tembrix's own sound",
               [&r] { return recording::sourceChoice (r); }, [&r] (int i) { recording::setSourceChoice (r, i); });
     bindList (startList, "start", { "when i press", "when sound comes", "on the next bar" },
@@ -47,12 +47,12 @@ RecordRoom::RecordRoom (TembrixPanel& p)
     connectMic.fontHeight = 9.0f;
     connectMic.onClick = [this]
     {
-        panel.sideChainGuideOpen = true;
+        panel.setSideChainGuideShown (true);
         layOutAgain();
     };
     guide.onBack = [this]
     {
-        panel.sideChainGuideOpen = false;
+        panel.setSideChainGuideShown (false);
         layOutAgain();
     };
     guide.onArmed = [this] (recording::Kept kept) { reportKept (kept); };
@@ -97,8 +97,8 @@ void RecordRoom::placePill (uikit::Button& b, int x, int y)
 
 void RecordRoom::resized()
 {
-    const bool guideOpen = panel.sideChainGuideOpen;
-    const bool take = panel.processor.preview().lastTakeFile().isNotEmpty();
+    const bool guideOpen = panel.sideChainGuideShown();
+    const bool take = panel.processor().preview().lastTakeFile().isNotEmpty();
     shownTake = take;
     shownGuide = guideOpen;
 
@@ -126,9 +126,9 @@ void RecordRoom::resized()
 
 void RecordRoom::layOutAgain()
 {
-    panel.resized();
+    panel.relayout();
     resized();
-    panel.repaint();
+    panel.frameComponent().repaint();
 }
 
 void RecordRoom::refresh (const PanelTick&)
@@ -139,7 +139,7 @@ void RecordRoom::refresh (const PanelTick&)
 
 void RecordRoom::updateRecording()
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     if (meter.update (p.preview().recorder().takeMeterPeak()) && isVisible())
         meter.repaint();
 
@@ -155,7 +155,7 @@ void RecordRoom::updateRecording()
     const int nowState = p.preview().recorder().state.load();
     const int tenths = nowState == InputRecorder::recording ? (int) (p.preview().recorder().count.load() / std::max (1.0, p.getSampleRate() / 10.0)) : -1;
     const bool take = p.preview().lastTakeFile().isNotEmpty();
-    if (take != shownTake || panel.sideChainGuideOpen != shownGuide)
+    if (take != shownTake || panel.sideChainGuideShown() != shownGuide)
         resized();
     if (nowState != shownState || tenths != shownTenths)
     {
@@ -181,19 +181,19 @@ void RecordRoom::reportKept (recording::Kept kept)
 
 void RecordRoom::toggleRecording()
 {
-    reportKept (recording::toggle (panel.processor));
+    reportKept (recording::toggle (panel.processor()));
     updateRecording();
     layOutAgain();
 }
 
 void RecordRoom::useTake (int how)
 {
-    const auto path = panel.processor.preview().lastTakeFile();
-    const int index = panel.processor.addTakeAsSound (path, how);
+    const auto path = panel.processor().preview().lastTakeFile();
+    const int index = panel.processor().addTakeAsSound (path, how);
     if (index >= 0 && how == 4)
     {
         panel.setAllControls (true);
-        panel.showPage ("CHOP");
+        panel.showPage (pageids::chop);
     }
     refreshZoneControls (panel);
     layOutAgain();
@@ -201,20 +201,20 @@ void RecordRoom::useTake (int how)
 
 void RecordRoom::throwTakeAway()
 {
-    panel.processor.preview().forgetLastTake();
+    panel.processor().preview().forgetLastTake();
     panel.showStatus ("take thrown away", 2500);
     layOutAgain();
 }
 
 void RecordRoom::paint (juce::Graphics& g)
 {
-    if (panel.sideChainGuideOpen)
+    if (panel.sideChainGuideShown())
         return;
     const auto& palette = kitui::paletteOf (this);
-    const bool live = panel.processor.preview().recorder().state.load() == InputRecorder::recording;
+    const bool live = panel.processor().preview().recorder().state.load() == InputRecorder::recording;
     // Accent-coloured text reads on paper only in the darker gold.
     g.setColour (live ? kitui::onColour (palette) : palette.text);
     g.setFont (uikit::monoFont (9.5f, 0.1f));
-    g.drawFittedText (recording::statusText (panel.processor), statusArea - getPosition(), juce::Justification::centredLeft, 4);
+    g.drawFittedText (recording::statusText (panel.processor()), statusArea - getPosition(), juce::Justification::centredLeft, 4);
 }
 } // namespace qv::sampler

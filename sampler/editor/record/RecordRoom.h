@@ -18,12 +18,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class RecordRoom : public Room
 {
 public:
-    explicit RecordRoom (TembrixPanel& panel);
+    explicit RecordRoom (TembrixFrame& panel);
     ~RecordRoom() override;
 
     void refresh (const PanelTick&) override;
@@ -52,7 +52,7 @@ private:
     void reportKept (recording::Kept kept);
     void layOutAgain();
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     // What the page showed last, so a tick redraws only on a change.
     int shownState = -1, shownTenths = -1;
     bool shownTake = false, shownGuide = false;

@@ -8,8 +8,8 @@
 //
 // Threading: message thread only.
 
-#include "sampler/editor/drops/DragOutButton.h"
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/DragOutButton.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "uikit/Button.h"
 
 #include <functional>

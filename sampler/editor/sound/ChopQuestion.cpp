@@ -1,6 +1,6 @@
 #include "sampler/editor/sound/ChopQuestion.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/kits/SettingsFile.h"
 
@@ -33,14 +33,14 @@ juce::String message (const juce::String& displayName)
 }
 } // namespace chopquestion
 
-ChopQuestion::ChopQuestion (TembrixPanel& p) : panel (p) {}
+ChopQuestion::ChopQuestion (TembrixFrame& p) : panel (p) {}
 
 void ChopQuestion::tick()
 {
-    auto& processor = panel.processor;
+    auto& processor = panel.processor();
     const int32_t id = processor.chopQuestionId();
     // A prompt the user has open (a name being typed) is never replaced: the question waits.
-    if (id == 0 || panel.prompt.isOpen())
+    if (id == 0 || panel.promptBox().isOpen())
         return;
     const auto& zones = processor.getZoneList().zones();
     // The setting is read only once a sound is ready, so a waiting sound costs no file read.
@@ -53,7 +53,7 @@ void ChopQuestion::tick()
     if (verdict != chopquestion::Verdict::ask)
         return;
     const auto name = zones[(size_t) soundmenus::indexOfId (zones, id)].getDisplayName();
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     panel.promptForName ("Chop it up?", chopquestion::message (name), "Chop it", {}, [this, safe, id] (const juce::String&) {
         if (safe != nullptr)
             chop (id);
@@ -62,7 +62,7 @@ void ChopQuestion::tick()
 
 void ChopQuestion::chop (int32_t id)
 {
-    auto& processor = panel.processor;
+    auto& processor = panel.processor();
     const int i = soundmenus::indexOfId (processor.getZoneList().zones(), id);
     if (i < 0)
         return;
@@ -72,7 +72,7 @@ void ChopQuestion::chop (int32_t id)
         processor.editZone (i, [] (Zone& z) { z.chopBy = ChopBy::hits; });
         processor.sliceOnKeys (i);
     }
-    panel.showPage ("CHOP");
-    panel.repaint();
+    panel.showPage (pageids::chop);
+    panel.frameComponent().repaint();
 }
 } // namespace qv::sampler

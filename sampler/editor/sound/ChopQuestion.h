@@ -17,7 +17,7 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 namespace chopquestion
 {
@@ -38,7 +38,7 @@ juce::String message (const juce::String& displayName);
 class ChopQuestion
 {
 public:
-    explicit ChopQuestion (TembrixPanel& panel);
+    explicit ChopQuestion (TembrixFrame& panel);
 
     /** Every tick of the panel: asks when the waiting sound is ready and deserves it. */
     void tick();
@@ -47,6 +47,6 @@ public:
     void chop (int32_t id);
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
 };
 } // namespace qv::sampler

@@ -1,6 +1,6 @@
 #include "sampler/editor/sound/ModeTiles.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/sound/SoundEdits.h"
 
 namespace qv::sampler
@@ -20,8 +20,8 @@ constexpr TileRow tileRows[] = {
 };
 } // namespace
 
-ModeTiles::ModeTiles (TembrixPanel& p)
-    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.processor.parameters().getRawParameterValue ("mode"))
+ModeTiles::ModeTiles (TembrixFrame& p)
+    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.processor().parameters().getRawParameterValue ("mode"))
 {
     for (int i = 0; i < 4; ++i)
     {
@@ -46,7 +46,7 @@ void ModeTiles::resized()
 
 PlayMode ModeTiles::shownMode() const
 {
-    const auto* z = soundedit::pickedZone (panel.processor);
+    const auto* z = soundedit::pickedZone (panel.processor());
     if (z != nullptr && z->mode != PlayMode::followKit)
         return z->mode;
     return kitMode != nullptr ? kitModeFromCode ((int) kitMode->load()) : PlayMode::beats;
@@ -54,7 +54,7 @@ PlayMode ModeTiles::shownMode() const
 
 void ModeTiles::choose (PlayMode mode, bool everySound)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const int i = soundedit::picked (p);
     const juce::String name = tileRows[codeOf (kitModeFromCode (codeOf (mode)))].name;
     if (everySound || i < 0)

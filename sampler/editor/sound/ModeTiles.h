@@ -14,12 +14,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class ModeTiles : public Room
 {
 public:
-    explicit ModeTiles (TembrixPanel& panel);
+    explicit ModeTiles (TembrixFrame& panel);
     ~ModeTiles() override;
 
     void refresh (const PanelTick&) override;
@@ -36,7 +36,7 @@ public:
 private:
     void light();
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     std::atomic<float>* kitMode = nullptr; // found once: the tick makes no strings
     PlayMode lit = PlayMode::followKit; // none lit yet
 

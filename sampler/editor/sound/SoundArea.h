@@ -4,8 +4,9 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
+class SoundPage;
 
-/** Puts the sound controls' rooms into the panel. */
-void adoptSoundArea (TembrixPanel& panel);
+/** Puts the sound controls' rooms into the panel; the page is what the other areas talk to. */
+SoundPage& adoptSoundArea (TembrixFrame& panel);
 } // namespace qv::sampler

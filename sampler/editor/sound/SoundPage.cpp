@@ -1,8 +1,9 @@
 #include "sampler/editor/sound/SoundPage.h"
 
 #include "sampler/editor/PanelLayout.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/SoundEdits.h"
 #include "uikit/Fonts.h"
@@ -15,13 +16,13 @@ namespace
 const juce::Point<int> origin = layout::pageArea.getPosition();
 } // namespace
 
-SoundPage::SoundPage (TembrixPanel& p)
+SoundPage::SoundPage (TembrixFrame& p)
     : Room ("sound page", "sound controls"), panel (p),
       // The own forms of the kit's knobs stand on the kit's pages.
-      knobs (p.processor, *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }),
-      switches (p.processor, *this), chop (p.processor, *this),
+      knobs (p.processor(), *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }),
+      switches (p.processor(), *this), chop (p.processor(), *this),
       // "hear" and "sources" stand in the frame's row over the wave, on every page.
-      loops (p.processor, p), question (p)
+      loops (p.processor(), p.frameComponent()), question (p)
 {
     knobs.onEdited = [this] { afterEdit(); };
     switches.onEdited = [this] { afterEdit(); };
@@ -38,21 +39,20 @@ SoundPage::SoundPage (TembrixPanel& p)
     loops.waveView = [this] { return waveView(); };
     // The kit menu's list of kept loops, the drops area's (made after this room: found on use).
     loops.showSources = [this] (juce::Component& button) {
-        if (auto* drops = dropsAreaOf (panel))
+        if (auto* drops = panel.dropsArea())
             drops->kitMenu.showKeptLoops (&button);
     };
     loops.onEdited = [this] {
         knobs.refresh();
         afterEdit();
     };
-    loops.onRowChanged = [this] { panel.resized(); };
-    panel.soundRow = { &loops.hearButton, &loops.sourcesButton, [this] { return loops.sourcesKept(); } };
+    loops.onRowChanged = [this] { panel.relayout(); };
     if (auto* wave = waveView())
         wave->onTempoClick = [this] {
             if (auto* w = waveView())
                 loops.showBarsMenu (w->localAreaToGlobal (w->tempoBox.getSmallestIntegerContainer()));
         };
-    panel.addKeyListener (&hearKey);
+    panel.frameComponent().addKeyListener (&hearKey);
     panel.applyPlainLook (*this);
     // A host opens the window on its first page without a page change: lay that page out now.
     layout();
@@ -60,15 +60,14 @@ SoundPage::SoundPage (TembrixPanel& p)
 
 SoundPage::~SoundPage()
 {
-    panel.removeKeyListener (&hearKey);
-    panel.soundRow = {};
+    panel.frameComponent().removeKeyListener (&hearKey);
     if (auto* wave = waveView())
         wave->onTempoClick = nullptr;
 }
 
 bool SoundPage::HearKey::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    if (key.getKeyCode() != juce::KeyPress::spaceKey || page.panel.presetsOpen)
+    if (key.getKeyCode() != juce::KeyPress::spaceKey || page.panel.presetsShown())
         return false;
     if (page.loops.hearButton.onClick)
         page.loops.hearButton.onClick();
@@ -77,11 +76,8 @@ bool SoundPage::HearKey::keyPressed (const juce::KeyPress& key, juce::Component*
 
 WaveView* SoundPage::waveView() const
 {
-    // The keys area may be gone first when the window closes: look it up each time.
-    for (auto* room : panel.allRooms())
-        if (room->getName() == "wave view")
-            return dynamic_cast<WaveView*> (room->findChildWithID ("wave"));
-    return nullptr;
+    // The keys area may be gone first when the window closes: asked for each time.
+    return panel.waveView();
 }
 
 void SoundPage::afterEdit()
@@ -90,8 +86,10 @@ void SoundPage::afterEdit()
     switches.refresh();
     chop.refresh();
     loops.refresh();
-    panel.room ("wave view").repaint();
-    panel.room ("key strip").repaint();
+    if (auto* wave = panel.waveView())
+        wave->repaint();
+    if (auto* strip = panel.keyStrip())
+        strip->repaint();
     if (layoutKey() != laidOutKey)
         layout();
 }
@@ -188,7 +186,7 @@ int SoundPage::layoutKey() const
     if (onChopPage())
         return chop.chopByValue();
     if (panel.section() == "SHAPE" && panel.tab() == "PUNCH")
-        return soundedit::pickedZone (panel.processor) != nullptr ? 1 : 0;
+        return soundedit::pickedZone (panel.processor()) != nullptr ? 1 : 0;
     // The range page's pills are as wide as the words the picked sound gives them (mono: by length).
     if (panel.section() == "KEYS" && panel.tab() == "RANGE")
     {

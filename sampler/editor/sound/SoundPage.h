@@ -6,7 +6,7 @@
 // are the page's too. Its knobs, switches and chop controls are made once; each page change hides
 // them all and shows the page's own at the panel's design coordinates (before the panel's
 // downward shift). "hear" and the kept sources are the page's too, but stand in the frame's row
-// over the wave on every page (TembrixPanel::soundRow).
+// over the wave on every page (the frame places them, TembrixPanel::layoutButtonRow).
 //
 // Threading: message thread only. The tick shows the picked sound's values on the knobs of the
 // shown page (the own settings follow the kit while the sound has none of its own) and, on SHAPE /
@@ -22,12 +22,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class SoundPage : public Room
 {
 public:
-    explicit SoundPage (TembrixPanel& panel);
+    explicit SoundPage (TembrixFrame& panel);
     ~SoundPage() override;
 
     void refresh (const PanelTick&) override;
@@ -39,7 +39,7 @@ public:
     /** Hides every control and shows the current page's. */
     void layout();
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     SoundKnobSet knobs;
     SoundSwitches switches;
     ChopControls chop;

@@ -9,7 +9,7 @@
 // Threading: message thread only. refresh rewrites a caption only when its text changed.
 
 #include "sampler/dsp/Zone.h"
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "uikit/Button.h"
 #include "uikit/Pill.h"
 

@@ -1,17 +1,17 @@
 #include "sampler/editor/steps/MoveKitRoom.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
-MoveKitRoom::MoveKitRoom (TembrixPanel& p) : Room ("move kit", "steps view"), panel (p)
+MoveKitRoom::MoveKitRoom (TembrixFrame& p) : Room ("move kit", "steps view"), panel (p)
 {
     button.fontHeight = 9.5f;
     button.hint = "every sound up or down the keys together, its steps with it";
     button.onClick = [this] {
-        if (auto* drops = dropsAreaOf (panel))
+        if (auto* drops = panel.dropsArea())
             drops->transposeMenu.show (&button);
     };
     addAndMakeVisible (button);

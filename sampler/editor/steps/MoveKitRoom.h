@@ -11,12 +11,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class MoveKitRoom : public Room
 {
 public:
-    explicit MoveKitRoom (TembrixPanel& panel);
+    explicit MoveKitRoom (TembrixFrame& panel);
 
     void resized() override;
     /** The pill's width for its caption, as the tab row's other pills are measured. */
@@ -25,6 +25,6 @@ public:
     uikit::Button button { "move the kit" };
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
 };
 } // namespace qv::sampler

@@ -1,7 +1,8 @@
 #include "sampler/editor/steps/StepsArea.h"
 
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
+#include "sampler/editor/record/OutputsRoom.h"
 #include "sampler/editor/steps/MoveKitRoom.h"
 #include "sampler/editor/steps/StepsView.h"
 #include "steps/MidiExport.h"
@@ -12,30 +13,30 @@ namespace
 {
 /** Every room hears at once that the view changed the kit or the pick; then, when asked, the
     panel lays itself out again. */
-void kitChangedNow (TembrixPanel& panel, bool layout)
+void kitChangedNow (TembrixFrame& panel, bool layout)
 {
     refreshZoneControls (panel);
     if (layout)
-        panel.resized();
+        panel.relayout();
 }
 
 /** A row's output cell: its sound becomes the picked one and the panel's output menu for the
     picked sound opens at the mouse. */
-void showOutputMenu (TembrixPanel& panel, int zoneIndex)
+void showOutputMenu (TembrixFrame& panel, int zoneIndex)
 {
-    if (! panel.processor.getZoneList().isValidIndex (zoneIndex))
+    if (! panel.processor().getZoneList().isValidIndex (zoneIndex))
         return;
-    panel.processor.kit().list().pickedZone = zoneIndex;
+    panel.processor().kit().list().pickedZone = zoneIndex;
     kitChangedNow (panel, false);
-    if (panel.showZoneOutputMenuAtMouse != nullptr)
-        panel.showZoneOutputMenuAtMouse();
+    if (auto* outputs = panel.outputsRoom())
+        outputs->menus.showZoneOutputMenu (nullptr);
 }
 
 /** The step view in the panel's steps place, its hooks answered by the panel. */
 class StepsRoom : public Room
 {
 public:
-    explicit StepsRoom (TembrixPanel& p) : Room ("steps", "steps view"), panel (p), view (p.processor)
+    explicit StepsRoom (TembrixFrame& p) : Room ("steps", "steps view"), panel (p), view (p.processor())
     {
         view.setComponentID ("steps");
         view.onStatus = [&p] (const juce::String& text) { p.showStatus (text, 5000); };
@@ -48,7 +49,7 @@ public:
             request.cancel = "Cancel";
             request.initialName = initial;
             request.nameField = true; // even an empty default (no chain yet) is typed over
-            p.prompt.ask (request, [action] (const juce::String& typed) {
+            p.promptBox().ask (request, [action] (const juce::String& typed) {
                 if (action != nullptr)
                     action (typed);
             });
@@ -58,7 +59,7 @@ public:
         };
         view.writeMidi = [&p] (const juce::String& what, int row) { return stepsarea::writeStepsMidi (p, what, row); };
         view.onSaveMidi = [&p] { stepsarea::exportSteps (p, juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown()); };
-        view.onWithDawChanged = [&p] { p.resized(); };
+        view.onWithDawChanged = [&p] { p.relayout(); };
         view.onKitChanged = [&p] { kitChangedNow (p, true); };
         view.onPickSound = [&p] { kitChangedNow (p, false); };
         view.onOutputMenu = [&p] (int zoneIndex) { showOutputMenu (p, zoneIndex); };
@@ -74,50 +75,46 @@ public:
     }
     void kitChanged() override { view.refreshRows(); }
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     StepsView view;
 };
 } // namespace
 
-void adoptStepsArea (TembrixPanel& panel)
+StepsView& adoptStepsArea (TembrixFrame& panel)
 {
-    panel.adoptRoom (std::make_unique<StepsRoom> (panel));
+    auto steps = std::make_unique<StepsRoom> (panel);
+    auto& view = steps->view;
+    panel.adoptRoom (std::move (steps));
     panel.adoptRoom (std::make_unique<MoveKitRoom> (panel));
-}
-
-StepsView* stepsViewOf (TembrixPanel& panel)
-{
-    if (auto* room = dynamic_cast<StepsRoom*> (&panel.room ("steps")))
-        return &room->view;
-    return nullptr;
+    return view;
 }
 
 namespace stepsarea
 {
-void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
+void askLater (TembrixFrame& panel, const juce::String& title, const juce::String& message, const juce::String& button,
                std::function<void()> action)
 {
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
-    juce::MessageManager::callAsync ([safe, title, message, button, action] {
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
+    juce::MessageManager::callAsync ([safe, &panel, title, message, button, action] {
         if (safe == nullptr)
             return;
-        safe->promptForName (title, message, button, {}, [action] (const juce::String&) {
+        panel.promptForName (title, message, button, {}, [action] (const juce::String&) {
             if (action != nullptr)
                 action();
         });
     });
 }
 
-juce::String writeStepsMidi (TembrixPanel& panel, const juce::String& what, int storeRow)
+juce::String writeStepsMidi (TembrixFrame& panel, const juce::String& what, int storeRow)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tembrix MIDI");
     return steps::writeStepsMidi (p.steps(), what, storeRow, p.live().hostTempo(), p.kit().name(), folder);
 }
 
-void exportSteps (TembrixPanel& panel, bool altHeld)
+void exportSteps (TembrixFrame& panel, bool altHeld)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const auto what = p.steps().chainLength.load() > 0 && ! altHeld ? "chain" : "pattern";
     const auto written = writeStepsMidi (panel, what, -1);
     const auto result = steps::exportStepsMidi (written, juce::File::getSpecialLocation (juce::File::userDesktopDirectory),

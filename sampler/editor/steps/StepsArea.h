@@ -13,28 +13,25 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 class StepsView;
 
-/** The steps view's room and the "move the kit" room. */
-void adoptStepsArea (TembrixPanel& panel);
-
-/** The view in the panel's "steps" room; null when the area was not adopted. */
-StepsView* stepsViewOf (TembrixPanel& panel);
+/** The steps view's room and the "move the kit" room; the view is what the frame hands out. */
+StepsView& adoptStepsArea (TembrixFrame& panel);
 
 namespace stepsarea
 {
 /** Posts a confirmation to the message thread and asks it once it arrives, while the panel
     lives; an action that is empty is skipped rather than called. */
-void askLater (TembrixPanel& panel, const juce::String& title, const juce::String& message, const juce::String& button,
+void askLater (TembrixFrame& panel, const juce::String& title, const juce::String& message, const juce::String& button,
                std::function<void()> action);
 
 /** The MIDI file of "pattern", "chain" or "row" in the temporary "Tembrix MIDI" folder, named
     after the kit: its path, or empty. */
-juce::String writeStepsMidi (TembrixPanel& panel, const juce::String& what, int storeRow);
+juce::String writeStepsMidi (TembrixFrame& panel, const juce::String& what, int storeRow);
 
 /** SAVE: the chain (when there is one and Alt is not held) or the pattern, copied to the
     desktop, with the outcome on the status line. */
-void exportSteps (TembrixPanel& panel, bool altHeld);
+void exportSteps (TembrixFrame& panel, bool altHeld);
 } // namespace stepsarea
 } // namespace qv::sampler

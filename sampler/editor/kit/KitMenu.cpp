@@ -1,7 +1,7 @@
-#include "sampler/editor/drops/KitMenu.h"
+#include "sampler/editor/kit/KitMenu.h"
 
 #include "sampler/editor/drops/PanelRefresh.h"
-#include "sampler/editor/drops/KitSaving.h"
+#include "sampler/editor/kit/KitSaving.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/UserFolders.h"
@@ -17,11 +17,11 @@ juce::String afterLastSlash (const juce::String& s) { return s.containsChar ('/'
 
 } // namespace
 
-KitMenu::KitMenu (TembrixPanel& p, KitSaving& s) : panel (p), saving (s) {}
+KitMenu::KitMenu (TembrixFrame& p, KitSaving& s) : panel (p), saving (s) {}
 
 void KitMenu::build (juce::PopupMenu& menu) const
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     const bool any = hasSound (p);
     menu.addItem (pickFiles, "pick a sample or a folder...");
     menu.addItem (takeOut, "take this sound out", p.getZoneList().isValidIndex (p.getZoneList().pickedZone));
@@ -54,7 +54,7 @@ void KitMenu::show (juce::Component* anchor)
 {
     juce::PopupMenu menu;
     build (menu);
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     uikit::showToggleMenu (menu, anchor, [this, safe] (int id) {
         if (safe != nullptr)
             choose (id);
@@ -63,7 +63,7 @@ void KitMenu::show (juce::Component* anchor)
 
 void KitMenu::choose (int id)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     switch (id)
     {
         case pickFiles:
@@ -121,7 +121,7 @@ void KitMenu::choose (int id)
 juce::PopupMenu KitMenu::keptLoopsMenu() const
 {
     juce::PopupMenu menu;
-    const auto& list = panel.processor.getZoneList();
+    const auto& list = panel.processor().getZoneList();
     const auto& zones = list.zones();
     for (size_t i = 0; i < zones.size(); ++i)
     {
@@ -141,7 +141,7 @@ juce::PopupMenu KitMenu::keptLoopsMenu() const
 
 void KitMenu::showKeptLoops (juce::Component* anchor)
 {
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     uikit::showMenu (keptLoopsMenu(), anchor, [this, safe] (int id) {
         if (safe != nullptr)
             chooseKeptLoop (id);
@@ -150,9 +150,9 @@ void KitMenu::showKeptLoops (juce::Component* anchor)
 
 void KitMenu::chooseKeptLoop (int id)
 {
-    if (id <= 0 || ! panel.processor.getZoneList().isValidIndex (id - 1))
+    if (id <= 0 || ! panel.processor().getZoneList().isValidIndex (id - 1))
         return;
-    panel.processor.kit().list().pickedZone = id - 1;
+    panel.processor().kit().list().pickedZone = id - 1;
     refreshZoneControls (panel);
 }
 } // namespace qv::sampler

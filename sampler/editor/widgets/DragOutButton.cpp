@@ -1,4 +1,4 @@
-#include "sampler/editor/drops/DragOutButton.h"
+#include "sampler/editor/widgets/DragOutButton.h"
 
 namespace qv::sampler
 {

@@ -11,12 +11,12 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class KitSaving
 {
 public:
-    explicit KitSaving (TembrixPanel& panel);
+    explicit KitSaving (TembrixFrame& panel);
 
     /** The folder the prompt starts in, among the group folders offered. */
     juce::String startFolder (const juce::StringArray& offered) const;
@@ -31,6 +31,6 @@ public:
 private:
     void afterSave();
 
-    TembrixPanel& panel;
+    TembrixFrame& panel;
 };
 } // namespace qv::sampler

@@ -1,4 +1,4 @@
-#include "sampler/editor/kit/WordRow.h"
+#include "sampler/editor/widgets/WordRow.h"
 
 #include "sampler/editor/Palettes.h"
 #include "uikit/Fonts.h"

@@ -1,8 +1,8 @@
-#include "sampler/editor/drops/KitSaving.h"
+#include "sampler/editor/kit/KitSaving.h"
 
 #include "framework/presets/Presets.h"
 #include "framework/settings/Settings.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/PresetFiles.h"
@@ -17,11 +17,11 @@ juce::String beforeLastSlash (const juce::String& s) { return s.containsChar ('/
 constexpr const char* settingsName = "Tembrix";
 } // namespace
 
-KitSaving::KitSaving (TembrixPanel& p) : panel (p) {}
+KitSaving::KitSaving (TembrixFrame& p) : panel (p) {}
 
 juce::String KitSaving::startFolder (const juce::StringArray& offered) const
 {
-    const auto& p = panel.processor;
+    const auto& p = panel.processor();
     juce::String current;
     if (p.kit().name().containsChar ('/') && kits::isUserKit (kits::userKitsFolder(), p.kit().name()))
         current = p.kit().name().upToLastOccurrenceOf ("/", false, false);
@@ -33,9 +33,9 @@ juce::String KitSaving::startFolder (const juce::StringArray& offered) const
 
 void KitSaving::showSaveDialog()
 {
-    const auto name = afterLastSlash (panel.processor.suggestKitName());
+    const auto name = afterLastSlash (panel.processor().suggestKitName());
     const auto folders = kits::listKitGroupFolders (kits::userKitsFolder());
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     panel.promptForName ("Save", "Name it, and pick its folder. The sounds are copied in, and every setting is kept with them", "Save", name,
                          [this, safe] (const juce::String& typed) {
                              if (safe != nullptr)
@@ -54,7 +54,7 @@ void KitSaving::saveTyped (const juce::String& typed)
         writeKitFile (relName);
         return;
     }
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     panel.promptForName ("Replace kit?", "\"" + relName + "\" already exists. Replace it?", "Replace", {},
                          [this, safe, relName] (const juce::String&) {
                              if (safe != nullptr)
@@ -64,7 +64,7 @@ void KitSaving::saveTyped (const juce::String& typed)
 
 bool KitSaving::writeKitFile (const juce::String& relName)
 {
-    const bool saved = panel.processor.saveKitWithPreset (relName);
+    const bool saved = panel.processor().saveKitWithPreset (relName);
     if (saved)
     {
         settings::setLastSaveFolder (settingsName, beforeLastSlash (relName));
@@ -77,7 +77,7 @@ bool KitSaving::writeKitFile (const juce::String& relName)
         alert.title = "Couldn't save";
         alert.message = "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.";
         alert.button = "OK";
-        panel.prompt.ask (alert, nullptr);
+        panel.promptBox().ask (alert, nullptr);
     }
     afterSave();
     return saved;
@@ -85,13 +85,13 @@ bool KitSaving::writeKitFile (const juce::String& relName)
 
 void KitSaving::saveKit()
 {
-    const auto& name = panel.processor.kit().name();
+    const auto& name = panel.processor().kit().name();
     if (! kits::isUserKit (kits::userKitsFolder(), name))
     {
         showSaveDialog();
         return;
     }
-    if (panel.processor.saveKitWithPreset (name))
+    if (panel.processor().saveKitWithPreset (name))
         panel.showStatus ("saved: " + afterLastSlash (name), 3000);
     else
         panel.showStatus ("couldn't save the kit: its folder can't be written", 6000);
@@ -101,6 +101,6 @@ void KitSaving::saveKit()
 void KitSaving::afterSave()
 {
     refreshZoneControls (panel);
-    panel.resized();
+    panel.relayout();
 }
 } // namespace qv::sampler

@@ -1,13 +1,13 @@
-#include "sampler/editor/drops/TransposeMenu.h"
+#include "sampler/editor/kit/TransposeMenu.h"
 
 #include "sampler/editor/Palettes.h"
-#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler
 {
-TransposeMenu::TransposeMenu (TembrixPanel& p) : panel (p) {}
+TransposeMenu::TransposeMenu (TembrixFrame& p) : panel (p) {}
 
 juce::PopupMenu TransposeMenu::build() const
 {
@@ -16,7 +16,7 @@ juce::PopupMenu TransposeMenu::build() const
     menu.addItem (2, "down an octave");
     menu.addItem (3, "up a semitone");
     menu.addItem (4, "down a semitone");
-    const int lowest = panel.processor.lowestKitKey();
+    const int lowest = panel.processor().lowestKitKey();
     juce::PopupMenu startOn;
     for (int i = 0; i <= 120; i += 12)
     {
@@ -32,7 +32,7 @@ juce::PopupMenu TransposeMenu::build() const
 
 void TransposeMenu::show (juce::Component* anchor)
 {
-    juce::Component::SafePointer<TembrixPanel> safe (&panel);
+    juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     uikit::showMenu (build(), anchor, [this, safe] (int id) {
         if (safe != nullptr && id > 0)
             choose (id);
@@ -41,13 +41,13 @@ void TransposeMenu::show (juce::Component* anchor)
 
 void TransposeMenu::choose (int id)
 {
-    auto& p = panel.processor;
+    auto& p = panel.processor();
     static constexpr int steps[] = { 12, -12, 1, -1 };
     if (id >= 1 && id <= 4)
         p.transposeKit (steps[id - 1]);
     else if (id >= firstKey)
         p.moveKitTo (juce::jmin (id - firstKey, 127)); // says so when no sound is on the keys
     refreshZoneControls (panel);
-    panel.resized();
+    panel.relayout();
 }
 } // namespace qv::sampler

@@ -1,4 +1,4 @@
-#include "sampler/editor/drops/CogButton.h"
+#include "sampler/editor/widgets/CogButton.h"
 
 #include "sampler/editor/Palettes.h"
 

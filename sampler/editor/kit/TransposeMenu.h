@@ -11,14 +11,14 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 
 class TransposeMenu
 {
 public:
     static constexpr int firstKey = 100;
 
-    explicit TransposeMenu (TembrixPanel& panel);
+    explicit TransposeMenu (TembrixFrame& panel);
 
     juce::PopupMenu build() const;
     /** Under the "move the kit" button. */
@@ -26,6 +26,6 @@ public:
     void choose (int id);
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
 };
 } // namespace qv::sampler

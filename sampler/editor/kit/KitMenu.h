@@ -14,7 +14,7 @@
 
 namespace qv::sampler
 {
-class TembrixPanel;
+class TembrixFrame;
 class KitSaving;
 
 class KitMenu
@@ -37,7 +37,7 @@ public:
         firstKit = 100
     };
 
-    KitMenu (TembrixPanel& panel, KitSaving& saving);
+    KitMenu (TembrixFrame& panel, KitSaving& saving);
 
     /** Under anchor (the panel's kit button when null). */
     void show (juce::Component* anchor);
@@ -55,7 +55,7 @@ public:
     std::function<void()> pickSoundFiles;
 
 private:
-    TembrixPanel& panel;
+    TembrixFrame& panel;
     KitSaving& saving;
 };
 } // namespace qv::sampler

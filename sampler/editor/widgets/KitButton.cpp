@@ -1,4 +1,4 @@
-#include "sampler/editor/kit/KitButton.h"
+#include "sampler/editor/widgets/KitButton.h"
 
 #include "sampler/kits/FolderNames.h"
 #include "uikit/Fonts.h"

@@ -1,0 +1,148 @@
+#pragma once
+
+// What an area of the sampler's window may ask of the frame that owns it: the panel its rooms sit
+// in, the processor it shows, the page on show and the page change, the views the frame opens and
+// closes, the hint and status line, the prompt, the MIDI-learn menu, the looks, and the parts of
+// the other areas it talks to, each by its own type. The frame (TembrixFrame) implements it; an
+// area takes a reference to it at construction and never outlives it.
+//
+// The parts of other areas are handed out as pointers: an area made later than the one asking is
+// not there yet, and while the window comes down the rooms go one by one (a part that went reads
+// as null, never as a dangling pointer).
+//
+// Threading: message thread only.
+
+#include "presetbrowser/Prompt.h"
+#include "sampler/editor/PanelLayout.h"
+#include "sampler/editor/Room.h"
+#include "sampler/editor/StatusLine.h"
+#include "sampler/processor/TembrixProcessor.h"
+#include "uikit/Hint.h"
+#include "uikit/Look.h"
+#include "uikit/PresetPill.h"
+#include "uikit/learn/MidiLearnUI.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qv::sampler
+{
+class WaveView;
+class KeyStrip;
+class SoundPage;
+class DropsArea;
+class DropArea;
+class ChordsPage;
+class StepsView;
+class OutputsRoom;
+
+class TembrixFrame
+{
+public:
+    virtual ~TembrixFrame() = default;
+
+    //==============================================================================
+    // The panel.
+    /** Where the rooms and the frame's own controls live, and what the areas repaint. */
+    virtual juce::Component& frameComponent() = 0;
+    virtual TembrixProcessor& processor() const = 0;
+    /** Every room and the frame's rows placed again for the state as it now is. */
+    virtual void relayout() = 0;
+    virtual const uikit::Look& frameLook() const = 0;
+    /** The colour of lit buttons and the current section's underline. */
+    virtual juce::Colour onColour() const = 0;
+    /** The pill look for the pills below parent, the plain look for the switches that ask for it. */
+    virtual void applyPlainLook (juce::Component& parent) = 0;
+    /** Where the text of the first tab shown begins: pages align their first column with it. */
+    virtual int firstTabTextX() const = 0;
+    /** Where the left group of the row over the wave ends, as last laid out. */
+    virtual int buttonRowLeftEnd() const = 0;
+    /** Where "follow" stands in the row over the wave (empty before the row was laid out). */
+    virtual juce::Rectangle<int> followBounds() const = 0;
+
+    //==============================================================================
+    // Pages and views.
+    virtual void showPage (const PageId& page) = 0;
+    virtual const juce::String& section() const = 0;
+    virtual const juce::String& tab() const = 0;
+    virtual bool presetsShown() const = 0;
+    virtual void showPresets (bool open) = 0;
+    virtual bool stepsShown() const = 0;
+    virtual void showStepsView (bool open) = 0;
+    virtual void setAllControls (bool on) = 0;
+    /** Whether the wave zooms to the start and end of the picked sound. */
+    virtual bool autoZoomOn() const = 0;
+    /** The browse area shows the home list in place of the kit list. */
+    virtual bool homeListShown() const = 0;
+    virtual void setHomeListShown (bool shown) = 0;
+    /** The record area's guides, which take the place of the page while open. */
+    virtual bool sideChainGuideShown() const = 0;
+    virtual void setSideChainGuideShown (bool open) = 0;
+    virtual bool outputsGuideShown() const = 0;
+    virtual void setOutputsGuideShown (bool open) = 0;
+
+    //==============================================================================
+    // Hint, status line, prompts and menus.
+    virtual void showStatus (const juce::String& text, int durationMs) = 0;
+    virtual const StatusLine& statusLine() const = 0;
+    /** The hint under the mouse, as the frame's tick last found it. */
+    virtual const uikit::Hint& hintUnderMouse() const = 0;
+    /** Every dialog of the window: a box inside it, answered later (see TembrixFrame). */
+    virtual void promptForName (const juce::String& title, const juce::String& message, const juce::String& button,
+                                const juce::String& initialName, std::function<void (const juce::String&)> onOk,
+                                const juce::StringArray* folders = nullptr, const juce::String& folder = {})
+        = 0;
+    virtual presetbrowser::Prompt& promptBox() = 0;
+    /** The MIDI-learn menu's items and answers; null before the frame made it. */
+    virtual uikit::MidiLearnUI* learnMenu() const = 0;
+    virtual uikit::PresetPill& presetPillButton() = 0;
+
+    //==============================================================================
+    // Rooms.
+    /** An area's own room in place of the empty one of that name; false for an unknown name. */
+    virtual bool adoptRoom (std::unique_ptr<Room> room) = 0;
+    virtual const juce::OwnedArray<Room>& allRooms() const = 0;
+
+    //==============================================================================
+    // The parts of the areas that other areas talk to (null while a part is not there).
+    virtual WaveView* waveView() const = 0;
+    virtual KeyStrip* keyStrip() const = 0;
+    virtual SoundPage* soundPage() const = 0;
+    virtual DropsArea* dropsArea() const = 0;
+    virtual DropArea* dropArea() const = 0;
+    virtual ChordsPage* chordsPage() const = 0;
+    virtual StepsView* stepsView() const = 0;
+    virtual OutputsRoom* outputsRoom() const = 0;
+
+    //==============================================================================
+    // What the areas add to the frame's own behaviour.
+    /** What the rooms do with a drop none of their children takes: the first hook that wants the
+        description gets it (the MOVE page's source dots dropped on a knob). */
+    struct DropHook
+    {
+        std::function<bool (const juce::var& description)> wants;
+        /** The drop and the room it landed in (the details' position is the room's). */
+        std::function<void (const juce::DragAndDropTarget::SourceDetails&, juce::Component& room)> dropped;
+    };
+    virtual void addDropHook (DropHook hook) = 0;
+    virtual const std::vector<DropHook>& dropHooks() const = 0;
+
+    /** Which right clicks the MIDI-learn overlay leaves to the panel's own menus. */
+    virtual void setRightClickOwner (std::function<bool (juce::Component*)> handles) = 0;
+
+    /** The preset overlay's part of the frame (presets/PresetArea.h): it keeps the preset pill's
+        texts, follows the overlay's opening and closing, and has a hint line of its own across
+        the panel's foot while it is open. Unset: the frame's own. */
+    struct PresetHooks
+    {
+        std::function<void()> nameChanged;
+        std::function<void (bool open)> shown;
+        juce::Rectangle<int> hintBox;
+        std::function<uikit::Hint()> hint;
+    };
+    virtual void setPresetHooks (PresetHooks hooks) = 0;
+};
+} // namespace qv::sampler
