@@ -43,7 +43,7 @@ void TembrixPanel::openQuickPage (const juce::String& caption)
     {
         recordOpen = true;
         sideChainGuideOpen = stepsOpen = false;
-        processor.prepareTakeBuffers();
+        processor.preview().prepareTakeBuffers();
         if (presetsOpen)
             showPresets (false);
         resized();
@@ -88,7 +88,7 @@ void TembrixPanel::showRecordView (bool open)
     if (open)
     {
         stepsOpen = false;
-        processor.prepareTakeBuffers();
+        processor.preview().prepareTakeBuffers();
     }
     else
         sideChainGuideOpen = false;

@@ -53,7 +53,7 @@ OwnSettings::OwnSettings (TembrixProcessor& p, juce::Component& parent)
         if (i < 0)
             return;
         // One undo step of its own.
-        processor.setZoneOverride (i, filterTypeSlot, (float) index);
+        processor.kitEdits().setZoneOverride (i, filterTypeSlot, (float) index);
         filterType.repaint();
         if (onEdited)
             onEdited();

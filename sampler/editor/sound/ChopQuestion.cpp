@@ -75,7 +75,7 @@ void ChopQuestion::chop (int32_t id)
     {
         const undo::EditScope step (&processor.history);
         processor.editZone (i, [] (Zone& z) { z.chopBy = chopquestion::hitsSlice; });
-        processor.sliceOnKeys (i);
+        processor.kitEdits().sliceOnKeys (i);
     }
     panel.showPage ("CHOP");
     panel.repaint();
