@@ -1,7 +1,7 @@
 // The processor's one entry for files and folders dropped on the sampler: an instrument file
 // alone starts its import, a single sound goes on the key, sounds whose names carry their notes
 // become one instrument (the automap), and any other set waits in the placement plan until the
-// loader has read it all, to be laid out by kind (TembrixPlacing.cpp).
+// loader has read it all, to be laid out by kind (the kit edits' placing, KitPlacing.cpp).
 //
 // Threading: message thread, under the kit's lock; the loader is asked, never waited for.
 

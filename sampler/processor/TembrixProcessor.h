@@ -192,7 +192,7 @@ public:
     bool addFileOnKey (const juce::String& path, int key);
 
     //==============================================================================
-    // Drops (TembrixDrops.cpp, TembrixPlacing.cpp; message thread).
+    // Drops (TembrixDrops.cpp; message thread; the placing of a drop is kitEdits()).
     /** Files and folders dropped on key (-1: none): an instrument file alone is imported, one
         sound goes on the key, sounds named by their notes are mapped across the keys, any other
         set is read and then laid out by kind. False when nothing in the drop could be used. */
