@@ -16,6 +16,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         GTEST_SKIP() << "the thread checks are on in a debug build only";
 
     TembrixProcessor processor;
+    processor.buildStarterKit();
     ASSERT_GE (processor.kit().list().size(), 2);
 
     struct Case
