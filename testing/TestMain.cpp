@@ -4,6 +4,7 @@
 // a program run whole (as a developer runs it by hand) then passes as it does under ctest, where
 // each test is a process of its own, and no test finds the files or folders another one left.
 
+#include "framework/shell/ThreadIds.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,12 @@ private:
     const juce::File root;
     int started = 0;
 };
+// In a debug build a method bound to a thread that is called from another fails the test that
+// made the call, wherever the call came from.
+void failWrongThread (const char* file, int line, const char* wanted)
+{
+    ADD_FAILURE_AT (file, line) << "called off the " << wanted;
+}
 } // namespace
 } // namespace qv
 
@@ -117,6 +124,7 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        qv::shell::ThreadIds::setFailureHandler (qv::failWrongThread);
         ::testing::InitGoogleTest (&argc, argv);
         ::testing::UnitTest::GetInstance()->listeners().Append (new qv::HomePerTest (juce::File (made)));
         result = RUN_ALL_TESTS();

@@ -47,7 +47,7 @@ Processor::Processor (const BusesProperties& buses, juce::AudioProcessorValueTre
 {
     order = freshOrder (parameterTree);
     if (auto* mm = juce::MessageManager::getInstanceWithoutCreating(); mm != nullptr && mm->isThisTheMessageThread())
-        messageThreadId.store (juce::Thread::getCurrentThreadId());
+        ids.noteMessageThread();
     changedCount = getParameters().size();
     // Three rows of one slot per parameter: the stamp of its last change (any notification),
     // the stamp of the last one that moved its value, and the bits of the value it moved to.
@@ -150,8 +150,7 @@ void Processor::setCurrentProgram (int index)
     restoredProgram.store (-1);
     // Known threads are asked first, lock-free: asking JUCE for the message thread takes a
     // mutex, and a test's one thread may be message and audio thread at once.
-    const auto self = juce::Thread::getCurrentThreadId();
-    const bool onMessageThread = self == messageThreadId.load (std::memory_order_relaxed);
+    const bool onMessageThread = ids.isMessageThread();
     if (ready.load() && ! onMessageThread && callerIsAudioThread())
     {
         // Only atomics here. The message thread applies the newest program queued unless a
@@ -538,7 +537,7 @@ void Processor::handleAsyncUpdate()
     const juce::ScopedLock hold (callbackLock);
     if (closed.load() || ! ready.load())
         return;
-    messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    ids.noteMessageThread();
     runOwnedSteps();
     if (retellDue.exchange (false))
         retellProgram();
@@ -549,7 +548,7 @@ void Processor::timerCallback()
     const juce::ScopedLock hold (callbackLock);
     if (closed.load())
         return;
-    messageThreadId.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+    ids.noteMessageThread();
     runOwnedSteps();
     publishOwned();
 }

@@ -49,6 +49,7 @@
 
 #include "framework/params/RestoredValues.h"
 #include "framework/shell/Program.h"
+#include "framework/shell/ThreadIds.h"
 #include "framework/undo/History.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -137,6 +138,10 @@ public:
     std::atomic<bool>& darkMode() noexcept { return dark; }
     const std::atomic<bool>& darkMode() const noexcept { return dark; }
 
+    /** The audio thread of the last block and the message thread as it last ran here, for the
+        checks of the product's thread-bound methods (ThreadIds.h). */
+    const ThreadIds& threads() const noexcept { return ids; }
+
     /** uiScale as restored: a finite number clamped to 0.6 .. 2.0, else 1. */
     static float clampedScale (const juce::var& restored);
 
@@ -174,7 +179,7 @@ protected:
 
     bool callerIsAudioThread() const noexcept
     {
-        return audioThread.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId();
+        return ids.isAudioThread();
     }
 
     /** Forgets the restored program (a preset file or a swap replaced the sound). */
@@ -217,7 +222,7 @@ private:
 
     void noteAudioThread() noexcept
     {
-        audioThread.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+        ids.noteAudioThread();
         blocksBegun.fetch_add (1, std::memory_order_relaxed);
     }
 
@@ -269,8 +274,7 @@ private:
     std::atomic<int> restoredProgram { -1 };
     std::atomic<int> restores { 0 };
     std::atomic<bool> ready { false };
-    std::atomic<juce::Thread::ThreadID> audioThread { nullptr };
-    std::atomic<juce::Thread::ThreadID> messageThreadId { nullptr }; // as the message thread last ran here
+    ThreadIds ids; // the audio thread of the last block, the message thread as it last ran here
     std::atomic<int> queuedProgram { -1 };      // a host's choice made off the message thread
     std::atomic<int> queuedAtRestore { 0 };     // restores when it was queued: a later one wins
     std::atomic<bool> queuedPosted { false };   // the announcer has woken the message thread

@@ -14,6 +14,7 @@ ZoneMailbox::~ZoneMailbox()
 
 void ZoneMailbox::publish (std::unique_ptr<ZoneSnapshot> snapshot)
 {
+    QV_ASSERT_MESSAGE_THREAD (threads);
     // What comes back was never taken by the audio thread: it is ours to free.
     delete slot.exchange (snapshot.release(), std::memory_order_acq_rel);
 }
@@ -102,6 +103,7 @@ void ZoneList::capToMaximum (std::vector<Zone>& zones)
 
 void ZoneList::assignIds (std::vector<Zone>& zones)
 {
+    QV_ASSERT_MESSAGE_THREAD (threads);
     for (auto& z : zones)
     {
         if (z.id <= 0 || z.id > maxZoneId)
@@ -112,6 +114,7 @@ void ZoneList::assignIds (std::vector<Zone>& zones)
 
 void ZoneList::install (std::vector<Zone>&& zones)
 {
+    QV_ASSERT_MESSAGE_THREAD (threads);
     capToMaximum (zones);
     assignIds (zones);
     list = std::move (zones);
@@ -120,6 +123,7 @@ void ZoneList::install (std::vector<Zone>&& zones)
 
 bool ZoneList::edit (int index, const std::function<void (Zone&)>& edit)
 {
+    QV_ASSERT_MESSAGE_THREAD (threads);
     if (! isValidIndex (index))
         return false;
     if (edit)
@@ -155,6 +159,7 @@ int ZoneList::findZoneForKey (int key) const
 
 std::unique_ptr<ZoneSnapshot> ZoneList::makeSnapshot() const
 {
+    QV_ASSERT_MESSAGE_THREAD (threads);
     auto snapshot = std::make_unique<ZoneSnapshot>();
     snapshot->zones = list;
     for (auto& z : snapshot->zones)

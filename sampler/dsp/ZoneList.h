@@ -17,7 +17,11 @@
 //     freeRetired()  message thread, every timer tick: frees the retired snapshots, and with them
 //                    the last references to samples that no zone holds any more.
 // - A snapshot is never changed after it is published.
+// - The owner may give the list and the mailbox its thread ids (checkThreads): a debug build then
+//   asserts the message thread at the entry of the list's edits, ids, installs and snapshots and
+//   of publish(). Without ids (the engine's own tests) nothing is checked.
 
+#include "framework/shell/ThreadIds.h"
 #include "sampler/dsp/Zone.h"
 
 #include <array>
@@ -65,7 +69,12 @@ public:
     /** Any thread: whether a snapshot waits in the mailbox (tests, housekeeping). */
     bool hasPending() const noexcept { return slot.load (std::memory_order_acquire) != nullptr; }
 
+    /** Before any thread but the owner's uses the mailbox: the ids publish() is checked against
+        (null: none). */
+    void checkThreads (const shell::ThreadIds* ids) noexcept { threads = ids; }
+
 private:
+    const shell::ThreadIds* threads = nullptr;
     std::atomic<ZoneSnapshot*> slot { nullptr };
     // AbstractFifo keeps one slot empty, so 64 usable slots need 65.
     juce::AbstractFifo fifo { retireQueueSize + 1 };
@@ -141,8 +150,13 @@ public:
     bool layerOnAdd = false;      // set around an add to keep the sounds already on the key
     int32_t lastSpreadZoneId = 0; // the newest sound added across more than one key
 
+    /** Before any thread but the owner's uses the list: the ids its message-thread methods are
+        checked against (null: none). */
+    void checkThreads (const shell::ThreadIds* ids) noexcept { threads = ids; }
+
 private:
     std::vector<Zone> list;
+    const shell::ThreadIds* threads = nullptr;
 };
 
 /** The five built-in sounds of the starter kit: tone across 48..96, kick, snare, hat and open hat

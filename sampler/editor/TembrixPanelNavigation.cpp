@@ -42,7 +42,7 @@ void TembrixPanel::openQuickPage (const juce::String& caption)
     {
         recordOpen = true;
         sideChainGuideOpen = stepsOpen = false;
-        processorRef.prepareTakeBuffers();
+        processorRef.preview().prepareTakeBuffers();
         if (presetsOpen)
             showPresets (false);
         resized();
@@ -87,7 +87,7 @@ void TembrixPanel::showRecordView (bool open)
     if (open)
     {
         stepsOpen = false;
-        processorRef.prepareTakeBuffers();
+        processorRef.preview().prepareTakeBuffers();
     }
     else
         sideChainGuideOpen = false;

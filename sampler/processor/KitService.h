@@ -20,7 +20,11 @@
 //   timer fills from their results under lock().
 // - The workers start in the order they are declared (the loader, then the renderer) and stop
 //   in the reverse order.
+// - Given the processor's thread ids, a debug build asserts the message thread at the entry of
+//   every member that changes the kit's name, baselines, previous kit or undo texts, and (through
+//   the zone list and mailbox, ZoneList.h) of the list's edits, installs and publishes.
 
+#include "framework/shell/ThreadIds.h"
 #include "sampler/dsp/Loader.h"
 #include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/ZoneList.h"
@@ -60,6 +64,13 @@ private:
 class KitService
 {
 public:
+    /** threads: the ids the message-thread members are checked against (null: none). */
+    explicit KitService (const shell::ThreadIds* threads = nullptr) noexcept : ids (threads)
+    {
+        zoneList.checkThreads (threads);
+        zoneMailbox.checkThreads (threads);
+    }
+
     /** Guards the kit on the non-audio side; re-entrant. */
     juce::CriticalSection& lock() const noexcept { return kitLock; }
 
@@ -81,15 +92,31 @@ public:
     // The kit's name and the baselines "edited" is judged against (plain values; the name
     // alone, with no baseline taken: the processor's setKitName takes both).
     const juce::String& name() const noexcept { return kitName; }
-    void rename (const juce::String& newName) { kitName = newName; }
+    void rename (const juce::String& newName)
+    {
+        QV_ASSERT_MESSAGE_THREAD (ids);
+        kitName = newName;
+    }
     const juce::String& base() const noexcept { return kitBase; }
-    void setBase (const juce::String& text) { kitBase = text; }
+    void setBase (const juce::String& text)
+    {
+        QV_ASSERT_MESSAGE_THREAD (ids);
+        kitBase = text;
+    }
     const juce::String& stepsBase() const noexcept { return stepsBaseline; }
-    void setStepsBase (const juce::String& text) { stepsBaseline = text; }
+    void setStepsBase (const juce::String& text)
+    {
+        QV_ASSERT_MESSAGE_THREAD (ids);
+        stepsBaseline = text;
+    }
 
     /** Set while a preset loads its kit: the kit's stored settings are not applied over it. */
     bool isLoadingForPreset() const noexcept { return forPreset; }
-    void setLoadingForPreset (bool on) noexcept { forPreset = on; }
+    void setLoadingForPreset (bool on) noexcept
+    {
+        QV_ASSERT_MESSAGE_THREAD (ids);
+        forPreset = on;
+    }
 
     //==============================================================================
     // The kit an install replaced while it was edited (empty name: none).
@@ -99,13 +126,26 @@ public:
         juce::String name, base;
     };
     const juce::String& previousName() const noexcept { return previous.name; }
-    void keepPrevious (Previous kit) { previous = std::move (kit); }
+    void keepPrevious (Previous kit)
+    {
+        QV_ASSERT_MESSAGE_THREAD (ids);
+        previous = std::move (kit);
+    }
     /** The previous kit, and none from now on. */
-    Previous takePrevious() { return std::exchange (previous, {}); }
+    Previous takePrevious()
+    {
+        QV_ASSERT_MESSAGE_THREAD (ids);
+        return std::exchange (previous, {});
+    }
 
-    KitVersions& versions() noexcept { return kitVersions; }
+    KitVersions& versions() noexcept
+    {
+        QV_ASSERT_MESSAGE_THREAD (ids);
+        return kitVersions;
+    }
 
 private:
+    const shell::ThreadIds* ids;
     mutable juce::CriticalSection kitLock;
     std::map<juce::String, std::weak_ptr<Sample>> samples;
     std::map<juce::String, SamplePtr> renders;

@@ -11,8 +11,9 @@
 
 namespace qv::sampler
 {
-ModulationService::ModulationService (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree)
-    : modModel (processor, tree, policy())
+ModulationService::ModulationService (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+                                      const shell::ThreadIds* threads)
+    : modModel (processor, tree, policy()), ids (threads)
 {
     static constexpr const char* lfoIds[BlockLfos::count][7] = {
         { "lfo1shape", "lfo1sync", "lfo1div", "lfo1hz", "lfo1phase", "lfo1retrig", "lfo1fade" },
@@ -56,6 +57,7 @@ mod::Policy ModulationService::policy()
 
 bool ModulationService::copyForBlock() noexcept
 {
+    QV_ASSERT_AUDIO_THREAD (ids);
     modModel.copyLanes (lanes, lanesMark);
     modModel.copyRoutes (routes, routesMark);
     const bool anyLane = std::any_of (lanes.begin(), lanes.end(), [] (const mod::LaneData& l) { return l.on; });
@@ -81,6 +83,7 @@ void ModulationService::readLfoSettings() noexcept
 
 void ModulationService::run (double beat, bool playing, int n, double tempo, double sampleRate, EngineParams& engineParams) noexcept
 {
+    QV_ASSERT_AUDIO_THREAD (ids);
     if (! std::isfinite (beat))
         beat = 0.0;
     // Empties the offsets, then adds what each running lane makes of its macro's links.

@@ -8,12 +8,14 @@
 //   and restored there; the model guards its own data and publishes copies for the audio thread.
 // - Audio thread only: copyForBlock and run, which copy what the model publishes without
 //   waiting and fill the engine's LFO section, its per-voice routes and the whole-parameter
-//   offsets (offsets()). Plain members, no allocation, no lock.
+//   offsets (offsets()). Plain members, no allocation, no lock. Given the processor's thread
+//   ids, a debug build asserts the audio thread at their entry (ThreadIds.h).
 // - Published, all atomics: the LFO values (written by run, read by the editor's views) and the
 //   mod wheel and pressure (written by the audio thread from MIDI, read by anyone).
 
 #include "framework/mod/Model.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/ThreadIds.h"
 #include "sampler/dsp/Modulation.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,7 +28,9 @@ namespace qv::sampler
 class ModulationService
 {
 public:
-    ModulationService (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree);
+    /** threads: the ids the audio-thread members are checked against (null: none). */
+    ModulationService (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
+                       const shell::ThreadIds* threads = nullptr);
 
     /** The modulation model as the sampler configures it. */
     static mod::Policy policy();
@@ -60,6 +64,7 @@ private:
     void readLfoSettings() noexcept;
 
     mod::Model modModel;
+    const shell::ThreadIds* ids;
 
     // Audio thread.
     ModOffsets modOffsets;

@@ -1,15 +1,18 @@
 #pragma once
 
 // The sampler's audition and recording: the preview player (a file heard before it becomes a
-// sound), the input recorder with the last take it wrote, and the part of a sound played on the
-// audition voice.
+// sound), the input recorder with the last take it wrote, the takes saved as files and put on
+// the keys (PreviewTakes.cpp: through the processor's kit calls, one undo step each), and the
+// part of a sound played on the audition voice.
 //
 // Threading contract:
 // - The preview and the recorder keep their own contracts (Preview.h, Recorder.h): the audio
 //   road mixes the one in and feeds the other once per block; the message thread plays, stops,
 //   arms, reads and saves.
-// - Everything else here (the last take's file and length, the take waiting to be cut, the
-//   newest sound made from a take and whether a part loops) is the message thread's alone.
+// - Everything else here (the takes, the last take's file and length, the take waiting to be
+//   cut, the newest sound made from a take and whether a part loops) is the message thread's
+//   alone. The block rate the takes are cut and written at is the processor's, set by its
+//   prepareToPlay.
 // - The preview's thread starts with this service and stops before it goes.
 
 #include "sampler/dsp/Preview.h"
@@ -21,9 +24,19 @@
 
 namespace qv::sampler
 {
+class KitService;
+class TembrixProcessor;
+
 class PreviewService
 {
 public:
+    /** owner: the kit's installs, keys, modes, undo steps and status line; kit: the sounds a
+        take joins; sampleRate: the block rate, as the processor's prepareToPlay sets it. */
+    PreviewService (TembrixProcessor& owner, KitService& kit, const double& sampleRate) noexcept
+        : processor (owner), kitService (kit), blockRate (sampleRate)
+    {
+    }
+
     /** The preview player. */
     Preview& player() noexcept { return filePreview; }
     /** Fed by the audio road once per block; armed, stopped and read on the message thread. */
@@ -53,7 +66,28 @@ public:
     bool isPartLooping() const noexcept { return looping; }
     void setPartLooping (bool loop) noexcept { looping = loop; }
 
+    //==============================================================================
+    // Takes (PreviewTakes.cpp; message thread).
+    /** Grows the take buffers to two minutes at the current rate, unless a take is under way. */
+    void prepareTakeBuffers();
+    /** The record button: stops a take (keeping it), disarms, or arms (forgetting the name of the
+        last saved take). */
+    void pressRecord();
+    /** The side-chain guide's record button: the side chain, armed without the toggle. */
+    void armSideChainTake();
+    /** A finished take trimmed, faded and written as "Take <date> <time>.wav" in the recordings
+        folder: its path, or empty (with a status line unless it was under 64 frames). A take
+        that could not be written stays in memory, finished, to be saved again. */
+    juce::String saveTake();
+    /** The saved take a sound of the kit: how 0 a beat on the next key, 1 melodic, 2 voice and
+        3 classic over the free keys above it, 4 a hidden source cut into parts once loaded.
+        Its index, or -1. One undo step. */
+    int addTakeAsSound (const juce::String& path, int how);
+
 private:
+    TembrixProcessor& processor;
+    KitService& kitService;
+    const double& blockRate;
     InputRecorder inputRecorder;
     Preview filePreview;
     juce::String takeFile;

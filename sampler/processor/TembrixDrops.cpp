@@ -1,7 +1,7 @@
 // The processor's one entry for files and folders dropped on the sampler: an instrument file
 // alone starts its import, a single sound goes on the key, sounds whose names carry their notes
 // become one instrument (the automap), and any other set waits in the placement plan until the
-// loader has read it all, to be laid out by kind (TembrixPlacing.cpp).
+// loader has read it all, to be laid out by kind (the kit edits' placing, KitPlacing.cpp).
 //
 // Threading: message thread, under the kit's lock; the loader is asked, never waited for.
 
@@ -27,7 +27,7 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
 {
     if (paths.size() == 1 && isInstrumentFile (paths[0]))
     {
-        startImport (paths[0], -1);
+        importService.startImport (paths[0], -1);
         return true;
     }
     auto drop = drops::collectDrop (paths, [this] (const juce::File& f) { return kitService.loader().canReadFile (f); });
@@ -55,19 +55,20 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
     }
 
     drops::sortByName (drop.entries);
-    dropPlan = {};
-    dropPlan.active = true;
-    dropPlan.dropped = (int) drop.entries.size();
-    dropPlan.kitName = oneFolder ? drop.lastFolderName : juce::String ("dropped sounds");
+    auto& plan = kitEditService.placementPlan();
+    plan = {};
+    plan.active = true;
+    plan.dropped = (int) drop.entries.size();
+    plan.kitName = oneFolder ? drop.lastFolderName : juce::String ("dropped sounds");
     const int kept = std::min ((int) drop.entries.size(), PlacementPlan::maxQueued);
     for (int i = 0; i < kept; ++i)
     {
         const auto& e = drop.entries[(size_t) i];
-        dropPlan.paths.push_back (e.path);
-        dropPlan.names.add (e.name);
+        plan.paths.push_back (e.path);
+        plan.names.add (e.name);
         const auto cached = kitService.sampleCache().find (e.path);
         if (auto live = cached != kitService.sampleCache().end() ? cached->second.lock() : nullptr)
-            dropPlan.loaded[e.path] = std::move (live);
+            plan.loaded[e.path] = std::move (live);
         else
             kitService.loader().request (e.path); // a path already queued or being read is not asked twice
     }

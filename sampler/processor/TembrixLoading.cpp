@@ -131,7 +131,7 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
 
 bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
 
-void TembrixProcessor::settleRoots() { settleArrivals (*this, kitService.list().zones(), songTempo()); }
+void TembrixProcessor::settleRoots() { settleArrivals (*this, kitService.list().zones(), kitEditService.songTempo()); }
 
 void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
 {
@@ -170,7 +170,7 @@ void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
         z.missing = false;
         kitService.loader().request (z.path);
     }
-    settleArrivals (*this, list, songTempo());
+    settleArrivals (*this, list, kitEditService.songTempo());
 }
 
 void TembrixProcessor::collectLoadedSamples()
@@ -182,9 +182,9 @@ void TembrixProcessor::collectLoadedSamples()
         if (result.sample != nullptr)
             kitService.sampleCache()[result.name] = result.sample;
         // The drop waiting for its files: an entry per path, once, then the latest data.
-        if (dropPlan.active && std::find (dropPlan.paths.begin(), dropPlan.paths.end(), result.name)
-                                        != dropPlan.paths.end())
-            dropPlan.loaded[result.name] = result.sample;
+        if (auto& plan = kitEditService.placementPlan();
+            plan.active && std::find (plan.paths.begin(), plan.paths.end(), result.name) != plan.paths.end())
+            plan.loaded[result.name] = result.sample;
 
         bool waited = false;
         for (auto& z : kitService.list().zones())
@@ -207,8 +207,8 @@ void TembrixProcessor::collectLoadedSamples()
         settleRoots();
         publishZones();
     }
-    if (dropPlan.isComplete())
-        placeDroppedSounds();
+    if (kitEditService.placementPlan().isComplete())
+        kitEditService.placeDroppedSounds();
 
     kitService.mailbox().freeRetired();
     for (auto it = kitService.sampleCache().begin(); it != kitService.sampleCache().end();)

@@ -26,7 +26,7 @@ TembrixProcessor::TembrixProcessor()
                         { &factoryTable().programs(), untouchedParamIds(), "Init", true, true }),
       progressionPlayer ([this] (const juce::String& id) { return parameters().getRawParameterValue (id); }),
       paramIndex (*this, parameters()),
-      modService (*this, parameters())
+      modService (*this, parameters(), &threads())
 {
     join.attachToAll();
 

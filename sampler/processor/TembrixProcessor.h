@@ -3,11 +3,16 @@
 // TembrixProcessor, the sampler as the host sees it: MIDI in, the stereo "Output" with fifteen
 // more stereo outputs ("Output 2" ... "Output 16", off until the host turns them on) and a stereo
 // "Side Chain" input (off by default), 130 parameters, ten factory programs, a 5 s tail and no
-// latency. It owns five services, each with its own threading contract: the kit (KitService.h:
-// the zone list, its loader and renderer, the caches, names, baselines and undo texts), the
-// preview and recorder (PreviewService.h), the modulation (ModulationService.h), what the
-// audio side publishes for the window (dsp/LiveService.h) and the presets (the family's
-// presets::Service over the edit guard, its hooks in TembrixPresets.cpp); and it owns the voices.
+// latency. It owns these services, each with its own threading contract: the kit (KitService.h:
+// the zone list, its loader and renderer, the caches, names, baselines and undo texts), the kit
+// edits and placing (KitEdits.h), the grooves and drum files (GrooveService.h), the preview,
+// recorder and takes (PreviewService.h), the instrument imports (ImportService.h), the
+// modulation (ModulationService.h), what the audio side publishes for the window
+// (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
+// in TembrixPresets.cpp); and it owns the voices. The services reach back through the
+// processor's kit calls (setZones, editZone, setStatus, the undo history, the modes).
+// The kit's, the kit edits' and the zone list's message-thread members, and the modulation's
+// block members, assert their thread in a debug build (framework/shell/ThreadIds.h).
 //
 // Threading contract:
 // - The kit belongs to the message thread (KitService.h states the rule): only the message
@@ -56,8 +61,10 @@
 #include "sampler/drops/Placement.h"
 #include "sampler/drops/SampleNames.h"
 #include "sampler/drops/SoundKeys.h"
-#include "sampler/import/ImportWorker.h"
 #include "sampler/processor/FactoryPresets.h"
+#include "sampler/processor/GrooveService.h"
+#include "sampler/processor/ImportService.h"
+#include "sampler/processor/KitEdits.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
@@ -84,11 +91,7 @@ public:
     ~TembrixProcessor() override;
 
     /** Shared with work posted to the message thread: alive until the destructor clears it. */
-    struct Lifeline
-    {
-        juce::CriticalSection lock;
-        bool alive = true;
-    };
+    using Lifeline = MessageLifeline;
 
     static BusesProperties busLayout();
 
@@ -129,6 +132,15 @@ public:
         preset it came from, and "your last edit") and the user's preset files. */
     presets::Service& presets() noexcept { return presetService; }
     const presets::Service& presets() const noexcept { return presetService; }
+    /** The edits of the kit's sounds and the placing of sounds on keys and outputs. */
+    KitEdits& kitEdits() noexcept { return kitEditService; }
+    const KitEdits& kitEdits() const noexcept { return kitEditService; }
+    /** The grooves and drum files put into the steps, and the grooves saved. */
+    GrooveService& grooves() noexcept { return grooveService; }
+    const GrooveService& grooves() const noexcept { return grooveService; }
+    /** The instrument imports and the preset offer of a file with several. */
+    ImportService& imports() noexcept { return importService; }
+    const ImportService& imports() const noexcept { return importService; }
 
     //==============================================================================
     // The kit (message thread).
@@ -173,31 +185,15 @@ public:
     bool addFileOnKey (const juce::String& path, int key);
 
     //==============================================================================
-    // Drops (TembrixDrops.cpp, TembrixPlacing.cpp; message thread).
+    // Drops (TembrixDrops.cpp; message thread; the placing of a drop is kitEdits()).
     /** Files and folders dropped on key (-1: none): an instrument file alone is imported, one
         sound goes on the key, sounds named by their notes are mapped across the keys, any other
         set is read and then laid out by kind. False when nothing in the drop could be used. */
     bool addDroppedFiles (const juce::StringArray& paths, int key);
     /** One undo step: the mapped instrument as the whole kit, in melodic mode. */
     void applyNameMap (const importer::NameMap& map, const juce::String& kitName);
-    /** The timer's drop-batch step, once every file of the plan is in: the kit the sounds make. */
-    void placeDroppedSounds();
-    /** One undo step: every shown sound to the output of its kind, or each key range to the next
-        extra output; how many sounds (by kind) or ranges got one. */
-    int spreadOutputs (bool byKind);
-    /** Output buses 2..16 with channels now. */
-    int countEnabledExtraOutputs() const;
     /** The pass over arrived samples: levels, tempos, loops and roots that were asked for. */
     void settleRoots();
-    /** One undo step: the root of one loaded sound found again. */
-    void refindRoot (int zoneIndex);
-    using SoundKey = soundinfo::SoundKey;
-    /** The key its name states, else its analysis's (remembered per file); none else. */
-    SoundKey keyOfZone (int zoneIndex);
-    /** The drop of several sounds waiting for its files. */
-    const PlacementPlan& placementPlan() const noexcept { return dropPlan; }
-    /** A short text about the kit a drop made ("2 kicks, 1 snare, 3 hats"). */
-    const juce::String& kitHint() const noexcept { return dropHint; }
 
     //==============================================================================
     // What the host state keeps beside the kit, and the window's kept values (message thread).
@@ -264,33 +260,10 @@ public:
     int stepRowChanges() const noexcept { return rowChanges; }
 
     //==============================================================================
-    // Drum parts put into the steps (TembrixDrumFiles.cpp, TembrixGrooves.cpp; message thread).
-    // Each change of the steps or the kit is one undo step and leaves one status message; the
-    // list and read operations report nothing. The audio thread plays on meanwhile: steps are
-    // cleared and written as whole words, so a block may hear a half-placed pattern but never a
-    // torn step.
-    /** The notes of a standard MIDI drum file as the shown pattern, each on the sound on its key
-        or else one of its General MIDI kind: how many notes were placed. */
-    int importMidiDrums (const juce::File& midiFile);
-    bool grooveExists (const juce::String& name, bool asKit) const;
-    /** The shown pattern as <grooves folder>/<name>.tbgroove; "/" in name makes subfolders. */
-    bool saveGroove (const juce::String& name);
-    /** The kit, its samples and the whole step state as the groove kit <grooves folder>/<name>. */
-    bool saveGrooveKit (const juce::String& name);
-    /** One lane per shown row with steps in the pattern (all 64 steps, past its length too). */
-    steps::Groove patternToGroove (int pattern);
-    steps::Groove grooveFromEntry (const steps::GrooveEntry& entry) const;
-    /** The groove with its own sounds: a groove kit's kit, or one sound per lane when every
-        lane's file is there; otherwise the built-in drums with the groove placed on them. */
-    bool loadGrooveWithSounds (const steps::Groove& groove);
-    /** The groove's lanes on the kit's sounds of their kinds, one lane a row: how many lanes. */
-    int placeGrooveOnSounds (const steps::Groove& groove);
-
-    //==============================================================================
-    // Presets, kits, slices, parts and key placing on disk and in the kit (message thread; the
-    // file and model work is sampler/kits, the processor side TembrixKitFiles.cpp and
-    // TembrixKitEdits.cpp). Each kit edit is one undo step; none of them shows a message but
-    // through setStatus.
+    // Presets and kits on disk and in the kit (message thread; the file and model work is
+    // sampler/kits, the processor side TembrixKitFiles.cpp; the edits of single sounds are
+    // kitEdits()). Each kit edit is one undo step; none of them shows a message but through
+    // setStatus.
     bool loadPreset (const juce::String& relName);
     bool savePreset (const juce::String& relName);
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder, bool move);
@@ -308,37 +281,6 @@ public:
     void keepAsPreviousKit();
     bool swapToPreviousKit();
 
-    int parentZoneIndex (int zone) const;
-    std::vector<double> findSlices (const Zone& zone) const;
-    int sliceOnKeys (int zone);
-    juce::MidiFile slicesMidiFile (int zone) const;
-    juce::String writeSlicesMidi (int zone) const;
-
-    int makeSoundFromTake (int zone, double from, double to);
-    int addPartAsSound (int zone, double from, double to, int key, bool replace);
-    int moveSoundKeys (int zone, int fromKey, int toKey, bool copy);
-    void setSoundTempo (int zone, float bars, float bpm);
-    void setZoneOverride (int zone, OwnSetting setting, float value);
-    void clearZoneOverride (int zone, OwnSetting setting);
-    juce::String suggestKitName() const;
-    void setZoneOutput (int zone, int output);
-
-    int pickedZoneKey() const;
-    juce::Array<int> zonesOnKey (int key) const;
-    void setZoneKeys (int zone, int keyA, int keyB);
-    void putSoundOnKey (int zone, int key);
-    void spreadSound (int zone, int lowKey, int highKey, int root);
-    void claimKeyRange (int keyA, int keyB, int keepId);
-    int setPreviewZone (const juce::String& path);
-    void dropPreviewZones();
-    /** The part from..to (fractions, either order) of a loaded sound on the audition voice, once
-        or looped; nothing for a bad index or a sound still loading. */
-    void playZonePart (int zone, double from, double to, bool loop);
-    void setPlayingPartRange (double from, double to);
-    void stopZonePart();
-
-    /** The song's tempo the kit edits measure loops against, 20..999 bpm. */
-    double songTempo() const;
     /** A sound the panel may offer to chop once its sample is in (0: none). */
     int32_t chopQuestionId() const noexcept { return chopOffer; }
     void setChopQuestionId (int32_t id) noexcept { chopOffer = id; }
@@ -353,24 +295,6 @@ public:
     chords::ProgressionPlayer& progression() noexcept { return progressionPlayer; }
 
     //==============================================================================
-    // Recording and takes (TembrixTakes.cpp; message thread, but the recorder's block call).
-    /** Grows the take buffers to two minutes at the current rate, unless a take is under way. */
-    void prepareTakeBuffers();
-    /** The record button: stops a take (keeping it), disarms, or arms (forgetting the name of the
-        last saved take). */
-    void pressRecord();
-    /** The side-chain guide's record button: the side chain, armed without the toggle. */
-    void armSideChainTake();
-    /** A finished take trimmed, faded and written as "Take <date> <time>.wav" in the recordings
-        folder: its path, or empty (with a status line unless it was under 64 frames). A take
-        that could not be written stays in memory, finished, to be saved again. */
-    juce::String saveTake();
-    /** The saved take a sound of the kit: how 0 a beat on the next key, 1 melodic, 2 voice and
-        3 classic over the free keys above it, 4 a hidden source cut into parts once loaded.
-        Its index, or -1. One undo step. */
-    int addTakeAsSound (const juce::String& path, int how);
-
-    //==============================================================================
     // The processor's timer and the stretched copies (TembrixTimer.cpp; message thread).
     midilearn::Learner& midiLearner() noexcept { return learner; }
     bool isLearnedController (int controller) const noexcept
@@ -382,20 +306,6 @@ public:
         dropped. True when it asked the renderer for a render. */
     bool syncStretchedSounds();
 
-    //==============================================================================
-    // Instrument imports (TembrixImport.cpp; message thread). The import worker reads the file
-    // and checks its samples; the record comes back through the message loop and is applied
-    // only while the processor lives.
-    /** "reading <file>", and the import queued on the worker; presetIndex -1 for none chosen. */
-    void startImport (const juce::String& path, int presetIndex);
-    /** The preset offer, the failure line or the kit built in one undo step with its summary. */
-    void applyImport (const juce::String& path, importer::ImportedInstrument&& record);
-    /** The file whose presets are offered, its presets, and a count raised with every offer. */
-    const juce::String& importOfferPath() const noexcept { return offerPath; }
-    const juce::StringArray& importOfferPresets() const noexcept { return offerPresets; }
-    int importOfferCount() const noexcept { return offerCount; }
-    /** An import is being read or checked. */
-    bool isImporting() const { return instrumentImports.isBusy(); }
 
 private:
     static juce::StringArray guardExcludedIdList();
@@ -478,15 +388,10 @@ private:
     // Message thread (and the host's calls off the audio thread, under the kit's lock).
     int statusNumber = 0;
     std::function<void (const juce::String&)> soundUsedHandler;
-    PlacementPlan dropPlan;
-    juce::String dropHint;
     bool keysShown = false, allControlsShown = false;
     int keptLastKey = 60, keptNextSoundKey = 36, keptHoveredKey = -1;
     int rowChanges = 0;
     int32_t chopOffer = 0;
-    juce::String offerPath;
-    juce::StringArray offerPresets;
-    int offerCount = 0;
     /** True only while the constructor selects program 0. */
     bool constructing = false;
     std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
@@ -498,16 +403,18 @@ private:
 
     steps::StepPlayer stepPlayer;
     chords::ProgressionPlayer progressionPlayer;
-    importer::ImportWorker instrumentImports;
 
     // The services; their workers start in this order and stop in the reverse order.
     LiveService liveService;
-    PreviewService previewService;
-    KitService kitService;
+    PreviewService previewService { *this, kitService, sampleRate };
+    KitService kitService { &threads() };
 
     midilearn::Learner learner;
     ParamIndex paramIndex;
     ModulationService modService;
+    KitEdits kitEditService { *this, kitService, engine };
+    GrooveService grooveService { *this, kitService, stepPlayer };
+    ImportService importService { *this, kitService, lifeline };
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
     struct Housekeeping : juce::Timer

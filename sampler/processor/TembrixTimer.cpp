@@ -145,7 +145,7 @@ void TembrixProcessor::cutWaitingTake()
     const int index = (int) std::distance (list.begin(), found);
     const int firstKey = juce::jlimit (0, 127, (int) found->chopKey);
     kitService.list().pickedZone = index;
-    const int parts = sliceOnKeys (index);
+    const int parts = kitEditService.sliceOnKeys (index);
     setStatus ("the take cut into " + juce::String (parts) + " parts, from " + keys::noteName (firstKey));
 }
 } // namespace qv::sampler

@@ -46,9 +46,9 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
         }
     EXPECT_EQ (slices, 16);
 
-    const int owner = p.parentZoneIndex (p.getZoneList().pickedZone);
+    const int owner = p.kitEdits().parentZoneIndex (p.getZoneList().pickedZone);
     ASSERT_GE (owner, 0);
-    const auto path = p.writeSlicesMidi (owner);
+    const auto path = p.kitEdits().writeSlicesMidi (owner);
     ASSERT_TRUE (path.isNotEmpty());
     juce::FileInputStream in { juce::File (path) };
     ASSERT_TRUE (in.openedOk());

@@ -57,9 +57,9 @@ TEST (TembrixDropsThroughHost, DrumsSpreadByKindPlayOnTheirOwnOutputs)
     {
         TembrixProcessor p;
         ASSERT_TRUE (p.addDroppedFiles (paths, -1));
-        ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.placementPlan().active; }, 60000));
+        ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.kitEdits().placementPlan().active; }, 60000));
         ASSERT_EQ (p.zones().size(), 4u);
-        EXPECT_EQ (p.spreadOutputs (true), 4);
+        EXPECT_EQ (p.kitEdits().spreadOutputs (true), 4);
         const int outputs[] = { 1, 2, 3, 3 }; // kick, snare, open hat, cymbal
         for (size_t i = 0; i < 4; ++i)
             EXPECT_EQ (p.zones()[i].out, outputs[i]) << p.zones()[i].path;

@@ -78,7 +78,7 @@ TEST_F (DrumImport, NotesLandOnTheirSixteenthsAndPlayOnTheirSoundsAtTheStepTimes
     // 480 ticks a quarter: ticks 0 and 59 are step 0, 60 and 120 are step 1. The kick notes find
     // the sound on key 36; the snare notes (38) find the snare on key 40 by their kind.
     writeMidi (file ("two steps.mid"), { { 0, 36 }, { 59, 38 }, { 60, 36 }, { 120, 38 } });
-    ASSERT_EQ (p->importMidiDrums (file ("two steps.mid")), 4);
+    ASSERT_EQ (p->grooves().importMidiDrums (file ("two steps.mid")), 4);
     EXPECT_EQ (p->statusText(), "two steps: 4 notes on your sounds");
     EXPECT_EQ (p->steps().grooveName, "two steps");
     EXPECT_EQ (p->steps().lengths[0].load(), 16);
@@ -172,7 +172,7 @@ TEST_F (DrumImport, EachNoteFindsItsKeyThenItsKindOrIsCountedWithoutASound)
         // An earlier step in the pattern must not survive the import.
         p->steps().setStep (0, p->steps().rowForSound (2, 40), 9, { 120 });
         writeMidi (file ("notes.mid"), c.notes);
-        EXPECT_EQ (p->importMidiDrums (file ("notes.mid")), c.placed);
+        EXPECT_EQ (p->grooves().importMidiDrums (file ("notes.mid")), c.placed);
         EXPECT_EQ (p->statusText(), c.status);
         EXPECT_EQ (velocityAt (c.id, c.step), c.velocity);
         EXPECT_EQ (velocityAt (2, 9), 0) << "the pattern was replaced";
@@ -183,7 +183,7 @@ TEST_F (DrumImport, EachNoteFindsItsKeyThenItsKindOrIsCountedWithoutASound)
     p->setZones ({ toneOn (40, 2, "/drums/Snare.wav", 1500.0) });
     p->steps().setStep (0, p->steps().rowForSound (2, 40), 9, { 120 });
     writeMidi (file ("kicks only.mid"), { { 0, 36 } });
-    EXPECT_EQ (p->importMidiDrums (file ("kicks only.mid")), 0);
+    EXPECT_EQ (p->grooves().importMidiDrums (file ("kicks only.mid")), 0);
     EXPECT_EQ (p->statusText(), "kicks only: 0 notes on your sounds, 1 with no sound to go on");
     EXPECT_EQ (velocityAt (2, 9), 0);
 }
@@ -213,7 +213,7 @@ TEST_F (DrumImport, FilesWithoutNotesOrThatCannotBeReadLeaveThePatternAlone)
     {
         SCOPED_TRACE (c.name);
         p->setStatus ({});
-        EXPECT_EQ (p->importMidiDrums (file (c.name)), 0);
+        EXPECT_EQ (p->grooves().importMidiDrums (file (c.name)), 0);
         EXPECT_EQ (p->statusText(), c.status);
         EXPECT_EQ (p->steps().getStep (0, row, 5).velocity, 99);
         EXPECT_EQ (p->steps().grooveName, "before");
@@ -221,7 +221,7 @@ TEST_F (DrumImport, FilesWithoutNotesOrThatCannotBeReadLeaveThePatternAlone)
 
     // A long file name is cut to 24 characters in the status line.
     writeMidi (file ("my very long drum groove file name.mid"), { { 0, 36 } });
-    p->importMidiDrums (file ("my very long drum groove file name.mid"));
+    p->grooves().importMidiDrums (file ("my very long drum groove file name.mid"));
     EXPECT_EQ (p->statusText(), "my very long drum groove: 1 notes on your sounds");
 }
 
@@ -229,7 +229,7 @@ TEST_F (DrumImport, AnImportIsOneUndoStep)
 {
     writeMidi (file ("undo.mid"), { { 0, 36 }, { 240, 36 } });
     p->history().clear();
-    ASSERT_EQ (p->importMidiDrums (file ("undo.mid")), 2);
+    ASSERT_EQ (p->grooves().importMidiDrums (file ("undo.mid")), 2);
     ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000));
     p->history().undo();
     EXPECT_EQ (velocityAt (1, 0), 0);

@@ -84,25 +84,25 @@ TEST_F (Grooves, APatternSavedAsAGrooveIsListedAndReadsBackWithItsLanes)
     putHits (2, 38, { 4, 12 });
     p->steps().lengths[0] = 16;
     p->steps().rowSwing[(size_t) rowOf (2)] = 0.6f;
-    EXPECT_FALSE (p->grooveExists ("house/late night", false));
+    EXPECT_FALSE (p->grooves().grooveExists ("house/late night", false));
     p->live().setHostTempo (97.5); // a whole tempo is kept, halves to even
 
-    ASSERT_TRUE (p->saveGroove ("house/late night"));
+    ASSERT_TRUE (p->grooves().saveGroove ("house/late night"));
     EXPECT_EQ (p->statusText(), "saved the groove late night: in GROOVE, yours");
     EXPECT_EQ (p->steps().grooveName, "late night");
     const auto file = home / "Grooves/house/late night.tbgroove";
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
-    EXPECT_TRUE (p->grooveExists ("house/late night", false));
-    EXPECT_FALSE (p->grooveExists ("house/late night", true));
-    EXPECT_TRUE (p->grooveExists ("house", true)) << "the subfolder";
+    EXPECT_TRUE (p->grooves().grooveExists ("house/late night", false));
+    EXPECT_FALSE (p->grooves().grooveExists ("house/late night", true));
+    EXPECT_TRUE (p->grooves().grooveExists ("house", true)) << "the subfolder";
 
     const auto mine = grooves::listGrooves (grooves::yours);
     ASSERT_EQ (mine.size(), 1u);
     EXPECT_EQ (mine[0].name, "late night");
     EXPECT_EQ (mine[0].group, "yours");
 
-    const auto groove = p->grooveFromEntry (mine[0]);
+    const auto groove = p->grooves().grooveFromEntry (mine[0]);
     EXPECT_EQ (groove.name, "late night");
     EXPECT_EQ (groove.bpm, 98);
     EXPECT_EQ (groove.length, 16);
@@ -132,10 +132,10 @@ TEST_F (Grooves, APatternSavedAsAGrooveIsListedAndReadsBackWithItsLanes)
 
     // An empty pattern saves nothing.
     p->steps().clearPattern (0);
-    EXPECT_FALSE (p->saveGroove ("empty"));
+    EXPECT_FALSE (p->grooves().saveGroove ("empty"));
     EXPECT_EQ (p->statusText(), "nothing to save: this pattern has no steps");
     EXPECT_FALSE ((home / "Grooves/empty.tbgroove").exists());
-    EXPECT_FALSE (p->saveGroove (" / .. / ")) << "a name that cleans to nothing";
+    EXPECT_FALSE (p->grooves().saveGroove (" / .. / ")) << "a name that cleans to nothing";
 }
 
 TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
@@ -149,15 +149,15 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     putHits (2, 42, { 2, 6 });
     p->steps().lengths[0] = 32;
 
-    ASSERT_TRUE (p->saveGrooveKit ("kits/steady"));
+    ASSERT_TRUE (p->grooves().saveGrooveKit ("kits/steady"));
     EXPECT_TRUE (p->statusText().startsWith ("saved the groove kit ")) << p->statusText();
     EXPECT_EQ (p->steps().grooveName, "steady");
-    EXPECT_TRUE (p->grooveExists ("kits/steady", true));
+    EXPECT_TRUE (p->grooves().grooveExists ("kits/steady", true));
 
     const auto mine = grooves::listGrooves (grooves::yours);
     ASSERT_EQ (mine.size(), 1u);
     EXPECT_TRUE (mine[0].isKit);
-    const auto groove = p->grooveFromEntry (mine[0]);
+    const auto groove = p->grooves().grooveFromEntry (mine[0]);
     EXPECT_EQ (groove.kitFile, home / "Grooves/kits/steady");
     EXPECT_EQ (groove.length, 32);
     ASSERT_EQ (groove.lanes.size(), 2u);
@@ -171,7 +171,7 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     // Another kit and pattern, then the groove kit with its own sounds.
     p->setZones ({ soundOn (50, 7, "/drums/Tom.wav") });
     p->steps().clearPattern (0);
-    ASSERT_TRUE (p->loadGrooveWithSounds (groove));
+    ASSERT_TRUE (p->grooves().loadGrooveWithSounds (groove));
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->zones()[0].lo, 36);
     EXPECT_EQ (hitsOf (p->zones()[0].id), (std::vector<int> { 0, 10 }));
@@ -183,7 +183,7 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     broken.name = "broken";
     broken.kitFile = home / "Grooves/broken";
     broken.kitFile.createDirectory();
-    EXPECT_FALSE (p->loadGrooveWithSounds (broken));
+    EXPECT_FALSE (p->grooves().loadGrooveWithSounds (broken));
     EXPECT_EQ (p->statusText(), "couldn't load that groove kit");
 }
 
@@ -218,7 +218,7 @@ TEST_F (Grooves, AGrooveKitsLanesTakeTheirNamesFromTheKitsSoundsOnTheKeys)
     ASSERT_TRUE (folder.createDirectory().wasOk());
     ASSERT_TRUE (kit.writeTo (folder.getChildFile ("kit.tbkit")));
 
-    const auto groove = p->grooveFromEntry ({ "hand made", "yours", folder.getFullPathName(), -1, true });
+    const auto groove = p->grooves().grooveFromEntry ({ "hand made", "yours", folder.getFullPathName(), -1, true });
     EXPECT_EQ (groove.name, "hand made");
     EXPECT_EQ (groove.file, folder);
     EXPECT_EQ (groove.kitFile, folder);
@@ -240,7 +240,7 @@ TEST_F (Grooves, AGrooveKitsLanesTakeTheirNamesFromTheKitsSoundsOnTheKeys)
 
     // A folder whose kit file does not parse gives a groove without lanes.
     ASSERT_TRUE (folder.getChildFile ("kit.tbkit").replaceWithText ("<KIT><ZONE"));
-    const auto broken = p->grooveFromEntry ({ "hand made", "yours", folder.getFullPathName(), -1, true });
+    const auto broken = p->grooves().grooveFromEntry ({ "hand made", "yours", folder.getFullPathName(), -1, true });
     EXPECT_TRUE (broken.lanes.empty());
     EXPECT_EQ (broken.kitFile, folder);
 }
@@ -261,7 +261,7 @@ TEST_F (Grooves, PuttingAGrooveIntoTheStepsIsOneUndoStep)
     steps::Groove g;
     g.name = "undo me";
     g.lanes = { lane (0, { 0, 8 }) };
-    ASSERT_EQ (p->placeGrooveOnSounds (g), 1);
+    ASSERT_EQ (p->grooves().placeGrooveOnSounds (g), 1);
     ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000));
     p->history().undo();
     EXPECT_EQ (hitsOf (1), (std::vector<int> { 3 }));
@@ -280,13 +280,13 @@ TEST_F (Grooves, PackGroovesAreListedUnderTheirPack)
     const auto listed = grooves::listGrooves (grooves::packs);
     ASSERT_EQ (listed.size(), 1u);
     EXPECT_EQ (listed[0].group, "Dusty Pack");
-    const auto read = p->grooveFromEntry (listed[0]);
+    const auto read = p->grooves().grooveFromEntry (listed[0]);
     EXPECT_EQ (read.name, "crate") << "a groove without a name takes its entry's";
     EXPECT_EQ (read.lanes.size(), 1u);
 
     const auto builtIn = grooves::listGrooves (grooves::builtIn);
     ASSERT_FALSE (builtIn.empty());
-    EXPECT_EQ (p->grooveFromEntry (builtIn[0]).name, steps::factoryGroove (0).name);
+    EXPECT_EQ (p->grooves().grooveFromEntry (builtIn[0]).name, steps::factoryGroove (0).name);
 }
 
 TEST_F (Grooves, PackGroovesNeverOpenSoundsNamedAsNetworkShares)
@@ -323,12 +323,12 @@ TEST_F (Grooves, PackGroovesNeverOpenSoundsNamedAsNetworkShares)
     EXPECT_EQ (listed[0].name, "far");
     EXPECT_TRUE (listed[1].isKit);
 
-    ASSERT_TRUE (p->loadGrooveWithSounds (p->grooveFromEntry (listed[0])));
+    ASSERT_TRUE (p->grooves().loadGrooveWithSounds (p->grooves().grooveFromEntry (listed[0])));
     for (const auto& z : p->zones())
         EXPECT_TRUE (z.path.startsWith ("starter:")) << z.path;
     EXPECT_EQ (p->statusText(), "far: 1 of 1 on your sounds");
 
-    ASSERT_TRUE (p->loadGrooveWithSounds (p->grooveFromEntry (listed[1])));
+    ASSERT_TRUE (p->grooves().loadGrooveWithSounds (p->grooves().grooveFromEntry (listed[1])));
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_TRUE (p->zones()[0].missing);
     EXPECT_FALSE (p->zones()[0].loading);
@@ -357,7 +357,7 @@ TEST_F (Grooves, LanesArePlacedOnTheFirstFreeSoundOfTheirKind)
         steps::Groove g;
         g.name = "beat";
         g.lanes = c.lanes;
-        EXPECT_EQ (p->placeGrooveOnSounds (g), c.placed);
+        EXPECT_EQ (p->grooves().placeGrooveOnSounds (g), c.placed);
         EXPECT_EQ (p->statusText(), c.status);
         EXPECT_EQ (p->steps().grooveName, "beat");
         std::vector<int> kicks;
@@ -392,7 +392,7 @@ TEST_F (Grooves, LengthsAndSwingsAreTakenWithinTheirRanges)
         g.length = c.length;
         g.swing = c.swing;
         g.lanes.push_back (lane (0, { 0, 6 }, -1, {}, c.laneSwing));
-        ASSERT_EQ (p->placeGrooveOnSounds (g), 1);
+        ASSERT_EQ (p->grooves().placeGrooveOnSounds (g), 1);
         EXPECT_EQ (p->steps().lengths[0].load(), c.lengthAfter);
         EXPECT_FLOAT_EQ (p->steps().swing.load(), c.swingAfter);
         EXPECT_FLOAT_EQ (p->steps().rowSwing[(size_t) rowOf (1)].load(), c.rowSwingAfter);
@@ -411,7 +411,7 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
     g.name = "own sounds";
     g.lanes = { lane (0, { 0, 8 }, 36, kick.getFullPathName()), lane (2, { 2, 6 }, 42, hat.getFullPathName()),
                 lane (3, { 14 }, 46, hat.getFullPathName()), lane (0, { 4 }, 36, kick.getFullPathName()) };
-    ASSERT_TRUE (p->loadGrooveWithSounds (g));
+    ASSERT_TRUE (p->grooves().loadGrooveWithSounds (g));
     EXPECT_EQ (p->statusText(), "own sounds: the pattern and its sounds");
     ASSERT_EQ (p->zones().size(), 3u) << "one sound a key";
     const struct
@@ -448,7 +448,7 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
         steps::Groove bad;
         bad.name = "far";
         bad.lanes = { lane (0, { 0 }, 36, kick.getFullPathName()), lane (1, { 4 }, 38, path) };
-        ASSERT_TRUE (p->loadGrooveWithSounds (bad));
+        ASSERT_TRUE (p->grooves().loadGrooveWithSounds (bad));
         EXPECT_EQ (p->statusText(), "far: 2 of 2 on your sounds");
         for (const auto& z : p->zones())
         {

@@ -22,7 +22,7 @@ using formatfiles::Folder;
 
 bool waitForImport (TembrixProcessor& p)
 {
-    return qtest::pumpUntil ([&] { return (p.statusText().startsWith ("imported") || p.statusText().startsWith ("couldn't")) && ! p.isImporting(); },
+    return qtest::pumpUntil ([&] { return (p.statusText().startsWith ("imported") || p.statusText().startsWith ("couldn't")) && ! p.imports().isImporting(); },
                              60000);
 }
 
@@ -75,7 +75,7 @@ TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
         const auto file = c.make (folder);
         auto p = gtest::prepared();
         p->setPlain ("mode", 0.0f);
-        p->startImport (file.getFullPathName(), -1);
+        p->imports().startImport (file.getFullPathName(), -1);
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
         EXPECT_EQ (p->statusText(), "imported 13 notes");
         EXPECT_EQ (p->kit().name(), "Tone");
@@ -110,7 +110,7 @@ TEST (TembrixImportFormats, AnSfzRegionLoopsAsItsSampleStoresAndAHeldNoteOutlast
         importfiles::tone (folder, "tones/short.wav", formatfiles::toneHz, formatfiles::root, 0.5);
         const auto file = importfiles::text (folder, "Short.sfz", juce::String ("<region> sample=tones/short.wav lokey=60 hikey=72") + c.opcodes);
         auto p = gtest::prepared();
-        p->startImport (file.getFullPathName(), -1);
+        p->imports().startImport (file.getFullPathName(), -1);
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
         ASSERT_EQ (p->zones().size(), 1u) << p->statusText();
         EXPECT_EQ (p->zones()[0].root, formatfiles::root); // the sample's own root
@@ -142,7 +142,7 @@ TEST (TembrixImportFormats, APadProgramPlaysAsBeatsAndAKeygroupProgramMelodicall
         const auto file = formatfiles::mpcProgram (folder, pads);
         auto p = gtest::prepared();
         p->setPlain ("mode", pads ? 1.0f : 0.0f);
-        p->startImport (file.getFullPathName(), -1);
+        p->imports().startImport (file.getFullPathName(), -1);
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
         EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), pads ? 0 : 1);
         ASSERT_EQ (p->zones().size(), 1u);
@@ -156,7 +156,7 @@ TEST (TembrixImportFormats, ADamagedFileSaysWhyAndTheKitStays)
     Folder folder;
     const auto good = formatfiles::decentSampler (folder);
     auto p = gtest::prepared();
-    p->startImport (good.getFullPathName(), -1);
+    p->imports().startImport (good.getFullPathName(), -1);
     ASSERT_TRUE (waitForImport (*p)) << p->statusText();
     ASSERT_EQ (p->zones().size(), 1u);
     const auto kept = p->zones()[0].path;
@@ -175,9 +175,9 @@ TEST (TembrixImportFormats, ADamagedFileSaysWhyAndTheKitStays)
     for (const auto& c : cases)
     {
         const auto file = importfiles::text (folder, c.name, c.content);
-        p->startImport (file.getFullPathName(), -1);
+        p->imports().startImport (file.getFullPathName(), -1);
         const auto status = juce::String ("couldn't read ") + c.name + ": " + c.error;
-        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText() == status && ! p->isImporting(); }, 60000)) << p->statusText();
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText() == status && ! p->imports().isImporting(); }, 60000)) << p->statusText();
         ASSERT_EQ (p->zones().size(), 1u);
         EXPECT_EQ (p->zones()[0].path, kept);
         EXPECT_EQ (p->kit().name(), "Tone");
@@ -189,7 +189,7 @@ TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
     Folder folder;
     const auto good = formatfiles::decentSampler (folder);
     auto p = gtest::prepared();
-    p->startImport (good.getFullPathName(), -1);
+    p->imports().startImport (good.getFullPathName(), -1);
     ASSERT_TRUE (waitForImport (*p)) << p->statusText();
     ASSERT_EQ (p->zones().size(), 1u);
     const auto kept = p->zones()[0].path;
@@ -234,8 +234,8 @@ TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
         const auto bomb = folder.file ("Bomb.multisample");
         ASSERT_TRUE (bomb.replaceWithData (bytes.getData(), bytes.getSize()));
         const auto before = filesThere();
-        p->startImport (bomb.getFullPathName(), -1);
-        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText().startsWith ("couldn't read Bomb") && ! p->isImporting(); }, 60000))
+        p->imports().startImport (bomb.getFullPathName(), -1);
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText().startsWith ("couldn't read Bomb") && ! p->imports().isImporting(); }, 60000))
             << p->statusText();
         EXPECT_EQ (p->statusText(), c.status);
         ASSERT_EQ (p->zones().size(), 1u);

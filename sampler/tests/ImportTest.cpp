@@ -23,7 +23,7 @@ using importfiles::Folder;
 
 bool waitForStatus (TembrixProcessor& p, const juce::String& start, int timeoutMs = 60000)
 {
-    return qtest::pumpUntil ([&] { return p.statusText().startsWith (start) && ! p.isImporting(); }, timeoutMs);
+    return qtest::pumpUntil ([&] { return p.statusText().startsWith (start) && ! p.imports().isImporting(); }, timeoutMs);
 }
 
 bool waitUntilLoaded (TembrixProcessor& p)
@@ -60,7 +60,7 @@ TEST (TembrixImport, AnSfzBecomesAPlayableKitWithItsRootsAndLoops)
     const auto sfz = pianoSfz (folder);
     auto p = gtest::prepared();
     p->setPlain ("mode", 0.0f);
-    p->startImport (sfz.getFullPathName(), -1);
+    p->imports().startImport (sfz.getFullPathName(), -1);
     EXPECT_EQ (p->statusText(), "reading Test Piano.sfz");
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 25 notes");
@@ -90,7 +90,7 @@ TEST (TembrixImport, ASavedProjectRendersTheImportedNotesThroughTheBundle)
     Folder folder;
     const auto sfz = pianoSfz (folder);
     auto p = gtest::prepared();
-    p->startImport (sfz.getFullPathName(), -1);
+    p->imports().startImport (sfz.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     juce::MemoryBlock component;
     p->getStateInformation (component);
@@ -125,7 +125,7 @@ TEST (TembrixImport, AnImportIsOneUndoStep)
     ASSERT_TRUE (qtest::settle (30000));
     p->history().clear();
     const auto before = p->kitAsText();
-    p->startImport (sfz.getFullPathName(), -1);
+    p->imports().startImport (sfz.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     ASSERT_NE (p->kitAsText(), before);
     // The step is committed a little after it ends.
@@ -157,7 +157,7 @@ TEST (TembrixImport, FailuresSayWhyAndLeaveTheKitAsItWas)
     const auto name = p->kit().name();
     for (const auto& c : cases)
     {
-        p->startImport (c.path, -1);
+        p->imports().startImport (c.path, -1);
         ASSERT_TRUE (waitForStatus (*p, "couldn't")) << c.path << ": " << p->statusText();
         EXPECT_EQ (p->statusText(), c.status);
         EXPECT_EQ (p->kitAsText(), before);
@@ -173,18 +173,18 @@ TEST (TembrixImport, AFileOfSeveralPresetsIsOfferedAndTheKitStays)
     importer::ImportedInstrument offer;
     for (int i = 0; i < 12; ++i)
         offer.presets.add ("0:" + juce::String (i) + " Strings " + juce::String (i));
-    p->applyImport ("/sounds/Strings.sf2", std::move (offer));
+    p->imports().applyImport ("/sounds/Strings.sf2", std::move (offer));
     EXPECT_EQ (p->statusText(), "12 presets in Strings.sf2: pick one");
-    EXPECT_EQ (p->importOfferCount(), 1);
-    EXPECT_EQ (p->importOfferPath(), "/sounds/Strings.sf2");
-    EXPECT_EQ (p->importOfferPresets().size(), 12);
+    EXPECT_EQ (p->imports().importOfferCount(), 1);
+    EXPECT_EQ (p->imports().importOfferPath(), "/sounds/Strings.sf2");
+    EXPECT_EQ (p->imports().importOfferPresets().size(), 12);
     EXPECT_EQ (p->kitAsText(), before);
 
     importer::ImportedInstrument one;
     one.presets.add ("0:0 Alone");
-    p->applyImport ("/sounds/Alone.sf2", std::move (one));
+    p->imports().applyImport ("/sounds/Alone.sf2", std::move (one));
     EXPECT_EQ (p->statusText(), "couldn't read Alone.sf2: none of its samples are there");
-    EXPECT_EQ (p->importOfferCount(), 1);
+    EXPECT_EQ (p->imports().importOfferCount(), 1);
 }
 
 TEST (TembrixImport, APickedSoundFontPresetPlaysItsLinkedSamplesInStereo)
@@ -204,14 +204,14 @@ TEST (TembrixImport, APickedSoundFontPresetPlaysItsLinkedSamplesInStereo)
     auto p = gtest::prepared();
     p->buildStarterKit();
     const auto before = p->kitAsText();
-    p->startImport (file.getFullPathName(), -1);
+    p->imports().startImport (file.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "3 presets")) << p->statusText();
     EXPECT_EQ (p->statusText(), "3 presets in Band.sf2: pick one");
-    EXPECT_EQ (p->importOfferCount(), 1);
-    EXPECT_EQ (p->importOfferPresets()[2], "0:0 Bell");
+    EXPECT_EQ (p->imports().importOfferCount(), 1);
+    EXPECT_EQ (p->imports().importOfferPresets()[2], "0:0 Bell");
     EXPECT_EQ (p->kitAsText(), before);
 
-    p->startImport (p->importOfferPath(), 2);
+    p->imports().startImport (p->imports().importOfferPath(), 2);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 31 notes");
     EXPECT_EQ (p->kit().name(), "Bell");
@@ -238,7 +238,7 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     a.fixedPitch = true;
     a.rrRandom = true;
     drums.regions = { a, importfiles::region (38, 38, wav) };
-    p->applyImport (folder.file ("Drums.xpm").getFullPathName(), std::move (drums));
+    p->imports().applyImport (folder.file ("Drums.xpm").getFullPathName(), std::move (drums));
     EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 0);
     EXPECT_EQ ((int) p->parameters().getRawParameterValue ("rrmode")->load(), 1);
     EXPECT_EQ (p->kit().name(), "Drums");
@@ -259,7 +259,7 @@ TEST (TembrixImport, SixHundredRegionsKeepTheFirst512)
         text << "<region> sample=t.wav key=" << (i % 100) << " seq_length=6 seq_position=" << (1 + i / 100) << "\n";
     const auto sfz = importfiles::text (folder, "many.sfz", text);
     auto p = gtest::prepared();
-    p->startImport (sfz.getFullPathName(), -1);
+    p->imports().startImport (sfz.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 100 notes; the first 512 samples kept, 88 left out");
     EXPECT_EQ (p->zones().size(), 512u);
@@ -278,7 +278,7 @@ TEST (TembrixImport, ProcessorsDestroyedDuringImportsLeaveNoThreadOrJob)
     // the count is taken after one has come and gone.
     {
         auto first = std::make_unique<TembrixProcessor>();
-        first->startImport (sfz.getFullPathName(), -1);
+        first->imports().startImport (sfz.getFullPathName(), -1);
         ASSERT_TRUE (waitForStatus (*first, "imported"));
     }
     ASSERT_TRUE (qtest::settle (30000));
@@ -287,7 +287,7 @@ TEST (TembrixImport, ProcessorsDestroyedDuringImportsLeaveNoThreadOrJob)
     {
         auto p = std::make_unique<TembrixProcessor>();
         for (int k = 0; k <= i % 3; ++k)
-            p->startImport (sfz.getFullPathName(), -1);
+            p->imports().startImport (sfz.getFullPathName(), -1);
         if (i % 2 == 1)
             qtest::pumpMessages (1); // some are gone before the worker starts, some mid-read
     }

@@ -197,7 +197,7 @@ TEST (TembrixKeyStrip, DraggingASoundMovesItAndAltCopiesIt)
     Rig rig;
     auto& s = stripOf (rig);
     auto& p = *rig.processor;
-    const auto countOn = [&p] (int key) { return p.zonesOnKey (key).size(); };
+    const auto countOn = [&p] (int key) { return p.kitEdits().zonesOnKey (key).size(); };
 
     // Released on its own key: nothing changes.
     const int version = p.getZoneList().version;

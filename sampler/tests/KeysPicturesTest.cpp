@@ -92,7 +92,7 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
             EXPECT_GT (near (image, waveArea, dark ? palette.accent : juce::Colour (0xff8a6408)), 400) << name << ": the waveform";
             if (dropped)
             {
-                EXPECT_EQ (p.zonesOnKey (62).size(), 2) << name;
+                EXPECT_EQ (p.kitEdits().zonesOnKey (62).size(), 2) << name;
                 EXPECT_FALSE (wave.prevLayerBox.isEmpty()) << name << ": the layer controls show";
                 const auto badge = strip.keyBounds (62);
                 const juce::Rectangle<int> disc (juce::roundToInt (badge.getCentreX()) - 6 + stripArea.getX(),

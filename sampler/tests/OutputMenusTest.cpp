@@ -80,7 +80,7 @@ TEST (TembrixOutputMenus, TheSoundsMenuTicksItsOutputAndSaysWhichTheHostHasOff)
         auto layout = p.getBusesLayout();
         layout.outputBuses.getReference (3) = juce::AudioChannelSet::stereo();
         ASSERT_TRUE (p.setBusesLayout (layout));
-        p.setZoneOutput (0, 3);
+        p.kitEdits().setZoneOutput (0, 3);
         const auto items = itemsOf (outputs.menus.zoneOutputMenu());
         EXPECT_EQ (items[3].text, "output 4");
         EXPECT_TRUE (items[3].ticked);
@@ -213,7 +213,7 @@ TEST (TembrixOutputMenusThroughHost, ASoundSentToAnOutputSoundsThereAndNowhereEl
             auto& p = *rig.processor;
             const auto& tone = p.zones()[0];
             key = tone.lo;
-            ASSERT_EQ (p.zonesOnKey (key).size(), 1) << "only the tone on its key";
+            ASSERT_EQ (p.kitEdits().zonesOnKey (key).size(), 1) << "only the tone on its key";
             outputsOf (rig.panel()).menus.applyZoneOutputChoice (choice, tone.id);
             ASSERT_EQ (p.zones()[0].out, choice - 1);
             p.getStateInformation (component);

@@ -55,7 +55,7 @@ bool placed (TembrixProcessor& p)
 {
     return qtest::pumpUntil ([&p] {
         const auto& zones = p.zones();
-        return ! p.placementPlan().active && p.kit().loader().isIdle()
+        return ! p.kitEdits().placementPlan().active && p.kit().loader().isIdle()
                && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
     }, 60000);
 }
@@ -372,7 +372,7 @@ TEST (TembrixPanelDrops, HostClipsOfThousandsOfRegionsOrOfOneFileTwiceArePlacedI
         EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
         RecordProperty (c.clipsWritten > 0 ? "spentOnRegions" : "spentOnTwice", spent.toStdString());
         ASSERT_TRUE (done);
-        EXPECT_FALSE (rig.processor->placementPlan().active);
+        EXPECT_FALSE (rig.processor->kitEdits().placementPlan().active);
         EXPECT_FALSE (rig.processor->statusText().startsWith ("reading")) << rig.processor->statusText();
         EXPECT_EQ (folder.file ("dropped").findChildFiles (juce::File::findFiles, true).size(), c.clipsWritten);
         EXPECT_EQ (rig.processor->zones().size(), c.zones);
@@ -504,7 +504,7 @@ TEST (TembrixPanelDrops, PromisedFilesArriveWhereTheyWereDropped)
     EXPECT_FALSE (hooks.dropFiles (screenOf ({ -500, -500 }), { wav.getFullPathName() })) << "nothing under a point off the window";
     EXPECT_TRUE (hooks.dropFiles (screenOf (overKey (rig, 40)), { wav.getFullPathName() }));
     ASSERT_TRUE (placed (*rig.processor));
-    EXPECT_EQ (rig.processor->zonesOnKey (40).size(), 1);
+    EXPECT_EQ (rig.processor->kitEdits().zonesOnKey (40).size(), 1);
 }
 } // namespace qv::sampler
 

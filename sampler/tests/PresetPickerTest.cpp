@@ -109,7 +109,7 @@ TEST (TembrixPresetPicker, ASoundFontOfThreePresetsBringsThePickerUpOnceAndThePi
     };
 
     const auto before = p.kitAsText();
-    p.startImport (file.getFullPathName(), -1);
+    p.imports().startImport (file.getFullPathName(), -1);
     ASSERT_TRUE (qtest::pumpUntil ([&] { rig.panel().tick(); return ! shown.empty(); }, 60000)) << p.statusText();
     for (int i = 0; i < 5; ++i)
         rig.panel().tick();
@@ -124,7 +124,7 @@ TEST (TembrixPresetPicker, ASoundFontOfThreePresetsBringsThePickerUpOnceAndThePi
     EXPECT_EQ (p.kitAsText(), before) << "dismissing leaves the kit";
 
     answer (3);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.statusText().startsWith ("imported") && ! p.isImporting(); }, 60000))
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.statusText().startsWith ("imported") && ! p.imports().isImporting(); }, 60000))
         << p.statusText();
     EXPECT_EQ (p.kit().name(), "Bell");
     ASSERT_FALSE (p.zones().empty());

@@ -242,7 +242,7 @@ TEST (TembrixSampleBrowser, ASoundDraggedOntoAKeyBecomesASoundOfTheKit)
     const auto description = b.getDragSourceDescription (one);
     ASSERT_EQ (description.toString(), "file:" + sounds.path ("snare.wav"));
     strip.itemDropped ({ description, &b.list, strip.keyBounds (70).getCentre().roundToInt() });
-    const auto onKey = p.zonesOnKey (70);
+    const auto onKey = p.kitEdits().zonesOnKey (70);
     EXPECT_TRUE (std::any_of (onKey.begin(), onKey.end(), [&] (int z) { return p.zones()[(size_t) z].path == sounds.path ("snare.wav"); }));
 }
 

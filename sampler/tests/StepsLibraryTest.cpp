@@ -299,7 +299,7 @@ TEST (TembrixStepsLibrary, SavingAGrooveAsksBeforeReplacingAndNamesOnlyTheLastPa
     rig.setVelocity (2, 8, 100);
     ASSERT_TRUE (confirmed != nullptr);
     confirmed();
-    const auto groove = rig.processor->grooveFromEntry ({ "late night", "yours", kits::groovesFolder().getChildFile ("house/late night.tbgroove").getFullPathName() });
+    const auto groove = rig.processor->grooves().grooveFromEntry ({ "late night", "yours", kits::groovesFolder().getChildFile ("house/late night.tbgroove").getFullPathName() });
     EXPECT_EQ (groove.lanes.size(), 3u) << "replaced with the pattern as it is now";
 
     lib.saveGrooveNamed ("   ", false);

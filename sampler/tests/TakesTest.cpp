@@ -25,11 +25,11 @@ struct Takes : ::testing::Test
     /** A take of these frames, recorded through the recorder's own calls and finished. */
     void record (const std::vector<float>& left, const std::vector<float>& right)
     {
-        p->prepareTakeBuffers();
-        p->pressRecord();
+        p->preview().prepareTakeBuffers();
+        p->preview().pressRecord();
         ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
         p->preview().recorder().process (left.data(), right.data(), (int) left.size(), -1, 0.0);
-        p->pressRecord();
+        p->preview().pressRecord();
         ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
     }
 
@@ -84,7 +84,7 @@ TEST_F (Takes, TheFileStartsJustBeforeTheSoundEndsJustAfterItAndFades)
         SCOPED_TRACE (c.what);
         const auto x = take (c.frames, c.loudFrom, c.loudTo);
         record (x, x);
-        const auto path = p->saveTake();
+        const auto path = p->preview().saveTake();
         ASSERT_TRUE (path.isNotEmpty()) << p->statusText();
         EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
         EXPECT_EQ (p->preview().lastTakeFile(), path);
@@ -132,7 +132,7 @@ TEST_F (Takes, SidesThatDifferMakeAStereoFileLookedAtEverySeventhFrame)
         auto right = left;
         right[(size_t) c.frame] += 0.00001f;
         record (left, right);
-        const auto path = p->saveTake();
+        const auto path = p->preview().saveTake();
         ASSERT_TRUE (path.isNotEmpty());
         const auto r = readBack (path);
         EXPECT_EQ (r.channels, c.channels);
@@ -150,7 +150,7 @@ TEST_F (Takes, NamesTakeTheTimeAndABracketedNumberWhenTaken)
         dir.getChildFile ("Take " + (now + juce::RelativeTime::seconds (s)).formatted ("%Y-%m-%d %H.%M.%S") + ".wav").create();
     const auto x = take (3000, 0, 3000);
     record (x, x);
-    const auto path = juce::File (p->saveTake());
+    const auto path = juce::File (p->preview().saveTake());
     EXPECT_EQ (path.getParentDirectory(), dir);
     const auto name = path.getFileName();
     EXPECT_TRUE (name.startsWith ("Take ") && name.endsWith (" (2).wav")) << name;
@@ -163,19 +163,19 @@ TEST_F (Takes, NamesTakeTheTimeAndABracketedNumberWhenTaken)
 TEST_F (Takes, RefusalsSayWhyAndAnUnwritableTakeIsKept)
 {
     // Not finished: nothing.
-    EXPECT_TRUE (p->saveTake().isEmpty());
+    EXPECT_TRUE (p->preview().saveTake().isEmpty());
     const int said = p->statusCount();
 
     // Under 64 frames: nothing, and nothing said.
     record (take (50, 0, 50), take (50, 0, 50));
-    EXPECT_TRUE (p->saveTake().isEmpty());
+    EXPECT_TRUE (p->preview().saveTake().isEmpty());
     EXPECT_EQ (p->statusCount(), said);
     EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
 
     // Silent (below 0.002 everywhere).
     std::vector<float> hush (8000, 0.0015f);
     record (hush, hush);
-    EXPECT_TRUE (p->saveTake().isEmpty());
+    EXPECT_TRUE (p->preview().saveTake().isEmpty());
     EXPECT_EQ (p->statusText(), "nothing came in: the take was silent");
     EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::idle);
 
@@ -185,13 +185,13 @@ TEST_F (Takes, RefusalsSayWhyAndAnUnwritableTakeIsKept)
     recordingsTestRoot = blocker.getChildFile ("Recordings").getFullPathName();
     const auto x = take (6000, 200, 6000);
     record (x, x);
-    EXPECT_TRUE (p->saveTake().isEmpty());
+    EXPECT_TRUE (p->preview().saveTake().isEmpty());
     EXPECT_EQ (p->statusText(), "couldn't save the take: check Recordings");
     EXPECT_EQ (p->preview().recorder().state.load(), InputRecorder::done) << "the take stays to be saved again";
     EXPECT_TRUE (p->preview().lastTakeFile().isEmpty());
 
     recordingsTestRoot = folder.file ("Later").getFullPathName();
-    const auto saved = p->saveTake();
+    const auto saved = p->preview().saveTake();
     ASSERT_TRUE (saved.isNotEmpty());
     EXPECT_EQ (readBack (saved).audio.getNumSamples(), 6000 - 104);
 }
@@ -215,7 +215,7 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
     };
     const auto x = take (24000, 0, 24000);
     record (x, x);
-    const auto path = p->saveTake();
+    const auto path = p->preview().saveTake();
     ASSERT_TRUE (path.isNotEmpty());
     for (const auto& c : cases)
     {
@@ -231,7 +231,7 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
         p->setZones (std::move (kit));
         p->setNextSoundKey (60);
         p->preview().setLastTake (path, p->preview().lastTakeSeconds());
-        const int index = p->addTakeAsSound (path, c.how);
+        const int index = p->preview().addTakeAsSound (path, c.how);
         ASSERT_EQ (index, c.blockAt72 ? 1 : 0);
         const auto& z = p->zones()[(size_t) index];
         EXPECT_EQ (z.path, path);
@@ -261,10 +261,10 @@ TEST_F (Takes, AChopTakeIsAHiddenSourceCutIntoPartsOnceLoaded)
         for (int i = 0; i < 3000; ++i)
             x[(size_t) (h * 12000 + 200 + i)] = 0.8f * (noise.nextFloat() * 2.0f - 1.0f) * (1.0f - i / 3000.0f);
     record (x, x);
-    const auto path = p->saveTake();
+    const auto path = p->preview().saveTake();
     ASSERT_TRUE (path.isNotEmpty());
     p->setNextSoundKey (48);
-    const int index = p->addTakeAsSound (path, 4);
+    const int index = p->preview().addTakeAsSound (path, 4);
     ASSERT_GE (index, 0);
     const auto id = p->zones()[(size_t) index].id;
     EXPECT_TRUE (p->zones()[(size_t) index].source) << "not on the keys";
@@ -285,22 +285,22 @@ TEST_F (Takes, AChopTakeIsAHiddenSourceCutIntoPartsOnceLoaded)
 
 TEST_F (Takes, WhatCannotBeASoundIsRefusedAndAFullKitSaysSo)
 {
-    EXPECT_EQ (p->addTakeAsSound ({}, 0), -1);
-    EXPECT_EQ (p->addTakeAsSound (folder.dir.getFullPathName(), 0), -1) << "a folder";
-    EXPECT_EQ (p->addTakeAsSound (folder.file ("gone.wav").getFullPathName(), 0), -1);
+    EXPECT_EQ (p->preview().addTakeAsSound ({}, 0), -1);
+    EXPECT_EQ (p->preview().addTakeAsSound (folder.dir.getFullPathName(), 0), -1) << "a folder";
+    EXPECT_EQ (p->preview().addTakeAsSound (folder.file ("gone.wav").getFullPathName(), 0), -1);
     const auto text = folder.file ("notes.txt");
     text.replaceWithText ("hello");
-    EXPECT_EQ (p->addTakeAsSound (text.getFullPathName(), 0), -1);
+    EXPECT_EQ (p->preview().addTakeAsSound (text.getFullPathName(), 0), -1);
     EXPECT_TRUE (p->zones().empty());
 
     const auto x = take (3000, 0, 3000);
     record (x, x);
-    const auto path = p->saveTake();
+    const auto path = p->preview().saveTake();
     std::vector<Zone> full (512);
     for (int i = 0; i < 512; ++i)
         full[(size_t) i].path = "starter:tone";
     p->setZones (std::move (full));
-    EXPECT_EQ (p->addTakeAsSound (path, 1), -1);
+    EXPECT_EQ (p->preview().addTakeAsSound (path, 1), -1);
     EXPECT_EQ (p->statusText(), "the kit is full: 512 sounds");
     EXPECT_EQ ((int) p->zones().size(), 512);
 }

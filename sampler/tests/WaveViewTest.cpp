@@ -330,7 +330,7 @@ TEST (TembrixWaveView, TheHeaderNamesTheSoundsMusicalKeyLeftOfTheLength)
         return image;
     };
     const auto am = header ("Pad Am"), fsharp = header ("Pad F#m");
-    const auto key = rig.processor->keyOfZone (0);
+    const auto key = rig.processor->kitEdits().keyOfZone (0);
     EXPECT_EQ (key.pitchClass, 6);
     EXPECT_TRUE (key.minor);
     // The label ends 112 pixels in from the right edge (no tempo box): its text differs there,

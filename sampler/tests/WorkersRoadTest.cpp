@@ -68,7 +68,7 @@ TEST (TembrixRecorderRoad, TwoBarsOfTheSideChainFromTheBarLine)
     t.startBeat = 2.5; // the next bar line is one and a half beats (36000 frames) away
     p->preview().recorder().startOnBar = true;
     p->preview().recorder().lengthBars = 2;
-    p->pressRecord();
+    p->preview().pressRecord();
     ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::armed);
     run (*p, t, 300000);
     ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
@@ -84,9 +84,9 @@ TEST (TembrixRecorderRoad, TheSideChainOffRecordsSilenceAndTheOutputCanBeTaken)
         SCOPED_TRACE ("side chain off");
         auto p = withSideChain (false);
         Transport t;
-        p->pressRecord();
+        p->preview().pressRecord();
         run (*p, t, 10240);
-        p->pressRecord();
+        p->preview().pressRecord();
         ASSERT_EQ (p->preview().recorder().state.load(), InputRecorder::done);
         ASSERT_EQ (p->preview().recorder().count.load(), 10240);
         EXPECT_EQ (qtest::peak (p->preview().recorder().takeLeft(), 10240), 0.0);
@@ -98,7 +98,7 @@ TEST (TembrixRecorderRoad, TheSideChainOffRecordsSilenceAndTheOutputCanBeTaken)
         p->setCurrentProgram (1); // the starter sounds
         Transport t;
         p->preview().recorder().recordFrom = 1;
-        p->pressRecord();
+        p->preview().pressRecord();
         std::vector<float> out;
         juce::AudioBuffer<float> buffer (2, 512);
         for (int b = 0; b < 40; ++b)
@@ -110,7 +110,7 @@ TEST (TembrixRecorderRoad, TheSideChainOffRecordsSilenceAndTheOutputCanBeTaken)
             p->processBlock (buffer, midi);
             out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
         }
-        p->pressRecord();
+        p->preview().pressRecord();
         ASSERT_EQ (p->preview().recorder().count.load(), 40 * 512);
         EXPECT_GT (qtest::peak (out), 0.05);
         const std::vector<float> took (p->preview().recorder().takeLeft(), p->preview().recorder().takeLeft() + 40 * 512);
@@ -198,7 +198,7 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
 
     p->preview().recorder().waitForSound = true;
     p->preview().recorder().lengthBars = 1;
-    p->pressRecord();
+    p->preview().pressRecord();
 
     host::rt::Counts total;
     juce::AudioBuffer<float> buffer (2, 512);
@@ -223,8 +223,8 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
             t.bpm = t.bpm == 100.0 ? 132.0 : 100.0;
         if (p->preview().recorder().state.load() == InputRecorder::done)
         {
-            takes += p->saveTake().isNotEmpty() ? 1 : 0;
-            p->pressRecord();
+            takes += p->preview().saveTake().isNotEmpty() ? 1 : 0;
+            p->preview().pressRecord();
         }
         if (b % 8 == 0)
             qtest::pumpMessages (1);

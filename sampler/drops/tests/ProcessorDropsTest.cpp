@@ -40,7 +40,7 @@ juce::StringArray pathsOf (std::initializer_list<juce::File> files)
 
 bool waitForPlacement (TembrixProcessor& p)
 {
-    return qtest::pumpUntil ([&p] { return ! p.placementPlan().active; }, 60000);
+    return qtest::pumpUntil ([&p] { return ! p.kitEdits().placementPlan().active; }, 60000);
 }
 
 Zone arrived (const juce::String& path, SamplePtr sample)
@@ -87,7 +87,7 @@ TEST (TembrixDrops, TheRoadADropTakes)
         EXPECT_EQ (p->zones()[0].path, wav.getFullPathName());
         EXPECT_EQ (p->zones()[0].lo, 40);
         EXPECT_EQ (p->chopQuestionId(), p->zones()[0].id);
-        EXPECT_FALSE (p->placementPlan().active);
+        EXPECT_FALSE (p->kitEdits().placementPlan().active);
     }
     {
         SCOPED_TRACE ("an extension is the file name's own, in any case");
@@ -126,7 +126,7 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     p->history().commit();
     const auto before = p->kitAsText();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ piano }), -1));
-    EXPECT_FALSE (p->placementPlan().active);
+    EXPECT_FALSE (p->kitEdits().placementPlan().active);
     EXPECT_EQ (p->kitMode(), PlayMode::melodic);
     EXPECT_EQ (p->kit().name(), "Grand");
     EXPECT_EQ (p->statusText(), "3 notes, 2 loudness layers, release samples");
@@ -163,10 +163,10 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     auto p = gtest::prepared();
     p->setPlain ("mode", 1.0f);
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ kit }), 50));
-    EXPECT_TRUE (p->placementPlan().active);
-    EXPECT_EQ (p->placementPlan().paths.size(), 5u);
-    EXPECT_EQ (p->placementPlan().dropped, 5);
-    EXPECT_EQ (p->placementPlan().names[3], "Kit/Snare.wav"); // folder-relative names, natural order
+    EXPECT_TRUE (p->kitEdits().placementPlan().active);
+    EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 5u);
+    EXPECT_EQ (p->kitEdits().placementPlan().dropped, 5);
+    EXPECT_EQ (p->kitEdits().placementPlan().names[3], "Kit/Snare.wav"); // folder-relative names, natural order
     EXPECT_EQ (p->statusText(), "reading 5 sounds");
     ASSERT_TRUE (waitForPlacement (*p));
 
@@ -186,7 +186,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     EXPECT_GT (leveled.gain, 10.0f);
     EXPECT_EQ (p->kitMode(), PlayMode::beats);
     EXPECT_EQ (p->kit().name(), "Kit");
-    EXPECT_EQ (p->kitHint(), "1 kick, 1 snare, 1 hat, 1 cymbal");
+    EXPECT_EQ (p->kitEdits().kitHint(), "1 kick, 1 snare, 1 hat, 1 cymbal");
     EXPECT_EQ (p->statusText(), "4 sounds on C1 to D#1, 1 unreadable");
     EXPECT_EQ (p->nextSoundKey(), 40);
     EXPECT_EQ (p->lastKey(), 36);
@@ -195,7 +195,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     p->history().commit();
     p->setPlain ("mode", 1.0f);
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ kick, folder.file ("Kit/Snare.wav") }), -1));
-    EXPECT_FALSE (p->placementPlan().active);
+    EXPECT_FALSE (p->kitEdits().placementPlan().active);
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->kit().name(), "dropped sounds");
     EXPECT_EQ (p->statusText(), "2 sounds on C1 to C#1");
@@ -214,14 +214,14 @@ TEST (TembrixDrops, ABigDropQueuesItsFirst512AndANewDropReplacesAWaitingOne)
         ASSERT_TRUE (one.copyFileTo (folder.file ("Many/s " + juce::String (i) + ".wav")));
     auto p = gtest::prepared();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ many }), -1));
-    EXPECT_EQ (p->placementPlan().paths.size(), 512u);
-    EXPECT_EQ (p->placementPlan().dropped, 600);
-    EXPECT_TRUE (p->placementPlan().paths.back().endsWith ("s 512.wav"));
+    EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);
+    EXPECT_EQ (p->kitEdits().placementPlan().dropped, 600);
+    EXPECT_TRUE (p->kitEdits().placementPlan().paths.back().endsWith ("s 512.wav"));
     EXPECT_EQ (p->statusText(), "reading 512 sounds");
 
     const auto a = hit (folder, "Other/Kick.wav"), b = hit (folder, "Other/Snare.wav");
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ a, b }), -1));
-    EXPECT_EQ (p->placementPlan().paths.size(), 2u);
+    EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 2u);
     ASSERT_TRUE (waitForPlacement (*p));
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_TRUE (p->zones()[0].path.endsWith ("Kick.wav"));
@@ -237,8 +237,8 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
     auto p = gtest::prepared();
     const auto before = p->kitAsText();
     ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ many }), -1));
-    EXPECT_EQ (p->placementPlan().dropped, drops::WalkLimits {}.maxListed);
-    EXPECT_EQ (p->placementPlan().paths.size(), 512u);
+    EXPECT_EQ (p->kitEdits().placementPlan().dropped, drops::WalkLimits {}.maxListed);
+    EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);
     ASSERT_TRUE (waitForPlacement (*p));
     EXPECT_EQ (p->statusText(), "we couldn't read any of those");
     EXPECT_EQ (p->kitAsText(), before);
@@ -326,11 +326,11 @@ TEST (TembrixDrops, OutputsByRangeAndByKind)
         return z;
     };
     p->setZones ({ on ("/d/Snare.wav", 40, 47), on ("/d/Kick.wav", 36, 36), on ("/d/Kick 2.wav", 36, 36), on ("/d/Pad.wav", 0, 127) });
-    EXPECT_EQ (p->spreadOutputs (false), 3);
+    EXPECT_EQ (p->kitEdits().spreadOutputs (false), 3);
     const int byRange[] = { 3, 2, 2, 1 };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ (p->zones()[i].out, byRange[i]) << i;
-    EXPECT_EQ (p->spreadOutputs (true), 4);
+    EXPECT_EQ (p->kitEdits().spreadOutputs (true), 4);
     const int byKind[] = { 2, 1, 1, 6 };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ (p->zones()[i].out, byKind[i]) << i;
@@ -343,17 +343,17 @@ TEST (TembrixDrops, OutputsByRangeAndByKind)
     hidden.out = 9;
     sixteen.push_back (hidden);
     p->setZones (std::move (sixteen));
-    EXPECT_EQ (p->spreadOutputs (false), 15);
+    EXPECT_EQ (p->kitEdits().spreadOutputs (false), 15);
     EXPECT_EQ (p->zones()[14].out, 15);
     EXPECT_EQ (p->zones()[15].out, 0); // the sixteenth range: the main output
     EXPECT_EQ (p->zones()[16].out, 9); // a hidden source is left alone
 
-    EXPECT_EQ (p->countEnabledExtraOutputs(), 0);
+    EXPECT_EQ (p->kitEdits().countEnabledExtraOutputs(), 0);
     auto layout = p->getBusesLayout();
     layout.outputBuses.getReference (1) = juce::AudioChannelSet::stereo();
     layout.outputBuses.getReference (5) = juce::AudioChannelSet::stereo();
     ASSERT_TRUE (p->setBusesLayout (layout));
-    EXPECT_EQ (p->countEnabledExtraOutputs(), 2);
+    EXPECT_EQ (p->kitEdits().countEnabledExtraOutputs(), 2);
 }
 
 TEST (TembrixSettle, RootsAndWhatTheStatusLineSays)
@@ -450,14 +450,14 @@ TEST (TembrixSettle, KeysOfSoundsAndRootsFoundAgain)
     analysed->minor = true;
     const juce::String plainPath = "/s/pad-" + juce::String (juce::Random::getSystemRandom().nextInt()) + ".wav";
     p->setZones ({ arrived ("/s/Pad Am.wav", analysed), arrived (plainPath, analysed), arrived ("/s/none.wav", toneSample (0.5, 0.5f)) });
-    EXPECT_EQ (p->keyOfZone (0), (soundinfo::SoundKey { 9, true, true }));
-    EXPECT_EQ (p->keyOfZone (1), (soundinfo::SoundKey { 4, true, false }));
+    EXPECT_EQ (p->kitEdits().keyOfZone (0), (soundinfo::SoundKey { 9, true, true }));
+    EXPECT_EQ (p->kitEdits().keyOfZone (1), (soundinfo::SoundKey { 4, true, false }));
     EXPECT_EQ (soundinfo::keyOfFile (plainPath), (soundinfo::SoundKey { 4, true, false })); // remembered for the browsers
-    EXPECT_EQ (p->keyOfZone (2).pitchClass, -1);
-    EXPECT_EQ (p->keyOfZone (7).pitchClass, -1);
+    EXPECT_EQ (p->kitEdits().keyOfZone (2).pitchClass, -1);
+    EXPECT_EQ (p->kitEdits().keyOfZone (7).pitchClass, -1);
 
     EXPECT_EQ (p->zones()[1].root, 60);
-    p->refindRoot (1);
+    p->kitEdits().refindRoot (1);
     EXPECT_EQ (p->zones()[1].root, 57);
     EXPECT_NEAR (p->zones()[1].cents, -20.0f, 0.01f);
     EXPECT_EQ (p->statusText(), "found A2: " + p->zones()[1].getDisplayName() + " plays in tune across the keys");

@@ -68,7 +68,7 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
             placePicked();
     };
     home.onLoadInstrument = [this] (const juce::File& f) {
-        panel.processor().startImport (f.getFullPathName(), -1);
+        panel.processor().imports().startImport (f.getFullPathName(), -1);
         tellRooms();
     };
     browser.setComponentID ("samples");
@@ -77,9 +77,9 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
     browser.onNextKey = [this] { placePicked(); };
     browser.onPlayPicked = [this] {
         auto& pr = panel.processor();
-        pr.playZonePart (pr.getZoneList().pickedZone, 0.0, 1.0, false);
+        pr.kitEdits().playZonePart (pr.getZoneList().pickedZone, 0.0, 1.0, false);
     };
-    browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor().startImport (f.getFullPathName(), -1); };
+    browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor().imports().startImport (f.getFullPathName(), -1); };
 
     // The sounds the user puts into the kit become the recent sounds of both browsers.
     proc.setSoundUsed ([] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); });
@@ -284,7 +284,7 @@ void BrowseRoom::setBrowseOpen (bool open)
         // What was put on the keys only to listen to leaves with the browser.
         auto& p = panel.processor();
         drops.stopPlacing();
-        p.dropPreviewZones();
+        p.kitEdits().dropPreviewZones();
         p.preview().player().stop();
         tellRooms();
     }
@@ -316,7 +316,7 @@ void BrowseRoom::loadKitRow (const HomeList::Row& row)
 
 bool BrowseRoom::pickFile (const juce::String& path)
 {
-    if (panel.processor().setPreviewZone (path) < 0)
+    if (panel.processor().kitEdits().setPreviewZone (path) < 0)
         return false;
     if (auto* wave = panel.waveView())
         wave->resetZoom();
@@ -330,7 +330,7 @@ void BrowseRoom::placePicked()
     const int zone = p.getZoneList().pickedZone;
     if (! p.getZoneList().isValidIndex (zone))
         return;
-    p.putSoundOnKey (zone, p.findFreeKey (p.nextSoundKey()));
+    p.kitEdits().putSoundOnKey (zone, p.findFreeKey (p.nextSoundKey()));
     tellRooms();
 }
 

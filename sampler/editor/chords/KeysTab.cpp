@@ -66,10 +66,10 @@ soundinfo::SoundKey ChordsPage::soundKey()
 {
     // The picked sound's key, else the first sound of the kit that has one.
     const auto& list = processor.getZoneList();
-    if (const auto key = processor.keyOfZone (list.pickedZone); key.pitchClass >= 0)
+    if (const auto key = processor.kitEdits().keyOfZone (list.pickedZone); key.pitchClass >= 0)
         return key;
     for (int i = 0; i < list.size(); ++i)
-        if (const auto key = processor.keyOfZone (i); key.pitchClass >= 0)
+        if (const auto key = processor.kitEdits().keyOfZone (i); key.pitchClass >= 0)
             return key;
     return {};
 }

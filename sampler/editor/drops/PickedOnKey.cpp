@@ -29,12 +29,12 @@ void placePickedOnKey (TembrixFrame& panel, const WaveView* wave, int key)
     int result = -1;
     if (zone.preview && whole)
     {
-        p.putSoundOnKey (picked, key);
+        p.kitEdits().putSoundOnKey (picked, key);
         result = picked;
     }
     else if (zone.sample != nullptr)
     {
-        result = p.addPartAsSound (picked, whole ? 0.0 : from, whole ? 1.0 : to, key, false);
+        result = p.kitEdits().addPartAsSound (picked, whole ? 0.0 : from, whole ? 1.0 : to, key, false);
     }
     if (result < 0)
     {
@@ -44,7 +44,7 @@ void placePickedOnKey (TembrixFrame& panel, const WaveView* wave, int key)
     list.pickedZone = result;
     p.preview().player().stop();
     const auto& made = list.zones()[(size_t) result];
-    p.playZonePart (result, made.start, made.end, false);
+    p.kitEdits().playZonePart (result, made.start, made.end, false);
     refreshZoneControls (panel);
 }
 } // namespace qv::sampler

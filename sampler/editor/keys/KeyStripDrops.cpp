@@ -27,8 +27,8 @@ void KeyStrip::moveSoundToKey (int zone, int fromKey, int toKey, bool copy)
     if (! processor.kit().list().isValidIndex (zone))
         return;
     const auto name = processor.zones()[(size_t) zone].getDisplayName();
-    const bool others = ! processor.zonesOnKey (toKey).isEmpty();
-    processor.moveSoundKeys (zone, fromKey, toKey, copy);
+    const bool others = ! processor.kitEdits().zonesOnKey (toKey).isEmpty();
+    processor.kitEdits().moveSoundKeys (zone, fromKey, toKey, copy);
     processor.setStatus ((copy ? "copied " : "moved ") + name + " to " + kitui::noteName (toKey)
                          + (others ? ": layered, both play" : ""));
     picked();
@@ -36,7 +36,7 @@ void KeyStrip::moveSoundToKey (int zone, int fromKey, int toKey, bool copy)
 
 juce::PopupMenu KeyStrip::playModeMenu (int key, juce::Array<int>& ids)
 {
-    ids = processor.zonesOnKey (key);
+    ids = processor.kitEdits().zonesOnKey (key);
     juce::PopupMenu menu;
     if (ids.isEmpty())
         return menu;
@@ -166,12 +166,12 @@ void KeyStrip::itemDropped (const SourceDetails& d)
     }
     else if (isWholePart (tokens) && list.isValidIndex (list.pickedZone) && list.zones()[(size_t) list.pickedZone].source && key >= 0)
     {
-        processor.putSoundOnKey (list.pickedZone, key);
+        processor.kitEdits().putSoundOnKey (list.pickedZone, key);
         picked();
     }
     else if (tokens.size() >= 2 && key >= 0 && list.isValidIndex (list.pickedZone))
     {
-        processor.addPartAsSound (list.pickedZone, tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), key, ! alt);
+        processor.kitEdits().addPartAsSound (list.pickedZone, tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), key, ! alt);
         picked();
     }
     askRepaint();
@@ -251,18 +251,18 @@ void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int hig
             const auto tokens = tokensOf (description);
             if (isWholePart (tokens) && list.isValidIndex (zone) && list.zones()[(size_t) zone].source)
             {
-                processor.putSoundOnKey (zone, low);
+                processor.kitEdits().putSoundOnKey (zone, low);
                 s = zone;
             }
             else if (tokens.size() >= 2 && list.isValidIndex (zone))
-                s = processor.addPartAsSound (zone, tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), low, replace);
+                s = processor.kitEdits().addPartAsSound (zone, tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), low, replace);
         }
         if (list.isValidIndex (s))
         {
             list.pickedZone = s;
-            processor.spreadSound (s, low, high, root);
+            processor.kitEdits().spreadSound (s, low, high, root);
             if (replace)
-                processor.claimKeyRange (low, high, list.zones()[(size_t) list.pickedZone].id);
+                processor.kitEdits().claimKeyRange (low, high, list.zones()[(size_t) list.pickedZone].id);
         }
     }
     picked();

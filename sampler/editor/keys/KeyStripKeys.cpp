@@ -163,7 +163,7 @@ void KeyStrip::mouseExit (const juce::MouseEvent&)
 void KeyStrip::updateHint (juce::Point<float> p)
 {
     juce::String value;
-    const auto ids = hoverKey >= 0 ? processor.zonesOnKey (hoverKey) : juce::Array<int>();
+    const auto ids = hoverKey >= 0 ? processor.kitEdits().zonesOnKey (hoverKey) : juce::Array<int>();
     if (hoverKey >= 0)
     {
         value = kitui::noteName (hoverKey);

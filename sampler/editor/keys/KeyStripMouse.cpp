@@ -45,7 +45,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isPopupMenu())
     {
-        if (const int key = keyAt (pos); key >= 0 && ! processor.zonesOnKey (key).isEmpty())
+        if (const int key = keyAt (pos); key >= 0 && ! processor.kitEdits().zonesOnKey (key).isEmpty())
             showPlayModeMenu (key);
         return;
     }
@@ -98,9 +98,9 @@ void KeyStrip::mouseDrag (const juce::MouseEvent& e)
             k = pos.x < (float) getWidth() / 2.0f ? firstNote : lastNote;
         const auto& z = list.zones()[(size_t) list.pickedZone];
         if (endDrag == 1)
-            processor.setZoneKeys (list.pickedZone, juce::jmin (z.hi, k), z.hi);
+            processor.kitEdits().setZoneKeys (list.pickedZone, juce::jmin (z.hi, k), z.hi);
         else
-            processor.setZoneKeys (list.pickedZone, z.lo, juce::jmax (k, z.lo));
+            processor.kitEdits().setZoneKeys (list.pickedZone, z.lo, juce::jmax (k, z.lo));
         picked();
         return;
     }

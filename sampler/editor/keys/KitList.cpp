@@ -70,7 +70,7 @@ void KitList::pickRow (int row)
     if (kits::autoHear() && processor.getZoneList().isValidIndex (picked))
     {
         const auto& z = processor.zones()[(size_t) picked];
-        processor.playZonePart (picked, z.start, z.end, false);
+        processor.kitEdits().playZonePart (picked, z.start, z.end, false);
     }
 }
 

@@ -53,7 +53,7 @@ bool onOverview (const WaveView& v, juce::Point<float> p)
 }
 } // namespace
 
-juce::Array<int> WaveView::layersOfPickedKey() const { return processor.zonesOnKey (processor.pickedZoneKey()); }
+juce::Array<int> WaveView::layersOfPickedKey() const { return processor.kitEdits().zonesOnKey (processor.kitEdits().pickedZoneKey()); }
 
 int WaveView::elementAt (juce::Point<float> pt) const
 {
@@ -249,7 +249,7 @@ void WaveView::mouseDown (const juce::MouseEvent& e)
     if (inWave && (d == none || d == markedPart) && e.getNumberOfClicks() == 1 && ! processor.preview().isPartLooping() && ! handCutMode())
     {
         const auto& z = *pickedSound();
-        processor.playZonePart (picked, pressPos, pressPos < z.end - 0.001 ? (double) z.end : 1.0, false);
+        processor.kitEdits().playZonePart (picked, pressPos, pressPos < z.end - 0.001 ? (double) z.end : 1.0, false);
         auditioning = true;
     }
     if (d >= startLine && d <= freezePoint)
@@ -354,9 +354,9 @@ void WaveView::startPartDrag (juce::Point<float>)
 void WaveView::stopAudition()
 {
     if (processor.preview().isPartLooping())
-        processor.stopZonePart();
+        processor.kitEdits().stopZonePart();
     else if (auditioning)
-        processor.stopZonePart();
+        processor.kitEdits().stopZonePart();
     auditioning = false;
 }
 
@@ -382,7 +382,7 @@ void WaveView::mouseUp (const juce::MouseEvent&)
         else
             processor.editZone (picked, [] (Zone& z) { std::sort (z.cuts.begin(), z.cuts.end()); });
         if ((cutOff || cutMoved) && processor.getZoneList().isValidIndex (picked) && hasSlicesOnKeys (zones, zones[(size_t) picked]))
-            processor.sliceOnKeys (picked);
+            processor.kitEdits().sliceOnKeys (picked);
         processor.history().endEdit();
         draggedCut = -1;
         cutOff = selecting = false;
@@ -404,7 +404,7 @@ void WaveView::mouseUp (const juce::MouseEvent&)
                 std::sort (z.cuts.begin(), z.cuts.end());
             });
             if (hasSlicesOnKeys (zones, zones[(size_t) picked]))
-                processor.sliceOnKeys (picked);
+                processor.kitEdits().sliceOnKeys (picked);
             repaint();
             return;
         }
@@ -433,7 +433,7 @@ void WaveView::mouseDoubleClick (const juce::MouseEvent& e)
     if (partFrom < partTo && x >= px (partFrom) && x <= px (partTo))
     {
         if (processor.preview().isPartLooping())
-            processor.stopZonePart();
+            processor.kitEdits().stopZonePart();
         else
             playPart (1);
         auditioning = false;
@@ -454,7 +454,7 @@ void WaveView::removeCut (int index)
         });
         const auto& zones = processor.zones();
         if (hasSlicesOnKeys (zones, zones[(size_t) picked]))
-            processor.sliceOnKeys (picked);
+            processor.kitEdits().sliceOnKeys (picked);
     }
     hover = none;
     updateHoverHint();
@@ -463,8 +463,8 @@ void WaveView::removeCut (int index)
 
 void WaveView::stepLayer (int step)
 {
-    const int key = processor.pickedZoneKey();
-    const auto list = processor.zonesOnKey (key);
+    const int key = processor.kitEdits().pickedZoneKey();
+    const auto list = processor.kitEdits().zonesOnKey (key);
     const int n = list.size();
     if (n < 2)
         return;
@@ -479,9 +479,9 @@ void WaveView::removeLayer()
     if (z == nullptr)
         return;
     const auto name = z->getDisplayName();
-    const int key = processor.pickedZoneKey();
+    const int key = processor.kitEdits().pickedZoneKey();
     processor.removeZone (processor.getZoneList().pickedZone);
-    if (const auto left = processor.zonesOnKey (key); ! left.isEmpty())
+    if (const auto left = processor.kitEdits().zonesOnKey (key); ! left.isEmpty())
         processor.kit().list().pickedZone = left[0];
     processor.setStatus ("took " + name + " off " + kitui::noteName (juce::jlimit (0, 127, key)));
     repaint();
@@ -493,7 +493,7 @@ void WaveView::playPart (int how)
     if (z == nullptr)
         return;
     const bool marked = partFrom < partTo;
-    processor.playZonePart (processor.getZoneList().pickedZone, marked ? partFrom : z->start, marked ? partTo : z->end, how == 1);
+    processor.kitEdits().playZonePart (processor.getZoneList().pickedZone, marked ? partFrom : z->start, marked ? partTo : z->end, how == 1);
     repaint();
 }
 
@@ -504,6 +504,6 @@ void WaveView::updatePartLoop()
     const auto* z = pickedSound();
     const bool marked = partFrom < partTo;
     const double a = marked ? partFrom : z != nullptr ? z->start : 0.0, b = marked ? partTo : z != nullptr ? z->end : 1.0;
-    processor.setPlayingPartRange (juce::jmin (a, b), juce::jmax (a, b));
+    processor.kitEdits().setPlayingPartRange (juce::jmin (a, b), juce::jmax (a, b));
 }
 } // namespace qv::sampler

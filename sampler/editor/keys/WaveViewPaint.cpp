@@ -173,7 +173,7 @@ const juce::String& WaveView::keyTextOf (const Zone& s)
     if (shownKey.id != s.id || shownKey.sample != s.sample.get() || shownKey.label != s.label || shownKey.path != s.path)
     {
         shownKey = { s.id, s.label, s.path, {}, s.sample.get() };
-        shownKey.text = soundinfo::keyLabel (processor.keyOfZone (processor.getZoneList().pickedZone), true);
+        shownKey.text = soundinfo::keyLabel (processor.kitEdits().keyOfZone (processor.getZoneList().pickedZone), true);
     }
     return shownKey.text;
 }
@@ -246,14 +246,14 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
     }
 
     // Slices while the chop controls show, else the hand-made cuts, of the sound cut from.
-    const int u = processor.parentZoneIndex (processor.getZoneList().pickedZone);
+    const int u = processor.kitEdits().parentZoneIndex (processor.getZoneList().pickedZone);
     if (processor.getZoneList().isValidIndex (u) && zones[(size_t) u].sample.get() == &sample)
     {
         const auto& parent = zones[(size_t) u];
         std::vector<double> marks;
         if (showSlices && parent.chopBy != ChopBy::byHand)
         {
-            marks = processor.findSlices (parent);
+            marks = processor.kitEdits().findSlices (parent);
             if (! marks.empty())
                 marks.erase (marks.begin());
         }
@@ -271,7 +271,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
 
     // The hovered key's other sounds on this sample.
     if (processor.hoveredKey() >= 0)
-        for (const int i : processor.zonesOnKey (processor.hoveredKey()))
+        for (const int i : processor.kitEdits().zonesOnKey (processor.hoveredKey()))
         {
             const auto& other = zones[(size_t) i];
             if (other.id == s.id || other.sample.get() != &sample)

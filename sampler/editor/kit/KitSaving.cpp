@@ -33,7 +33,7 @@ juce::String KitSaving::startFolder (const juce::StringArray& offered) const
 
 void KitSaving::showSaveDialog()
 {
-    const auto name = afterLastSlash (panel.processor().suggestKitName());
+    const auto name = afterLastSlash (panel.processor().kitEdits().suggestKitName());
     const auto folders = kits::listKitGroupFolders (kits::userKitsFolder());
     juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     panel.promptForName ("Save", "Name it, and pick its folder. The sounds are copied in, and every setting is kept with them", "Save", name,

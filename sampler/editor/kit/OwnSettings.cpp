@@ -51,7 +51,7 @@ OwnSettings::OwnSettings (TembrixProcessor& p, juce::Component& parent)
         if (i < 0)
             return;
         // One undo step of its own.
-        processor.setZoneOverride (i, OwnSetting::filterType, (float) index);
+        processor.kitEdits().setZoneOverride (i, OwnSetting::filterType, (float) index);
         filterType.repaint();
         if (onEdited)
             onEdited();

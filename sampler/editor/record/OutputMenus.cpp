@@ -90,13 +90,13 @@ void OutputMenus::applySpreadChoice (int choice)
             const auto& zones = p.getZoneList().zones();
             for (int i = 0; i < (int) zones.size(); ++i)
                 if (zones[(size_t) i].out != 0)
-                    p.setZoneOutput (i, 0);
+                    p.kitEdits().setZoneOutput (i, 0);
         }
         panel.showStatus ("every sound on the main output", 3000);
     }
     else if (choice == 1 || choice == 2)
     {
-        const int n = p.spreadOutputs (choice == 2);
+        const int n = p.kitEdits().spreadOutputs (choice == 2);
         panel.showStatus (juce::String (n) + " sounds on their own outputs. Turn the outputs on in your DAW", 4000);
     }
     else
@@ -125,7 +125,7 @@ void OutputMenus::applyZoneOutputChoice (int choice, int zoneId)
         return;
     {
         const undo::EditScope step (&p.history());
-        p.setZoneOutput (found, choice - 1);
+        p.kitEdits().setZoneOutput (found, choice - 1);
     }
     if (changed != nullptr)
         changed();

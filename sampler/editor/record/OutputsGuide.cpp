@@ -49,7 +49,7 @@ void OutputsGuide::visibilityChanged()
 
 void OutputsGuide::count()
 {
-    const int n = processor.countEnabledExtraOutputs();
+    const int n = processor.kitEdits().countEnabledExtraOutputs();
     if (n != enabledOutputs)
     {
         enabledOutputs = n;

@@ -8,7 +8,7 @@
 namespace qv::sampler
 {
 PresetPicker::PresetPicker (TembrixProcessor& p, juce::Component& owner)
-    : processor (p), panel (owner), seenOffers (p.importOfferCount())
+    : processor (p), panel (owner), seenOffers (p.imports().importOfferCount())
 {
     show = [this] (juce::PopupMenu menu, std::function<void (int)> done)
     {
@@ -55,16 +55,16 @@ juce::PopupMenu PresetPicker::menuFor (const juce::String& path, const juce::Str
 
 void PresetPicker::watch()
 {
-    if (processor.importOfferCount() == seenOffers)
+    if (processor.imports().importOfferCount() == seenOffers)
         return;
-    seenOffers = processor.importOfferCount();
+    seenOffers = processor.imports().importOfferCount();
     offer();
 }
 
 void PresetPicker::offer()
 {
-    const auto presets = processor.importOfferPresets();
-    const auto path = processor.importOfferPath();
+    const auto presets = processor.imports().importOfferPresets();
+    const auto path = processor.imports().importOfferPath();
     if (presets.isEmpty())
         return;
     show (menuFor (path, presets), [safe = juce::Component::SafePointer<juce::Component> (&panel), this, path] (int r)
@@ -77,6 +77,6 @@ void PresetPicker::offer()
 void PresetPicker::pick (const juce::String& path, int result)
 {
     if (result > 0)
-        processor.startImport (path, result - 1);
+        processor.imports().startImport (path, result - 1);
 }
 } // namespace qv::sampler

@@ -189,7 +189,7 @@ void RecordRoom::toggleRecording()
 void RecordRoom::useTake (int how)
 {
     const auto path = panel.processor().preview().lastTakeFile();
-    const int index = panel.processor().addTakeAsSound (path, how);
+    const int index = panel.processor().preview().addTakeAsSound (path, how);
     if (index >= 0 && how == 4)
     {
         panel.setAllControls (true);

@@ -15,7 +15,7 @@ Kept keepWaitingTake (TembrixProcessor& p)
 {
     if (p.preview().recorder().state.load() != InputRecorder::done)
         return Kept::nothing;
-    if (p.saveTake().isNotEmpty())
+    if (p.preview().saveTake().isNotEmpty())
         return Kept::saved;
     return p.preview().recorder().state.load() == InputRecorder::done ? Kept::failed : Kept::silent;
 }
@@ -23,7 +23,7 @@ Kept keepWaitingTake (TembrixProcessor& p)
 
 Kept toggle (TembrixProcessor& p)
 {
-    p.prepareTakeBuffers();
+    p.preview().prepareTakeBuffers();
     const int state = p.preview().recorder().state.load();
     if (state == InputRecorder::armed || state == InputRecorder::recording)
     {
@@ -32,7 +32,7 @@ Kept toggle (TembrixProcessor& p)
     }
     const auto kept = keepWaitingTake (p);
     if (kept != Kept::failed)
-        p.pressRecord();
+        p.preview().pressRecord();
     return kept;
 }
 
@@ -49,7 +49,7 @@ Kept recordNow (TembrixProcessor& p)
     }
     const auto kept = keepWaitingTake (p);
     if (kept != Kept::failed)
-        p.armSideChainTake();
+        p.preview().armSideChainTake();
     return kept;
 }
 
@@ -57,7 +57,7 @@ juce::String saveFinished (TembrixProcessor& p)
 {
     if (p.preview().recorder().state.load() != InputRecorder::done)
         return {};
-    return p.saveTake();
+    return p.preview().saveTake();
 }
 
 juce::String statusText (const TembrixProcessor& p)

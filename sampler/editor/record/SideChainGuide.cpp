@@ -54,7 +54,7 @@ void SideChainGuide::visibilityChanged()
     {
         heard = false;
         signalSeconds = 0.0;
-        processor.prepareTakeBuffers();
+        processor.preview().prepareTakeBuffers();
         startTimer (33);
     }
     else

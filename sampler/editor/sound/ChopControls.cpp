@@ -38,7 +38,7 @@ ChopControls::ChopControls (TembrixProcessor& p, juce::Component& parent) : proc
     };
     dragMidi.makeFile = [this] {
         const int i = soundedit::pickedParent (processor);
-        const auto path = i >= 0 ? processor.writeSlicesMidi (i) : juce::String();
+        const auto path = i >= 0 ? processor.kitEdits().writeSlicesMidi (i) : juce::String();
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     };
     dragMidi.onFailed = [this] {
@@ -81,7 +81,7 @@ void ChopControls::edited()
 int ChopControls::slice()
 {
     const int i = soundedit::pickedParent (processor);
-    const int n = i >= 0 ? processor.sliceOnKeys (i) : 0;
+    const int n = i >= 0 ? processor.kitEdits().sliceOnKeys (i) : 0;
     edited();
     return n;
 }
@@ -96,7 +96,7 @@ int ChopControls::makeSound (double from, double to)
         from = zone->start;
         to = zone->end;
     }
-    const int made = processor.makeSoundFromTake (soundedit::picked (processor), from, to);
+    const int made = processor.kitEdits().makeSoundFromTake (soundedit::picked (processor), from, to);
     edited();
     return made;
 }

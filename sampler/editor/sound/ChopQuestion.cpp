@@ -70,7 +70,7 @@ void ChopQuestion::chop (int32_t id)
     {
         const undo::EditScope step (&processor.history());
         processor.editZone (i, [] (Zone& z) { z.chopBy = ChopBy::hits; });
-        processor.sliceOnKeys (i);
+        processor.kitEdits().sliceOnKeys (i);
     }
     panel.showPage (pageids::chop);
     panel.frameComponent().repaint();

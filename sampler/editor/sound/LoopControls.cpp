@@ -48,7 +48,7 @@ void LoopControls::hear (bool looped)
     // A double-click's first click has already started the part once: the loop replaces it.
     if (sounding && ! looped)
     {
-        processor.stopZonePart();
+        processor.kitEdits().stopZonePart();
         refresh();
         return;
     }

@@ -20,7 +20,7 @@ const Zone* pickedZone (const TembrixProcessor& processor)
 int pickedParent (const TembrixProcessor& processor)
 {
     const int i = picked (processor);
-    return i >= 0 ? processor.parentZoneIndex (i) : -1;
+    return i >= 0 ? processor.kitEdits().parentZoneIndex (i) : -1;
 }
 
 bool editAsStep (TembrixProcessor& processor, int index, const std::function<void (Zone&)>& edit)

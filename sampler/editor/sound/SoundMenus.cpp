@@ -199,7 +199,7 @@ bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
     const auto was = processor.getZoneList().zones()[(size_t) i].bars;
     const float now = result == 100 ? was * 2.0f : result == 101 ? was * 0.5f : (float) result;
     const undo::EditScope step (&processor.history());
-    processor.setSoundTempo (i, now, 0.0f);
+    processor.kitEdits().setSoundTempo (i, now, 0.0f);
     return true;
 }
 } // namespace qv::sampler::soundmenus

@@ -106,7 +106,7 @@ void SoundSwitches::findTheNote()
 {
     const auto* zone = soundedit::pickedZone (processor);
     if (zone != nullptr && zone->sample != nullptr)
-        processor.refindRoot (soundedit::picked (processor));
+        processor.kitEdits().refindRoot (soundedit::picked (processor));
     edited();
 }
 
@@ -118,7 +118,7 @@ void SoundSwitches::flipAutoMakeup()
     const float was = zone->ownOr (OwnSetting::compAuto, 0.0f);
     {
         const undo::EditScope step (&processor.history());
-        processor.setZoneOverride (soundedit::picked (processor), OwnSetting::compAuto, was > 0.5f ? 0.0f : 1.0f);
+        processor.kitEdits().setZoneOverride (soundedit::picked (processor), OwnSetting::compAuto, was > 0.5f ? 0.0f : 1.0f);
     }
     edited();
 }

@@ -332,7 +332,7 @@ void StepsLibrary::applyGrooveMenu (int id)
     if (id == 22)
     {
         chooseFile ("a midi drum file", "*.mid;*.midi", [this] (const juce::File& f) {
-            view.processor.importMidiDrums (f);
+            view.processor.grooves().importMidiDrums (f);
             view.refreshRows();
         });
         return;
@@ -340,11 +340,11 @@ void StepsLibrary::applyGrooveMenu (int id)
     const auto found = grooveMenuIds.find (id);
     if (id < groovesBase || found == grooveMenuIds.end() || found->second >= grooveEntries.size())
         return;
-    const auto groove = view.processor.grooveFromEntry (grooveEntries[found->second]);
+    const auto groove = view.processor.grooves().grooveFromEntry (grooveEntries[found->second]);
     if (steplib::grooveLoadBringsSounds())
-        view.processor.loadGrooveWithSounds (groove);
+        view.processor.grooves().loadGrooveWithSounds (groove);
     else
-        view.processor.placeGrooveOnSounds (groove);
+        view.processor.grooves().placeGrooveOnSounds (groove);
     view.refreshRows();
     if (view.onKitChanged != nullptr)
         view.onKitChanged();
@@ -355,7 +355,7 @@ void StepsLibrary::saveGrooveNamed (const juce::String& typed, bool asKit)
     const auto name = typed.trim();
     if (name.isEmpty())
         return;
-    if (view.processor.grooveExists (name, asKit) && view.onConfirm != nullptr)
+    if (view.processor.grooves().grooveExists (name, asKit) && view.onConfirm != nullptr)
     {
         const auto shown = name.fromLastOccurrenceOf ("/", false, false);
         juce::WeakReference<StepsView> safe (&view);
@@ -373,9 +373,9 @@ void StepsLibrary::saveGrooveNamed (const juce::String& typed, bool asKit)
 void StepsLibrary::saveGrooveNow (const juce::String& name, bool asKit)
 {
     if (asKit)
-        view.processor.saveGrooveKit (name);
+        view.processor.grooves().saveGrooveKit (name);
     else
-        view.processor.saveGroove (name);
+        view.processor.grooves().saveGroove (name);
     view.refreshRows();
 }
 

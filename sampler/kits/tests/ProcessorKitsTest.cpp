@@ -233,7 +233,7 @@ TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
     loop.chopKey = 36;
     p->setZones ({ loop });
     p->history().clear();
-    EXPECT_EQ (p->sliceOnKeys (0), 16);
+    EXPECT_EQ (p->kitEdits().sliceOnKeys (0), 16);
     EXPECT_EQ (p->statusText(), "16 slices on C1 to D#2");
     EXPECT_EQ (p->zones().size(), 17u);
     EXPECT_TRUE (p->zones()[(size_t) p->getZoneList().pickedZone].source) << "the source is picked";
@@ -241,7 +241,7 @@ TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
     p->history().undo();
     EXPECT_EQ (p->zones().size(), 1u);
 
-    const auto path = p->writeSlicesMidi (0);
+    const auto path = p->kitEdits().writeSlicesMidi (0);
     EXPECT_TRUE (path.endsWith ("Break slices.mid")) << path;
     EXPECT_TRUE (juce::File (path).existsAsFile());
 }
@@ -249,12 +249,12 @@ TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
 TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
 {
     p->setZones ({ loopZone (1.0, "/loops/Drum Loop 03.wav") });
-    const int part = p->addPartAsSound (0, 0.0, 0.25, 36, false);
+    const int part = p->kitEdits().addPartAsSound (0, 0.0, 0.25, 36, false);
     ASSERT_EQ (part, 1);
     EXPECT_EQ (p->statusText(), "a part of Drum Loop 03 on C1, Drum Loop 03 kept as a source");
     EXPECT_EQ (p->lastKey(), 36);
 
-    const int take = p->makeSoundFromTake (0, 0.0, 1.0);
+    const int take = p->kitEdits().makeSoundFromTake (0, 0.0, 1.0);
     ASSERT_GE (take, 0);
     EXPECT_EQ (p->zones()[(size_t) take].lo, 0);
     EXPECT_TRUE (p->statusText().startsWith ("made a sound from Drum Loop 03, its note A1")) << p->statusText();
@@ -262,7 +262,7 @@ TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
     const std::pair<int, int> outputs[] = { { 16, 15 }, { -1, 0 }, { 7, 7 } };
     for (const auto& [asked, got] : outputs)
     {
-        p->setZoneOutput (0, asked);
+        p->kitEdits().setZoneOutput (0, asked);
         EXPECT_EQ (p->zones()[0].out, got) << asked;
     }
 }
@@ -271,37 +271,37 @@ TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
 {
     p->setZones ({ zoneOn (36, 60, 0), zoneOn (42, 44, 0), zoneOn (45, 55, 0), zoneOn (40, 50, 0), zoneOn (0, 10, 0, "/a/Open Hat.wav") });
     const int keep = p->zones()[3].id;
-    p->claimKeyRange (40, 50, keep);
+    p->kitEdits().claimKeyRange (40, 50, keep);
     ASSERT_EQ (p->zones().size(), 4u);
     EXPECT_EQ (p->zones()[0].hi, 39);
     EXPECT_EQ (p->zones()[1].lo, 51);
     EXPECT_EQ (p->zones()[2].lo, 40);
 
-    p->putSoundOnKey (3, 60);
+    p->kitEdits().putSoundOnKey (3, 60);
     EXPECT_EQ (p->statusText(), "Open Hat now plays on C3");
     p->editZone (0, [] (Zone& z)
     {
         z.label = "Kick With A Very Long Name";
         z.choke = 3;
     });
-    p->putSoundOnKey (0, 61);
+    p->kitEdits().putSoundOnKey (0, 61);
     EXPECT_EQ (p->statusText(), "Kick With A Very Lon now plays on C#3") << "the name cut to 20 characters";
     EXPECT_EQ (p->zones()[0].choke, 3) << "a kick keeps its choke group";
 
     EXPECT_EQ (p->zones()[3].choke, 1);
-    EXPECT_EQ (p->zonesOnKey (60).size(), 1);
+    EXPECT_EQ (p->kitEdits().zonesOnKey (60).size(), 1);
 
     const auto wav = home / "Browse.wav";
     ASSERT_TRUE (kitstest::writeWav (wav));
-    const int first = p->setPreviewZone (wav.getFullPathName());
-    const int second = p->setPreviewZone (wav.getFullPathName());
+    const int first = p->kitEdits().setPreviewZone (wav.getFullPathName());
+    const int second = p->kitEdits().setPreviewZone (wav.getFullPathName());
     EXPECT_EQ (first, 4);
     EXPECT_EQ (second, 4) << "the second browsing sound takes the first one's place";
-    EXPECT_EQ (p->setPreviewZone ((home / "none.wav").getFullPathName()), -1);
+    EXPECT_EQ (p->kitEdits().setPreviewZone ((home / "none.wav").getFullPathName()), -1);
     ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "With Preview", false));
     EXPECT_EQ (kits::readKitSources (kits::userKitsFolder().getChildFile ("With Preview")).size(), 4u) << "never stored";
     EXPECT_FALSE (kits::userKitsFolder().getChildFile ("With Preview/samples/Browse.wav").exists()) << "never copied";
-    p->dropPreviewZones();
+    p->kitEdits().dropPreviewZones();
     EXPECT_EQ (p->zones().size(), 4u);
 }
 TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
@@ -313,7 +313,7 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
         p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (40, 40, 0, "/nowhere/Pad.wav") });
         p->setMode (PlayMode::beats);
         p->history().clear();
-        p->spreadSound (1, 72, 48, c.root);
+        p->kitEdits().spreadSound (1, 72, 48, c.root);
         const auto& z = p->zones()[1];
         EXPECT_EQ (z.lo, 48);
         EXPECT_EQ (z.hi, 72);
@@ -335,9 +335,9 @@ TEST_F (ProcessorKits, ALoopCutAtItsHitsOrEquallyCanBeDraggedOutInItsRhythm)
     loop.chopKey = 60;
     loop.bpm = 90.0f;
     p->setZones ({ loop });
-    ASSERT_EQ (p->sliceOnKeys (0), 8);
-    EXPECT_EQ (p->parentZoneIndex (3), 0);
-    const auto file = p->slicesMidiFile (3);
+    ASSERT_EQ (p->kitEdits().sliceOnKeys (0), 8);
+    EXPECT_EQ (p->kitEdits().parentZoneIndex (3), 0);
+    const auto file = p->kitEdits().slicesMidiFile (3);
     ASSERT_EQ (file.getNumTracks(), 1);
     int notes = 0;
     for (const auto* e : *file.getTrack (0))
@@ -424,15 +424,15 @@ TEST_F (ProcessorKits, APartIsHeardUntilItIsStoppedAndOnlyOnceItsSampleIsIn)
     p->setZones ({ loaded, waiting });
     EXPECT_LT (renderPeak (*p, 0.1), 1e-6f) << "nothing plays before a request";
 
-    p->playZonePart (1, 0.0, 1.0, true);
-    p->playZonePart (7, 0.0, 1.0, true);
+    p->kitEdits().playZonePart (1, 0.0, 1.0, true);
+    p->kitEdits().playZonePart (7, 0.0, 1.0, true);
     EXPECT_FALSE (p->preview().isPartLooping()) << "a sound without sample and a bad index ask for nothing";
     EXPECT_LT (renderPeak (*p, 0.1), 1e-6f);
 
-    p->playZonePart (0, 0.6, 0.2, true);
+    p->kitEdits().playZonePart (0, 0.6, 0.2, true);
     EXPECT_TRUE (p->preview().isPartLooping());
     EXPECT_GT (renderPeak (*p, 0.5), 0.01f) << "the part loops past its own length (0.4 s)";
-    p->stopZonePart();
+    p->kitEdits().stopZonePart();
     EXPECT_FALSE (p->preview().isPartLooping());
     renderPeak (*p, 0.05); // the 5 ms fade
     EXPECT_LT (renderPeak (*p, 0.1), 1e-6f);

@@ -1,8 +1,10 @@
-// The processor's side of the groove library: the shown pattern saved as a groove file or, with
+// The groove library's side of the grooves: the shown pattern saved as a groove file or, with
 // its sounds, as a groove kit, and the groove behind a list entry read back. Putting a groove
-// into the steps is TembrixGroovePlacing.cpp.
+// into the steps is GroovePlacing.cpp.
 //
 // Threading: message thread only, under the kit's lock where the kit is read.
+
+#include "sampler/processor/GrooveService.h"
 
 #include "sampler/processor/TembrixProcessor.h"
 
@@ -108,7 +110,7 @@ steps::Groove grooveOfKit (const steps::GrooveEntry& entry)
 }
 } // namespace
 
-bool TembrixProcessor::grooveExists (const juce::String& name, bool asKit) const
+bool GrooveService::grooveExists (const juce::String& name, bool asKit) const
 {
     const auto clean = presets::cleanFolderPath (name);
     const auto folder = kits::groovesFolder();
@@ -117,12 +119,12 @@ bool TembrixProcessor::grooveExists (const juce::String& name, bool asKit) const
     return asKit ? folder.getChildFile (clean).isDirectory() : folder.getChildFile (clean + ".tbgroove").existsAsFile();
 }
 
-steps::Groove TembrixProcessor::patternToGroove (int pattern)
+steps::Groove GrooveService::patternToGroove (int pattern)
 {
     const juce::ScopedLock hold (kitService.lock());
     pattern = limitedPattern (pattern);
     steps::Groove groove;
-    groove.bpm = (int) steps::roundHalfEven (songTempo());
+    groove.bpm = (int) steps::roundHalfEven (processor.kitEdits().songTempo());
     groove.length = stepPlayer.lengths[(size_t) pattern].load();
     groove.swing = stepPlayer.swing.load();
     const auto& zones = kitService.list().zones();
@@ -147,7 +149,7 @@ steps::Groove TembrixProcessor::patternToGroove (int pattern)
     return groove;
 }
 
-bool TembrixProcessor::saveGroove (const juce::String& name)
+bool GrooveService::saveGroove (const juce::String& name)
 {
     const auto clean = presets::cleanFolderPath (name);
     if (clean.isEmpty())
@@ -155,7 +157,7 @@ bool TembrixProcessor::saveGroove (const juce::String& name)
     auto groove = patternToGroove (stepPlayer.showing.load());
     if (groove.lanes.empty())
     {
-        setStatus ("nothing to save: this pattern has no steps");
+        processor.setStatus ("nothing to save: this pattern has no steps");
         return false;
     }
     groove.name = platform::lastPathPart (clean);
@@ -166,25 +168,25 @@ bool TembrixProcessor::saveGroove (const juce::String& name)
     if (folder.getFullPathName().isEmpty() || xml == nullptr || ! file.getParentDirectory().createDirectory().wasOk()
         || ! kits::replaceWithXml (file, *xml))
     {
-        setStatus ("couldn't save the groove");
+        processor.setStatus ("couldn't save the groove");
         return false;
     }
     stepPlayer.grooveName = groove.name;
     ++stepPlayer.changeCount;
-    setStatus ("saved the groove " + groove.name.substring (0, 30) + ": in GROOVE, yours");
+    processor.setStatus ("saved the groove " + groove.name.substring (0, 30) + ": in GROOVE, yours");
     return true;
 }
 
-bool TembrixProcessor::saveGrooveKit (const juce::String& name)
+bool GrooveService::saveGrooveKit (const juce::String& name)
 {
-    if (! saveKit (kits::groovesFolder(), name, true))
+    if (! processor.saveKit (kits::groovesFolder(), name, true))
         return false;
     stepPlayer.grooveName = platform::lastPathPart (presets::cleanFolderPath (name));
     ++stepPlayer.changeCount;
     return true;
 }
 
-steps::Groove TembrixProcessor::grooveFromEntry (const steps::GrooveEntry& entry) const
+steps::Groove GrooveService::grooveFromEntry (const steps::GrooveEntry& entry) const
 {
     if (entry.index >= 0)
         return steps::factoryGroove (entry.index);

@@ -1,10 +1,11 @@
-// Recording and takes: arming the input recorder, saving a finished take as a WAV file in the
-// recordings folder, and putting a saved take on the keys. Message thread; the recorder's state
+// The preview service's takes: arming the input recorder, saving a finished take as a WAV file
+// in the recordings folder, and putting a saved take on the keys. Message thread; the recorder's state
 // moves only by its own atomic steps, and a take is read only once the audio thread is done with
 // it (state done).
 
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
+#include "sampler/processor/PreviewService.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "sampler/processor/UserFolders.h"
 
@@ -48,42 +49,42 @@ bool writeTakeFile (const juce::File& target, const juce::AudioBuffer<float>& au
 }
 } // namespace
 
-void TembrixProcessor::prepareTakeBuffers() { previewService.recorder().prepareBuffers (sampleRate); }
+void PreviewService::prepareTakeBuffers() { recorder().prepareBuffers (blockRate); }
 
-void TembrixProcessor::pressRecord()
+void PreviewService::pressRecord()
 {
-    const int state = previewService.recorder().state.load();
+    const int state = recorder().state.load();
     if (state != InputRecorder::armed && state != InputRecorder::recording)
     {
         prepareTakeBuffers();
-        previewService.forgetLastTake();
+        forgetLastTake();
     }
-    previewService.recorder().pressRecord();
+    recorder().pressRecord();
 }
 
-void TembrixProcessor::armSideChainTake()
+void PreviewService::armSideChainTake()
 {
-    previewService.recorder().recordFrom.store (0);
+    recorder().recordFrom.store (0);
     prepareTakeBuffers();
-    const int state = previewService.recorder().state.load();
+    const int state = recorder().state.load();
     if (state == InputRecorder::idle || state == InputRecorder::done)
-        previewService.forgetLastTake();
-    previewService.recorder().arm();
+        forgetLastTake();
+    recorder().arm();
 }
 
-juce::String TembrixProcessor::saveTake()
+juce::String PreviewService::saveTake()
 {
-    if (previewService.recorder().state.load() != InputRecorder::done)
+    if (recorder().state.load() != InputRecorder::done)
         return {};
-    const int frames = juce::jlimit (0, previewService.recorder().capacity.load(), previewService.recorder().count.load());
+    const int frames = juce::jlimit (0, recorder().capacity.load(), recorder().count.load());
     juce::AudioBuffer<float> take (2, std::max (1, frames));
     take.clear();
     if (frames > 0)
     {
-        take.copyFrom (0, 0, previewService.recorder().takeLeft(), frames);
-        take.copyFrom (1, 0, previewService.recorder().takeRight(), frames);
+        take.copyFrom (0, 0, recorder().takeLeft(), frames);
+        take.copyFrom (1, 0, recorder().takeRight(), frames);
     }
-    previewService.recorder().state.store (InputRecorder::idle);
+    recorder().state.store (InputRecorder::idle);
     if (frames < minimumTakeFrames)
         return {};
 
@@ -99,11 +100,11 @@ juce::String TembrixProcessor::saveTake()
         }
     if (first < 0 || last - first < minimumTakeFrames)
     {
-        setStatus ("nothing came in: the take was silent");
+        processor.setStatus ("nothing came in: the take was silent");
         return {};
     }
 
-    const double sr = sampleRate;
+    const double sr = blockRate;
     const int start = std::max (0, first - (int) (0.002 * sr));
     const int end = std::min (last + (int) (0.05 * sr), frames);
     const int length = end - start;
@@ -127,12 +128,12 @@ juce::String TembrixProcessor::saveTake()
         }
 
     // A take that cannot be written stays finished in the buffers, to be saved again.
-    const auto keepTake = [this] { previewService.recorder().state.store (InputRecorder::done); };
+    const auto keepTake = [this] { recorder().state.store (InputRecorder::done); };
     const auto folder = kits::recordingsFolder();
     if (folder.getFullPathName().isEmpty() || ! folder.createDirectory())
     {
         keepTake();
-        setStatus ("couldn't save the take: check " + (folder.getFileName().isNotEmpty() ? folder.getFileName() : juce::String ("Tembrix Recordings")));
+        processor.setStatus ("couldn't save the take: check " + (folder.getFileName().isNotEmpty() ? folder.getFileName() : juce::String ("Tembrix Recordings")));
         return {};
     }
     const auto stem = "Take " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S");
@@ -142,25 +143,25 @@ juce::String TembrixProcessor::saveTake()
     if (! writeTakeFile (file, trimmed, channels, length, sr))
     {
         keepTake();
-        setStatus ("couldn't save the take");
+        processor.setStatus ("couldn't save the take");
         return {};
     }
-    previewService.setLastTake (file.getFullPathName(), length / sr);
-    return previewService.lastTakeFile();
+    setLastTake (file.getFullPathName(), length / sr);
+    return lastTakeFile();
 }
 
-int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
+int PreviewService::addTakeAsSound (const juce::String& path, int how)
 {
     const juce::File file (path);
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile() || ! kitService.loader().canReadFile (file))
         return -1;
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history());
+    const undo::EditScope step (&processor.history());
     auto copy = kitService.list().zones();
     if ((int) copy.size() >= maxZones)
     {
-        setStatus ("the kit is full: " + juce::String (maxZones) + " sounds");
+        processor.setStatus ("the kit is full: " + juce::String (maxZones) + " sounds");
         return -1;
     }
 
@@ -169,7 +170,7 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
     z.fin = 2.0f;
     z.fout = 10.0f;
     z.levelOnArrival = true;
-    const int k = juce::jlimit (0, 127, keptNextSoundKey);
+    const int k = juce::jlimit (0, 127, processor.nextSoundKey());
     how = juce::jlimit (0, 4, how);
     if (how == 0)
     {
@@ -191,32 +192,32 @@ int TembrixProcessor::addTakeAsSound (const juce::String& path, int how)
         if (k <= 126)
             for (int key = k + 1; key <= std::min (127, k + 48); ++key)
             {
-                if (findFreeKey (key, &copy) != key)
+                if (processor.findFreeKey (key, &copy) != key)
                     break;
                 high = key;
             }
         z.hi = high;
         z.loopAndRootOnArrival = true;
-        z.mode = modeForNewSound (kitModeFromCode (how), copy, 0);
+        z.mode = processor.modeForNewSound (kitModeFromCode (how), copy, 0);
     }
     copy.push_back (std::move (z));
-    setZones (std::move (copy));
+    processor.setZones (std::move (copy));
     const int index = kitService.list().size() - 1;
     kitService.list().pickedZone = index;
     const auto& added = kitService.list().zones()[(size_t) index];
 
     if (how == 4)
-        previewService.setTakeToCut (added.id);
+        setTakeToCut (added.id);
     else
     {
-        keptNextSoundKey = findFreeKey (added.hi + 1);
+        processor.setNextSoundKey (processor.findFreeKey (added.hi + 1));
         if (how != 0)
-            previewService.setNewestSoundId (added.id);
+            setNewestSoundId (added.id);
     }
-    setStatus (juce::String ("the take: ") + takeWords (how) + keys::noteName (k));
-    if (path.equalsIgnoreCase (previewService.lastTakeFile()))
-        previewService.forgetLastTake();
-    notifySoundUsed (path);
+    processor.setStatus (juce::String ("the take: ") + takeWords (how) + keys::noteName (k));
+    if (path.equalsIgnoreCase (lastTakeFile()))
+        forgetLastTake();
+    processor.notifySoundUsed (path);
     return index;
 }
 } // namespace qv::sampler

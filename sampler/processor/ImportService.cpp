@@ -1,9 +1,11 @@
-// The processor's side of an instrument import: it queues the file on its import worker, and
-// when the record comes back through the message loop it offers the file's presets, reports a
-// failure or installs the kit. A failure leaves the kit as it was.
+// The import service's side of an instrument import: it queues the file on its import worker,
+// and when the record comes back through the message loop it offers the file's presets, reports
+// a failure or installs the kit. A failure leaves the kit as it was.
 //
 // Threading: startImport and applyImport on the message thread; the worker's done callback only
 // posts the record, which is applied while the lifeline says the processor is there.
+
+#include "sampler/processor/ImportService.h"
 
 #include "sampler/processor/TembrixProcessor.h"
 
@@ -17,30 +19,30 @@ namespace
 {
 /** A record on its way to the message thread; false when there is no message loop to take it
     (the record is dropped). */
-bool postImportResult (TembrixProcessor& processor, std::shared_ptr<TembrixProcessor::Lifeline> life,
+bool postImportResult (ImportService& service, std::shared_ptr<MessageLifeline> life,
                        const juce::String& path, importer::ImportedInstrument&& record)
 {
     auto done = std::make_shared<importer::ImportedInstrument> (std::move (record));
-    return juce::MessageManager::callAsync ([&processor, life, path, done]
+    return juce::MessageManager::callAsync ([&service, life, path, done]
     {
         const juce::ScopedLock hold (life->lock);
         if (life->alive)
-            processor.applyImport (path, std::move (*done));
+            service.applyImport (path, std::move (*done));
     });
 }
 } // namespace
 
-void TembrixProcessor::startImport (const juce::String& path, int presetIndex)
+void ImportService::startImport (const juce::String& path, int presetIndex)
 {
-    setStatus ("reading " + importer::fileNameOf (path));
-    instrumentImports.start (path, presetIndex, importer::importedFolder (kits::userKitsFolder()),
+    processor.setStatus ("reading " + importer::fileNameOf (path));
+    worker.start (path, presetIndex, importer::importedFolder (kits::userKitsFolder()),
                         [this, life = lifeline, path] (importer::ImportedInstrument&& record)
                         {
                             postImportResult (*this, life, path, std::move (record));
                         });
 }
 
-void TembrixProcessor::applyImport (const juce::String& path, importer::ImportedInstrument&& record)
+void ImportService::applyImport (const juce::String& path, importer::ImportedInstrument&& record)
 {
     const auto fileName = importer::fileNameOf (path);
     if (record.regions.empty() && record.error.isEmpty() && record.presets.size() >= 2)
@@ -48,27 +50,27 @@ void TembrixProcessor::applyImport (const juce::String& path, importer::Imported
         offerPath = path;
         offerPresets = record.presets;
         ++offerCount;
-        setStatus (juce::String (record.presets.size()) + " presets in " + fileName + ": pick one");
+        processor.setStatus (juce::String (record.presets.size()) + " presets in " + fileName + ": pick one");
         return;
     }
     if (record.error.isNotEmpty() || record.regions.empty())
     {
-        setStatus ("couldn't read " + fileName + ": "
+        processor.setStatus ("couldn't read " + fileName + ": "
                    + (record.error.isNotEmpty() ? record.error : juce::String ("none of its samples are there")));
         return;
     }
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history());
-    keepAsPreviousKit();
+    const undo::EditScope step (&processor.history());
+    processor.keepAsPreviousKit();
     auto kit = importer::buildImportedKit (record);
-    setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
+    processor.setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
     if (kit.randomTakes)
-        setPlain ("rrmode", 1.0f);
+        processor.setPlain ("rrmode", 1.0f);
     kitService.list().pickedZone = 0;
-    setZones (std::move (kit.zones));
-    setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
-    setStatus (kit.summary);
+    processor.setZones (std::move (kit.zones));
+    processor.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
+    processor.setStatus (kit.summary);
     if (! record.drumKit && ! kitService.list().zones().empty())
         kitService.list().lastSpreadZoneId = kitService.list().zones().front().id;
 }

@@ -6,6 +6,8 @@
 // Threading: message thread only, under the kit's lock. The audio thread plays on: the pattern is
 // emptied word by word and refilled with whole step words, the swings are single stores.
 
+#include "sampler/processor/GrooveService.h"
+
 #include "sampler/processor/TembrixProcessor.h"
 
 #include "platform/Paths.h"
@@ -55,14 +57,14 @@ bool bringsItsSounds (const steps::Groove& groove)
 }
 } // namespace
 
-bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
+bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
 {
     const juce::ScopedLock hold (kitService.lock());
     if (groove.kitFile != juce::File())
     {
-        if (! loadKit (groove.kitFile, groove.name))
+        if (! processor.loadKit (groove.kitFile, groove.name))
         {
-            setStatus ("couldn't load that groove kit");
+            processor.setStatus ("couldn't load that groove kit");
             return false;
         }
         stepPlayer.grooveName = groove.name;
@@ -71,15 +73,15 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
         return true;
     }
 
-    const undo::EditScope edit (&history());
+    const undo::EditScope edit (&processor.history());
     if (! bringsItsSounds (groove))
     {
-        loadBuiltinKit ("drums");
+        processor.loadBuiltinKit ("drums");
         placeGrooveOnSounds (groove);
         return true;
     }
 
-    keepAsPreviousKit();
+    processor.keepAsPreviousKit();
     std::vector<Zone> kit;
     for (const auto& lane : groove.lanes)
     {
@@ -94,8 +96,8 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
         kit.push_back (std::move (zone));
     }
     kitService.list().pickedZone = 0;
-    setZones (std::move (kit));
-    setMode (PlayMode::beats);
+    processor.setZones (std::move (kit));
+    processor.setMode (PlayMode::beats);
 
     const int pattern = startGroovePattern (stepPlayer, groove);
     for (const auto& lane : groove.lanes)
@@ -109,15 +111,15 @@ bool TembrixProcessor::loadGrooveWithSounds (const steps::Groove& groove)
     }
     stepPlayer.grooveName = groove.name;
     ++stepPlayer.changeCount;
-    setKitName (groove.name);
-    setStatus (groove.name.substring (0, 30) + ": the pattern and its sounds");
+    processor.setKitName (groove.name);
+    processor.setStatus (groove.name.substring (0, 30) + ": the pattern and its sounds");
     return true;
 }
 
-int TembrixProcessor::placeGrooveOnSounds (const steps::Groove& groove)
+int GrooveService::placeGrooveOnSounds (const steps::Groove& groove)
 {
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope edit (&history());
+    const undo::EditScope edit (&processor.history());
     const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
     const auto kinds = rows::drumKinds (rows, kitService.list().zones());
     std::vector<bool> taken (rows.size(), false);
@@ -149,7 +151,7 @@ int TembrixProcessor::placeGrooveOnSounds (const steps::Groove& groove)
                    + " on your sounds";
     if (! missing.isEmpty())
         message << " (no " << missing.joinIntoString (", ") << ")";
-    setStatus (message);
+    processor.setStatus (message);
     return placed;
 }
 } // namespace qv::sampler

@@ -1,8 +1,10 @@
-// The processor's side of placing: the sounds of a drop laid out once all are loaded, the kit's
+// The kit edits' placing: the sounds of a drop laid out once all are loaded, the kit's
 // sounds spread over the extra outputs, and the roots and keys asked of single sounds.
 //
 // Threading: message thread, under the kit's lock. The zone list is replaced or edited here and
 // reaches the audio thread with the next publish.
+
+#include "sampler/processor/KitEdits.h"
 
 #include "sampler/processor/TembrixProcessor.h"
 
@@ -11,43 +13,45 @@
 
 namespace qv::sampler
 {
-void TembrixProcessor::placeDroppedSounds()
+void KitEdits::placeDroppedSounds()
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     // Taken out first, so that a late load result can never place the same drop twice.
     const auto plan = std::exchange (dropPlan, PlacementPlan {});
     int unreadable = 0;
     auto records = drops::recordsOf (plan, unreadable);
-    auto kit = drops::placeRecords (std::move (records), kitMode(), plan.dropped, unreadable);
+    auto kit = drops::placeRecords (std::move (records), processor.kitMode(), plan.dropped, unreadable);
     if (kit.zones.empty())
     {
-        setStatus (kit.status);
+        processor.setStatus (kit.status);
         return;
     }
 
-    const undo::EditScope step (&history()); // a step only on the message thread
+    const undo::EditScope step (&processor.history()); // a step only on the message thread
     if (kit.switchToBeats)
-        setPlain ("mode", 0.0f);
-    keepAsPreviousKit();
+        processor.setPlain ("mode", 0.0f);
+    processor.keepAsPreviousKit();
     kitService.list().pickedZone = 0;
     if (! kit.melodic)
     {
-        keptLastKey = 36;
-        keptNextSoundKey = drops::nextDropKey (kit.highest + 1, kit.zones);
+        processor.setLastKey (36);
+        processor.setNextSoundKey (drops::nextDropKey (kit.highest + 1, kit.zones));
         for (const auto& z : kit.zones)
             if (z.path.isNotEmpty() && ! isStarterPath (z.path))
-                notifySoundUsed (z.path);
+                processor.notifySoundUsed (z.path);
     }
-    setZones (std::move (kit.zones));
-    setKitName (plan.kitName);
+    processor.setZones (std::move (kit.zones));
+    processor.setKitName (plan.kitName);
     dropHint = kit.hint;
-    setStatus (kit.status);
+    processor.setStatus (kit.status);
 }
 
-int TembrixProcessor::spreadOutputs (bool byKind)
+int KitEdits::spreadOutputs (bool byKind)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history());
+    const undo::EditScope step (&processor.history());
     auto copy = kitService.list().zones();
     std::vector<size_t> shown;
     for (size_t i = 0; i < copy.size(); ++i)
@@ -79,32 +83,35 @@ int TembrixProcessor::spreadOutputs (bool byKind)
         }
         count = std::min ((int) ranges.size(), 15);
     }
-    setZones (std::move (copy));
+    processor.setZones (std::move (copy));
     return count;
 }
 
-int TembrixProcessor::countEnabledExtraOutputs() const
+int KitEdits::countEnabledExtraOutputs() const
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     int enabled = 0;
-    for (int bus = 1; bus < 16 && bus < getBusCount (false); ++bus)
-        if (const auto* b = getBus (false, bus); b != nullptr && b->getCurrentLayout().size() > 0)
+    for (int bus = 1; bus < 16 && bus < processor.getBusCount (false); ++bus)
+        if (const auto* b = processor.getBus (false, bus); b != nullptr && b->getCurrentLayout().size() > 0)
             ++enabled;
     return enabled;
 }
 
-void TembrixProcessor::refindRoot (int index)
+void KitEdits::refindRoot (int index)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     if (! kitService.list().isValidIndex (index) || kitService.list().zones()[(size_t) index].sample == nullptr)
         return;
-    const undo::EditScope step (&history());
-    editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
-    settleRoots();
-    publishZones();
+    const undo::EditScope step (&processor.history());
+    processor.editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
+    processor.settleRoots();
+    processor.publishZones();
 }
 
-TembrixProcessor::SoundKey TembrixProcessor::keyOfZone (int index)
+KitEdits::SoundKey KitEdits::keyOfZone (int index)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     if (! kitService.list().isValidIndex (index))
         return {};
     const auto& z = kitService.list().zones()[(size_t) index];

@@ -4,6 +4,8 @@
 //
 // Threading: message thread only.
 
+#include "sampler/processor/GrooveService.h"
+
 #include "sampler/processor/TembrixProcessor.h"
 
 #include "sampler/processor/StepRows.h"
@@ -28,23 +30,23 @@ const rows::StepRowSound* rowForNote (const std::vector<rows::StepRowSound>& row
 }
 } // namespace
 
-int TembrixProcessor::importMidiDrums (const juce::File& midiFile)
+int GrooveService::importMidiDrums (const juce::File& midiFile)
 {
     const auto read = steps::readDrumFile (midiFile);
     if (! read.readable)
     {
-        setStatus ("we can't read that midi file");
+        processor.setStatus ("we can't read that midi file");
         return 0;
     }
     if (read.notes.empty())
     {
-        setStatus ("no notes in that midi file");
+        processor.setStatus ("no notes in that midi file");
         return 0;
     }
 
     const int length = steps::drumPatternLength (read.notes);
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope edit (&history());
+    const undo::EditScope edit (&processor.history());
     const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
     const auto kinds = rows::drumKinds (rows, kitService.list().zones());
 
@@ -78,7 +80,7 @@ int TembrixProcessor::importMidiDrums (const juce::File& midiFile)
     auto message = name.substring (0, 24) + ": " + juce::String (placed) + " notes on your sounds";
     if (homeless > 0)
         message << ", " << homeless << " with no sound to go on";
-    setStatus (message);
+    processor.setStatus (message);
     return placed;
 }
 } // namespace qv::sampler

@@ -1,0 +1,87 @@
+#pragma once
+
+// Which thread is the message thread and which the audio thread, as a processor last saw them,
+// and the checks that hold a method to its thread.
+//
+// Threading contract:
+// - Lock-free on every thread: the ids are atomics, noted with relaxed stores by the thread they
+//   name (the audio thread at the start of each block, the message thread from the shell's
+//   callbacks) and compared with the caller's id. No message manager lock is taken, so the audio
+//   thread may ask too.
+// - A check knows only what was noted: before the first block every thread may be the audio
+//   thread's, and before the message thread was seen (no message manager, a test's one thread)
+//   every thread may be the message thread.
+// - The checks are on in a debug build (jassert) and compile to nothing otherwise. A failed check
+//   calls the failure handler, when one is set (a test's), before it asserts.
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+
+namespace qv::shell
+{
+class ThreadIds
+{
+public:
+    void noteAudioThread() noexcept { audio.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+    void noteMessageThread() noexcept { message.store (juce::Thread::getCurrentThreadId(), std::memory_order_relaxed); }
+
+    /** The thread that began the last block. */
+    bool isAudioThread() const noexcept { return audio.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId(); }
+    bool isMessageThread() const noexcept { return message.load (std::memory_order_relaxed) == juce::Thread::getCurrentThreadId(); }
+
+    /** What a check of a message-thread-only method asks: the message thread, or none seen yet. */
+    bool mayBeMessageThread() const noexcept
+    {
+        const auto id = message.load (std::memory_order_relaxed);
+        return id == nullptr || id == juce::Thread::getCurrentThreadId();
+    }
+    /** What a check of an audio-thread-only method asks: the audio thread, or no block run yet. */
+    bool mayBeAudioThread() const noexcept
+    {
+        const auto id = audio.load (std::memory_order_relaxed);
+        return id == nullptr || id == juce::Thread::getCurrentThreadId();
+    }
+
+    /** Told of every failed check (file, line, the thread it wanted) before the assertion. */
+    using FailureHandler = void (*) (const char* file, int line, const char* wanted);
+    /** Sets the handler (nullptr: none) and gives back the one before. */
+    static FailureHandler setFailureHandler (FailureHandler handler) noexcept { return handlerSlot().exchange (handler); }
+    static void failed (const char* file, int line, const char* wanted) noexcept
+    {
+        if (auto* handler = handlerSlot().load())
+            handler (file, line, wanted);
+    }
+
+private:
+    static std::atomic<FailureHandler>& handlerSlot() noexcept
+    {
+        static std::atomic<FailureHandler> slot { nullptr };
+        return slot;
+    }
+
+    std::atomic<juce::Thread::ThreadID> audio { nullptr }, message { nullptr };
+};
+} // namespace qv::shell
+
+/** At the entry of a message-thread-only method: ids is a ThreadIds, or a pointer to one (null:
+    not checked). */
+#if JUCE_DEBUG
+ #define QV_ASSERT_MESSAGE_THREAD(ids) QV_THREAD_CHECK (ids, mayBeMessageThread, "message thread")
+ #define QV_ASSERT_AUDIO_THREAD(ids) QV_THREAD_CHECK (ids, mayBeAudioThread, "audio thread")
+ #define QV_THREAD_CHECK(ids, question, wanted)                                                     \
+     JUCE_BLOCK_WITH_FORCED_SEMICOLON (                                                            \
+         if (const auto* qvThreadIds = ::qv::shell::detail::threadIdsOf (ids);                     \
+             qvThreadIds != nullptr && ! qvThreadIds->question()) {                                \
+             ::qv::shell::ThreadIds::failed (__FILE__, __LINE__, wanted);                          \
+             jassertfalse;                                                                         \
+         })
+namespace qv::shell::detail
+{
+inline const ThreadIds* threadIdsOf (const ThreadIds& ids) noexcept { return &ids; }
+inline const ThreadIds* threadIdsOf (const ThreadIds* ids) noexcept { return ids; }
+} // namespace qv::shell::detail
+#else
+ #define QV_ASSERT_MESSAGE_THREAD(ids) JUCE_BLOCK_WITH_FORCED_SEMICOLON (;)
+ #define QV_ASSERT_AUDIO_THREAD(ids) JUCE_BLOCK_WITH_FORCED_SEMICOLON (;)
+#endif

@@ -1,0 +1,59 @@
+#pragma once
+
+// The grooves and drum files put into the steps: the shown pattern saved as a groove file or,
+// with its sounds, as a groove kit; the groove behind a list entry read back; a groove placed
+// onto the kit's sounds or loaded with its own; and a standard MIDI drum file read into the shown
+// pattern. The steps are the processor's step player; kits are loaded, saved and installed
+// through the processor's kit calls.
+//
+// Threading contract:
+// - Message thread only, every member, under the kit's lock where the kit is read or replaced.
+//   Each change of the steps or the kit is one undo step and leaves one status message; the list
+//   and read operations report nothing.
+// - The audio thread plays on meanwhile: steps are cleared and written as whole words and the
+//   swings are single stores, so a block may hear a half-placed pattern but never a torn step.
+
+#include "steps/Groove.h"
+#include "steps/GrooveList.h"
+#include "steps/StepPlayer.h"
+
+#include <juce_core/juce_core.h>
+
+namespace qv::sampler
+{
+class KitService;
+class TembrixProcessor;
+
+class GrooveService
+{
+public:
+    /** owner: the kit's loads, saves and installs, undo steps and status line; kit and steps:
+        the sounds the lanes go on and the steps they are written into. */
+    GrooveService (TembrixProcessor& owner, KitService& kit, steps::StepPlayer& steps) noexcept
+        : processor (owner), kitService (kit), stepPlayer (steps)
+    {
+    }
+
+    /** The notes of a standard MIDI drum file as the shown pattern, each on the sound on its key
+        or else one of its General MIDI kind: how many notes were placed. */
+    int importMidiDrums (const juce::File& midiFile);
+    bool grooveExists (const juce::String& name, bool asKit) const;
+    /** The shown pattern as <grooves folder>/<name>.tbgroove; "/" in name makes subfolders. */
+    bool saveGroove (const juce::String& name);
+    /** The kit, its samples and the whole step state as the groove kit <grooves folder>/<name>. */
+    bool saveGrooveKit (const juce::String& name);
+    /** One lane per shown row with steps in the pattern (all 64 steps, past its length too). */
+    steps::Groove patternToGroove (int pattern);
+    steps::Groove grooveFromEntry (const steps::GrooveEntry& entry) const;
+    /** The groove with its own sounds: a groove kit's kit, or one sound per lane when every
+        lane's file is there; otherwise the built-in drums with the groove placed on them. */
+    bool loadGrooveWithSounds (const steps::Groove& groove);
+    /** The groove's lanes on the kit's sounds of their kinds, one lane a row: how many lanes. */
+    int placeGrooveOnSounds (const steps::Groove& groove);
+
+private:
+    TembrixProcessor& processor;
+    KitService& kitService;
+    steps::StepPlayer& stepPlayer;
+};
+} // namespace qv::sampler

@@ -1,0 +1,75 @@
+// The kit's message-thread-only members (the kit service's, the zone list's through it, and the
+// kit edits') fail their check in a debug build when another thread calls them, and pass on the
+// message thread: the test's main thread, where the processor was made. The modulation's block
+// members likewise want the thread that ran the last block.
+
+#include "sampler/processor/TembrixProcessor.h"
+#include "testing/ThreadChecks.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::sampler
+{
+TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
+{
+    if (! qtest::CaughtChecks::checksAreOn())
+        GTEST_SKIP() << "the thread checks are on in a debug build only";
+
+    TembrixProcessor processor;
+    processor.buildStarterKit();
+    ASSERT_GE (processor.kit().list().size(), 2);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    auto& kit = processor.kit();
+    auto& edits = processor.kitEdits();
+    const Case cases[] = {
+        { "kit rename", [&] { kit.rename ("other"); } },
+        { "kit baseline", [&] { kit.setBase (processor.kitAsText()); } },
+        { "kit previous", [&] { (void) kit.takePrevious(); } },
+        { "kit undo texts", [&] { (void) kit.versions().currentKit(); } },
+        { "zone list edit", [&] { kit.list().edit (0, [] (Zone& z) { z.lo = 40; }); } },
+        { "kit edit of a sound's keys", [&] { edits.setZoneKeys (1, 50, 52); } },
+        { "kit edit of an output", [&] { edits.setZoneOutput (0, 2); } },
+        { "sounds on a key", [&] { (void) edits.zonesOnKey (60); } },
+        { "outputs spread", [&] { (void) edits.spreadOutputs (true); } },
+    };
+
+    qtest::CaughtChecks caught;
+    for (const auto& c : cases)
+    {
+        caught.reset();
+        c.call();
+        EXPECT_EQ (caught.count(), 0) << c.what << " on the message thread";
+        qtest::onOtherThread (c.call);
+        EXPECT_GE (caught.count(), 1) << c.what << " on another thread";
+        EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
+    }
+}
+
+TEST (TembrixKitThreads, BlockModulationFailsItsCheckOffTheAudioThread)
+{
+    if (! qtest::CaughtChecks::checksAreOn())
+        GTEST_SKIP() << "the thread checks are on in a debug build only";
+
+    TembrixProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), 256);
+    juce::MidiBuffer midi;
+
+    qtest::CaughtChecks caught;
+    qtest::onOtherThread ([&]
+    {
+        processor.processBlock (buffer, midi); // this thread is now the audio thread
+        (void) processor.modulation().copyForBlock();
+    });
+    EXPECT_EQ (caught.count(), 0) << "on the thread that ran the block";
+
+    (void) processor.modulation().copyForBlock();
+    EXPECT_EQ (caught.count(), 1) << "on the message thread, after a block ran elsewhere";
+    EXPECT_EQ (caught.lastWanted(), "audio thread");
+}
+} // namespace qv::sampler

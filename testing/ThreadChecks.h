@@ -1,0 +1,66 @@
+#pragma once
+
+// A test's view of the thread checks (framework/shell/ThreadIds.h): while a CaughtChecks lives,
+// a failed check is counted here instead of failing the test, so a test can show that a check
+// fires. onOtherThread runs a call on a thread of its own and waits for it to end.
+
+#include "framework/shell/ThreadIds.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace qv::qtest
+{
+class CaughtChecks
+{
+public:
+    CaughtChecks() : previous (shell::ThreadIds::setFailureHandler (&record)) { reset(); }
+    ~CaughtChecks() { shell::ThreadIds::setFailureHandler (previous); }
+
+    int count() const noexcept { return failures().load(); }
+    /** The thread the last failed check wanted ("message thread", "audio thread"). */
+    std::string lastWanted() const { return wantedSlot().load(); }
+    void reset() noexcept
+    {
+        failures() = 0;
+        wantedSlot() = "";
+    }
+
+    /** Whether this build checks threads at all (a debug build). */
+    static constexpr bool checksAreOn() noexcept
+    {
+#if JUCE_DEBUG
+        return true;
+#else
+        return false;
+#endif
+    }
+
+private:
+    static void record (const char*, int, const char* wanted)
+    {
+        ++failures();
+        wantedSlot() = wanted;
+    }
+    static std::atomic<int>& failures()
+    {
+        static std::atomic<int> n { 0 };
+        return n;
+    }
+    static std::atomic<const char*>& wantedSlot()
+    {
+        static std::atomic<const char*> w { "" };
+        return w;
+    }
+
+    shell::ThreadIds::FailureHandler previous;
+};
+
+inline void onOtherThread (const std::function<void()>& call)
+{
+    std::thread other (call);
+    other.join();
+}
+} // namespace qv::qtest
