@@ -7,6 +7,7 @@
 #include "sampler/tests/HostedSupport.h"
 #include "testing/TestSupport.h"
 #include "tools/vst3host/Plugin.h"
+#include "testing/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,8 @@ TEST (TembrixDropsThroughHost, DrumsSpreadByKindPlayOnTheirOwnOutputs)
         p.getStateInformation (component);
     }
 
-    juce::String error;
-    auto plugin = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 256, true });
-    ASSERT_NE (plugin, nullptr) << error;
+    auto plugin = qtest::loadBundle ("Tembrix", 48000.0, 256, false);
+    ASSERT_NE (plugin, nullptr);
     ASSERT_EQ (plugin->totalOutputChannels(), 32) << "every output bus on, stereo";
     plugin->prepare (48000.0, 256);
     const auto state = hosted::hostedState (component);

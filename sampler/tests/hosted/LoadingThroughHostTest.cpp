@@ -9,6 +9,7 @@
 #include "testing/Measure.h"
 #include "testing/TestSupport.h"
 #include "tools/vst3host/Plugin.h"
+#include "testing/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,7 @@ using hosted::soundsWithin;
 
 std::unique_ptr<host::Plugin> loadTembrix()
 {
-    juce::String error;
-    auto p = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 256, true });
-    EXPECT_NE (p, nullptr) << error;
-    if (p != nullptr)
-        p->prepare (48000.0, 256);
-    return p;
+    return qtest::loadBundle ("Tembrix", 48000.0, 256);
 }
 
 /** A hosted state (the component's part, as JUCE's VST3 host keeps it) whose kit is the given

@@ -7,6 +7,7 @@
 #include "sampler/tests/HostedSupport.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "tools/vst3host/Plugin.h"
+#include "testing/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -39,11 +40,8 @@ juce::MemoryBlock busyState (PlayMode mode)
 /** Plays blocks of odd sizes through the bundle with the busy state in a mode, watched. */
 void playBusy (PlayMode mode, int blocks)
 {
-    juce::String error;
-    auto plugin = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error,
-                                          { 48000.0, 512, true });
-    ASSERT_NE (plugin, nullptr) << error;
-    plugin->prepare (48000.0, 512);
+    auto plugin = qtest::loadBundle ("Tembrix", 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
     const auto state = busyState (mode);
     plugin->processor().setStateInformation (state.getData(), (int) state.getSize());
     plugin->playHead().set ({ 120.0, 4, 4, 0.0, true }, 48000.0);

@@ -8,6 +8,7 @@
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/TestSupport.h"
 #include "tools/vst3host/Plugin.h"
+#include "testing/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ using hosted::soundsWithin;
 
 std::unique_ptr<host::Plugin> loadHosted()
 {
-    juce::String error;
-    auto p = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 256, true });
-    EXPECT_NE (p, nullptr) << error;
-    if (p != nullptr)
-        p->prepare (48000.0, 256);
-    return p;
+    return qtest::loadBundle ("Tembrix", 48000.0, 256);
 }
 
 /** The processor's own tree inside the hosted state (JUCE's VST3 host keeps it as base64). */

@@ -9,6 +9,7 @@
 #include "tools/vst3host/Info.h"
 #include "tools/vst3host/Plugin.h"
 #include "tools/vst3host/Render.h"
+#include "testing/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,7 @@ namespace
 {
 std::unique_ptr<host::Plugin> loadTembrix()
 {
-    juce::String error;
-    auto p = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 512, true });
-    EXPECT_NE (p, nullptr) << error;
-    return p;
+    return qtest::loadBundle ("Tembrix", 48000.0, 512, false);
 }
 
 host::RenderJob middleC (int program)

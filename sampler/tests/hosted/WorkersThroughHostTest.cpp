@@ -11,6 +11,7 @@
 #include "testing/Measure.h"
 #include "testing/TestSupport.h"
 #include "tools/vst3host/Plugin.h"
+#include "testing/Bundle.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ namespace
 {
 std::unique_ptr<host::Plugin> loadTembrix()
 {
-    juce::String error;
-    auto p = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 512, true });
-    EXPECT_NE (p, nullptr) << error;
-    if (p != nullptr)
-        p->prepare (48000.0, 512);
-    return p;
+    return qtest::loadBundle ("Tembrix", 48000.0, 512);
 }
 
 /** Plays the key once and returns the main output until it has been silent for 50 ms. */

@@ -16,6 +16,7 @@
 #include "uikit/tests/UiTestSupport.h"
 
 #include "tools/vst3host/Plugin.h"
+#include "testing/Bundle.h"
 
 #include <set>
 
@@ -107,9 +108,8 @@ juce::Component* shownControl (juce::Component& parent, const Control& c)
 
 TEST (TembrixKitControls, EveryKitControlIsTheHostsOneUndoStepResetsLearnsAndExplainsItself)
 {
-    juce::String error;
-    auto bundle = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 512, true });
-    ASSERT_NE (bundle, nullptr) << error;
+    auto bundle = qtest::loadBundle ("Tembrix", 48000.0, 512, false);
+    ASSERT_NE (bundle, nullptr);
 
     Rig rig;
     auto& p = *rig.processor;

@@ -9,6 +9,7 @@
 #include "sampler/tests/HostedSupport.h"
 #include "testing/Measure.h"
 #include "tools/vst3host/Plugin.h"
+#include "testing/Bundle.h"
 
 namespace qv::sampler
 {
@@ -219,10 +220,8 @@ TEST (TembrixOutputMenusThroughHost, ASoundSentToAnOutputSoundsThereAndNowhereEl
             p.getStateInformation (component);
         }
 
-        juce::String error;
-        auto plugin = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile ("Tembrix.vst3"), error, { 48000.0, 512, true });
-        ASSERT_NE (plugin, nullptr) << error;
-        plugin->prepare (48000.0, 512);
+        auto plugin = qtest::loadBundle ("Tembrix", 48000.0, 512);
+        ASSERT_NE (plugin, nullptr);
         auto& instance = plugin->processor();
         ASSERT_EQ (instance.getBusCount (false), 16);
         for (int b = 0; b < 16; ++b)

@@ -23,29 +23,13 @@ namespace
 Output playWith (TembrixProcessor& p, Transport& t, double seconds, const std::vector<Event>& events, int block = 256,
                  const std::function<void (int)>& before = {})
 {
-    Output out;
-    const int total = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, block);
+    qtest::PlayOptions options;
+    options.block = block;
+    if (before)
+        options.before = [&] (int, int start) { before (start); };
+    options.after = [&] (int, const juce::AudioBuffer<float>& io, const juce::MidiBuffer&) { t.samples += io.getNumSamples(); };
     p.setPlayHead (&t);
-    for (int pos = 0; pos < total; pos += block)
-    {
-        const int n = std::min (block, total - pos);
-        if (before)
-            before (pos);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        view.clear();
-        juce::MidiBuffer midi;
-        for (const auto& e : events)
-            if (e.sample >= pos && e.sample < pos + n)
-                midi.addEvent (e.message, e.sample - pos);
-        p.processBlock (view, midi);
-        t.samples += n;
-        for (int i = 0; i < n; ++i)
-        {
-            out.left.push_back (view.getSample (0, i));
-            out.right.push_back (view.getSample (1, i));
-        }
-    }
+    auto out = qtest::play (p, (int) (seconds * rate), events, options);
     p.setPlayHead (nullptr);
     return out;
 }

@@ -38,23 +38,18 @@ std::unique_ptr<TembrixProcessor> withSideChain (bool on, int block = 512)
 std::vector<float> run (TembrixProcessor& p, Transport& t, std::int64_t frames, int block = 512,
                         const std::function<void (std::int64_t)>& before = {})
 {
-    std::vector<float> out;
-    juce::AudioBuffer<float> buffer (2, block);
-    p.setPlayHead (&t);
-    for (std::int64_t at = 0; at < frames; at += block)
-    {
-        const int n = (int) std::min<std::int64_t> (block, frames - at);
-        if (before)
-            before (at);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+    qtest::PlayOptions options;
+    options.block = block;
+    if (before)
+        options.before = [&] (int, int start) { before (start); };
+    options.input = [&] (juce::AudioBuffer<float>& io, int) {
         for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < n; ++i)
-                view.setSample (c, i, sideChainAt (t.samples + i));
-        juce::MidiBuffer midi;
-        p.processBlock (view, midi);
-        out.insert (out.end(), view.getReadPointer (0), view.getReadPointer (0) + n);
-        t.samples += n;
-    }
+            for (int i = 0; i < io.getNumSamples(); ++i)
+                io.setSample (c, i, sideChainAt (t.samples + i));
+    };
+    options.after = [&] (int, const juce::AudioBuffer<float>& io, const juce::MidiBuffer&) { t.samples += io.getNumSamples(); };
+    p.setPlayHead (&t);
+    auto out = qtest::play (p, (int) frames, {}, options).left;
     p.setPlayHead (nullptr);
     return out;
 }
