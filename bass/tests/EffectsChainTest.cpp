@@ -20,27 +20,13 @@ constexpr double pi = 3.141592653589793;
 Output playWithSide (GruntelProcessor& p, const std::vector<float>& side, const std::vector<Event>& events,
                      int block = 256)
 {
-    Output out;
-    juce::AudioBuffer<float> buffer (2, block);
-    const int total = (int) side.size();
-    for (int pos = 0; pos < total; pos += block)
-    {
-        const int n = std::min (block, total - pos);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+    qtest::PlayOptions options;
+    options.block = block;
+    options.input = [&] (juce::AudioBuffer<float>& io, int start) {
         for (int c = 0; c < 2; ++c)
-            std::copy (side.begin() + pos, side.begin() + pos + n, view.getWritePointer (c));
-        juce::MidiBuffer midi;
-        for (const auto& e : events)
-            if (e.sample >= pos && e.sample < pos + n)
-                midi.addEvent (e.message, e.sample - pos);
-        p.processBlock (view, midi);
-        for (int i = 0; i < n; ++i)
-        {
-            out.left.push_back (view.getSample (0, i));
-            out.right.push_back (view.getSample (1, i));
-        }
-    }
-    return out;
+            std::copy (side.begin() + start, side.begin() + start + io.getNumSamples(), io.getWritePointer (c));
+    };
+    return qtest::play (p, (int) side.size(), events, options);
 }
 
 /** The sine bass both instances play: notes 33 (55 Hz) and 36 (65.4 Hz) in turns of two seconds

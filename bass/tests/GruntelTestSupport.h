@@ -4,6 +4,7 @@
 // output collected per channel.
 
 #include "bass/processor/GruntelProcessor.h"
+#include "testing/Play.h"
 
 #include <utility>
 #include <vector>
@@ -12,11 +13,7 @@ namespace qv::bass::gtest
 {
 constexpr double rate = 48000.0;
 
-struct Event
-{
-    int sample;
-    juce::MidiMessage message;
-};
+using Event = qtest::Event;
 
 inline Event on (double seconds, int note, int velocity = 100)
 {
@@ -24,10 +21,7 @@ inline Event on (double seconds, int note, int velocity = 100)
 }
 inline Event off (double seconds, int note) { return { (int) (seconds * rate), juce::MidiMessage::noteOff (1, note) }; }
 
-struct Output
-{
-    std::vector<float> left, right;
-};
+using Output = qtest::Played;
 
 /** Plain value by id, with host notification. */
 inline void set (GruntelProcessor& p, const juce::String& id, float plain) { p.setPlain (id, plain); }
@@ -35,26 +29,10 @@ inline void set (GruntelProcessor& p, const juce::String& id, float plain) { p.s
 inline Output play (GruntelProcessor& p, double seconds, const std::vector<Event>& events, int block = 256,
                     int channels = 2)
 {
-    Output out;
-    const int total = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (channels, block);
-    for (int pos = 0; pos < total; pos += block)
-    {
-        const int n = std::min (block, total - pos);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, n);
-        view.clear();
-        juce::MidiBuffer midi;
-        for (const auto& e : events)
-            if (e.sample >= pos && e.sample < pos + n)
-                midi.addEvent (e.message, e.sample - pos);
-        p.processBlock (view, midi);
-        for (int i = 0; i < n; ++i)
-        {
-            out.left.push_back (view.getSample (0, i));
-            out.right.push_back (view.getSample (channels > 1 ? 1 : 0, i));
-        }
-    }
-    return out;
+    qtest::PlayOptions options;
+    options.block = block;
+    options.channels = channels;
+    return qtest::play (p, (int) (seconds * rate), events, options);
 }
 
 /** A fresh processor prepared for 48 kHz with a plain sine on oscillator 1 alone. */

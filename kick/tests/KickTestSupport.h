@@ -4,6 +4,7 @@
 
 #include "kick/processor/ThumporaProcessor.h"
 #include "testing/Measure.h"
+#include "testing/Play.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,7 @@ namespace qv::kick::kicktest
 constexpr double rate = 48000.0;
 constexpr int block = 512;
 
-struct Event
-{
-    int at;          // sample from the start of the render
-    juce::MidiMessage message;
-};
+using Event = qtest::Event;
 
 inline Event noteOn (int at, int note, int velocity = 127) { return { at, juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity) }; }
 inline Event noteOff (int at, int note) { return { at, juce::MidiMessage::noteOff (1, note) }; }
@@ -63,27 +60,11 @@ public:
         returns channel 0 (and keeps channel 1 in `right`). */
     std::vector<float> render (int n, const std::vector<Event>& events = {}, int blockSize = block)
     {
-        std::vector<float> out;
-        out.reserve ((size_t) n);
-        right.clear();
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        for (int start = 0; start < n; start += blockSize)
-        {
-            const int len = std::min (blockSize, n - start);
-            buffer.setSize (2, len, false, false, true);
-            buffer.clear();
-            juce::MidiBuffer midi;
-            for (const auto& e : events)
-                if (e.at >= start && e.at < start + len)
-                    midi.addEvent (e.message, e.at - start);
-            processor->processBlock (buffer, midi);
-            for (int i = 0; i < len; ++i)
-            {
-                out.push_back (buffer.getSample (0, i));
-                right.push_back (buffer.getSample (1, i));
-            }
-        }
-        return out;
+        qtest::PlayOptions options;
+        options.block = blockSize;
+        auto played = qtest::play (*processor, n, events, options);
+        right = std::move (played.right);
+        return std::move (played.left);
     }
 
     int latency() const { return processor->getLatencySamples(); }

@@ -35,22 +35,16 @@ struct OwnPage
 inline std::vector<float> render (TembrixProcessor& p, double seconds, juce::AudioPlayHead* head = nullptr,
                                   const std::function<void (int block)>& between = {})
 {
-    p.setPlayHead (head);
-    std::vector<float> out;
     const int total = (int) (seconds * gtest::rate), block = 256;
-    juce::AudioBuffer<float> buffer (2, block);
-    for (int pos = 0, k = 0; pos < total; pos += block, ++k)
-    {
-        if (between)
-            between (k);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        p.processBlock (buffer, midi);
-        if (auto* t = dynamic_cast<gtest::Transport*> (head))
-            t->samples += block;
-        for (int i = 0; i < block; ++i)
-            out.push_back (buffer.getSample (0, i));
-    }
+    qtest::PlayOptions options;
+    options.block = block;
+    if (between)
+        options.before = [&] (int index, int) { between (index); };
+    if (auto* t = dynamic_cast<gtest::Transport*> (head))
+        options.after = [t] (int, const juce::AudioBuffer<float>&, const juce::MidiBuffer&) { t->samples += block; };
+    p.setPlayHead (head);
+    // Whole blocks only, the last one past the end too, as a host plays.
+    auto out = qtest::play (p, (total + block - 1) / block * block, {}, options).left;
     p.setPlayHead (nullptr);
     return out;
 }

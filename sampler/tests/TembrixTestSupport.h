@@ -5,6 +5,7 @@
 // of sound.
 
 #include "sampler/processor/TembrixProcessor.h"
+#include "testing/Play.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -36,11 +37,7 @@ struct Transport : juce::AudioPlayHead
     }
 };
 
-struct Event
-{
-    int sample;
-    juce::MidiMessage message;
-};
+using Event = qtest::Event;
 
 inline Event on (double seconds, int note, int velocity = 100)
 {
@@ -48,33 +45,13 @@ inline Event on (double seconds, int note, int velocity = 100)
 }
 inline Event off (double seconds, int note) { return { (int) (seconds * rate), juce::MidiMessage::noteOff (1, note) }; }
 
-struct Output
-{
-    std::vector<float> left, right;
-};
+using Output = qtest::Played;
 
 inline Output play (TembrixProcessor& p, double seconds, const std::vector<Event>& events, int block = 256)
 {
-    Output out;
-    const int total = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (2, block);
-    for (int pos = 0; pos < total; pos += block)
-    {
-        const int n = std::min (block, total - pos);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        view.clear();
-        juce::MidiBuffer midi;
-        for (const auto& e : events)
-            if (e.sample >= pos && e.sample < pos + n)
-                midi.addEvent (e.message, e.sample - pos);
-        p.processBlock (view, midi);
-        for (int i = 0; i < n; ++i)
-        {
-            out.left.push_back (view.getSample (0, i));
-            out.right.push_back (view.getSample (1, i));
-        }
-    }
-    return out;
+    qtest::PlayOptions options;
+    options.block = block;
+    return qtest::play (p, (int) (seconds * rate), events, options);
 }
 
 /** A fresh processor prepared for 48 kHz, stereo main output. */

@@ -4,6 +4,7 @@
 // output per channel and the MIDI it sends, with their times in the whole run.
 
 #include "styleplayer/processor/OvlanderProcessor.h"
+#include "testing/Play.h"
 
 #include <memory>
 #include <vector>
@@ -12,11 +13,7 @@ namespace qv::styleplayer::otest
 {
 constexpr double rate = 48000.0;
 
-struct Event
-{
-    int sample;
-    juce::MidiMessage message;
-};
+using Event = qtest::Event;
 
 inline Event on (double seconds, int note, int velocity = 100)
 {
@@ -49,30 +46,18 @@ inline Run play (OvlanderProcessor& p, double seconds, const std::vector<Event>&
                  int channels = 2, const std::function<void (int)>& beforeBlock = {})
 {
     Run run;
-    const int total = (int) (seconds * rate);
-    juce::AudioBuffer<float> buffer (channels, block);
-    juce::MidiBuffer midi;
-    int index = 0;
-    for (int pos = 0; pos < total; pos += block, ++index)
-    {
-        if (beforeBlock)
-            beforeBlock (index);
-        const int n = std::min (block, total - pos);
-        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, n);
-        view.clear();
-        midi.clear();
-        for (const auto& e : events)
-            if (e.sample >= pos && e.sample < pos + n)
-                midi.addEvent (e.message, e.sample - pos);
-        p.processBlock (view, midi);
+    qtest::PlayOptions options;
+    options.block = block;
+    options.channels = channels;
+    if (beforeBlock)
+        options.before = [&] (int index, int) { beforeBlock (index); };
+    options.after = [&] (int start, const juce::AudioBuffer<float>&, const juce::MidiBuffer& midi) {
         for (const auto m : midi)
-            run.sent.push_back ({ pos + m.samplePosition, m.getMessage() });
-        for (int i = 0; i < n; ++i)
-        {
-            run.left.push_back (view.getSample (0, i));
-            run.right.push_back (view.getSample (channels > 1 ? 1 : 0, i));
-        }
-    }
+            run.sent.push_back ({ start + m.samplePosition, m.getMessage() });
+    };
+    auto played = qtest::play (p, (int) (seconds * rate), events, options);
+    run.left = std::move (played.left);
+    run.right = std::move (played.right);
     return run;
 }
 

@@ -1,0 +1,155 @@
+// Pictures of the window's browse area in the dark and the light look: the home list, a pack
+// unfolded with a sound being heard, search results, and the sample browser in a folder with a
+// picked sound, its information, a starred sound and an instrument. Written under
+// test-output/tembrix; each is checked for the marks that must be on it.
+
+#include "sampler/tests/BrowseTestSupport.h"
+#include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/editor/browse/BrowseArea.h"
+#include "sampler/editor/browse/HomeSearch.h"
+#include "sampler/editor/drops/DropArea.h"
+#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/kits/SettingsFile.h"
+#include "sampler/packs/InstalledPacks.h"
+
+namespace qv::sampler
+{
+namespace
+{
+using browsetest::roomOf;
+using edtest::Rig;
+
+
+void writeSound (const juce::File& f, double seconds)
+{
+    f.getParentDirectory().createDirectory();
+    testfiles::write (f, testfiles::sine (220.0, 44100.0, seconds, 2, 0.5f), 44100.0);
+}
+
+int near (const juce::Image& image, juce::Rectangle<int> area, juce::Colour c) { return qtest::countNear (image, area, c, 30); }
+} // namespace
+
+TEST (TembrixBrowsePictures, HomeAPackSearchResultsAndAFolderInBothLooks)
+{
+    homesearch::clearCache();
+    const auto pack = packsFolder().getChildFile ("Dusty Drums");
+    pack.createDirectory();
+    pack.getChildFile ("pack.json").replaceWithText ("{\"id\":\"dusty\",\"version\":1}");
+    for (const auto* name : { "Kick Deep.wav", "Kick Short.wav", "Snare Crack.wav", "Hats/Hat Closed.wav", "Hats/Hat Open.wav" })
+        writeSound (pack.getChildFile (name), 0.4);
+    pack.getChildFile ("Tape Kit").createDirectory();
+    pack.getChildFile ("Tape Kit/kit.tbkit").replaceWithText ("<KIT/>");
+    pack.getChildFile ("Upright.sfz").replaceWithText ("<region> sample=Kick Deep.wav");
+    kits::setSettingLines ("recentSounds", { pack.getChildFile ("Kick Deep.wav").getFullPathName(), "/gone/drive/Old Snare.wav" });
+
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& panel = rig.panel();
+        panel.setDarkMode (dark);
+        auto& room = roomOf (rig);
+        auto& home = room.home;
+        const auto& palette = panel.look.palette;
+        const auto roomArea = room.getBounds();
+        const auto look = juce::String (dark ? "-dark" : "-light");
+
+        room.showHome (true);
+        auto image = edtest::savePicture (*rig.editor, "browse-home" + look);
+        EXPECT_GT (near (image, roomArea, palette.text), 200) << "the rows' names";
+
+        home.clickRow ((int) (std::find_if (home.rows.begin(), home.rows.end(), [] (const HomeList::Row& r) { return r.name == "Dusty Drums"; })
+                              - home.rows.begin()));
+        home.heardPath = pack.getChildFile ("Kick Short.wav").getFullPathName();
+        home.repaint();
+        image = edtest::savePicture (*rig.editor, "browse-pack" + look);
+        EXPECT_GT (near (image, roomArea, palette.accent), 300) << "the heard sound's row";
+
+        room.soundSearch.setText ("kick", false);
+        room.soundSearch.onTextChange();
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return ! home.searching && home.searchesStarted > 0; }, 20000));
+        image = edtest::savePicture (*rig.editor, "browse-search" + look);
+        EXPECT_GE (home.rows.size(), 3u) << "a group header and the two kicks";
+
+        auto& b = room.browser;
+        room.setBrowseOpen (true);
+        b.openFolder (pack.getFullPathName());
+        ASSERT_TRUE (qtest::pumpUntil ([&] {
+            b.poll();
+            return b.shownListing == b.requestedListing;
+        }, 20000));
+        b.toggleStar (pack.getChildFile ("Snare Crack.wav").getFullPathName());
+        const bool was = kits::autoHear();
+        kits::autoHear() = false;
+        b.pickSound (3); // Kick Short: after the two folders and Kick Deep
+        kits::autoHear() = was;
+        ASSERT_TRUE (qtest::pumpUntil ([&] {
+            b.poll();
+            return b.info.valid;
+        }, 20000));
+        image = edtest::savePicture (*rig.editor, "browse-folder" + look);
+        edtest::savePicture (b, "browse-folder-close" + look, 3.0f);
+        EXPECT_GT (near (image, roomArea, palette.accent), 500) << "the picked row, the star and the tab's mark";
+        room.setBrowseOpen (false);
+    }
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The column as it opens on a kit: the drop area on top with its pup, the icon row with the cog,
+// the kit's name and its sounds; then lit, as while a file drag hovers it; then with the cover of
+// the pack the kit's sound comes from.
+TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& panel = rig.panel();
+        panel.setDarkMode (dark);
+        auto& room = roomOf (rig);
+        room.showHome (false);
+        const auto& palette = panel.look.palette;
+        const auto look = juce::String (dark ? "-dark" : "-light");
+        const juce::Rectangle<int> dropArea (14, 129, 238, 156), cog (228, 297, 24, 24), list (14, 356, 238, 406);
+        ASSERT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup);
+
+        auto image = edtest::savePicture (*rig.editor, "browse-column" + look);
+        EXPECT_GT (near (image, dropArea.withHeight (4), palette.line), 60) << "the dashed outline's top";
+        EXPECT_GT (near (image, dropArea, palette.text), 150) << "\"DROP SOUNDS HERE\"";
+        EXPECT_GT (near (image, cog, palette.dim), 60) << "the cog";
+        EXPECT_GT (near (image, list, palette.dim) + near (image, list, palette.text), 100) << "the kit's sounds";
+
+        room.drops.dropArea.lit = true;
+        room.drops.dropArea.repaint();
+        image = edtest::savePicture (*rig.editor, "browse-column-lit" + look);
+        EXPECT_GT (near (image, dropArea.withHeight (4), palette.accent), 60) << "the outline in the accent";
+        room.drops.dropArea.lit = false;
+
+        // A kit of a pack's sounds shows the pack's cover, named under it, until home opens.
+        const auto pack = packsFolder().getChildFile ("Red Room");
+        writeSound (pack.getChildFile ("Red Kick.wav"), 0.3);
+        juce::Image red (juce::Image::RGB, 96, 96, true);
+        juce::Graphics (red).fillAll (juce::Colour (0xFFD02020));
+        {
+            juce::FileOutputStream out (pack.getChildFile ("cover.jpg"));
+            ASSERT_TRUE (out.openedOk() && juce::JPEGImageFormat().writeImageToStream (red, out));
+        }
+        ASSERT_TRUE (pack.getChildFile ("credit.txt").replaceWithText ("  photo by Ana \n"));
+        rig.panel().dropsArea()->loadDroppedFiles ({ pack.getChildFile ("Red Kick.wav").getFullPathName() }, 40);
+        ASSERT_EQ (room.drops.dropArea.shows(), DropArea::Shows::cover);
+        EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "Red Room");
+        EXPECT_EQ (room.drops.dropArea.getProperties()["hint"].toString(), "photo by Ana. drop sounds here, or click to pick files");
+        image = edtest::savePicture (*rig.editor, "browse-column-cover" + look);
+        EXPECT_GT (near (image, dropArea, juce::Colour (0xFFD02020)), 5000) << "the cover";
+        room.showHome (true);
+        EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup) << "home open: the pup";
+        room.showHome (false);
+        EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::cover);
+        rig.processor->startFresh (false);
+        room.kitChanged();
+        EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup) << "no sound of a pack: no cover";
+        EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "drop samples here");
+        pack.deleteRecursively();
+    }
+}
+} // namespace qv::sampler
