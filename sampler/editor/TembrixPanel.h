@@ -171,6 +171,7 @@ public:
     FrameState frameState() const;
     FrameControls& frameControls() noexcept { return controls; }
     const uikit::Look& panelLookOf() const noexcept { return panelLook; }
+    const uikit::Look& pillLookOf() const noexcept { return pillLook; }
     /** The listener that hears every child's alt-click (a test presses it directly). */
     juce::MouseListener& altResetListener() noexcept { return altReset; }
 

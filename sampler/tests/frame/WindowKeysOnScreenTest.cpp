@@ -21,7 +21,7 @@ void pickLoop (edtest::Rig& rig)
     auto& p = *rig.processor;
     p.setZones ({ soundfixtures::twoBarLoop() });
     p.kit().list().pickedZone = 0;
-    rig.panel().showPage ("CHOP");
+    rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
 }
 

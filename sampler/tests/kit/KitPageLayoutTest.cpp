@@ -38,7 +38,7 @@ juce::Rectangle<int> inPanel (TembrixPanel& panel, const juce::Component& c)
 /** Where the first tab's text begins, measured from the tab row as shown. */
 int firstTabTextX (TembrixPanel& panel)
 {
-    for (auto* b : panel.tabButtons)
+    for (auto* b : panel.frameControls().tabButtons)
         if (b->isVisible())
             return juce::roundToInt ((float) b->getBounds().getCentreX()
                                      - uikit::textWidth (uikit::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase()) / 2.0f);
@@ -342,7 +342,7 @@ bool settled (Rig& rig)
 void show (Rig& rig, const KitPageCase& c)
 {
     auto& panel = rig.panel();
-    panel.showPage (c.id);
+    panel.showPage (PageId (c.id));
     kitPage (rig).own.whose.setter (c.own ? 1 : 0);
     panel.timerCallback();
     panel.resized();
@@ -438,14 +438,14 @@ void checkPicture (Rig& rig, const KitPageCase& c, bool dark, const juce::String
         if (auto* pill = dynamic_cast<uikit::Pill*> (place.control); pill != nullptr && pill->getToggleState())
         {
             const bool plain = (bool) pill->getProperties()["plainLook"];
-            auto& look = plain ? panel.panelLook : panel.pillLook;
+            auto& look = plain ? panel.panelLookOf() : panel.pillLookOf();
             EXPECT_EQ (&pill->getLookAndFeel(), &look) << name << ": " << place.what;
             const auto words = pillMiddle (place.bounds);
             EXPECT_GT (qtest::countNear (image, words, look.palette.back, 40), 6) << name << ": " << place.what << "'s words";
             EXPECT_GT (qtest::countNear (image, words, look.palette.accent, 24), 20) << name << ": " << place.what << "'s fill";
             if (! dark)
             {
-                EXPECT_EQ (qtest::countNear (image, words, (plain ? panel.pillLook : panel.panelLook).palette.back, 40), 0)
+                EXPECT_EQ (qtest::countNear (image, words, (plain ? panel.pillLookOf() : panel.panelLookOf()).palette.back, 40), 0)
                     << name << ": " << place.what << " drawn in the other look";
             }
         }

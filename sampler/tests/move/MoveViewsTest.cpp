@@ -350,7 +350,7 @@ TEST (TembrixMovePictures, StepCellsShowTheLengthTheBeatsAndTheValues)
         lanes[0].setValue (6, 2, 0.6f);
         lanes[1].setValue (1, 0, 0.5f);
         model.publishLanes();
-        panel.showPage ("STEPS");
+        panel.showPage (PageId ("STEPS"));
         panel.timerCallback();
         const auto look = juce::String (dark ? " dark" : " light");
         const auto picture = edtest::savePicture (panel, "move-step-cells" + look);
