@@ -93,4 +93,17 @@ inline std::vector<juce::Component*> visibleChildren (juce::Component& panel)
             out.push_back (c);
     return out;
 }
+
+/** Every visible control under a component, rooms looked into. */
+inline void collectControls (juce::Component& c, std::vector<juce::Component*>& out)
+{
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+        {
+            if (dynamic_cast<Room*> (child) != nullptr)
+                collectControls (*child, out);
+            else
+                out.push_back (child);
+        }
+}
 } // namespace qv::sampler::edtest

@@ -303,19 +303,6 @@ juce::String describe (juce::Component& c)
     return c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name());
 }
 
-/** Every visible control under a component, rooms looked into. */
-void collect (juce::Component& c, std::vector<juce::Component*>& out)
-{
-    for (auto* child : c.getChildren())
-        if (child->isVisible())
-        {
-            if (dynamic_cast<Room*> (child) != nullptr)
-                collect (*child, out);
-            else
-                out.push_back (child);
-        }
-}
-
 /** A store that never goes to the network: the column only needs something standing in it. */
 struct StandInStore : BrowseStore
 {
@@ -534,10 +521,10 @@ TEST (TembrixKitPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
                     const auto state = c.name() + (withSound ? " with a sound" : " without") + " / column " + juce::String ((int) column);
 
                     std::vector<juce::Component*> shown;
-                    collect (panel.room ("kit page"), shown);
+                    edtest::collectControls (panel.room ("kit page"), shown);
                     ASSERT_FALSE (shown.empty()) << state;
                     std::vector<juce::Component*> leftColumn;
-                    collect (browse, leftColumn);
+                    edtest::collectControls (browse, leftColumn);
                     ASSERT_FALSE (leftColumn.empty()) << state;
                     const auto words = wordBoxesOf (c.id);
                     for (size_t i = 0; i < shown.size(); ++i)

@@ -151,19 +151,6 @@ juce::String describe (juce::Component& c)
     return c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name());
 }
 
-/** Every visible control under a component, rooms looked into. */
-void collect (juce::Component& c, std::vector<juce::Component*>& out)
-{
-    for (auto* child : c.getChildren())
-        if (child->isVisible())
-        {
-            if (dynamic_cast<Room*> (child) != nullptr)
-                collect (*child, out);
-            else
-                out.push_back (child);
-        }
-}
-
 constexpr const char* pagesInScope[] = { "TUNE", "EDGES", "HOLD", "TIME", "RANGE", "CHOP", "PUNCH" };
 
 /** A store that never goes to the network: the column only needs something standing in it. */
@@ -388,7 +375,7 @@ TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState
                 std::vector<juce::Component*> shown;
                 for (const char* room : { "sound page", "move kit" })
                     if (page.panel.room (room).isVisible())
-                        collect (page.panel.room (room), shown);
+                        edtest::collectControls (page.panel.room (room), shown);
                 for (juce::Component* c : { (juce::Component*) &page.panel.frameControls().kitEqButton, (juce::Component*) &page.panel.frameControls().kitSqueezeButton,
                                             (juce::Component*) &page.panel.frameControls().keysButton, (juce::Component*) &page.panel.frameControls().chopButton,
                                             (juce::Component*) &page.panel.frameControls().stepsButton, (juce::Component*) &page.panel.frameControls().recButton,
@@ -398,7 +385,7 @@ TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState
                     if (c->isVisible() && std::find (shown.begin(), shown.end(), c) == shown.end())
                         shown.push_back (c);
                 std::vector<juce::Component*> leftColumn;
-                collect (page.panel.room ("browse"), leftColumn);
+                edtest::collectControls (page.panel.room ("browse"), leftColumn);
                 ASSERT_FALSE (leftColumn.empty()) << state;
 
                 for (size_t i = 0; i < shown.size(); ++i)
