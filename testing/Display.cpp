@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -65,7 +66,7 @@ bool startPrivateServer (Server& server)
         const int null = open ("/dev/null", O_WRONLY);
         dup2 (null, 1);
         dup2 (null, 2);
-        execl (xvfb, xvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*) nullptr);
+        execl (xvfb, xvfb, "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset", (char*) nullptr);
         _exit (127);
     }
     server.pid = pid;
@@ -85,6 +86,32 @@ bool startPrivateServer (Server& server)
         return false;
     setenv ("DISPLAY", (":" + number).c_str(), 1);
     return true;
+}
+
+// A desktop's window manager defines the atoms of its protocols; a bare server has none of them,
+// and JUCE, which asks for them only if they exist, then asks for properties named by no atom
+// (every window's state, on each move). Defined here, the private server answers as a desktop
+// does, so an X error a test sees is a real one. -noreset keeps them when the last client goes.
+void defineDesktopAtoms (void* x11)
+{
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*) (void*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+    auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+    auto intern = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
+    if (open == nullptr || closeDisplay == nullptr || intern == nullptr)
+        return;
+    void* own = open (std::getenv ("DISPLAY"));
+    if (own == nullptr)
+        return;
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                              "_NET_WM_PING", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                              "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                              "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA",
+                              "_NET_WM_ALLOWED_ACTIONS", "_MOTIF_WM_HINTS" })
+        intern (own, name, 0);
+    closeDisplay (own);
 }
 
 // With no settings manager on the display, JUCE asks for the theme and the scale by forking
@@ -147,7 +174,47 @@ void startSettingsManager (Server& server, void* x11)
     }
     unlink (config);
 }
+/** Xlib's error event, as its header lays it out (the header's macros clash with the tests'). */
+struct ErrorEvent
+{
+    int type;
+    void* display;
+    unsigned long resource;
+    unsigned long serial;
+    unsigned char code, request, minor;
+};
+
+std::mutex errorLock;
+std::vector<XError> errorsSeen;
+
+int keepError (void*, void* event)
+{
+    const auto& e = *static_cast<const ErrorEvent*> (event);
+    const std::scoped_lock lock (errorLock);
+    errorsSeen.push_back ({ e.code, e.request, e.minor, e.resource });
+    return 0;
+}
 } // namespace
+
+size_t xErrorCount()
+{
+    const std::scoped_lock lock (errorLock);
+    return errorsSeen.size();
+}
+
+std::vector<XError> xErrorsSince (size_t mark)
+{
+    const std::scoped_lock lock (errorLock);
+    if (mark >= errorsSeen.size())
+        return {};
+    return { errorsSeen.begin() + (std::ptrdiff_t) mark, errorsSeen.end() };
+}
+
+juce::String XError::describe() const
+{
+    return "X error " + juce::String (code) + " for request " + juce::String (request) + "." + juce::String (minor)
+           + " on 0x" + juce::String::toHexString ((juce::int64) resource);
+}
 
 bool needDisplay()
 {
@@ -163,9 +230,12 @@ bool needDisplay()
         if (x11 == nullptr)
             return false;
         if (server.pid > 0)
+        {
+            defineDesktopAtoms (x11);
             startSettingsManager (server, x11);
+        }
         if (auto set = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) { return 0; });
+            set (keepError);
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             return false;
 

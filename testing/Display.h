@@ -12,17 +12,31 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <vector>
 
 namespace qv::qtest
 {
 /** The display a test process gets when it was started without one: nothing listens there. */
 inline constexpr const char* headlessDisplay = QUORVEL_HEADLESS_DISPLAY;
 
-/** Makes sure this process has a working display and a forgiving X error handler (a bare
-    server has no window manager, and Xlib's default handler would end the process on the
-    first missing atom). Call before the first component is put on screen; false when no
+/** Makes sure this process has a working display and an X error handler that keeps the errors
+    instead of ending the process (a bare server has no window manager, and Xlib's default
+    handler would end the process on the first missing atom). Call before the first component is put on screen; false when no
     display could be had, or JUCE had already opened its window system elsewhere. */
 bool needDisplay();
+
+/** An error the display sent this process (Xlib's codes: 3 is a bad window, request 15 asks for
+    a window's tree). The handler needDisplay installs keeps every one, whichever connection of
+    the process, a loaded plug-in's included, it came on: a host whose handler ends the process,
+    as toolkits' do, would have died of it. */
+struct XError
+{
+    int code = 0, request = 0, minor = 0;
+    unsigned long resource = 0;
+    juce::String describe() const;
+};
+size_t xErrorCount();
+std::vector<XError> xErrorsSince (size_t mark);
 
 /** Real pointer input through the X server's test extension, so pop-up menus and controls see
     exactly what a user's click does (the press lands while a menu is open, the release after).

@@ -55,11 +55,15 @@ void prepareDisplayForHosting()
         using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
         if (auto init = reinterpret_cast<InitThreads> (dlsym (x11, "XInitThreads")))
             init();
+        // A handler already there (a test's, which keeps what it is told) is told too.
+        static std::atomic<ErrorHandler> before { nullptr };
         if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            set ([] (void*, void*) -> int {
+            before = set ([] (void* connection, void* event) -> int {
                 static std::atomic<int> reported { 0 };
                 if (reported++ < 3)
                     std::cerr << "qvhost: an X request failed (ignored, as hosts do)" << std::endl;
+                if (auto earlier = before.load())
+                    earlier (connection, event);
                 return 0;
             });
     });
