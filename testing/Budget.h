@@ -35,7 +35,10 @@ namespace qv::qtest
 {
 struct Cost
 {
+    /** The wall time, or the process's processor time where that is less: a busy machine
+        stretches the one and not the other, and no budget should fail for another program's load. */
     double seconds = 0.0;
+    double wallSeconds = 0.0;
     juce::int64 peakBytes = 0;    // above the resident size at the start; 0 when unmeasured
     bool ranOutOfMemory = false;  // an allocation met the address-space cap
 };
@@ -82,6 +85,16 @@ inline bool resetHighWaterMark()
     return std::fclose (f) == 0 && ok;
 }
 
+/** What every thread of the process has spent on the processor so far, user and system. */
+inline double processorSeconds()
+{
+    rusage used {};
+    if (getrusage (RUSAGE_SELF, &used) != 0)
+        return 0.0;
+    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+    return seconds (used.ru_utime) + seconds (used.ru_stime);
+}
+
 inline std::atomic<bool>& allocationRefused()
 {
     static std::atomic<bool> refused { false };
@@ -117,6 +130,7 @@ inline Cost costOf (const std::function<void()>& work, juce::int64 addressRoom =
     });
 
     const auto start = std::chrono::steady_clock::now();
+    const auto processorStart = processorSeconds();
     try
     {
         work();
@@ -125,7 +139,8 @@ inline Cost costOf (const std::function<void()>& work, juce::int64 addressRoom =
     {
         allocationRefused() = true;
     }
-    cost.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    cost.wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    cost.seconds = std::min (cost.wallSeconds, processorSeconds() - processorStart);
 
     std::set_new_handler (previousHandler);
     if (capped)
@@ -139,7 +154,7 @@ inline Cost costOf (const std::function<void()>& work, juce::int64 addressRoom =
 /** Whether the cost keeps the budget, and if not, what it spent. */
 inline bool keeps (const Cost& cost, const Budget& budget, juce::String& spent)
 {
-    spent = juce::String (cost.seconds, 3) + " s, " + juce::String (cost.peakBytes >> 20) + " MB"
+    spent = juce::String (cost.seconds, 3) + " s (" + juce::String (cost.wallSeconds, 3) + " s of wall time), " + juce::String (cost.peakBytes >> 20) + " MB"
             + (cost.ranOutOfMemory ? ", ran out of address space" : "");
     return ! cost.ranOutOfMemory && cost.seconds <= budget.seconds * timeStretch && cost.peakBytes <= budget.bytes;
 }
