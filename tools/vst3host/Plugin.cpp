@@ -55,10 +55,12 @@ void prepareDisplayForHosting()
         using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
         if (auto init = reinterpret_cast<InitThreads> (dlsym (x11, "XInitThreads")))
             init();
-        // A handler already there (a test's, which keeps what it is told) is told too.
+        // A handler already there (a test's, which keeps what it is told) is told too; Xlib's
+        // own, which ends the process, is not.
         static std::atomic<ErrorHandler> before { nullptr };
         if (auto set = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            before = set ([] (void* connection, void* event) -> int {
+        {
+            const auto previous = set ([] (void* connection, void* event) -> int {
                 static std::atomic<int> reported { 0 };
                 if (reported++ < 3)
                     std::cerr << "qvhost: an X request failed (ignored, as hosts do)" << std::endl;
@@ -66,6 +68,9 @@ void prepareDisplayForHosting()
                     earlier (connection, event);
                 return 0;
             });
+            if (reinterpret_cast<void*> (previous) != dlsym (x11, "_XDefaultError"))
+                before = previous;
+        }
     });
 }
 
