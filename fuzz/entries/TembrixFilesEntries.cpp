@@ -80,7 +80,7 @@ std::vector<Seed> tembrixFileSeeds (const std::string& target)
         auto zones = p.zones();
         zones.push_back (outside);
         p.setZones (std::move (zones));
-        p.saveKitWithPreset ("Drums/Dusty");
+        p.kitFiles().saveKitWithPreset ("Drums/Dusty");
         p.savePreset ("Plain");
     }
     if (target == "tembrix_kit_file")

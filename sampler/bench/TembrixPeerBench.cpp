@@ -154,7 +154,7 @@ void TembrixNotes (benchmark::State& state)
     const bool chain = state.range (2) != 0;
     const PlayMode mode = state.range (3) != 0 ? PlayMode::voice : PlayMode::melodic;
     TembrixProcessor p;
-    p.setKitMode (mode);
+    p.modes().setKitMode (mode);
     Zone z;
     z.sample = benchSample();
     z.root = rootKey;

@@ -129,7 +129,7 @@ public:
     void assignIds (std::vector<Zone>& zones);
 
     /** Swaps a new list in (capped to maxZones, ids given) and keeps the pick within the list.
-        The old list is destroyed. Samples are the caller's business (resolveSamples). */
+        The old list is destroyed. Samples are the caller's business (LoadingService::resolveSamples). */
     void install (std::vector<Zone>&& zones);
 
     /** Calls edit on the live zone at index and clamps it; false (nothing done) for a bad index. */

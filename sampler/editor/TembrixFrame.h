@@ -34,6 +34,7 @@ class WaveView;
 class KeyStrip;
 class SoundPage;
 class DropsArea;
+class KitArea;
 class DropArea;
 class ChordsPage;
 class StepsView;
@@ -112,6 +113,7 @@ public:
     virtual KeyStrip* keyStrip() const = 0;
     virtual SoundPage* soundPage() const = 0;
     virtual DropsArea* dropsArea() const = 0;
+    virtual KitArea* kitArea() const = 0;
     virtual DropArea* dropArea() const = 0;
     virtual ChordsPage* chordsPage() const = 0;
     virtual StepsView* stepsView() const = 0;

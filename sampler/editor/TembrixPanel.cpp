@@ -81,7 +81,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     parts.strip = &keys.strip;
     parts.wave = &keys.wave;
     parts.dropArea = &adoptBrowseArea (*this);
-    adoptKitArea (*this);
+    kit = std::make_unique<KitArea> (*this);
     parts.sound = &adoptSoundArea (*this);
     adoptMoveArea (*this);
     drops = std::make_unique<DropsArea> (*this);
@@ -103,6 +103,7 @@ TembrixPanel::~TembrixPanel()
     processorRef.live().outputRing().enabled.store (false);
     prompt.close();
     drops.reset();
+    kit.reset();
     // No component may outlive the look it points to.
     std::function<void (juce::Component&)> release = [&] (juce::Component& c) {
         for (auto* child : c.getChildren())

@@ -100,6 +100,7 @@ public:
     KeyStrip* keyStrip() const override;
     SoundPage* soundPage() const override;
     DropsArea* dropsArea() const override { return drops.get(); }
+    KitArea* kitArea() const override { return kit.get(); }
     DropArea* dropArea() const override;
     ChordsPage* chordsPage() const override;
     StepsView* stepsView() const override;
@@ -267,6 +268,8 @@ private:
     Parts parts;
     /** The drops area, which takes every drag from outside the window. */
     std::unique_ptr<DropsArea> drops;
+    /** The kit area: the kit's rooms, its menu, saving and the move along the keys. */
+    std::unique_ptr<KitArea> kit;
 
     juce::OwnedArray<Room> rooms;
     StatusLine status;

@@ -62,7 +62,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     const juce::ScopedLock hold (kitService.lock());
     if (groove.kitFile != juce::File())
     {
-        if (! processor.loadKit (groove.kitFile, groove.name))
+        if (! processor.kitFiles().loadKit (groove.kitFile, groove.name))
         {
             processor.setStatus ("couldn't load that groove kit");
             return false;
@@ -81,7 +81,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
         return true;
     }
 
-    processor.keepAsPreviousKit();
+    processor.kitFiles().keepAsPreviousKit();
     std::vector<Zone> kit;
     for (const auto& lane : groove.lanes)
     {
@@ -97,7 +97,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     }
     kitService.list().pickedZone = 0;
     processor.setZones (std::move (kit));
-    processor.setMode (PlayMode::beats);
+    processor.modes().setMode (PlayMode::beats);
 
     const int pattern = startGroovePattern (stepPlayer, groove);
     for (const auto& lane : groove.lanes)

@@ -179,7 +179,7 @@ bool GrooveService::saveGroove (const juce::String& name)
 
 bool GrooveService::saveGrooveKit (const juce::String& name)
 {
-    if (! processor.saveKit (kits::groovesFolder(), name, true))
+    if (! processor.kitFiles().saveKit (kits::groovesFolder(), name, true))
         return false;
     stepPlayer.grooveName = platform::lastPathPart (presets::cleanFolderPath (name));
     ++stepPlayer.changeCount;

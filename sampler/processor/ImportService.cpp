@@ -62,7 +62,7 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
 
     const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope step (&processor.history());
-    processor.keepAsPreviousKit();
+    processor.kitFiles().keepAsPreviousKit();
     auto kit = importer::buildImportedKit (record);
     processor.setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
     if (kit.randomTakes)

@@ -16,7 +16,7 @@
 #include "sampler/kits/KeyPlacing.h"
 #include "sampler/kits/Parts.h"
 #include "sampler/kits/Slicing.h"
-#include "sampler/processor/TembrixLoading.h"
+#include "sampler/processor/LoadingService.h"
 
 #include <algorithm>
 
@@ -90,15 +90,15 @@ int KitEdits::makeSoundFromTake (int zone, double from, double to)
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
     const undo::EditScope step (&processor.history());
-    auto edit = kits::soundFromTake (list.zones(), zone, from, to, processor.kitMode());
+    auto edit = kits::soundFromTake (list.zones(), zone, from, to, processor.modes().kitMode());
     if (edit.index < 0)
     {
         if (edit.status.isNotEmpty())
             processor.setStatus (edit.status);
         return -1;
     }
-    if (edit.kitMode != processor.kitMode())
-        processor.setMode (edit.kitMode);
+    if (edit.kitMode != processor.modes().kitMode())
+        processor.modes().setMode (edit.kitMode);
     processor.setZones (std::move (edit.zones));
     list.pickedZone = edit.index;
     list.lastSpreadZoneId = list.zones()[(size_t) edit.index].id;
@@ -226,7 +226,7 @@ void KitEdits::putSoundOnKey (int zone, int key)
     settleArrivals (processor, list.zones(), songTempo());
     processor.publishZones();
     const auto& z = list.zones()[(size_t) zone];
-    processor.setNextSoundKey (processor.findFreeKey (z.lo + 1));
+    processor.setNextSoundKey (processor.modes().findFreeKey (z.lo + 1));
     processor.notifySoundUsed (z.path);
     processor.setChopQuestionId (z.id);
     processor.setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.lo));
@@ -242,7 +242,7 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
     const undo::EditScope step (&processor.history());
     auto copy = list.zones();
     const int id = copy[(size_t) zone].id;
-    const PlayMode own = processor.modeForNewSound (PlayMode::melodic, copy, id);
+    const PlayMode own = processor.modes().modeForNewSound (PlayMode::melodic, copy, id);
     for (size_t i = 0; i < copy.size(); ++i)
         if ((int) i != zone)
             list.zones()[i].mode = copy[i].mode;

@@ -21,7 +21,7 @@ void KitEdits::placeDroppedSounds()
     const auto plan = std::exchange (dropPlan, PlacementPlan {});
     int unreadable = 0;
     auto records = drops::recordsOf (plan, unreadable);
-    auto kit = drops::placeRecords (std::move (records), processor.kitMode(), plan.dropped, unreadable);
+    auto kit = drops::placeRecords (std::move (records), processor.modes().kitMode(), plan.dropped, unreadable);
     if (kit.zones.empty())
     {
         processor.setStatus (kit.status);
@@ -31,7 +31,7 @@ void KitEdits::placeDroppedSounds()
     const undo::EditScope step (&processor.history()); // a step only on the message thread
     if (kit.switchToBeats)
         processor.setPlain ("mode", 0.0f);
-    processor.keepAsPreviousKit();
+    processor.kitFiles().keepAsPreviousKit();
     kitService.list().pickedZone = 0;
     if (! kit.melodic)
     {
@@ -105,7 +105,7 @@ void KitEdits::refindRoot (int index)
         return;
     const undo::EditScope step (&processor.history());
     processor.editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
-    processor.settleRoots();
+    processor.loading().settleRoots();
     processor.publishZones();
 }
 

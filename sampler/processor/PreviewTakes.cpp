@@ -192,13 +192,13 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         if (k <= 126)
             for (int key = k + 1; key <= std::min (127, k + 48); ++key)
             {
-                if (processor.findFreeKey (key, &copy) != key)
+                if (processor.modes().findFreeKey (key, &copy) != key)
                     break;
                 high = key;
             }
         z.hi = high;
         z.loopAndRootOnArrival = true;
-        z.mode = processor.modeForNewSound (kitModeFromCode (how), copy, 0);
+        z.mode = processor.modes().modeForNewSound (kitModeFromCode (how), copy, 0);
     }
     copy.push_back (std::move (z));
     processor.setZones (std::move (copy));
@@ -210,7 +210,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         setTakeToCut (added.id);
     else
     {
-        processor.setNextSoundKey (processor.findFreeKey (added.hi + 1));
+        processor.setNextSoundKey (processor.modes().findFreeKey (added.hi + 1));
         if (how != 0)
             setNewestSoundId (added.id);
     }

@@ -2,13 +2,15 @@
 // and the LFO routes beside the parameters, and may name a user kit that comes along once the
 // parameters are in; a load or a swap runs under the kit's lock, so a host saving its state on a
 // thread of its own sees the preset and its kit together. The output level, the bypass and the
-// play mode belong to the session.
+// play mode belong to the session. The stored parameters a preset, a kit's settings or a swap
+// bring are checked here before they replace the live ones.
 //
 // Threading: message thread only (the service's contract), under the kit's lock while a load or
 // a swap replaces the sound.
 
 #include "sampler/processor/TembrixProcessor.h"
 
+#include "framework/shell/StateTree.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/TembrixParameters.h"
@@ -18,6 +20,24 @@
 
 namespace qv::sampler
 {
+namespace
+{
+/** A stored parameter tree as the live one may take it: every parameter in the processor's order,
+    a value that is missing or not a number at its default and the rest in range, with the file's
+    attributes but "full" and "kit". A preset comes from a user's folder: one damaged value must
+    not reach the audio thread as a value that is not a number. Its macros and routes are the
+    modulation model's to read. */
+juce::ValueTree checkedParameters (const juce::ValueTree& stored, juce::AudioProcessorValueTreeState& parameters,
+                                   const juce::StringArray& order)
+{
+    auto tree = shell::rebuildParameters (stored, parameters, order, true);
+    for (int i = 0; i < stored.getNumProperties(); ++i)
+        if (const auto name = stored.getPropertyName (i); name.toString() != "full" && name.toString() != "kit")
+            tree.setProperty (name, stored.getProperty (name), nullptr);
+    return tree;
+}
+} // namespace
+
 presets::Service::Settings TembrixProcessor::presetSettings()
 {
     presets::Service::Settings s;
@@ -63,7 +83,7 @@ presets::Service::Hooks TembrixProcessor::presetHooks()
         if (kit.isNotEmpty() && kits::isUserKit (kits::userKitsFolder(), kit))
         {
             kitService.setLoadingForPreset (true);
-            loadUserKit (kit);
+            kitFileService.loadUserKit (kit);
             kitService.setLoadingForPreset (false);
         }
     };
@@ -86,4 +106,26 @@ juce::String TembrixProcessor::copyPresetToFolder (int factoryIndex, const juce:
 }
 
 bool TembrixProcessor::swapPresetEdits() { return presetService.swap(); }
+
+//==============================================================================
+// Parameters from a preset, a kit's settings or a swap.
+
+void TembrixProcessor::replaceParameters (const juce::ValueTree& stored)
+{
+    // Macro links do not move their parameters while the stored values come in.
+    const mod::Model::LoadScope loading (modService.model());
+    ++bulkChanges;
+    parameters().replaceState (checkedParameters (stored, parameters(), parameterOrder()));
+    modService.model().readMacros (stored);
+    modService.model().readLfoRoutes (stored);
+    --bulkChanges;
+}
+
+void TembrixProcessor::restoreParamState (const juce::ValueTree& tree)
+{
+    const mod::Model::LoadScope loading (modService.model());
+    ++bulkChanges;
+    parameters().replaceState (tree.createCopy());
+    --bulkChanges;
+}
 } // namespace qv::sampler

@@ -132,7 +132,7 @@ void TembrixProcessor::setZones (std::vector<Zone>&& newZones)
 {
     ZoneList::capToMaximum (newZones);
     kitService.list().assignIds (newZones);
-    resolveSamples (newZones);
+    loadingService.resolveSamples (newZones);
     kitService.list().install (std::move (newZones));
     publishZones();
 }

@@ -6,11 +6,13 @@
 // latency. It owns these services, each with its own threading contract: the kit (KitService.h:
 // the zone list, its loader and renderer, the caches, names, baselines and undo texts), the kit
 // edits and placing (KitEdits.h), the grooves and drum files (GrooveService.h), the preview,
-// recorder and takes (PreviewService.h), the instrument imports (ImportService.h), the
+// recorder and takes (PreviewService.h), the instrument imports (ImportService.h), kits on disk
+// and the previous kit (KitFileService.h), sample loading (LoadingService.h), drops
+// (DropService.h), the kit's modes and moves along the keys (KitModes.h), the
 // modulation (ModulationService.h), what the audio side publishes for the window
 // (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
 // in TembrixPresets.cpp); and it owns the voices. The services reach back through the
-// processor's kit calls (setZones, editZone, setStatus, the undo history, the modes).
+// processor's kit calls (setZones, editZone, setStatus, the undo history).
 // The kit's, the kit edits' and the zone list's message-thread members, and the modulation's
 // block members, assert their thread in a debug build (framework/shell/ThreadIds.h).
 //
@@ -43,9 +45,6 @@
 //   lock, so such work either runs before the processor goes or not at all.
 // - The timer (TembrixTimer.cpp) hands render requests to the stretch thread and takes its copies
 //   back; the audio thread sees a copy only in a published zone list.
-//
-// The processor side of loading (resolveSamples, collectLoadedSamples, addFileOnKey) lives in
-// TembrixLoading.cpp.
 
 #include "chords/player/ProgressionPlayer.h"
 #include "framework/audio/ParamJoin.h"
@@ -61,11 +60,15 @@
 #include "sampler/drops/Placement.h"
 #include "sampler/drops/SampleNames.h"
 #include "sampler/drops/SoundKeys.h"
+#include "sampler/processor/DropService.h"
 #include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/GrooveService.h"
 #include "sampler/processor/ImportService.h"
 #include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitService.h"
+#include "sampler/processor/LoadingService.h"
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/RoadParams.h"
@@ -141,6 +144,18 @@ public:
     /** The instrument imports and the preset offer of a file with several. */
     ImportService& imports() noexcept { return importService; }
     const ImportService& imports() const noexcept { return importService; }
+    /** Kits on disk and the previous kit. */
+    KitFileService& kitFiles() noexcept { return kitFileService; }
+    const KitFileService& kitFiles() const noexcept { return kitFileService; }
+    /** The kit's side of sample loading, and one file made a sound. */
+    LoadingService& loading() noexcept { return loadingService; }
+    const LoadingService& loading() const noexcept { return loadingService; }
+    /** Files and folders dropped on the sampler (their placing is kitEdits()). */
+    DropService& drops() noexcept { return dropService; }
+    const DropService& drops() const noexcept { return dropService; }
+    /** The kit's play modes and its moves along the keys. */
+    KitModes& modes() noexcept { return kitModeService; }
+    const KitModes& modes() const noexcept { return kitModeService; }
 
     //==============================================================================
     // The kit (message thread).
@@ -172,28 +187,6 @@ public:
         kept until the zone list's version, the steps' change count or either baseline moves, so
         the panel can ask on every tick without writing the kit's text each time. */
     bool isKitEdited();
-
-    // Defined in TembrixLoading.cpp.
-    /** Gives every zone of a list about to be installed its sample: from the cache, a built-in
-        sound, or a request to the loader. */
-    void resolveSamples (std::vector<Zone>& zones);
-    /** Timer: takes the loader's results and gives them to the zones that wait for them. */
-    void collectLoadedSamples();
-    /** Makes one audio file a sound of the kit: on a key, or with key -1 on the last key in beats
-        mode and as the kit's one sound across the keys otherwise. False, with nothing changed,
-        for a path that cannot be a sound and for a full kit. */
-    bool addFileOnKey (const juce::String& path, int key);
-
-    //==============================================================================
-    // Drops (TembrixDrops.cpp; message thread; the placing of a drop is kitEdits()).
-    /** Files and folders dropped on key (-1: none): an instrument file alone is imported, one
-        sound goes on the key, sounds named by their notes are mapped across the keys, any other
-        set is read and then laid out by kind. False when nothing in the drop could be used. */
-    bool addDroppedFiles (const juce::StringArray& paths, int key);
-    /** One undo step: the mapped instrument as the whole kit, in melodic mode. */
-    void applyNameMap (const importer::NameMap& map, const juce::String& kitName);
-    /** The pass over arrived samples: levels, tempos, loops and roots that were asked for. */
-    void settleRoots();
 
     //==============================================================================
     // What the host state keeps beside the kit, and the window's kept values (message thread).
@@ -229,30 +222,6 @@ public:
     float takeSoundReduction (int32_t zoneId) noexcept { return engine.takeReduction (zoneId); }
 
     //==============================================================================
-    // Sound modes (message thread; see SoundModes.h).
-    /** The kit's mode parameter, snapped to its range; no gesture, no undo step. */
-    void setMode (PlayMode mode);
-    /** One undo step: the kit's mode and every sound back to following it. */
-    void setKitMode (PlayMode mode);
-    /** One undo step: the sound's own mode (the kit's mode: follow it); an index outside the
-        kit sets the kit's mode. */
-    void setSoundMode (int zone, PlayMode mode);
-    PlayMode kitMode() const;
-    bool hasMelodicSound() const;
-    /** The own mode for a sound about to join zones in mode; may switch the kit (see
-        modes::forNewSound). The caller installs zones. */
-    PlayMode modeForNewSound (PlayMode mode, std::vector<Zone>& zones, int exceptId);
-
-    //==============================================================================
-    // Moving the kit along the keys (message thread; see KitTranspose.h).
-    int lowestKitKey() const;
-    int findFreeKey (int key, const std::vector<Zone>* zones = nullptr) const;
-    int nextFreeKey() const;
-    /** One undo step when the kit moves; a refusal says why in the status line. */
-    bool transposeKit (int semitones);
-    bool moveKitTo (int key);
-
-    //==============================================================================
     // Step rows bound to sounds by id (message thread; see StepRows.h).
     void syncStepRows();
     void unbindStepRows();
@@ -260,10 +229,8 @@ public:
     int stepRowChanges() const noexcept { return rowChanges; }
 
     //==============================================================================
-    // Presets and kits on disk and in the kit (message thread; the file and model work is
-    // sampler/kits, the processor side TembrixKitFiles.cpp; the edits of single sounds are
-    // kitEdits()). Each kit edit is one undo step; none of them shows a message but through
-    // setStatus.
+    // Presets (message thread; TembrixPresets.cpp; kits on disk are kitFiles(), the edits of
+    // single sounds kitEdits()).
     bool loadPreset (const juce::String& relName);
     bool savePreset (const juce::String& relName);
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder, bool move);
@@ -272,14 +239,6 @@ public:
     /** A stored tree's parameters (checked: missing or damaged values at their defaults), macros
         and routes in place of the live ones. */
     void replaceParameters (const juce::ValueTree& stored);
-
-    bool loadKit (const juce::File& folder, const juce::String& name);
-    bool loadUserKit (const juce::String& relName);
-    bool saveKit (const juce::File& parent, const juce::String& name, bool grooveKit);
-    bool saveKitWithPreset (const juce::String& relName);
-    void applyKitSettings (const juce::ValueTree& tree);
-    void keepAsPreviousKit();
-    bool swapToPreviousKit();
 
     /** A sound the panel may offer to chop once its sample is in (0: none). */
     int32_t chopQuestionId() const noexcept { return chopOffer; }
@@ -415,6 +374,10 @@ private:
     KitEdits kitEditService { *this, kitService, engine };
     GrooveService grooveService { *this, kitService, stepPlayer };
     ImportService importService { *this, kitService, lifeline };
+    KitModes kitModeService { *this, kitService };
+    KitFileService kitFileService { *this, kitService, kitModeService };
+    LoadingService loadingService { *this, kitService, kitEditService, kitModeService };
+    DropService dropService { *this, kitService, loadingService, kitEditService, kitFileService, importService };
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
     struct Housekeeping : juce::Timer

@@ -1,5 +1,5 @@
-// The processor's state as the host keeps it, its programs and fresh starts, the kit's sound
-// modes, moves along the keys and step rows, and the text the undo history keeps of the kit.
+// The processor's state as the host keeps it, its programs and fresh starts, the step rows, and
+// the text the undo history keeps of the kit.
 //
 // Threading: the host state follows the shell's contract (framework/shell/Processor.h). The kit,
 // its names and baselines work under the kit's lock; a restore and a program install them on
@@ -16,8 +16,6 @@
 #include "framework/editguard/ValueLists.h"
 #include "framework/xml/SafeXml.h"
 #include "sampler/dsp/KitText.h"
-#include "sampler/dsp/KitTranspose.h"
-#include "sampler/dsp/SoundModes.h"
 #include "sampler/dsp/StarterSounds.h"
 #include "sampler/processor/StepRows.h"
 #include "sampler/processor/TembrixParameters.h"
@@ -228,7 +226,7 @@ void TembrixProcessor::installRestoredKit (const juce::ValueTree& state)
 void TembrixProcessor::installKit (std::vector<Zone>&& zones, const juce::String& name)
 {
     const juce::ScopedLock hold (kitService.lock());
-    keepAsPreviousKit();
+    kitFileService.keepAsPreviousKit();
     kitService.list().pickedZone = 0;
     setZones (std::move (zones));
     setKitName (name);
@@ -361,7 +359,7 @@ void TembrixProcessor::applyProgramKit (int index)
         // applied with the program's values.
         auto made = builtinKit (kit);
         leaveKitForMessageThread (std::move (made.zones), made.name);
-        setMode (made.mode);
+        kitModeService.setMode (made.mode);
     }
     presetService.programChanged (index);
 }
@@ -430,7 +428,7 @@ void TembrixProcessor::loadBuiltinKit (const juce::String& keyword)
     const juce::ScopedLock hold (kitService.lock());
     auto made = builtinKit (keyword);
     installKit (std::move (made.zones), made.name);
-    setMode (made.mode);
+    kitModeService.setMode (made.mode);
 }
 
 namespace
@@ -448,7 +446,7 @@ void TembrixProcessor::startFresh (bool keepSounds)
 {
     const undo::EditScope step (&history());
     const juce::ScopedLock hold (kitService.lock());
-    keepAsPreviousKit();
+    kitFileService.keepAsPreviousKit();
     editGuard.rememberIfEdited (*this, parameters().copyState(), presetService.name(), presetService.isUser());
     ++bulkChanges;
     resetParameters (*this, { "bypass" });
@@ -501,106 +499,6 @@ void TembrixProcessor::startFreshForProgram()
         leaveKitForMessageThread ({}, "new kit");
     presetService.setName ("Init");
     setStatus ("a fresh start: no sounds, every setting at its start");
-}
-
-//==============================================================================
-// Sound modes.
-
-PlayMode TembrixProcessor::kitMode() const
-{
-    return kitModeFromCode ((int) parameters().getRawParameterValue ("mode")->load());
-}
-
-void TembrixProcessor::setMode (PlayMode mode)
-{
-    if (auto* p = parameters().getParameter ("mode"))
-        setPlain (*p, (float) codeOf (mode));
-}
-
-void TembrixProcessor::setKitMode (PlayMode mode)
-{
-    const undo::EditScope step (&history());
-    if (auto* p = parameters().getParameter ("mode"))
-    {
-        p->beginChangeGesture();
-        setPlain (*p, (float) codeOf (kitModeFromCode (codeOf (mode))));
-        p->endChangeGesture();
-    }
-    const juce::ScopedLock hold (kitService.lock());
-    auto copy = kitService.list().zones();
-    for (auto& z : copy)
-        z.mode = PlayMode::followKit;
-    setZones (std::move (copy));
-}
-
-void TembrixProcessor::setSoundMode (int zone, PlayMode mode)
-{
-    if (! kitService.list().isValidIndex (zone))
-    {
-        setKitMode (mode);
-        return;
-    }
-    const undo::EditScope step (&history());
-    const PlayMode kit = kitMode();
-    const juce::ScopedLock hold (kitService.lock());
-    editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? PlayMode::followKit : kitModeFromCode (codeOf (mode)); });
-}
-
-bool TembrixProcessor::hasMelodicSound() const
-{
-    // Modulation of the kit's mode comes with the modulation routes; until then the parameter is it.
-    return modes::anyMelodic (kitService.list().zones(), kitMode());
-}
-
-PlayMode TembrixProcessor::modeForNewSound (PlayMode mode, std::vector<Zone>& zones, int exceptId)
-{
-    PlayMode newKitMode = kitMode();
-    const PlayMode own = modes::forNewSound (mode, newKitMode, zones, exceptId, newKitMode);
-    if (newKitMode != kitMode())
-        setMode (newKitMode);
-    return own;
-}
-
-//==============================================================================
-// Moving the kit.
-
-int TembrixProcessor::lowestKitKey() const { return keys::lowestKey (kitService.list().zones()); }
-
-int TembrixProcessor::findFreeKey (int key, const std::vector<Zone>* zones) const
-{
-    return keys::findFreeKey (key, zones != nullptr ? *zones : kitService.list().zones());
-}
-
-int TembrixProcessor::nextFreeKey() const { return keys::nextFreeKey (kitService.list().zones()); }
-
-bool TembrixProcessor::transposeKit (int semitones)
-{
-    const juce::ScopedLock hold (kitService.lock());
-    auto move = keys::transpose (kitService.list().zones(), semitones, keptLastKey, keptNextSoundKey);
-    if (move.result == keys::Move::Result::none)
-        return true;
-    if (move.result != keys::Move::Result::moved)
-    {
-        setStatus (move.status);
-        return false;
-    }
-    const undo::EditScope step (&history());
-    keptLastKey = move.lastKey;
-    keptNextSoundKey = move.nextSoundKey;
-    setZones (std::move (move.zones));
-    setStatus (move.status);
-    return true;
-}
-
-bool TembrixProcessor::moveKitTo (int key)
-{
-    const int lowest = lowestKitKey();
-    if (lowest < 0)
-    {
-        setStatus ("no sounds on the keys to move");
-        return false;
-    }
-    return transposeKit (juce::jlimit (0, 127, key) - lowest);
 }
 
 //==============================================================================

@@ -24,7 +24,7 @@ void TembrixProcessor::housekeeping()
 {
     const juce::ScopedLock hold (kitService.lock());
     rebuildLearnedControllers();
-    collectLoadedSamples(); // also frees the lists the audio thread retired
+    loadingService.collectLoadedSamples(); // also frees the lists the audio thread retired
     syncStretchedSounds();
     progressionPlayer.collectTakeEvents();
     cutWaitingTake();

@@ -95,7 +95,7 @@ Items tembrixItems()
 
     p.loadBuiltinKit ("drums");
     p.setPlain ("attack", 420.0f);
-    EXPECT_TRUE (p.saveKitWithPreset ("Kits/Drum Set"));
+    EXPECT_TRUE (p.kitFiles().saveKitWithPreset ("Kits/Drum Set"));
     const auto store = presets::Store::forProduct ("Tembrix");
     items.push_back ({ "kit preset", hashOfFile (presets::presetFile (store, "Kits/Drum Set")) });
     const auto kitFile = sampler::kits::kitFolderOf (sampler::kits::userKitsFolder(), "Kits/Drum Set").getChildFile (sampler::kits::kitFileName);

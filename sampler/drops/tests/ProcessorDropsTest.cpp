@@ -73,7 +73,7 @@ TEST (TembrixDrops, TheRoadADropTakes)
     {
         SCOPED_TRACE ("an instrument file alone is imported");
         auto p = gtest::prepared();
-        EXPECT_TRUE (p->addDroppedFiles (pathsOf ({ sfz }), 40));
+        EXPECT_TRUE (p->drops().addDroppedFiles (pathsOf ({ sfz }), 40));
         EXPECT_EQ (p->statusText(), "reading one.sfz");
         // The import answers through the message loop; it is let finish before the processor goes.
         EXPECT_TRUE (qtest::pumpUntil ([&p] { return p->statusText() != "reading one.sfz"; }, 30000));
@@ -82,7 +82,7 @@ TEST (TembrixDrops, TheRoadADropTakes)
         SCOPED_TRACE ("with a sound beside it, the instrument file is passed over");
         auto p = gtest::prepared();
         p->setPlain ("mode", 0.0f);
-        EXPECT_TRUE (p->addDroppedFiles (pathsOf ({ sfz, wav }), 40));
+        EXPECT_TRUE (p->drops().addDroppedFiles (pathsOf ({ sfz, wav }), 40));
         ASSERT_EQ (p->zones().size(), 1u);
         EXPECT_EQ (p->zones()[0].path, wav.getFullPathName());
         EXPECT_EQ (p->zones()[0].lo, 40);
@@ -97,20 +97,20 @@ TEST (TembrixDrops, TheRoadADropTakes)
         bare.getParentDirectory().createDirectory();
         bare.replaceWithText ("x");
         auto p = gtest::prepared();
-        EXPECT_TRUE (p->addDroppedFiles (pathsOf ({ upper }), -1));
+        EXPECT_TRUE (p->drops().addDroppedFiles (pathsOf ({ upper }), -1));
         EXPECT_EQ (p->statusText(), "reading Two.SFZ");
         EXPECT_TRUE (qtest::pumpUntil ([&p] { return p->statusText() != "reading Two.SFZ"; }, 30000));
-        EXPECT_FALSE (p->addDroppedFiles (pathsOf ({ bare }), -1)); // no sound, and no instrument either
+        EXPECT_FALSE (p->drops().addDroppedFiles (pathsOf ({ bare }), -1)); // no sound, and no instrument either
         EXPECT_FALSE (p->statusText().startsWith ("reading"));
     }
     {
         SCOPED_TRACE ("nothing usable");
         auto p = gtest::prepared();
         const auto before = p->kitAsText();
-        EXPECT_FALSE (p->addDroppedFiles (pathsOf ({ empty }), 40));
-        EXPECT_FALSE (p->addDroppedFiles (pathsOf ({ folder.file ("missing.wav"), folder.file ("empty/notes.txt") }), 40));
-        EXPECT_FALSE (p->addDroppedFiles ({ "\\\\server\\share\\kick.wav", "relative.wav" }, 40));
-        EXPECT_FALSE (p->addDroppedFiles ({}, 40));
+        EXPECT_FALSE (p->drops().addDroppedFiles (pathsOf ({ empty }), 40));
+        EXPECT_FALSE (p->drops().addDroppedFiles (pathsOf ({ folder.file ("missing.wav"), folder.file ("empty/notes.txt") }), 40));
+        EXPECT_FALSE (p->drops().addDroppedFiles ({ "\\\\server\\share\\kick.wav", "relative.wav" }, 40));
+        EXPECT_FALSE (p->drops().addDroppedFiles ({}, 40));
         EXPECT_EQ (p->kitAsText(), before);
     }
 }
@@ -125,9 +125,9 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     p->setPlain ("mode", 0.0f);
     p->history().commit();
     const auto before = p->kitAsText();
-    ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ piano }), -1));
+    ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ piano }), -1));
     EXPECT_FALSE (p->kitEdits().placementPlan().active);
-    EXPECT_EQ (p->kitMode(), PlayMode::melodic);
+    EXPECT_EQ (p->modes().kitMode(), PlayMode::melodic);
     EXPECT_EQ (p->kit().name(), "Grand");
     EXPECT_EQ (p->statusText(), "3 notes, 2 loudness layers, release samples");
     ASSERT_EQ (p->zones().size(), 5u);
@@ -162,7 +162,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
 
     auto p = gtest::prepared();
     p->setPlain ("mode", 1.0f);
-    ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ kit }), 50));
+    ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ kit }), 50));
     EXPECT_TRUE (p->kitEdits().placementPlan().active);
     EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 5u);
     EXPECT_EQ (p->kitEdits().placementPlan().dropped, 5);
@@ -184,7 +184,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     const auto& leveled = p->zones()[0];
     EXPECT_NEAR (leveled.gain, -6.0f - juce::Decibels::gainToDecibels (leveled.sample->audio.getMagnitude (0, 0, leveled.sample->getNumFrames())), 0.01f);
     EXPECT_GT (leveled.gain, 10.0f);
-    EXPECT_EQ (p->kitMode(), PlayMode::beats);
+    EXPECT_EQ (p->modes().kitMode(), PlayMode::beats);
     EXPECT_EQ (p->kit().name(), "Kit");
     EXPECT_EQ (p->kitEdits().kitHint(), "1 kick, 1 snare, 1 hat, 1 cymbal");
     EXPECT_EQ (p->statusText(), "4 sounds on C1 to D#1, 1 unreadable");
@@ -194,7 +194,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     // The same sounds again: every sample is in the cache, so the drop is placed at once.
     p->history().commit();
     p->setPlain ("mode", 1.0f);
-    ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ kick, folder.file ("Kit/Snare.wav") }), -1));
+    ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ kick, folder.file ("Kit/Snare.wav") }), -1));
     EXPECT_FALSE (p->kitEdits().placementPlan().active);
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->kit().name(), "dropped sounds");
@@ -213,14 +213,14 @@ TEST (TembrixDrops, ABigDropQueuesItsFirst512AndANewDropReplacesAWaitingOne)
     for (int i = 2; i <= 600; ++i)
         ASSERT_TRUE (one.copyFileTo (folder.file ("Many/s " + juce::String (i) + ".wav")));
     auto p = gtest::prepared();
-    ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ many }), -1));
+    ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ many }), -1));
     EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);
     EXPECT_EQ (p->kitEdits().placementPlan().dropped, 600);
     EXPECT_TRUE (p->kitEdits().placementPlan().paths.back().endsWith ("s 512.wav"));
     EXPECT_EQ (p->statusText(), "reading 512 sounds");
 
     const auto a = hit (folder, "Other/Kick.wav"), b = hit (folder, "Other/Snare.wav");
-    ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ a, b }), -1));
+    ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ a, b }), -1));
     EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 2u);
     ASSERT_TRUE (waitForPlacement (*p));
     ASSERT_EQ (p->zones().size(), 2u);
@@ -236,7 +236,7 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
         ASSERT_TRUE (many.getChildFile ("s" + juce::String (i) + ".wav").create()); // empty: none reads
     auto p = gtest::prepared();
     const auto before = p->kitAsText();
-    ASSERT_TRUE (p->addDroppedFiles (pathsOf ({ many }), -1));
+    ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ many }), -1));
     EXPECT_EQ (p->kitEdits().placementPlan().dropped, drops::WalkLimits {}.maxListed);
     EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);
     ASSERT_TRUE (waitForPlacement (*p));
@@ -273,7 +273,7 @@ TEST (TembrixDrops, ASoundDroppedTwiceIsOneAndAPipeAmongTheDropIsPassedOver)
         bool placed = false;
         const auto cost = qtest::costOf ([&]
         {
-            if (p->addDroppedFiles (c.paths, -1))
+            if (p->drops().addDroppedFiles (c.paths, -1))
                 placed = waitForPlacement (*p);
         });
         juce::String spent;
@@ -304,7 +304,7 @@ TEST (TembrixDrops, AFolderOfTwentyThousandSoundsIsPlacedInsideTheBudget)
     bool placed = false;
     const auto cost = qtest::costOf ([&]
     {
-        if (p->addDroppedFiles (pathsOf ({ many }), -1))
+        if (p->drops().addDroppedFiles (pathsOf ({ many }), -1))
             placed = waitForPlacement (*p);
     });
     juce::String spent;

@@ -227,7 +227,7 @@ void BrowseRoom::makeStore()
     store->onLoadKit = [this] (const juce::File& folder) {
         const auto name = platform::lastPathPart (folder.getFullPathName());
         const auto label = folder.getParentDirectory().getFileName() + "/" + name;
-        if (! panel.processor().loadKit (folder, label))
+        if (! panel.processor().kitFiles().loadKit (folder, label))
             panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
         else
         {
@@ -299,11 +299,11 @@ void BrowseRoom::loadKitRow (const HomeList::Row& row)
     auto& p = panel.processor();
     bool ok;
     if (row.userKit)
-        ok = p.loadUserKit (row.name);
+        ok = p.kitFiles().loadUserKit (row.name);
     else
     {
         const juce::File folder (row.path);
-        ok = platform::isLocalFullPath (row.path) && p.loadKit (folder, folder.getParentDirectory().getFileName() + "/" + row.name);
+        ok = platform::isLocalFullPath (row.path) && p.kitFiles().loadKit (folder, folder.getParentDirectory().getFileName() + "/" + row.name);
     }
     if (! ok)
     {
@@ -330,7 +330,7 @@ void BrowseRoom::placePicked()
     const int zone = p.getZoneList().pickedZone;
     if (! p.getZoneList().isValidIndex (zone))
         return;
-    p.kitEdits().putSoundOnKey (zone, p.findFreeKey (p.nextSoundKey()));
+    p.kitEdits().putSoundOnKey (zone, p.modes().findFreeKey (p.nextSoundKey()));
     tellRooms();
 }
 

@@ -44,7 +44,7 @@ void ChordsPage::resized()
     {
         refreshKeyChips();
         const int c = (w - 36) / 7;
-        const bool melodic = processor.hasMelodicSound();
+        const bool melodic = processor.modes().hasMelodicSound();
         for (int j = 0; j < keyChips.size(); ++j)
         {
             keyChips[j]->setBounds (j * (c + 6), 136, c, 36);
@@ -76,7 +76,7 @@ void ChordsPage::layoutProgression (int w, int h)
     const int a = (w - 12) / 2;
     show (bassSwitch, 0, 108, a, 26);
     show (feelSwitch, a + 12, 108, w - a - 12, 26);
-    const int d = processor.hasMelodicSound() ? 0 : 20;
+    const int d = processor.modes().hasMelodicSound() ? 0 : 20;
     show (*timeline, 0, 144, w, std::max (h - 144 - d, 40));
 }
 
@@ -154,7 +154,7 @@ void ChordsPage::paint (juce::Graphics& g)
             g.setColour (palette.accent);
             g.fillRoundedRectangle (r.getCentreX() - t / 2.0f, r.getBottom() - 3.0f, t, 2.5f, 1.25f);
         }
-    const bool melodic = processor.hasMelodicSound();
+    const bool melodic = processor.modes().hasMelodicSound();
     const float w = (float) getWidth(), h = (float) getHeight();
     if (tab == "KEYS")
     {
@@ -199,7 +199,7 @@ void ChordsPage::paintKeys (juce::Graphics& g)
         uikit::drawText (g, "IN THE KEY: " + degree, { w / 2.0f, 70.0f, w / 2.0f - 14.0f, 18.0f }, uikit::monoFont (8.0f, 0.1f),
                        palette.dim, juce::Justification::centredRight);
 
-    if (! processor.hasMelodicSound())
+    if (! processor.modes().hasMelodicSound())
         return;
     const auto& chosen = chords::scaleAt (scale);
     const auto caption = chosen.count == 7

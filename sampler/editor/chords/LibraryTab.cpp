@@ -189,7 +189,7 @@ void ChordsPage::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
         return;
     pickRow (row);
     refreshProgressionControls();
-    if (processor.hasMelodicSound())
+    if (processor.modes().hasMelodicSound())
     {
         player.uiPlay.exchange (true);
         refreshProgressionControls();

@@ -276,7 +276,7 @@ void ChordsPage::showGridMenu()
 
 void ChordsPage::togglePlay()
 {
-    if (! processor.hasMelodicSound())
+    if (! processor.modes().hasMelodicSound())
     {
         status ("progressions need a melodic sound: drop one in or switch a sound to melodic");
         return;

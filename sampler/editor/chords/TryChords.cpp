@@ -44,7 +44,7 @@ private:
         if (playing())
             return true;
         const auto* z = soundedit::pickedZone (panel.processor());
-        return z != nullptr && modes::countsMelodic (*z, panel.processor().kitMode());
+        return z != nullptr && modes::countsMelodic (*z, panel.processor().modes().kitMode());
     }
 
     void flip()

@@ -4,6 +4,7 @@
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/drops/PickedOnKey.h"
+#include "sampler/editor/kit/KitArea.h"
 #include "sampler/packs/InstalledPacks.h"
 
 namespace qv::sampler
@@ -17,12 +18,12 @@ DropControls::DropControls (TembrixFrame& p) : panel (p)
     };
     cog.setComponentID ("cog");
     cog.onClick = [this] {
-        if (auto* d = panel.dropsArea())
-            d->kitMenu.show (&cog);
+        if (auto* kit = panel.kitArea())
+            kit->kitMenu.show (&cog);
     };
     const auto save = [this] {
-        if (auto* d = panel.dropsArea())
-            d->saving.saveKit();
+        if (auto* kit = panel.kitArea())
+            kit->saving.saveKit();
         sync();
     };
     saveIcon.getProperties().set ("hintName", "save");

@@ -122,7 +122,7 @@ void PanelDrops::loadDroppedFiles (const juce::StringArray& files, int key)
         importPresets (sorted.presets);
     if (sorted.sounds.isEmpty())
         return;
-    if (panel.processor().addDroppedFiles (sorted.sounds, key))
+    if (panel.processor().drops().addDroppedFiles (sorted.sounds, key))
     {
         const juce::File one (sorted.sounds.size() == 1 && juce::File::isAbsolutePath (sorted.sounds[0]) ? sorted.sounds[0] : juce::String());
         if (one != juce::File() && one.existsAsFile() && canRead (one))
@@ -143,7 +143,7 @@ void PanelDrops::loadDroppedKit (const juce::File& folder)
     const auto userKits = kits::userKitsFolder();
     const auto label = folder.isAChildOf (userKits) ? folder.getRelativePathFrom (userKits).replaceCharacter ('\\', '/')
                                                     : folder.getParentDirectory().getFileName() + "/" + name;
-    if (! panel.processor().loadKit (folder, label))
+    if (! panel.processor().kitFiles().loadKit (folder, label))
         panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
     else
         panel.showStatus ("loaded " + name, 6000);

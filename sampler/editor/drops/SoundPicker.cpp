@@ -35,7 +35,7 @@ void SoundPicker::picked (const juce::StringArray& paths)
 {
     if (paths.isEmpty())
         return;
-    if (! panel.processor().addDroppedFiles (paths, -1))
+    if (! panel.processor().drops().addDroppedFiles (paths, -1))
         panel.showStatus ("we can't read that", 6000);
     refreshZoneControls (panel);
 }

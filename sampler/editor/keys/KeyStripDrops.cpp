@@ -161,7 +161,7 @@ void KeyStrip::itemDropped (const SourceDetails& d)
     }
     else if (text.startsWith ("file:"))
     {
-        processor.addFileOnKey (text.fromFirstOccurrenceOf (":", false, false), key);
+        processor.loading().addFileOnKey (text.fromFirstOccurrenceOf (":", false, false), key);
         picked();
     }
     else if (isWholePart (tokens) && list.isValidIndex (list.pickedZone) && list.zones()[(size_t) list.pickedZone].source && key >= 0)
@@ -243,7 +243,7 @@ void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int hig
         if (description.startsWith ("file:"))
         {
             list.layerOnAdd = ! replace;
-            s = processor.addFileOnKey (description.fromFirstOccurrenceOf (":", false, false), low) ? list.pickedZone : -1;
+            s = processor.loading().addFileOnKey (description.fromFirstOccurrenceOf (":", false, false), low) ? list.pickedZone : -1;
             list.layerOnAdd = false;
         }
         else

@@ -69,7 +69,7 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
     const auto& p = kitui::paletteOf (this);
     const auto& zones = processor.zones();
     const float ww = waveWidth();
-    const PlayMode mode = modes::effective (s, processor.kitMode());
+    const PlayMode mode = modes::effective (s, processor.modes().kitMode());
     juce::String title;
     if (s.preview)
         title = "PREVIEW   .   " + s.getDisplayName().toUpperCase();

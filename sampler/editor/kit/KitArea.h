@@ -1,13 +1,45 @@
 #pragma once
 
-// The kit's controls in their two rooms: the kit column (the main volume and drive knobs over
-// every page, and the "kit" button that names the loaded kit above the kit list) and the kit
-// page (every kit-wide control of the pages about the whole kit).
+// The kit area of the sampler's window: the kit's controls in their two rooms (the kit column,
+// with the main volume and drive knobs over every page and the "kit" button that names the
+// loaded kit above the kit list, and the kit page, with every kit-wide control of the pages
+// about the whole kit), and what acts on the kit as a whole: the kit menu, kit saving and its
+// shortcut, and the menu that moves the whole kit along the keys. The panel owns it; the rooms
+// it makes are the panel's.
+//
+// Threading: message thread only.
+
+#include "sampler/editor/kit/KitMenu.h"
+#include "sampler/editor/kit/KitSaving.h"
+#include "sampler/editor/kit/TransposeMenu.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace qv::sampler
 {
 class TembrixFrame;
 
-/** Puts the kit column and the kit page into their rooms of the panel. */
-void adoptKitArea (TembrixFrame& panel);
+class KitArea
+{
+public:
+    /** Puts the kit column and the kit page into their rooms of the panel and listens for the
+        save shortcut there. */
+    explicit KitArea (TembrixFrame& panel);
+    ~KitArea();
+
+    KitSaving saving;
+    KitMenu kitMenu;
+    TransposeMenu transposeMenu;
+
+private:
+    /** The save shortcut (command or control and S) anywhere in the panel. */
+    struct SaveKey : juce::KeyListener
+    {
+        explicit SaveKey (KitSaving& s) : saving (s) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+        KitSaving& saving;
+    };
+    TembrixFrame& owner;
+    SaveKey saveKey { saving };
+};
 } // namespace qv::sampler

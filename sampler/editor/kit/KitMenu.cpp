@@ -91,7 +91,7 @@ void KitMenu::choose (int id)
                 openFolder (folder);
             break;
         }
-        case previousKit: p.swapToPreviousKit(); break;
+        case previousKit: p.kitFiles().swapToPreviousKit(); break;
         case startFresh: p.startFresh (false); break;
         case resetSettings: p.startFresh (true); break;
         case stopAll:
@@ -110,7 +110,7 @@ void KitMenu::choose (int id)
             {
                 // The list again: a kit may have come or gone while the menu was open.
                 const auto kits = kits::listUserKits (kits::userKitsFolder());
-                if (id - firstKit < kits.size() && ! p.loadUserKit (kits[id - firstKit]))
+                if (id - firstKit < kits.size() && ! p.kitFiles().loadUserKit (kits[id - firstKit]))
                     panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
             }
             break;

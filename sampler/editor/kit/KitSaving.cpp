@@ -64,7 +64,7 @@ void KitSaving::saveTyped (const juce::String& typed)
 
 bool KitSaving::writeKitFile (const juce::String& relName)
 {
-    const bool saved = panel.processor().saveKitWithPreset (relName);
+    const bool saved = panel.processor().kitFiles().saveKitWithPreset (relName);
     if (saved)
     {
         settings::setLastSaveFolder (settingsName, beforeLastSlash (relName));
@@ -91,7 +91,7 @@ void KitSaving::saveKit()
         showSaveDialog();
         return;
     }
-    if (panel.processor().saveKitWithPreset (name))
+    if (panel.processor().kitFiles().saveKitWithPreset (name))
         panel.showStatus ("saved: " + afterLastSlash (name), 3000);
     else
         panel.showStatus ("couldn't save the kit: its folder can't be written", 6000);

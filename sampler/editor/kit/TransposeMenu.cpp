@@ -16,7 +16,7 @@ juce::PopupMenu TransposeMenu::build() const
     menu.addItem (2, "down an octave");
     menu.addItem (3, "up a semitone");
     menu.addItem (4, "down a semitone");
-    const int lowest = panel.processor().lowestKitKey();
+    const int lowest = panel.processor().modes().lowestKitKey();
     juce::PopupMenu startOn;
     for (int i = 0; i <= 120; i += 12)
     {
@@ -44,9 +44,9 @@ void TransposeMenu::choose (int id)
     auto& p = panel.processor();
     static constexpr int steps[] = { 12, -12, 1, -1 };
     if (id >= 1 && id <= 4)
-        p.transposeKit (steps[id - 1]);
+        p.modes().transposeKit (steps[id - 1]);
     else if (id >= firstKey)
-        p.moveKitTo (juce::jmin (id - firstKey, 127)); // says so when no sound is on the keys
+        p.modes().moveKitTo (juce::jmin (id - firstKey, 127)); // says so when no sound is on the keys
     refreshZoneControls (panel);
     panel.relayout();
 }

@@ -2,7 +2,7 @@
 
 #include "sampler/editor/TembrixFrame.h"
 #include "uikit/window/Shell.h"
-#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/presets/PresetTraits.h"
 #include "sampler/editor/presets/SoundDrops.h"
 #include "sampler/kits/PresetFiles.h"
@@ -40,8 +40,8 @@ void PresetRoom::wireFrame()
 
     // "save as" saves the kit with its preset, as the panel's own save does.
     page.saveButton.onClick = [this] {
-        if (auto* drops = panel.dropsArea())
-            drops->saving.showSaveDialog();
+        if (auto* kit = panel.kitArea())
+            kit->saving.showSaveDialog();
         else
             page.showSaveDialog();
     };

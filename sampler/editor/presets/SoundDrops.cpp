@@ -23,7 +23,7 @@ bool addDroppedSounds (TembrixFrame& panel, const juce::String& description)
     if (! description.startsWith (filePrefix))
         return false;
     const auto paths = soundPaths (description);
-    if (paths.isEmpty() || ! panel.processor().addDroppedFiles (paths, -1))
+    if (paths.isEmpty() || ! panel.processor().drops().addDroppedFiles (paths, -1))
         panel.showStatus ("we can't read that", 6000);
     panel.frameComponent().repaint();
     return true;

@@ -59,12 +59,12 @@ void ModeTiles::choose (PlayMode mode, bool everySound)
     const juce::String name = tileRows[codeOf (kitModeFromCode (codeOf (mode)))].name;
     if (everySound || i < 0)
     {
-        p.setKitMode (mode);
+        p.modes().setKitMode (mode);
         panel.showStatus (name + ": every sound", 3000);
     }
     else
     {
-        p.setSoundMode (i, mode);
+        p.modes().setSoundMode (i, mode);
         panel.showStatus (name + ": this sound (option click: every sound)", 3000);
     }
     light();

@@ -2,7 +2,7 @@
 
 #include "sampler/editor/PanelLayout.h"
 #include "sampler/editor/TembrixFrame.h"
-#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/SoundEdits.h"
@@ -37,10 +37,10 @@ SoundPage::SoundPage (TembrixFrame& p)
                                                                  : juce::Range<double>();
     };
     loops.waveView = [this] { return waveView(); };
-    // The kit menu's list of kept loops, the drops area's (made after this room: found on use).
+    // The kit menu's list of kept loops, the kit area's (found on use).
     loops.showSources = [this] (juce::Component& button) {
-        if (auto* drops = panel.dropsArea())
-            drops->kitMenu.showKeptLoops (&button);
+        if (auto* kit = panel.kitArea())
+            kit->kitMenu.showKeptLoops (&button);
     };
     loops.onEdited = [this] {
         knobs.refresh();

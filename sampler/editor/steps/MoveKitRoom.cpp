@@ -1,7 +1,7 @@
 #include "sampler/editor/steps/MoveKitRoom.h"
 
 #include "sampler/editor/TembrixFrame.h"
-#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/kit/KitArea.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
@@ -11,8 +11,8 @@ MoveKitRoom::MoveKitRoom (TembrixFrame& p) : Room ("move kit", "steps view"), pa
     button.fontHeight = 9.5f;
     button.hint = "every sound up or down the keys together, its steps with it";
     button.onClick = [this] {
-        if (auto* drops = panel.dropsArea())
-            drops->transposeMenu.show (&button);
+        if (auto* kit = panel.kitArea())
+            kit->transposeMenu.show (&button);
     };
     addAndMakeVisible (button);
 }

@@ -439,7 +439,7 @@ void StepsLibrary::addDroppedSounds (const juce::StringArray& paths, int target)
     if (target >= 0 && target < (int) view.rows.size())
     {
         const auto row = view.rows[(size_t) target];
-        if (processor.addDroppedFiles ({ kept[0] }, row.homeKey))
+        if (processor.drops().addDroppedFiles ({ kept[0] }, row.homeKey))
             status (juce::File (kept[0]).getFileNameWithoutExtension() + " in place of " + row.name + ", its steps kept");
     }
     else
@@ -447,10 +447,10 @@ void StepsLibrary::addDroppedSounds (const juce::StringArray& paths, int target)
         int firstKey = -1;
         for (const auto& f : kept)
         {
-            const int key = processor.nextFreeKey();
+            const int key = processor.modes().nextFreeKey();
             if (firstKey < 0)
                 firstKey = key;
-            processor.addDroppedFiles ({ f }, key);
+            processor.drops().addDroppedFiles ({ f }, key);
         }
         const auto note = kitui::noteName (juce::jlimit (0, 127, firstKey));
         status (kept.size() == 1 ? juce::File (kept[0]).getFileNameWithoutExtension() + " on " + note + ": a new row"

@@ -257,7 +257,7 @@ struct Painter
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, outline, dashes, 2);
         g.setColour (target ? c.selected : at (c.dim, 45));
         g.fillPath (dashed);
-        const auto key = kitui::noteName (juce::jlimit (0, 127, v.processor.nextFreeKey()));
+        const auto key = kitui::noteName (juce::jlimit (0, 127, v.processor.modes().nextFreeKey()));
         text ("+ DROP A SOUND HERE: A NEW ROW ON THE NEXT FREE KEY (" + key + ")", { 2, y0, (float) W - 4, 20 }, StepsView::captionFont(),
               target ? c.selected : at (c.dim, 75), juce::Justification::centred);
     }

@@ -127,21 +127,21 @@ TEST_F (ProcessorKits, SavedKitsLoadBackAndSayWhatIsMissing)
     const auto snare = home / "sounds/Snare.wav";
     ASSERT_TRUE (kitstest::writeWav (snare));
     p->setZones ({ zoneOn (38, 38, 0, snare.getFullPathName()), zoneOn (40, 40, 0, "/nowhere/Gone.wav") });
-    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Drums/Dusty", false));
+    ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Drums/Dusty", false));
     EXPECT_EQ (p->statusText(), "saved the kit Dusty. 1 missing sounds couldn't be copied");
     EXPECT_EQ (p->kit().name(), "Drums/Dusty");
     EXPECT_TRUE (p->zones()[0].path.startsWith (kits::userKitsFolder().getFullPathName())) << "the kit now plays from its folder";
     EXPECT_FALSE (p->isKitEdited());
 
     p->setZones ({});
-    ASSERT_TRUE (p->loadUserKit ("Drums/Dusty"));
+    ASSERT_TRUE (p->kitFiles().loadUserKit ("Drums/Dusty"));
     EXPECT_EQ (p->statusText(), "loaded the kit Dusty. 1 sounds are missing");
     ASSERT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->zones()[0].path, (home / "Tembrix Kits/Drums/Dusty/samples/Snare.wav").getFullPathName());
-    EXPECT_FALSE (p->loadUserKit ("Drums/Nothing"));
-    EXPECT_FALSE (p->loadUserKit ("../../x"));
+    EXPECT_FALSE (p->kitFiles().loadUserKit ("Drums/Nothing"));
+    EXPECT_FALSE (p->kitFiles().loadUserKit ("../../x"));
 
-    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Grooves/One", true));
+    ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Grooves/One", true));
     EXPECT_EQ (p->statusText(), "saved the groove kit One. 1 missing sounds left out");
     EXPECT_EQ (p->kit().name(), "Drums/Dusty") << "a groove kit leaves the live kit alone";
 }
@@ -150,7 +150,7 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
 {
     p->setZones ({ zoneOn (36, 36, 0, "starter:kick") });
     setPlainValue ("attack", 420.0f);
-    ASSERT_TRUE (p->saveKitWithPreset ("Mine"));
+    ASSERT_TRUE (p->kitFiles().saveKitWithPreset ("Mine"));
     EXPECT_EQ (p->statusText(), "saved: Mine");
     EXPECT_TRUE (kits::presetHasKit (kits::userPresetsFolder(), "Mine"));
 
@@ -159,7 +159,7 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
     setPlainValue ("attack", 10.0f);
     setPlainValue ("volume", -30.0f);
     ASSERT_TRUE (p->presets().guard().isEdited (*p));
-    ASSERT_TRUE (p->loadUserKit ("Mine"));
+    ASSERT_TRUE (p->kitFiles().loadUserKit ("Mine"));
     EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f);
     EXPECT_NEAR (plain ("volume"), -30.0f, 0.01f);
     EXPECT_EQ (p->presets().name(), "Mine");
@@ -185,20 +185,20 @@ TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
 {
     // The preset's kit: two drums in beats mode, its attack at 420.
     p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
-    p->setMode (PlayMode::beats);
+    p->modes().setMode (PlayMode::beats);
     setPlainValue ("attack", 420.0f);
-    ASSERT_TRUE (p->saveKitWithPreset ("Drums"));
+    ASSERT_TRUE (p->kitFiles().saveKitWithPreset ("Drums"));
 
     // Another preset's sound in melodic mode, edited.
     p->setZones ({ zoneOn (60, 60, 0, "starter:tone") });
-    p->setMode (PlayMode::melodic);
+    p->modes().setMode (PlayMode::melodic);
     ASSERT_TRUE (p->savePreset ("Tone"));
     setPlainValue ("attack", 30.0f);
     p->history().clear();
 
     ASSERT_TRUE (p->loadPreset ("Drums"));
     EXPECT_EQ (p->zones().size(), 2u);
-    EXPECT_EQ (p->kitMode(), PlayMode::beats) << "the kit's own mode comes after the session's is put back";
+    EXPECT_EQ (p->modes().kitMode(), PlayMode::beats) << "the kit's own mode comes after the session's is put back";
     EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f);
     EXPECT_EQ (p->presets().name(), "Drums");
     EXPECT_FALSE (p->presets().guard().isEdited (*p));
@@ -219,7 +219,7 @@ TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
     p->history().undo();
     EXPECT_NEAR (plain ("attack"), 30.0f, 0.5f) << "and one the load, kit and all";
     EXPECT_EQ (p->zones().size(), 1u);
-    EXPECT_EQ (p->kitMode(), PlayMode::melodic);
+    EXPECT_EQ (p->modes().kitMode(), PlayMode::melodic);
     EXPECT_EQ (p->presets().name(), "Tone");
     EXPECT_FALSE (p->history().canUndo());
 }
@@ -298,7 +298,7 @@ TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
     EXPECT_EQ (first, 4);
     EXPECT_EQ (second, 4) << "the second browsing sound takes the first one's place";
     EXPECT_EQ (p->kitEdits().setPreviewZone ((home / "none.wav").getFullPathName()), -1);
-    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "With Preview", false));
+    ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "With Preview", false));
     EXPECT_EQ (kits::readKitSources (kits::userKitsFolder().getChildFile ("With Preview")).size(), 4u) << "never stored";
     EXPECT_FALSE (kits::userKitsFolder().getChildFile ("With Preview/samples/Browse.wav").exists()) << "never copied";
     p->kitEdits().dropPreviewZones();
@@ -311,7 +311,7 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
     for (const auto& c : cases)
     {
         p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (40, 40, 0, "/nowhere/Pad.wav") });
-        p->setMode (PlayMode::beats);
+        p->modes().setMode (PlayMode::beats);
         p->history().clear();
         p->kitEdits().spreadSound (1, 72, 48, c.root);
         const auto& z = p->zones()[1];
@@ -320,7 +320,7 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
         EXPECT_EQ (z.root, c.expected) << c.root;
         EXPECT_EQ (z.loopAndRootOnArrival, c.settling) << "the root is settled once the sample is in";
         EXPECT_EQ (z.placedRoot, c.root >= 0 ? c.root : -1);
-        EXPECT_EQ (p->kitMode(), PlayMode::melodic) << "a Beats kit with no melodic sound turns Melodic";
+        EXPECT_EQ (p->modes().kitMode(), PlayMode::melodic) << "a Beats kit with no melodic sound turns Melodic";
         EXPECT_EQ (p->zones()[0].mode, PlayMode::beats) << "and the drum keeps playing as it did";
         EXPECT_EQ (p->statusText(), "Pad plays across C2 to C4");
         EXPECT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000)) << "one undo step";
@@ -380,25 +380,25 @@ TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
     hit.velocity = 100;
     p->steps().setStep (0, 0, 3, hit);
     p->syncStepRows();
-    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "With Steps", false));
+    ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "With Steps", false));
 
     // A kit file without steps unties every row, so the rows find their sounds again by key.
     ASSERT_TRUE (kits::rewriteKitFile (kits::userKitsFolder().getChildFile ("With Steps"), [] (juce::XmlElement& root)
                                        { root.deleteAllChildElementsWithTagName ("STEPS"); }));
-    ASSERT_TRUE (p->saveKit (kits::userKitsFolder(), "Kept", false));
-    ASSERT_TRUE (p->loadUserKit ("With Steps"));
+    ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Kept", false));
+    ASSERT_TRUE (p->kitFiles().loadUserKit ("With Steps"));
     EXPECT_EQ (p->steps().rowSound[0], p->zones()[1].id) << "bound again by its last key";
 
     // An edited kit is kept when another replaces it, and comes back by the swap.
     p->setZones ({ zoneOn (40, 40, 0, "starter:hat") });
     ASSERT_TRUE (p->isKitEdited());
-    ASSERT_TRUE (p->loadUserKit ("Kept"));
+    ASSERT_TRUE (p->kitFiles().loadUserKit ("Kept"));
     EXPECT_EQ (p->zones().size(), 2u);
-    ASSERT_TRUE (p->swapToPreviousKit());
+    ASSERT_TRUE (p->kitFiles().swapToPreviousKit());
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (p->zones()[0].path, "starter:hat");
     EXPECT_EQ (p->kit().name(), "With Steps");
-    EXPECT_FALSE (p->swapToPreviousKit()) << "Kept was not edited, so nothing took its place";
+    EXPECT_FALSE (p->kitFiles().swapToPreviousKit()) << "Kept was not edited, so nothing took its place";
 }
 /** The peak of the main output over seconds of blocks. */
 float renderPeak (TembrixProcessor& p, double seconds)

@@ -235,7 +235,7 @@ TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsers
     auto& p = *rig.processor;
     auto& room = roomOf (rig);
     auto& save = room.drops.saveButton;
-    ASSERT_TRUE (p.saveKitWithPreset ("Live/Set"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Set"));
     p.kit().rename ("Live/Set");
     room.setBrowseOpen (true);
     ASSERT_TRUE (save.isVisible());

@@ -139,7 +139,7 @@ TEST (TembrixBrowseViews, TheStoreIsMadeOnceFetchesOnceAndBackClosesItsPackPageF
     EXPECT_TRUE (room.views.storeShown);
     testfiles::Folder folder;
     const auto kit = folder.file ("Pack One/Beats");
-    ASSERT_TRUE (rig.processor->saveKit (kit.getParentDirectory(), "Beats", false));
+    ASSERT_TRUE (rig.processor->kitFiles().saveKit (kit.getParentDirectory(), "Beats", false));
     store->onLoadKit (kit);
     EXPECT_EQ (rig.panel().statusLine().text(), "loaded Beats");
     EXPECT_EQ (rig.processor->kit().name(), "Pack One/Beats");

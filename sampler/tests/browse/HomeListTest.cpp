@@ -212,7 +212,7 @@ TEST (TembrixHomeList, KitsLoadByTheirRowAndADamagedOneLeavesHomeOpenWithTheReas
     Rig rig;
     auto& room = roomOf (rig);
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.saveKit (kits::userKitsFolder(), "beats", false));
+    ASSERT_TRUE (p.kitFiles().saveKit (kits::userKitsFolder(), "beats", false));
     room.showHome (true);
     auto& list = room.home;
     const int mine = rowNamed (list, "beats");
@@ -313,7 +313,7 @@ TEST (TembrixHomeList, ThreeQuickKeystrokesStartOneSearchWhoseResultsComeInGroup
     auto& room = roomOf (rig);
     auto& list = room.home;
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.saveKit (kits::userKitsFolder(), "kick kit", false));
+    ASSERT_TRUE (p.kitFiles().saveKit (kits::userKitsFolder(), "kick kit", false));
     room.showHome (true);
     for (const auto* text : { "k", "ki", "kic" })
     {

@@ -5,7 +5,7 @@
 #include "sampler/tests/EditorTestSupport.h"
 #include "framework/settings/Settings.h"
 #include "sampler/dsp/tests/SoundFiles.h"
-#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/drops/PickedOnKey.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/KitFiles.h"
@@ -33,8 +33,8 @@ juce::String describe (const juce::PopupMenu& menu)
     return out.joinIntoString (" | ");
 }
 
-KitMenu& menuOf (edtest::Rig& rig) { return rig.panel().dropsArea()->kitMenu; }
-KitSaving& savingOf (edtest::Rig& rig) { return rig.panel().dropsArea()->saving; }
+KitMenu& menuOf (edtest::Rig& rig) { return rig.panel().kitArea()->kitMenu; }
+KitSaving& savingOf (edtest::Rig& rig) { return rig.panel().kitArea()->saving; }
 juce::String status (edtest::Rig& rig) { return rig.panel().statusLine().text(); }
 
 juce::String built (edtest::Rig& rig)
@@ -66,8 +66,8 @@ TEST (TembrixKitMenu, ItsItemsFollowTheKitOfTheMoment)
 
     p.buildStarterKit();
     p.kit().list().pickedZone = 0;
-    ASSERT_TRUE (p.saveKitWithPreset ("Keys/Soft"));
-    ASSERT_TRUE (p.saveKitWithPreset ("Beats"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Keys/Soft"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Beats"));
     p.kit().rename ("Keys/Soft");
     p.kit().keepPrevious ({ {}, "Old/My Edit", {} });
     kits::setSetting ("askChop", "0");
@@ -86,7 +86,7 @@ TEST (TembrixKitMenu, ItsItemsActOnTheKit)
     menu.choose (KitMenu::starter);
     const auto starterSize = p.getZoneList().size();
     ASSERT_GT (starterSize, 0);
-    ASSERT_TRUE (p.saveKitWithPreset ("Mine"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Mine"));
 
     p.history().clear();
     menu.choose (KitMenu::clearKit);
@@ -264,7 +264,7 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     EXPECT_EQ (rig.panel().promptBox().current()->request.title, "Save");
     rig.panel().promptBox().close();
 
-    ASSERT_TRUE (p.saveKitWithPreset ("Live/Set"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Set"));
     p.kit().rename ("Live/Set");
     saving.saveKit();
     EXPECT_EQ (status (rig), "saved: Set");
@@ -306,7 +306,7 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
 {
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
-    auto& menu = rig.panel().dropsArea()->transposeMenu;
+    auto& menu = rig.panel().kitArea()->transposeMenu;
     std::vector<Zone> zones (3);
     zones[0].lo = zones[0].hi = zones[0].root = 36;
     zones[1].lo = zones[1].hi = zones[1].root = 40;
@@ -352,7 +352,7 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     kept[0].path = "starter:tone";
     kept[0].source = true;
     loopsOnly.processor->setZones (std::move (kept));
-    auto& other = loopsOnly.panel().dropsArea()->transposeMenu;
+    auto& other = loopsOnly.panel().kitArea()->transposeMenu;
     const auto none = other.build();
     ASSERT_NE (startOnItem (none), nullptr);
     EXPECT_EQ (startOnItem (none)->text, "start on");
@@ -413,7 +413,7 @@ TEST (TembrixKitSavingOnScreen, CommandSSavesTheUsersKitInPlace)
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.saveKitWithPreset ("Live/Short"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Short"));
     p.kit().rename ("Live/Short");
     auto* list = rig.panel().room ("browse").findChildWithID ("kit");
     ASSERT_NE (list, nullptr);

@@ -253,9 +253,9 @@ TEST (TembrixPanelDrops, PresetsAndBundlesGoToTheUsersPresets)
     const auto wav = tone (folder, "bass.wav");
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.addFileOnKey (wav.getFullPathName(), 48));
+    ASSERT_TRUE (p.loading().addFileOnKey (wav.getFullPathName(), 48));
     ASSERT_TRUE (placed (p));
-    ASSERT_TRUE (p.saveKitWithPreset ("Bass/Low One"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Bass/Low One"));
     const auto bundle = folder.file ("low.tembrix");
     ASSERT_TRUE (kits::exportBundle ({ "Bass/Low One" }, bundle, kits::userPresetsFolder(), kits::userKitsFolder()));
     const auto preset = kits::userPresetsFolder().getChildFile ("Bass/Low One.tbpreset");
@@ -570,7 +570,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         edtest::Rig rig (edtest::Kit::empty);
         rig.panel().filesDropped ({ folder.file ("hits").getFullPathName() }, 4, 4);
         ASSERT_TRUE (placed (*rig.processor));
-        ASSERT_TRUE (rig.processor->saveKit (kits, "Three Hits", false));
+        ASSERT_TRUE (rig.processor->kitFiles().saveKit (kits, "Three Hits", false));
         for (const auto& z : rig.processor->zones())
             saved.emplace_back (z.lo, z.getDisplayName());
     }
@@ -593,7 +593,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
     {
         SCOPED_TRACE ("one of the user's kits keeps its name, so the shortcut saves it in place");
         edtest::Rig rig (edtest::Kit::starter);
-        ASSERT_TRUE (rig.processor->saveKitWithPreset ("Live/Set"));
+        ASSERT_TRUE (rig.processor->kitFiles().saveKitWithPreset ("Live/Set"));
         edtest::Rig other (edtest::Kit::empty);
         other.panel().filesDropped ({ kits::userKitsFolder().getChildFile ("Live/Set").getFullPathName() }, 4, 4);
         EXPECT_EQ (status (other), "loaded Set");

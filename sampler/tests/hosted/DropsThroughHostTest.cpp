@@ -57,7 +57,7 @@ TEST (TembrixDropsThroughHost, DrumsSpreadByKindPlayOnTheirOwnOutputs)
     juce::MemoryBlock component;
     {
         TembrixProcessor p;
-        ASSERT_TRUE (p.addDroppedFiles (paths, -1));
+        ASSERT_TRUE (p.drops().addDroppedFiles (paths, -1));
         ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.kitEdits().placementPlan().active; }, 60000));
         ASSERT_EQ (p.zones().size(), 4u);
         EXPECT_EQ (p.kitEdits().spreadOutputs (true), 4);

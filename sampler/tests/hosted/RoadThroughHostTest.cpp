@@ -20,7 +20,7 @@ juce::MemoryBlock busyState (PlayMode mode)
 {
     TembrixProcessor p;
     p.setCurrentProgram (1);
-    p.setKitMode (mode);
+    p.modes().setKitMode (mode);
     for (const auto& [id, value] : { std::pair { "drive", 0.4f }, { "drivetype", 3.0f }, { "chorus", 0.5f },
                                      { "trem", 0.4f }, { "tremsync", 1.0f }, { "highcut", 9000.0f }, { "lowcut", 60.0f },
                                      { "echo", 0.4f }, { "room", 0.5f }, { "eqlow", 3.0f }, { "eqhigh", -2.0f },

@@ -257,7 +257,7 @@ TEST (TembrixPresetOverlay, RowsLabelPresetsWithoutAKitAsSettingsOnlyAndLoadingO
     auto& page = overlayOf (rig.panel()).page;
     auto& p = *rig.processor;
     ASSERT_TRUE (p.savePreset ("Plain"));
-    ASSERT_TRUE (p.saveKitWithPreset ("Drums/With Kit"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Drums/With Kit"));
     ASSERT_FALSE (kits::presetHasKit (presetsRoot(), "Plain"));
     ASSERT_TRUE (kits::presetHasKit (presetsRoot(), "Drums/With Kit"));
 
@@ -287,7 +287,7 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
     edtest::Rig rig;
     auto& page = overlayOf (rig.panel()).page;
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.saveKitWithPreset ("Live/Set One"));
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Set One"));
     ASSERT_TRUE (p.savePreset ("Live/Set Two"));
     page.rebuildRows();
 
@@ -441,7 +441,7 @@ TEST (TembrixPresetOverlay, APresetSavedByThePanelsOwnSaveIsTheUsersForRenameAnd
     auto& panel = rig.panel();
     auto& page = overlayOf (panel).page;
     ASSERT_FALSE (page.library.isUserPreset());
-    ASSERT_TRUE (rig.processor->saveKitWithPreset ("Sets/Friday"));
+    ASSERT_TRUE (rig.processor->kitFiles().saveKitWithPreset ("Sets/Friday"));
     panel.tick();
     EXPECT_TRUE (page.library.isUserPreset());
     EXPECT_TRUE (page.renameButton.enabled && page.deleteButton.enabled);

@@ -35,7 +35,7 @@ TEST (TembrixPresetPictures, FactoryYoursASearchAndAFolderInBothLooks)
             auto& panel = rig.panel();
             auto& p = *rig.processor;
             for (const auto* rel : { "Drums/Boom Bap", "Drums/Dusty Kit", "Keys/Night Pad" })
-                ASSERT_TRUE (p.saveKitWithPreset (rel));
+                ASSERT_TRUE (p.kitFiles().saveKitWithPreset (rel));
             ASSERT_TRUE (p.savePreset ("Sketch")); // settings only
             p.selectProgram (1);
             panel.setDarkMode (dark);

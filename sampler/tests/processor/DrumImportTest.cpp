@@ -53,7 +53,7 @@ struct DrumImport : ::testing::Test
         std::vector<Zone> kit { toneOn (36, 1, "/drums/Kick.wav", 100.0), toneOn (40, 2, "/drums/Snare.wav", 1500.0),
                                 toneOn (60, 3, "/drums/Kick Two.wav", 400.0) };
         p->setZones (std::move (kit));
-        p->setMode (PlayMode::beats);
+        p->modes().setMode (PlayMode::beats);
     }
     juce::File file (const juce::String& name) const { return folder / name; }
     int rowOf (int32_t id) const

@@ -429,7 +429,7 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
     }
     EXPECT_EQ (hitsOf (p->zones()[1].id), expected[1].hits);
     EXPECT_EQ (hitsOf (p->zones()[2].id), expected[2].hits);
-    EXPECT_EQ (p->kitMode(), PlayMode::beats);
+    EXPECT_EQ (p->modes().kitMode(), PlayMode::beats);
     EXPECT_EQ (p->kit().name(), "own sounds");
 
     // A lane whose file cannot be opened as written sends the whole groove onto the built-in

@@ -1,5 +1,5 @@
-// The kit's message-thread-only members (the kit service's, the zone list's through it, and the
-// kit edits') fail their check in a debug build when another thread calls them, and pass on the
+// The kit's message-thread-only members (the kit service's, the zone list's through it, the kit
+// edits', the kit files', the loading's, the drops' and the modes') fail their check in a debug build when another thread calls them, and pass on the
 // message thread: the test's main thread, where the processor was made. The modulation's block
 // members likewise want the thread that ran the last block.
 
@@ -26,6 +26,10 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
     };
     auto& kit = processor.kit();
     auto& edits = processor.kitEdits();
+    auto& files = processor.kitFiles();
+    auto& loading = processor.loading();
+    auto& modes = processor.modes();
+    const auto noKit = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no kit in this folder");
     const Case cases[] = {
         { "kit rename", [&] { kit.rename ("other"); } },
         { "kit baseline", [&] { kit.setBase (processor.kitAsText()); } },
@@ -36,6 +40,15 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         { "kit edit of an output", [&] { edits.setZoneOutput (0, 2); } },
         { "sounds on a key", [&] { (void) edits.zonesOnKey (60); } },
         { "outputs spread", [&] { (void) edits.spreadOutputs (true); } },
+        { "kit mode", [&] { modes.setKitMode (PlayMode::melodic); } },
+        { "sound mode", [&] { modes.setSoundMode (0, PlayMode::beats); } },
+        { "kit transposed", [&] { (void) modes.transposeKit (0); } },
+        { "kit moved to a key", [&] { (void) modes.moveKitTo (modes.lowestKitKey()); } },
+        { "kit loaded", [&] { (void) files.loadKit (noKit, "none"); } },
+        { "previous kit swapped in", [&] { (void) files.swapToPreviousKit(); } },
+        { "loader results", [&] { loading.collectLoadedSamples(); } },
+        { "a file on a key", [&] { (void) loading.addFileOnKey ({}, 40); } },
+        { "a drop", [&] { (void) processor.drops().addDroppedFiles ({}, 40); } },
     };
 
     qtest::CaughtChecks caught;

@@ -2,7 +2,7 @@
 // loader and what they get, files added on keys, and instances that go away while files load.
 
 #include "sampler/dsp/tests/SoundFiles.h"
-#include "sampler/processor/TembrixLoading.h"
+#include "sampler/processor/LoadingService.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/Budget.h"
 #include "testing/HostileFiles.h"
@@ -199,8 +199,8 @@ TEST (TembrixLoading, AResultForARemovedSoundOnlyPassesThroughTheCache)
     const int statusBefore = p->statusCount();
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p->kit().loader().isIdle(); }, 30000));
     // One more collection picks up the result, and the one after drops the entry nothing holds.
-    p->collectLoadedSamples();
-    p->collectLoadedSamples();
+    p->loading().collectLoadedSamples();
+    p->loading().collectLoadedSamples();
     EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 0u);
     EXPECT_EQ (p->statusCount(), statusBefore);
 }
@@ -215,7 +215,7 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
 
     p->setPlain ("mode", 0.0f); // beats
     p->setLastKey (40);
-    ASSERT_TRUE (p->addFileOnKey (kick.getFullPathName(), -1));
+    ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), -1));
     ASSERT_EQ (p->zones().size(), 1u);
     auto z = p->zones()[0];
     EXPECT_TRUE (z.lo == 40 && z.hi == 40 && z.root == 40);
@@ -224,17 +224,17 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     EXPECT_GE (p->nextSoundKey(), 41);
 
     // The same key again replaces the sound alone on it, unless layering is asked for.
-    ASSERT_TRUE (p->addFileOnKey (other.getFullPathName(), 40));
+    ASSERT_TRUE (p->loading().addFileOnKey (other.getFullPathName(), 40));
     ASSERT_EQ (p->zones().size(), 1u);
     EXPECT_EQ (p->zones()[0].path, other.getFullPathName());
     p->kit().list().layerOnAdd = true;
-    ASSERT_TRUE (p->addFileOnKey (kick.getFullPathName(), 40));
+    ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), 40));
     p->kit().list().layerOnAdd = false;
     EXPECT_EQ (p->zones().size(), 2u);
     EXPECT_EQ (p->getZoneList().pickedZone, 1);
 
     p->setPlain ("mode", 1.0f); // melodic: the file becomes the kit
-    ASSERT_TRUE (p->addFileOnKey (other.getFullPathName(), -1));
+    ASSERT_TRUE (p->loading().addFileOnKey (other.getFullPathName(), -1));
     ASSERT_EQ (p->zones().size(), 1u);
     z = p->zones()[0];
     EXPECT_TRUE (z.lo == 0 && z.hi == 127 && z.root == 60);
@@ -254,7 +254,7 @@ TEST (TembrixAddFile, RefusesWhatCannotBeASoundAndAFullKit)
     p->setPlain ("mode", 0.0f);
     for (const auto& path : { juce::String(), text.getFullPathName(), folder.dir.getFullPathName(),
                               folder.file ("gone.wav").getFullPathName(), juce::String ("\\\\host\\share\\tick.wav") })
-        EXPECT_FALSE (p->addFileOnKey (path, 36)) << path;
+        EXPECT_FALSE (p->loading().addFileOnKey (path, 36)) << path;
     EXPECT_TRUE (p->zones().empty());
 
     std::vector<Zone> full;
@@ -263,7 +263,7 @@ TEST (TembrixAddFile, RefusesWhatCannotBeASoundAndAFullKit)
     p->setZones (std::move (full));
     const auto versionBefore = p->getZoneList().version;
     p->kit().list().layerOnAdd = true;
-    EXPECT_FALSE (p->addFileOnKey (good.getFullPathName(), 36));
+    EXPECT_FALSE (p->loading().addFileOnKey (good.getFullPathName(), 36));
     EXPECT_EQ (p->zones().size(), (size_t) maxZones);
     EXPECT_EQ (p->getZoneList().version, versionBefore);
 }
@@ -292,7 +292,7 @@ TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
         {
             const auto& next = files[(size_t) (block / 20 + 1) % files.size()];
             p->setZones ({ zoneFor (next.getFullPathName()) });
-            ASSERT_TRUE (qtest::pumpUntil ([&] { p->collectLoadedSamples(); return ! p->zones()[0].loading; }, 30000));
+            ASSERT_TRUE (qtest::pumpUntil ([&] { p->loading().collectLoadedSamples(); return ! p->zones()[0].loading; }, 30000));
             retiredSamples.push_back (p->zones()[0].sample);
         }
         juce::MidiBuffer midi;
@@ -301,12 +301,12 @@ TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
         buffer.clear();
         total += host::rt::watch (nullptr, false, [&] { p->processBlock (buffer, midi); }).counts;
-        p->collectLoadedSamples();
+        p->loading().collectLoadedSamples();
     }
     qtest::expectNoAllocationsOrLocks (total);
 
     // Every sample but the kit's last is gone by now, freed on this thread.
-    p->collectLoadedSamples();
+    p->loading().collectLoadedSamples();
     for (size_t i = 0; i + 1 < retiredSamples.size(); ++i)
     {
         if (retiredSamples[i].lock() != p->zones()[0].sample)
@@ -349,7 +349,7 @@ TEST (TembrixArrival, RootAndLoopComeFromTheFileTheNameOrThePitch)
         ASSERT_TRUE (write (file, sine (c.hz, 48000.0, 1.0), 48000.0, metadata));
         auto p = prepared();
         p->setPlain ("mode", 1.0f);
-        ASSERT_TRUE (p->addFileOnKey (file.getFullPathName(), -1)) << c.what;
+        ASSERT_TRUE (p->loading().addFileOnKey (file.getFullPathName(), -1)) << c.what;
         ASSERT_TRUE (waitUntilLoaded (*p)) << c.what;
         const auto& z = p->zones()[0];
         EXPECT_EQ (z.root, c.root) << c.what;
@@ -391,7 +391,7 @@ TEST (TembrixArrival, LevelTempoAndChokeOfASoundAddedOnAKey)
         ASSERT_TRUE (write (file, sine (200.0, 48000.0, 1.5, 1, c.level), 48000.0, {}, 24));
         auto p = prepared();
         p->setPlain ("mode", 0.0f);
-        ASSERT_TRUE (p->addFileOnKey (file.getFullPathName(), 38)) << c.name;
+        ASSERT_TRUE (p->loading().addFileOnKey (file.getFullPathName(), 38)) << c.name;
         EXPECT_EQ (p->zones()[0].choke, c.choke) << c.name;
         ASSERT_TRUE (waitUntilLoaded (*p)) << c.name;
         const auto& z = p->zones()[0];
@@ -430,7 +430,7 @@ TEST (TembrixArrival, ALoopWithoutATempoIsMeasuredAtTheSongsTempo)
         p->setPlayHead (&t);
         play (*p, 0.05, {});
         p->setPlayHead (nullptr);
-        ASSERT_TRUE (p->addFileOnKey (file.getFullPathName(), -1));
+        ASSERT_TRUE (p->loading().addFileOnKey (file.getFullPathName(), -1));
         ASSERT_TRUE (waitUntilLoaded (*p));
         const auto& z = p->zones().back();
         ASSERT_NE (z.sample, nullptr);

@@ -106,7 +106,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         EXPECT_EQ (p.presets().name(), names[c.program]);
         EXPECT_EQ (p.getZoneList().size(), c.sounds);
         EXPECT_EQ (p.kit().name(), c.kitName);
-        EXPECT_EQ (p.kitMode(), c.mode);
+        EXPECT_EQ (p.modes().kitMode(), c.mode);
         EXPECT_NEAR (plain (p, c.id), c.value, 0.01f);
         EXPECT_NEAR (plain (p, "echo"), 0.0f, 1.0e-6f) << "what a program does not name goes to its default";
         EXPECT_FALSE (p.isKitEdited());

@@ -494,7 +494,7 @@ TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
         const auto edited = p.kitAsText();
         const auto base = p.kit().base();
         c.change (p);
-        ASSERT_TRUE (p.swapToPreviousKit()) << c.what;
+        ASSERT_TRUE (p.kitFiles().swapToPreviousKit()) << c.what;
         EXPECT_EQ (p.kitAsText(), edited) << c.what;
         EXPECT_EQ (p.kit().name(), "starter") << c.what;
         EXPECT_EQ (p.kit().base(), base) << c.what;
@@ -505,7 +505,7 @@ TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
     TembrixProcessor p;
     p.setCurrentProgram (1);
     p.setCurrentProgram (3);
-    EXPECT_FALSE (p.swapToPreviousKit());
+    EXPECT_FALSE (p.kitFiles().swapToPreviousKit());
 }
 
 // A host may choose programs on a thread of its own while the message thread saves the state:
@@ -549,7 +549,7 @@ TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
 {
     TembrixProcessor p;
     p.setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
-    p.setKitMode (PlayMode::melodic);
+    p.modes().setKitMode (PlayMode::melodic);
     struct Case
     {
         PlayMode mode, own;
@@ -558,16 +558,16 @@ TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
     for (const auto& c : { Case { PlayMode::melodic, PlayMode::followKit }, Case { (PlayMode) 7, PlayMode::classic },
                            Case { (PlayMode) -5, PlayMode::beats } })
     {
-        p.setSoundMode (2, c.mode);
+        p.modes().setSoundMode (2, c.mode);
         EXPECT_EQ (p.getZoneList().zones()[2].mode, c.own) << codeOf (c.mode);
     }
-    p.setSoundMode (-1, PlayMode::voice);
-    EXPECT_EQ (p.kitMode(), PlayMode::voice);
+    p.modes().setSoundMode (-1, PlayMode::voice);
+    EXPECT_EQ (p.modes().kitMode(), PlayMode::voice);
     for (const auto& z : p.getZoneList().zones())
         EXPECT_EQ (z.mode, PlayMode::followKit);
-    p.setSoundMode (3, (PlayMode) 9);
-    EXPECT_EQ (p.kitMode(), PlayMode::classic) << "an index past the kit sets the kit's mode";
-    EXPECT_TRUE (p.hasMelodicSound());
+    p.modes().setSoundMode (3, (PlayMode) 9);
+    EXPECT_EQ (p.modes().kitMode(), PlayMode::classic) << "an index past the kit sets the kit's mode";
+    EXPECT_TRUE (p.modes().hasMelodicSound());
 
     // Rows bound by id follow their sounds through a move.
     const int kickId = p.getZoneList().zones()[0].id;
@@ -575,13 +575,13 @@ TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
     p.syncStepRows();
     EXPECT_EQ (p.steps().rowKey[0].load(), 36);
     const int changes = p.stepRowChanges();
-    EXPECT_TRUE (p.transposeKit (12));
+    EXPECT_TRUE (p.modes().transposeKit (12));
     EXPECT_EQ (p.statusText(), "the kit moved up an octave: it starts on C2");
     EXPECT_EQ (p.steps().rowKey[0].load(), 48);
     EXPECT_EQ (p.stepRowChanges(), changes + 1);
-    EXPECT_TRUE (p.moveKitTo (36));
-    EXPECT_EQ (p.lowestKitKey(), 36);
-    EXPECT_FALSE (p.moveKitTo (200)) << "the tone would fall off the keys";
+    EXPECT_TRUE (p.modes().moveKitTo (36));
+    EXPECT_EQ (p.modes().lowestKitKey(), 36);
+    EXPECT_FALSE (p.modes().moveKitTo (200)) << "the tone would fall off the keys";
 
     // A deleted sound's row takes an unbound sound on its last key, else falls silent.
     p.removeZone (0);
@@ -659,7 +659,7 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
 
     const auto kitBefore = p.kitAsText();
     const auto stepsBefore = p.steps().stateXml();
-    ASSERT_TRUE (p.transposeKit (-12));
+    ASSERT_TRUE (p.modes().transposeKit (-12));
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history().canUndo(); }, 20000));
     juce::StringArray after;
     after.addTokens (labelOf(), "\n", "");
@@ -672,12 +672,12 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
     EXPECT_EQ (p.steps().stateXml(), stepsBefore);
     EXPECT_FALSE (p.history().canUndo()) << "one move, one step";
     p.history().redo();
-    EXPECT_EQ (p.lowestKitKey(), 24);
+    EXPECT_EQ (p.modes().lowestKitKey(), 24);
 
     // A refused move and a move by 0 leave no step.
     p.history().clear();
-    EXPECT_TRUE (p.transposeKit (0));
-    EXPECT_FALSE (p.transposeKit (-100));
+    EXPECT_TRUE (p.modes().transposeKit (0));
+    EXPECT_FALSE (p.modes().transposeKit (-100));
     EXPECT_FALSE (p.history().canUndo());
 }
 

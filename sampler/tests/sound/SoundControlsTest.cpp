@@ -234,7 +234,7 @@ TEST (TembrixSoundControls, AModeTileSetsThePickedSoundsModeAndAnOptionClickTheK
     SoundRig r;
     auto& p = *r.rig.processor;
     auto& tiles = dynamic_cast<ModeTiles&> (r.rig.panel().room ("mode tiles"));
-    p.setKitMode (PlayMode::beats);
+    p.modes().setKitMode (PlayMode::beats);
     tiles.choose (PlayMode::voice, false); // this sound
     EXPECT_EQ (p.zones()[0].mode, PlayMode::voice);
     EXPECT_EQ (p.zones()[1].mode, PlayMode::followKit);
@@ -243,14 +243,14 @@ TEST (TembrixSoundControls, AModeTileSetsThePickedSoundsModeAndAnOptionClickTheK
     EXPECT_EQ (r.rig.panel().statusLine().text(), "voice: this sound (option click: every sound)");
 
     tiles.choose (PlayMode::classic, true); // every sound
-    EXPECT_EQ (p.kitMode(), PlayMode::classic);
+    EXPECT_EQ (p.modes().kitMode(), PlayMode::classic);
     for (const auto& z : p.zones())
         EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_TRUE (tiles.tiles[3]->on);
     EXPECT_FALSE (tiles.tiles[2]->on);
 
     // The kit's mode moved by a host lights its tile on the next tick.
-    p.setMode (PlayMode::melodic);
+    p.modes().setMode (PlayMode::melodic);
     r.rig.panel().tick();
     EXPECT_TRUE (tiles.tiles[1]->on);
 }

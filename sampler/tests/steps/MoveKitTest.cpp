@@ -50,7 +50,7 @@ TEST (TembrixMoveKitOnScreen, AClickOpensTheMenuAndASemitoneUpMovesTheKitWithIts
     rig.panel().showPage (PageId ("RANGE"));
     auto& room = roomOf (rig);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return room.button.isShowing(); }, 10000));
-    const int lowest = p.lowestKitKey();
+    const int lowest = p.modes().lowestKitKey();
     const int row = p.steps().rowForSound (p.zones()[1].id, p.zones()[1].lo);
     ASSERT_GE (row, 0);
     p.steps().setStep (0, row, 3, { 100 });
@@ -65,7 +65,7 @@ TEST (TembrixMoveKitOnScreen, AClickOpensTheMenuAndASemitoneUpMovesTheKitWithIts
             up = item;
     ASSERT_NE (up, nullptr);
     ASSERT_TRUE (screen.input.menuClick (up->getScreenBounds().getCentre()));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.lowestKitKey() == lowest + 1; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.modes().lowestKitKey() == lowest + 1; }, 10000));
     EXPECT_EQ (p.steps().getStep (0, row, 3).velocity, 100) << "the steps go with their sound";
     EXPECT_EQ (p.steps().rowKey[(size_t) row].load(), keyBefore + 1);
 }

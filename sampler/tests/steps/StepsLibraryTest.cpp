@@ -256,7 +256,7 @@ TEST (TembrixStepsLibrary, DropsOfSoundsGrooveFilesAndUnreadableFiles)
     EXPECT_EQ (rig.statuses.joinIntoString ("|"), "we can't read that");
 
     rig.statuses.clear();
-    const int key = rig.processor->nextFreeKey();
+    const int key = rig.processor->modes().nextFreeKey();
     v.filesDropped ({ a.getFullPathName(), b.getFullPathName() }, strip.x, strip.y);
     EXPECT_EQ ((int) rig.processor->zones().size(), before + 2);
     EXPECT_EQ (rig.statuses.joinIntoString ("|"), "2 sounds, a new row each from " + kitui::noteName (key));

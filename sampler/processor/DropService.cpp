@@ -1,14 +1,12 @@
-// The processor's one entry for files and folders dropped on the sampler: an instrument file
-// alone starts its import, a single sound goes on the key, sounds whose names carry their notes
-// become one instrument (the automap), and any other set waits in the placement plan until the
-// loader has read it all, to be laid out by kind (the kit edits' placing, KitPlacing.cpp).
-//
-// Threading: message thread, under the kit's lock; the loader is asked, never waited for.
-
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/DropService.h"
 
 #include "sampler/drops/DropWalk.h"
 #include "sampler/drops/SampleNames.h"
+#include "sampler/processor/ImportService.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/LoadingService.h"
+#include "sampler/processor/TembrixProcessor.h"
 
 namespace qv::sampler
 {
@@ -23,11 +21,12 @@ bool isInstrumentFile (const juce::String& path)
 }
 } // namespace
 
-bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
+bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     if (paths.size() == 1 && isInstrumentFile (paths[0]))
     {
-        importService.startImport (paths[0], -1);
+        imports.startImport (paths[0], -1);
         return true;
     }
     auto drop = drops::collectDrop (paths, [this] (const juce::File& f) { return kitService.loader().canReadFile (f); });
@@ -37,10 +36,10 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
     const juce::ScopedLock hold (kitService.lock());
     if (drop.entries.size() == 1 && drop.folders == 0)
     {
-        if (! addFileOnKey (drop.entries[0].path, key))
+        if (! loading.addFileOnKey (drop.entries[0].path, key))
             return false;
         if (kitService.list().isValidIndex (kitService.list().pickedZone))
-            chopOffer = kitService.list().zones()[(size_t) kitService.list().pickedZone].id;
+            processor.setChopQuestionId (kitService.list().zones()[(size_t) kitService.list().pickedZone].id);
         return true;
     }
 
@@ -55,7 +54,7 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
     }
 
     drops::sortByName (drop.entries);
-    auto& plan = kitEditService.placementPlan();
+    auto& plan = kitEdits.placementPlan();
     plan = {};
     plan.active = true;
     plan.dropped = (int) drop.entries.size();
@@ -72,16 +71,17 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
         else
             kitService.loader().request (e.path); // a path already queued or being read is not asked twice
     }
-    setStatus ("reading " + juce::String (kept) + " sounds");
-    collectLoadedSamples();
+    processor.setStatus ("reading " + juce::String (kept) + " sounds");
+    loading.collectLoadedSamples();
     return true;
 }
 
-void TembrixProcessor::applyNameMap (const importer::NameMap& map, const juce::String& name)
+void DropService::applyNameMap (const importer::NameMap& map, const juce::String& name)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history()); // a step only on the message thread
-    keepAsPreviousKit();
+    const undo::EditScope step (&processor.history()); // a step only on the message thread
+    kitFiles.keepAsPreviousKit();
     std::vector<Zone> made;
     for (const auto& m : map.zones)
     {
@@ -102,13 +102,13 @@ void TembrixProcessor::applyNameMap (const importer::NameMap& map, const juce::S
     }
     for (const auto& z : made)
         if (z.path.isNotEmpty() && ! isStarterPath (z.path))
-            notifySoundUsed (z.path);
-    setPlain ("mode", 1.0f);
+            processor.notifySoundUsed (z.path);
+    processor.setPlain ("mode", 1.0f);
     kitService.list().pickedZone = 0;
-    setZones (std::move (made));
-    setKitName (name);
-    setStatus (importer::describeNameMap (map));
+    processor.setZones (std::move (made));
+    processor.setKitName (name);
+    processor.setStatus (importer::describeNameMap (map));
     if (! kitService.list().zones().empty())
-        previewService.setNewestSoundId (kitService.list().zones().front().id);
+        processor.preview().setNewestSoundId (kitService.list().zones().front().id);
 }
 } // namespace qv::sampler

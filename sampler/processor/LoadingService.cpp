@@ -1,15 +1,12 @@
-// The processor's side of loading: giving the zones of a list about to be installed their
-// samples, collecting what the loader thread decoded, and making a file a sound of the kit.
-// Everything here runs on the message thread (or a host's state thread) under the kit's lock; the
-// loader is only ever asked, never waited for.
-
-#include "sampler/processor/TembrixLoading.h"
+#include "sampler/processor/LoadingService.h"
 
 #include "platform/Paths.h"
 #include "sampler/dsp/StarterSounds.h"
 #include "sampler/drops/Placement.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/drops/SoundKinds.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitModes.h"
 #include "sampler/processor/TembrixProcessor.h"
 
 #include <cmath>
@@ -131,9 +128,9 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
 
 bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
 
-void TembrixProcessor::settleRoots() { settleArrivals (*this, kitService.list().zones(), kitEditService.songTempo()); }
+void LoadingService::settleRoots() { settleArrivals (processor, kitService.list().zones(), kitEdits.songTempo()); }
 
-void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
+void LoadingService::resolveSamples (std::vector<Zone>& list)
 {
     kitService.list().assignIds (list);
     for (auto& z : list)
@@ -170,11 +167,12 @@ void TembrixProcessor::resolveSamples (std::vector<Zone>& list)
         z.missing = false;
         kitService.loader().request (z.path);
     }
-    settleArrivals (*this, list, kitEditService.songTempo());
+    settleArrivals (processor, list, kitEdits.songTempo());
 }
 
-void TembrixProcessor::collectLoadedSamples()
+void LoadingService::collectLoadedSamples()
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     bool changed = false;
     for (auto& result : kitService.loader().takeResults())
@@ -182,7 +180,7 @@ void TembrixProcessor::collectLoadedSamples()
         if (result.sample != nullptr)
             kitService.sampleCache()[result.name] = result.sample;
         // The drop waiting for its files: an entry per path, once, then the latest data.
-        if (auto& plan = kitEditService.placementPlan();
+        if (auto& plan = kitEdits.placementPlan();
             plan.active && std::find (plan.paths.begin(), plan.paths.end(), result.name) != plan.paths.end())
             plan.loaded[result.name] = result.sample;
 
@@ -199,24 +197,25 @@ void TembrixProcessor::collectLoadedSamples()
         // A result nobody waits for any more (its sound was removed) says nothing to the user.
         // The sentence is made here, on the message thread, from the loader's code.
         if (waited && result.code != LoadProblem::none)
-            setStatus (describeLoadProblem (result.code, result.name.fromLastOccurrenceOf ("/", false, false)
-                                                                     .fromLastOccurrenceOf ("\\", false, false)));
+            processor.setStatus (describeLoadProblem (result.code, result.name.fromLastOccurrenceOf ("/", false, false)
+                                                                               .fromLastOccurrenceOf ("\\", false, false)));
     }
     if (changed)
     {
         settleRoots();
-        publishZones();
+        processor.publishZones();
     }
-    if (kitEditService.placementPlan().isComplete())
-        kitEditService.placeDroppedSounds();
+    if (kitEdits.placementPlan().isComplete())
+        kitEdits.placeDroppedSounds();
 
     kitService.mailbox().freeRetired();
     for (auto it = kitService.sampleCache().begin(); it != kitService.sampleCache().end();)
         it = it->second.expired() ? kitService.sampleCache().erase (it) : std::next (it);
 }
 
-bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
+bool LoadingService::addFileOnKey (const juce::String& path, int key)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     if (! isUsableSamplePath (path))
         return false;
     const juce::File file (path);
@@ -224,10 +223,10 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
         return false;
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&history()); // a step only on the message thread
+    const undo::EditScope step (&processor.history()); // a step only on the message thread
     Zone zone;
     zone.path = path;
-    const PlayMode kit = kitMode();
+    const PlayMode kit = modes.kitMode();
     auto copy = kitService.list().zones();
 
     if (key < 0 && kit != PlayMode::beats)
@@ -243,7 +242,7 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
     }
     else
     {
-        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, keptLastKey);
+        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, processor.lastKey());
         zone.lo = zone.hi = zone.root = k;
         zone.mode = kit == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
         zone.tempoOnArrival = true;
@@ -257,15 +256,15 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
         if ((int) copy.size() > maxZones - 1)
             return false;
         copy.push_back (std::move (zone));
-        keptLastKey = k;
-        keptNextSoundKey = drops::nextDropKey (k + 1, copy);
+        processor.setLastKey (k);
+        processor.setNextSoundKey (drops::nextDropKey (k + 1, copy));
     }
 
-    setZones (std::move (copy));
+    processor.setZones (std::move (copy));
     kitService.list().pickedZone = std::max (0, kitService.list().size() - 1);
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
         kitService.list().lastSpreadZoneId = kitService.list().zones().back().id;
-    notifySoundUsed (path);
+    processor.notifySoundUsed (path);
     return true;
 }
 } // namespace qv::sampler

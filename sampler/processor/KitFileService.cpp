@@ -1,18 +1,10 @@
-// The processor's side of kit files and of the parameters a preset, a kit or a swap brings: what
-// needs the parameter tree, the edit guard, the modulation model or the live kit. The file work
-// itself is sampler/kits; these install what it reads and say what happened through the status
-// line. The preset files themselves are the preset service's (TembrixPresets.cpp).
-//
-// Threading: message thread only, under the kit's lock where the kit is read or replaced.
-
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitFileService.h"
 
 #include "framework/presets/Presets.h"
-#include "framework/shell/StateTree.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/PresetFiles.h"
-#include "sampler/processor/TembrixParameters.h"
+#include "sampler/processor/TembrixProcessor.h"
 #include "sampler/processor/UserFolders.h"
 
 #include <algorithm>
@@ -44,98 +36,71 @@ struct KeptValues
 
 juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenceOf ("/", false, false); }
 
-/** A stored parameter tree as the live one may take it: every parameter in the processor's order,
-    a value that is missing or not a number at its default and the rest in range, with the file's
-    attributes but "full" and "kit". A preset comes from a user's folder: one damaged value must
-    not reach the audio thread as a value that is not a number. Its macros and routes are the
-    modulation model's to read. */
-juce::ValueTree checkedParameters (const juce::ValueTree& stored, juce::AudioProcessorValueTreeState& parameters,
-                                   const juce::StringArray& order)
+/** The message thread, or no message manager at all (a test's one thread). */
+bool onMessageThread()
 {
-    auto tree = shell::rebuildParameters (stored, parameters, order, true);
-    for (int i = 0; i < stored.getNumProperties(); ++i)
-        if (const auto name = stored.getPropertyName (i); name.toString() != "full" && name.toString() != "kit")
-            tree.setProperty (name, stored.getProperty (name), nullptr);
-    return tree;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
 }
-
 } // namespace
-
-//==============================================================================
-// Parameters from a preset, a kit's settings or a swap.
-
-void TembrixProcessor::replaceParameters (const juce::ValueTree& stored)
-{
-    // Macro links do not move their parameters while the stored values come in.
-    const mod::Model::LoadScope loading (modService.model());
-    ++bulkChanges;
-    parameters().replaceState (checkedParameters (stored, parameters(), parameterOrder()));
-    modService.model().readMacros (stored);
-    modService.model().readLfoRoutes (stored);
-    --bulkChanges;
-}
-
-void TembrixProcessor::restoreParamState (const juce::ValueTree& tree)
-{
-    const mod::Model::LoadScope loading (modService.model());
-    ++bulkChanges;
-    parameters().replaceState (tree.createCopy());
-    --bulkChanges;
-}
 
 //==============================================================================
 // Kits.
 
-bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& name)
+bool KitFileService::loadKit (const juce::File& folder, const juce::String& name)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const auto tree = kits::readKitTree (folder);
     if (! tree.isValid())
         return false;
-    const undo::EditScope step (&history());
+    const undo::EditScope step (&processor.history());
     const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
-        setMode (kitModeFromCode ((int) tree["mode"]));
+        modes.setMode (kitModeFromCode ((int) tree["mode"]));
     kitService.list().pickedZone = 0;
 
     const auto settings = tree.getChildWithName ("SETTINGS");
     const auto steps = tree.getChildWithName ("STEPS");
     if (! steps.isValid())
-        unbindStepRows();
-    setZones (kits::readZones (tree, &kitService.list().zones()));
+        processor.unbindStepRows();
+    processor.setZones (kits::readZones (tree, &kitService.list().zones()));
     if (steps.isValid())
     {
-        stepPlayer.fromValueTree (steps);
-        syncStepRows();
+        processor.steps().fromValueTree (steps);
+        processor.syncStepRows();
     }
-    setKitName (name);
+    processor.setKitName (name);
 
     if (settings.getNumChildren() > 0 && ! kitService.isLoadingForPreset())
     {
-        editGuard.rememberIfEdited (*this, parameters().copyState(), presetService.name(), presetService.isUser());
+        processor.presets().guard().rememberIfEdited (processor, processor.parameters().copyState(), processor.presets().name(),
+                                                    processor.presets().isUser());
         applyKitSettings (settings.getChild (0));
-        presetService.setName (name);
-        editGuard.setBaseline (*this);
+        processor.presets().setName (name);
+        processor.presets().guard().setBaseline (processor);
     }
 
     const auto missing = std::count_if (kitService.list().zones().begin(), kitService.list().zones().end(), [] (const Zone& z) { return z.missing; });
     auto message = "loaded the kit " + lastPart (name);
     if (missing > 0)
         message << ". " << (int) missing << " sounds are missing";
-    setStatus (message);
+    processor.setStatus (message);
     return true;
 }
 
-bool TembrixProcessor::loadUserKit (const juce::String& relName)
+bool KitFileService::loadUserKit (const juce::String& relName)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), presets::cleanFolderPath (relName));
     return folder != juce::File() && loadKit (folder, relName);
 }
 
-bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
+bool KitFileService::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
-    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (kitMode()), stepPlayer.toValueTree());
+    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (modes.kitMode()), processor.steps().toValueTree());
     for (auto& [path, sample] : save.copied)
         kitService.sampleCache()[path] = sample;
     if (! save.written)
@@ -146,30 +111,31 @@ bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& na
         auto message = "saved the groove kit " + lastPart (save.name).substring (0, 30);
         if (save.missing > 0)
             message << ". " << save.missing << " missing sounds left out";
-        setStatus (message);
+        processor.setStatus (message);
         return true;
     }
     auto& live = kitService.list().zones();
     for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
         live[i].path = save.zones[i].path;
-    setKitName (save.name);
+    processor.setKitName (save.name);
     ++kitService.list().version;
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
         message << ". " << save.missing << " missing sounds couldn't be copied";
-    setStatus (message);
+    processor.setStatus (message);
     return true;
 }
 
-bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
+bool KitFileService::saveKitWithPreset (const juce::String& relName)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const auto rel = presets::cleanFolderPath (relName);
     if (rel.isEmpty() || ! saveKit (kits::userKitsFolder(), rel, false))
         return false;
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), rel);
-    auto settings = parameters().copyState();
-    modService.model().writeMacros (settings);
-    modService.model().writeLfoRoutes (settings);
+    auto settings = processor.parameters().copyState();
+    processor.modulation().model().writeMacros (settings);
+    processor.modulation().model().writeLfoRoutes (settings);
     kits::rewriteKitFile (folder, [&settings] (juce::XmlElement& root)
     {
         if (auto* old = root.getChildByName ("SETTINGS"))
@@ -178,51 +144,52 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
         if (auto xml = settings.createXml())
             holder->addChildElement (xml.release());
     });
-    if (! savePreset (rel))
+    if (! processor.savePreset (rel))
         return false;
-    const auto presetFile = presets::presetFile (presetService.store(), rel);
+    const auto presetFile = presets::presetFile (processor.presets().store(), rel);
     if (auto tree = kits::readPresetFile (presetFile); tree.isValid())
     {
         tree.setProperty ("kit", rel, nullptr);
         kits::writePresetFile (tree, presetFile);
     }
     const juce::ScopedLock hold (kitService.lock());
-    setKitName (rel);
-    presetService.setName (rel);
-    editGuard.setBaseline (*this);
-    setStatus ("saved: " + lastPart (rel));
+    processor.setKitName (rel);
+    processor.presets().setName (rel);
+    processor.presets().guard().setBaseline (processor);
+    processor.setStatus ("saved: " + lastPart (rel));
     return true;
 }
 
-void TembrixProcessor::applyKitSettings (const juce::ValueTree& tree)
+void KitFileService::applyKitSettings (const juce::ValueTree& tree)
 {
-    KeptValues kept (parameters());
-    replaceParameters (tree);
+    KeptValues kept (processor.parameters());
+    processor.replaceParameters (tree);
     kept.putBack();
-    modService.model().mirrorParamValues();
+    processor.modulation().model().mirrorParamValues();
 }
 
-void TembrixProcessor::keepAsPreviousKit()
+void KitFileService::keepAsPreviousKit()
 {
     const juce::ScopedLock hold (kitService.lock());
     // The steps are the message thread's: a program a host picks on a thread of its own judges
     // the kit by its sounds alone.
-    const bool edited = callerIsMessageThread() ? isKitEdited() : kitAsText() != kitService.base();
+    const bool edited = onMessageThread() ? processor.isKitEdited() : processor.kitAsText() != kitService.base();
     if (kitService.list().zones().empty() || ! edited)
         return;
     kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });
 }
 
-bool TembrixProcessor::swapToPreviousKit()
+bool KitFileService::swapToPreviousKit()
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     if (kitService.previousName().isEmpty())
         return false;
-    const undo::EditScope step (&history());
+    const undo::EditScope step (&processor.history());
     auto previous = kitService.takePrevious();
     keepAsPreviousKit();
     kitService.list().pickedZone = 0;
-    setZones (std::move (previous.zones));
+    processor.setZones (std::move (previous.zones));
     kitService.rename (previous.name);
     kitService.setBase (previous.base);
     return true;

@@ -1,0 +1,62 @@
+#pragma once
+
+// The kit's play modes and its moves along the keys: the kit's mode parameter, each sound's own
+// mode, the mode a new sound takes, and the kit transposed or moved to a key. The rules are
+// sampler/dsp (SoundModes.h, KitTranspose.h); this applies them to the live kit through the
+// processor's kit calls (setZones, editZone), one undo step per edit, and says what a refused
+// move was through the status line.
+//
+// Threading contract:
+// - kitMode, hasMelodicSound and the key queries read the mode parameter's atomic and the kit as
+//   the message thread keeps it: any thread may ask for the mode, the message thread (or a
+//   caller under the kit's lock) for the rest.
+// - setMode sets the parameter without a gesture or an undo step, on the thread that installs a
+//   kit (a host's program thread included), and so does modeForNewSound when it switches the kit.
+// - setKitMode, setSoundMode, transposeKit and moveKitTo are message thread only; a debug build
+//   asserts it at their entry (the processor's thread ids, ThreadIds.h).
+
+#include "sampler/dsp/Zone.h"
+
+#include <vector>
+
+namespace qv::sampler
+{
+class KitService;
+class TembrixProcessor;
+
+class KitModes
+{
+public:
+    /** owner: the mode parameter, the kit's installs, undo steps, kept keys and status line;
+        kit: the zones read and replaced. */
+    KitModes (TembrixProcessor& owner, KitService& kit) noexcept : processor (owner), kitService (kit) {}
+
+    //==============================================================================
+    // Sound modes (see SoundModes.h).
+    /** The kit's mode parameter, snapped to its range; no gesture, no undo step. */
+    void setMode (PlayMode mode);
+    /** One undo step: the kit's mode and every sound back to following it. */
+    void setKitMode (PlayMode mode);
+    /** One undo step: the sound's own mode (the kit's mode: follow it); an index outside the
+        kit sets the kit's mode. */
+    void setSoundMode (int zone, PlayMode mode);
+    PlayMode kitMode() const;
+    bool hasMelodicSound() const;
+    /** The own mode for a sound about to join zones in mode; may switch the kit (see
+        modes::forNewSound). The caller installs zones. */
+    PlayMode modeForNewSound (PlayMode mode, std::vector<Zone>& zones, int exceptId);
+
+    //==============================================================================
+    // Moving the kit along the keys (see KitTranspose.h).
+    int lowestKitKey() const;
+    int findFreeKey (int key, const std::vector<Zone>* zones = nullptr) const;
+    int nextFreeKey() const;
+    /** One undo step when the kit moves; a refusal says why in the status line. */
+    bool transposeKit (int semitones);
+    bool moveKitTo (int key);
+
+private:
+    TembrixProcessor& processor;
+    KitService& kitService;
+};
+} // namespace qv::sampler

@@ -1,0 +1,75 @@
+#pragma once
+
+// The kit's side of sample loading: the zones of a list about to be installed given their
+// samples (the cache, a built-in sound, or a request to the loader thread), the loader's results
+// collected and given to the zones and the drop that wait for them, and one audio file made a
+// sound of the kit. It also holds what is decided before a path reaches the loader, and the pass
+// over samples that have arrived.
+//
+// Threading contract:
+// - resolveSamples runs where a kit is installed: the message thread, or a host's state thread
+//   under the kit's lock (KitService.h); it only asks the loader, never waits for it.
+// - collectLoadedSamples (the timer's) and addFileOnKey are message thread only; a debug build
+//   asserts it at their entry (the processor's thread ids, ThreadIds.h). Both work under the
+//   kit's lock.
+// - The loader's thread takes requests and gives results under its own short lock (Loader.h);
+//   it never touches the zones or the cache, which only this side fills.
+
+#include "sampler/dsp/Zone.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace qv::sampler
+{
+class KitEdits;
+class KitModes;
+class KitService;
+class TembrixProcessor;
+
+class LoadingService
+{
+public:
+    /** owner: the kit's installs, publishes, kept keys, undo steps and status line; kit: the
+        zones, the loader and the cache; edits: the song's tempo and the drop that waits for its
+        files; modes: the kit's mode a new sound is placed by. */
+    LoadingService (TembrixProcessor& owner, KitService& kit, KitEdits& edits, KitModes& kitModes) noexcept
+        : processor (owner), kitService (kit), kitEdits (edits), modes (kitModes)
+    {
+    }
+
+    /** Gives every zone of a list about to be installed its sample: from the cache, a built-in
+        sound, or a request to the loader. */
+    void resolveSamples (std::vector<Zone>& zones);
+    /** Timer: takes the loader's results and gives them to the zones that wait for them. */
+    void collectLoadedSamples();
+    /** Makes one audio file a sound of the kit: on a key, or with key -1 on the last key in beats
+        mode and as the kit's one sound across the keys otherwise. False, with nothing changed,
+        for a path that cannot be a sound and for a full kit. */
+    bool addFileOnKey (const juce::String& path, int key);
+    /** The pass over arrived samples: levels, tempos, loops and roots that were asked for. */
+    void settleRoots();
+
+private:
+    TembrixProcessor& processor;
+    KitService& kitService;
+    KitEdits& kitEdits;
+    KitModes& modes;
+};
+
+/** A sample path from a kit, a state or a drop that may be opened: a full local path. Refused:
+    empty and relative paths, UNC (\\host\share, //host/share) and device paths (\\.\, \\?\),
+    paths rooted at no drive ("\sounds" on Windows), drive-relative ones ("C:sounds"), home
+    shortcuts ("~/..."), and on Windows the reserved device names. */
+bool isUsableSamplePath (const juce::String& path);
+
+/** The root pass over zones whose sample is there, each flag cleared as it acts:
+    levelOnArrival sets gain so the played part peaks at -6 dBFS (only when its peak lies outside
+    -12..-3 dBFS, unless forceLevel); tempoOnArrival takes the sample's tempo and bars (a loop of
+    1..32 s with 4 or more hits and no tempo is fitted to whole bars at hostBpm);
+    loopAndRootOnArrival takes the file's loop (crossfade 0) and the root from where the sound
+    was put, the file, a note in its name or the detected pitch, in that order, else 60; each
+    such sound tells the status line which. */
+void settleArrivals (TembrixProcessor& processor, std::vector<Zone>& zones, double hostBpm);
+} // namespace qv::sampler
