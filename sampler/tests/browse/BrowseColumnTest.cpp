@@ -315,7 +315,8 @@ TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
     ASSERT_TRUE (qtest::settle (10000));
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));
     ASSERT_TRUE (qtest::pumpUntil ([&cog] { return openMenu() == nullptr && ! uikit::isToggleMenuOpenFor (&cog); }, 10000))
-        << "a second click on the cog closes its menu";
+        << "a second click on the cog closes its menu (a menu " << (openMenu() != nullptr ? "is" : "is not")
+        << " up, the cog's " << (uikit::isToggleMenuOpenFor (&cog) ? "is" : "is not") << " open)";
 }
 
 TEST (TembrixBrowseColumnOnScreen, AClickOnTheDropAreaOpensTheFilePicker)
