@@ -39,8 +39,8 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
     {
         if (! addFileOnKey (drop.entries[0].path, key))
             return false;
-        if (kitService.list().isValidIndex (kitService.list().pickedZone))
-            chopOffer = kitService.list().zones()[(size_t) kitService.list().pickedZone].id;
+        if (kitService.list().isValidIndex (kitService.selection().picked()))
+            chopOffer = kitService.list().zones()[(size_t) kitService.selection().picked()].id;
         return true;
     }
 
@@ -104,9 +104,9 @@ void TembrixProcessor::applyNameMap (const importer::NameMap& map, const juce::S
         if (z.path.isNotEmpty() && ! isStarterPath (z.path))
             notifySoundUsed (z.path);
     setPlain ("mode", 1.0f);
-    kitService.list().pickedZone = 0;
-    setZones (std::move (made));
-    setKitName (name);
+    kitService.selection().pick (0);
+    kitEditing.setZones (std::move (made));
+    kitEditing.setKitName (name);
     setStatus (importer::describeNameMap (map));
     if (! kitService.list().zones().empty())
         previewService.setNewestSoundId (kitService.list().zones().front().id);

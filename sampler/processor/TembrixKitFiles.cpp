@@ -96,19 +96,19 @@ bool TembrixProcessor::loadKit (const juce::File& folder, const juce::String& na
     keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
         setMode (kitModeFromCode ((int) tree["mode"]));
-    kitService.list().pickedZone = 0;
+    kitService.selection().pick (0);
 
     const auto settings = tree.getChildWithName ("SETTINGS");
     const auto steps = tree.getChildWithName ("STEPS");
     if (! steps.isValid())
         unbindStepRows();
-    setZones (kits::readZones (tree, &kitService.list().zones()));
+    kitEditing.setZones (kits::readZones (tree, &kitService.list().zones()));
     if (steps.isValid())
     {
         stepPlayer.fromValueTree (steps);
         syncStepRows();
     }
-    setKitName (name);
+    kitEditing.setKitName (name);
 
     if (settings.getNumChildren() > 0 && ! kitService.isLoadingForPreset())
     {
@@ -152,7 +152,7 @@ bool TembrixProcessor::saveKit (const juce::File& parent, const juce::String& na
     auto& live = kitService.list().zones();
     for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
         live[i].path = save.zones[i].path;
-    setKitName (save.name);
+    kitEditing.setKitName (save.name);
     ++kitService.list().version;
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
@@ -187,7 +187,7 @@ bool TembrixProcessor::saveKitWithPreset (const juce::String& relName)
         kits::writePresetFile (tree, presetFile);
     }
     const juce::ScopedLock hold (kitService.lock());
-    setKitName (rel);
+    kitEditing.setKitName (rel);
     presetService.setName (rel);
     editGuard.setBaseline (*this);
     setStatus ("saved: " + lastPart (rel));
@@ -221,8 +221,8 @@ bool TembrixProcessor::swapToPreviousKit()
     const undo::EditScope step (&history());
     auto previous = kitService.takePrevious();
     keepAsPreviousKit();
-    kitService.list().pickedZone = 0;
-    setZones (std::move (previous.zones));
+    kitService.selection().pick (0);
+    kitEditing.setZones (std::move (previous.zones));
     kitService.rename (previous.name);
     kitService.setBase (previous.base);
     return true;

@@ -205,7 +205,7 @@ void TembrixProcessor::collectLoadedSamples()
     if (changed)
     {
         settleRoots();
-        publishZones();
+        kitEditing.publishZones();
     }
     if (kitEditService.placementPlan().isComplete())
         kitEditService.placeDroppedSounds();
@@ -261,8 +261,8 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
         keptNextSoundKey = drops::nextDropKey (k + 1, copy);
     }
 
-    setZones (std::move (copy));
-    kitService.list().pickedZone = std::max (0, kitService.list().size() - 1);
+    kitEditing.setZones (std::move (copy));
+    kitService.selection().pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
         kitService.list().lastSpreadZoneId = kitService.list().zones().back().id;
     notifySoundUsed (path);

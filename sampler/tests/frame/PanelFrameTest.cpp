@@ -72,10 +72,10 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 1);
 
-    rig.processor->editZone (0, [] (Zone& z) { z.gain = -6.0f; });
+    rig.processor->editing().editZone (0, [] (Zone& z) { z.gain = -6.0f; });
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 2);
-    rig.processor->kit().list().pickedZone = 2; // the pick alone is a change too
+    rig.processor->editing().pick (2); // the pick alone is a change too
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 3);
 
