@@ -78,6 +78,9 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     rig.processor->editing().pick (2); // the pick alone is a change too
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 3);
+    rig.processor->editing().pick (2);
+    panel.timerCallback();
+    EXPECT_EQ (room->kitChanges, 3) << "the sound picked already is no change";
 
     panel.showPage (PageId ("TIME"));
     panel.showPage (PageId ("ECHO"));
