@@ -78,9 +78,6 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     rig.processor->editing().pick (2); // the pick alone is a change too
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 3);
-    rig.processor->editing().pick (2);
-    panel.timerCallback();
-    EXPECT_EQ (room->kitChanges, 3) << "the sound picked already is no change";
 
     panel.showPage (PageId ("TIME"));
     panel.showPage (PageId ("ECHO"));
@@ -99,6 +96,10 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     EXPECT_EQ (room->lastTick.quietTicks, 0);
     panel.timerCallback();
     EXPECT_EQ (room->lastTick.quietTicks, 1);
+
+    rig.processor->editing().pick (2);
+    panel.timerCallback();
+    EXPECT_EQ (room->kitChanges, 3) << "the sound picked already is no change";
 }
 
 // The parts the areas hand each other through the frame are the ones their rooms show, and a
