@@ -36,20 +36,20 @@ std::vector<Seed> tembrixSeeds()
     p.setCurrentProgram (8);
     p.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     p.setCurrentProgram (1);
-    p.editZone (0, [] (sampler::Zone& z)
+    p.editing().editZone (0, [] (sampler::Zone& z)
     {
         z.cuts = { 0.25f, 0.5f };
         z.setOwn (sampler::OwnSetting::cutoff, 900.0f);
         z.out = 2;
         z.label = "tone";
     });
-    auto kit = p.zones();
+    auto kit = p.editing().zones();
     sampler::Zone file;
     file.path = "/no/such/sound.wav";
     file.lo = file.hi = file.root = 50;
     kit.push_back (file);
-    p.setZones (std::move (kit));
-    p.steps().rowSound[2] = p.zones()[1].id;
+    p.editing().setZones (std::move (kit));
+    p.steps().rowSound[2] = p.editing().zones()[1].id;
     steps::Step hit;
     hit.velocity = 90;
     p.steps().setStep (0, 2, 4, hit);

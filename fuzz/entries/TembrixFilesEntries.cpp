@@ -77,9 +77,9 @@ std::vector<Seed> tembrixFileSeeds (const std::string& target)
         sampler::Zone outside;
         outside.path = "/no/such/sound.wav";
         outside.lo = outside.hi = outside.root = 50;
-        auto zones = p.zones();
+        auto zones = p.editing().zones();
         zones.push_back (outside);
-        p.setZones (std::move (zones));
+        p.editing().setZones (std::move (zones));
         p.kitFiles().saveKitWithPreset ("Drums/Dusty");
         p.savePreset ("Plain");
     }

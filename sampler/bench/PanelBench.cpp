@@ -25,7 +25,7 @@ void TembrixPanelSettledTick (benchmark::State& state)
         panel.timerCallback();
     for (auto _ : state)
         panel.timerCallback();
-    state.counters["sounds"] = p.getZoneList().size();
+    state.counters["sounds"] = p.editing().list().size();
     state.counters["of_tick"] = benchmark::Counter (1.0 / 30.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 } // namespace

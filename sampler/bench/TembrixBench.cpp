@@ -118,7 +118,7 @@ void TembrixProgramWithItsKit (benchmark::State& state)
         p.setCurrentProgram (program);
         program = program == 1 ? 9 : 1;
     }
-    state.counters["sounds"] = p.getZoneList().size();
+    state.counters["sounds"] = p.editing().list().size();
 }
 
 void TembrixSaveAndRestoreAFullKit (benchmark::State& state)
@@ -134,7 +134,7 @@ void TembrixSaveAndRestoreAFullKit (benchmark::State& state)
         p.getStateInformation (blob);
         p.setStateInformation (blob.getData(), (int) blob.getSize());
     }
-    state.counters["sounds"] = p.getZoneList().size();
+    state.counters["sounds"] = p.editing().list().size();
     state.counters["kB"] = (double) blob.getSize() / 1024.0;
 }
 } // namespace

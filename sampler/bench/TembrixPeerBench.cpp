@@ -161,7 +161,7 @@ void TembrixNotes (benchmark::State& state)
     z.loop = true;
     z.ls = 0.1f;
     z.le = 0.9f;
-    p.setZones ({ z });
+    p.editing().setZones ({ z });
     p.setPlain ("poly", 32.0f);
     p.setPlain ("release", 5000.0f);
     if (chain)
@@ -343,7 +343,7 @@ void setUpOurs (TembrixProcessor& p, bool starter)
         z.loop = true;
         z.ls = 0.1f;
         z.le = 0.9f;
-        p.setZones ({ z });
+        p.editing().setZones ({ z });
     }
     p.setPlain ("poly", 32.0f);
     p.setPlain ("release", 5000.0f);

@@ -118,7 +118,6 @@ void ZoneList::install (std::vector<Zone>&& zones)
     capToMaximum (zones);
     assignIds (zones);
     list = std::move (zones);
-    pickedZone = list.empty() ? 0 : juce::jlimit (0, size() - 1, pickedZone);
 }
 
 bool ZoneList::edit (int index, const std::function<void (Zone&)>& edit)
@@ -132,13 +131,13 @@ bool ZoneList::edit (int index, const std::function<void (Zone&)>& edit)
     return true;
 }
 
-int ZoneList::findZoneForKey (int key) const
+int ZoneList::findZoneForKey (int key, int picked) const
 {
-    if (isValidIndex (pickedZone))
+    if (isValidIndex (picked))
     {
-        const auto& z = list[(size_t) pickedZone];
+        const auto& z = list[(size_t) picked];
         if (! z.source && z.lo == key && z.hi == key)
-            return pickedZone;
+            return picked;
     }
 
     int found = -1;

@@ -4,7 +4,7 @@
 // thread and back.
 //
 // Threading contract
-// - ZoneList belongs to the message thread: every edit, id, pick and version lives there. An edit
+// - ZoneList belongs to the message thread: every edit, id and version lives there. An edit
 //   works on the list (or on a copy that is installed whole); the audio thread never sees it.
 // - ZoneMailbox carries ZoneSnapshot copies across:
 //     publish()      message thread: one atomic exchange into a one-slot mailbox; a snapshot the
@@ -110,8 +110,8 @@ private:
     std::atomic<int> published { 0 };
 };
 
-/** The message thread's list of the kit's sounds, with ids, the picked sound and a version that
-    views compare to know when to refresh. The processor wraps these with undo, step rows, the
+/** The message thread's list of the kit's sounds, with ids and a version that views compare to
+    know when to refresh. The processor wraps these with undo, step rows, the
     root pass and publishing. */
 class ZoneList
 {
@@ -128,23 +128,22 @@ public:
         every id met, so ids are never reused within the list's life. */
     void assignIds (std::vector<Zone>& zones);
 
-    /** Swaps a new list in (capped to maxZones, ids given) and keeps the pick within the list.
-        The old list is destroyed. Samples are the caller's business (LoadingService::resolveSamples). */
+    /** Swaps a new list in (capped to maxZones, ids given); the pick, which lives with the kit's
+        owner, is the owner's to keep within it. The old list is destroyed. Samples are the caller's business (resolveSamples). */
     void install (std::vector<Zone>&& zones);
 
     /** Calls edit on the live zone at index and clamps it; false (nothing done) for a bad index. */
     bool edit (int index, const std::function<void (Zone&)>& edit);
 
-    /** The sound a key stands for when the user edits by key: the picked sound when it sits alone
-        on exactly that key, else the first of the smallest span covering it; sources never count.
-        -1 for none. */
-    int findZoneForKey (int key) const;
+    /** The sound a key stands for when the user edits by key: the picked sound (index picked)
+        when it sits alone on exactly that key, else the first of the smallest span covering it;
+        sources never count. -1 for none. */
+    int findZoneForKey (int key, int picked) const;
 
     /** A full copy for the audio thread, with every compressor slot cleared (the processor gives
         slots before publishing). */
     std::unique_ptr<ZoneSnapshot> makeSnapshot() const;
 
-    int pickedZone = 0;
     int32_t nextZoneId = 1;
     int version = 0; // moved by every publish
     bool layerOnAdd = false;      // set around an add to keep the sounds already on the key

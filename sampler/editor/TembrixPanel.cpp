@@ -71,7 +71,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     setDarkMode (processorRef.darkMode().load());
     setAllControls (processorRef.allControls());
 
-    homeShown = processorRef.getZoneList().size() == 0;
+    homeShown = processorRef.editing().list().size() == 0;
     setSize (designWidth, panelHeight);
     updatePresetName();
     resized();
@@ -91,6 +91,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     parts.steps = &adoptStepsArea (*this);
 
     addMouseListener (&altReset, true);
+    processorRef.editing().selection().addListener (&pickWatch);
     midiLearn = uikit::MidiLearnUI::create (*this, processorRef, processorRef.midiLearner());
     midiLearn->onRightClick = [this] (juce::Component* c) { return handlesRightClick != nullptr && handlesRightClick (c); };
 }
@@ -98,6 +99,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
 TembrixPanel::~TembrixPanel()
 {
     stopTimer();
+    processorRef.editing().selection().removeListener (&pickWatch);
     midiLearn.reset();
     removeMouseListener (&altReset);
     processorRef.live().outputRing().enabled.store (false);

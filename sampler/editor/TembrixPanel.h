@@ -275,7 +275,13 @@ private:
     StatusLine status;
 
     // What the tick showed last.
-    int lastZoneVersion = -1, lastPicked = -2, lastStatusCount = 0;
+    int lastZoneVersion = -1, lastStatusCount = 0;
+    /** Told by the kit's selection; the next tick tells the rooms, as it does for the kit. */
+    struct PickWatch : KitSelection::Listener
+    {
+        void pickChanged (int) override { moved = true; }
+        bool moved = true;
+    } pickWatch;
     bool lastEdited = false, shownWithDaw = true;
     juce::String shownPresetPath;
     float pupSinceHit = 1.0f, pupFollower = 0.0f, pupSilence = 0.0f;

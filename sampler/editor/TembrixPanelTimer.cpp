@@ -48,11 +48,11 @@ void TembrixPanel::tick()
 
 void TembrixPanel::tickKit()
 {
-    const auto& list = processorRef.getZoneList();
-    if (list.version == lastZoneVersion && list.pickedZone == lastPicked)
+    const auto& list = processorRef.editing().list();
+    if (list.version == lastZoneVersion && ! pickWatch.moved)
         return;
     lastZoneVersion = list.version;
-    lastPicked = list.pickedZone;
+    pickWatch.moved = false;
     for (auto* r : rooms)
         r->kitChanged();
 }

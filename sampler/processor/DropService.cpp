@@ -38,8 +38,8 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
     {
         if (! loading.addFileOnKey (drop.entries[0].path, key))
             return false;
-        if (kitService.list().isValidIndex (kitService.list().pickedZone))
-            processor.setChopQuestionId (kitService.list().zones()[(size_t) kitService.list().pickedZone].id);
+        if (kitService.list().isValidIndex (kitService.selection().picked()))
+            processor.setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
         return true;
     }
 
@@ -104,9 +104,9 @@ void DropService::applyNameMap (const importer::NameMap& map, const juce::String
         if (z.path.isNotEmpty() && ! isStarterPath (z.path))
             processor.notifySoundUsed (z.path);
     processor.setPlain ("mode", 1.0f);
-    kitService.list().pickedZone = 0;
-    processor.setZones (std::move (made));
-    processor.setKitName (name);
+    kitService.selection().pick (0);
+    processor.editing().setZones (std::move (made));
+    processor.editing().setKitName (name);
     processor.setStatus (importer::describeNameMap (map));
     if (! kitService.list().zones().empty())
         processor.preview().setNewestSoundId (kitService.list().zones().front().id);

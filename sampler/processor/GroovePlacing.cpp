@@ -95,8 +95,8 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
             zone.choke = 1;
         kit.push_back (std::move (zone));
     }
-    kitService.list().pickedZone = 0;
-    processor.setZones (std::move (kit));
+    kitService.selection().pick (0);
+    editing.setZones (std::move (kit));
     processor.modes().setMode (PlayMode::beats);
 
     const int pattern = startGroovePattern (stepPlayer, groove);
@@ -111,7 +111,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     }
     stepPlayer.grooveName = groove.name;
     ++stepPlayer.changeCount;
-    processor.setKitName (groove.name);
+    editing.setKitName (groove.name);
     processor.setStatus (groove.name.substring (0, 30) + ": the pattern and its sounds");
     return true;
 }

@@ -21,16 +21,18 @@
 
 namespace qv::sampler
 {
+class KitEditing;
 class KitService;
 class TembrixProcessor;
 
 class GrooveService
 {
 public:
-    /** owner: the kit's loads, saves and installs, undo steps and status line; kit and steps:
-        the sounds the lanes go on and the steps they are written into. */
-    GrooveService (TembrixProcessor& owner, KitService& kit, steps::StepPlayer& steps) noexcept
-        : processor (owner), kitService (kit), stepPlayer (steps)
+    /** owner: the kit's loads and saves, undo steps and status line; edits: the kit's installs
+        (KitEditing.h); kit and steps: the sounds the lanes go on and the steps they are written
+        into. */
+    GrooveService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, steps::StepPlayer& steps) noexcept
+        : processor (owner), kitService (kit), editing (edits), stepPlayer (steps)
     {
     }
 
@@ -54,6 +56,7 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
     steps::StepPlayer& stepPlayer;
 };
 } // namespace qv::sampler

@@ -67,9 +67,9 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
     processor.setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
     if (kit.randomTakes)
         processor.setPlain ("rrmode", 1.0f);
-    kitService.list().pickedZone = 0;
-    processor.setZones (std::move (kit.zones));
-    processor.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
+    kitService.selection().pick (0);
+    editing.setZones (std::move (kit.zones));
+    editing.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
     processor.setStatus (kit.summary);
     if (! record.drumKit && ! kitService.list().zones().empty())
         kitService.list().lastSpreadZoneId = kitService.list().zones().front().id;

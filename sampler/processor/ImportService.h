@@ -19,16 +19,18 @@
 
 namespace qv::sampler
 {
+class KitEditing;
 class KitService;
 class TembrixProcessor;
 
 class ImportService
 {
 public:
-    /** owner: the kit's installs, parameters, undo steps and status line; kit: the kit replaced;
+    /** owner: the parameters, undo steps and status line; edits: the kit's installs
+        (KitEditing.h); kit: the kit replaced;
         life: cleared by the owner's destructor before this service goes. */
-    ImportService (TembrixProcessor& owner, KitService& kit, std::shared_ptr<MessageLifeline> life) noexcept
-        : processor (owner), kitService (kit), lifeline (std::move (life))
+    ImportService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, std::shared_ptr<MessageLifeline> life) noexcept
+        : processor (owner), kitService (kit), editing (edits), lifeline (std::move (life))
     {
     }
 
@@ -46,6 +48,7 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
     std::shared_ptr<MessageLifeline> lifeline;
     juce::String offerPath;
     juce::StringArray offerPresets;

@@ -57,11 +57,11 @@ int KitEdits::sliceOnKeys (int zone)
     if (plan.count == 0)
         return 0;
     const undo::EditScope step (&processor.history());
-    processor.setZones (std::move (plan.zones));
+    editing.setZones (std::move (plan.zones));
     const auto& installed = list.zones();
     for (size_t i = 0; i < installed.size(); ++i)
         if (installed[i].id == plan.sourceId)
-            list.pickedZone = (int) i;
+            kitService.selection().pick ((int) i);
     processor.setStatus (plan.status);
     return plan.count;
 }
@@ -99,8 +99,8 @@ int KitEdits::makeSoundFromTake (int zone, double from, double to)
     }
     if (edit.kitMode != processor.modes().kitMode())
         processor.modes().setMode (edit.kitMode);
-    processor.setZones (std::move (edit.zones));
-    list.pickedZone = edit.index;
+    editing.setZones (std::move (edit.zones));
+    kitService.selection().pick (edit.index);
     list.lastSpreadZoneId = list.zones()[(size_t) edit.index].id;
     processor.setStatus (edit.status);
     return edit.index;
@@ -123,8 +123,8 @@ int KitEdits::addPartAsSound (int zone, double from, double to, int key, bool re
     }
     const auto path = edit.zones[(size_t) edit.index].path;
     processor.setNextSoundKey (edit.nextSoundKey);
-    processor.setZones (std::move (edit.zones));
-    list.pickedZone = edit.index;
+    editing.setZones (std::move (edit.zones));
+    kitService.selection().pick (edit.index);
     processor.setLastKey (edit.lastKey);
     processor.setStatus (edit.status);
     processor.notifySoundUsed (path);
@@ -139,9 +139,9 @@ int KitEdits::moveSoundKeys (int zone, int fromKey, int toKey, bool copy)
     if (edit.index < 0)
         return zone;
     const undo::EditScope step (&processor.history());
-    kitService.list().pickedZone = edit.index;
+    kitService.selection().pick (edit.index);
     processor.setLastKey (edit.lastKey);
-    processor.setZones (std::move (edit.zones));
+    editing.setZones (std::move (edit.zones));
     return edit.index;
 }
 
@@ -151,7 +151,7 @@ void KitEdits::setSoundTempo (int zone, float bars, float bpm)
     const juce::ScopedLock hold (kitService.lock());
     if (! kitService.list().isValidIndex (zone) || kitService.list().zones()[(size_t) zone].sample == nullptr)
         return;
-    processor.editZone (zone, [bars, bpm] (Zone& z) { kits::applyTempo (z, bars, bpm); });
+    editing.editZone (zone, [bars, bpm] (Zone& z) { kits::applyTempo (z, bars, bpm); });
 }
 
 void KitEdits::setZoneOverride (int zone, OwnSetting setting, float value)
@@ -159,7 +159,7 @@ void KitEdits::setZoneOverride (int zone, OwnSetting setting, float value)
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const undo::EditScope step (&processor.history());
     const juce::ScopedLock hold (kitService.lock());
-    processor.editZone (zone, [setting, value] (Zone& z) { z.setOwn (setting, value); });
+    editing.editZone (zone, [setting, value] (Zone& z) { z.setOwn (setting, value); });
 }
 
 void KitEdits::clearZoneOverride (int zone, OwnSetting setting)
@@ -167,7 +167,7 @@ void KitEdits::clearZoneOverride (int zone, OwnSetting setting)
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const undo::EditScope step (&processor.history());
     const juce::ScopedLock hold (kitService.lock());
-    processor.editZone (zone, [setting] (Zone& z) { z.clearOwn (setting); });
+    editing.editZone (zone, [setting] (Zone& z) { z.clearOwn (setting); });
 }
 
 juce::String KitEdits::suggestKitName() const
@@ -180,7 +180,7 @@ void KitEdits::setZoneOutput (int zone, int output)
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
-    processor.editZone (zone, kits::outputEdit (output));
+    editing.editZone (zone, kits::outputEdit (output));
 }
 
 //==============================================================================
@@ -189,7 +189,7 @@ void KitEdits::setZoneOutput (int zone, int output)
 int KitEdits::pickedZoneKey() const
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
-    return kits::pickedZoneKey (kitService.list().zones(), kitService.list().pickedZone, processor.lastKey());
+    return kits::pickedZoneKey (kitService.list().zones(), kitService.selection().picked(), processor.lastKey());
 }
 
 juce::Array<int> KitEdits::zonesOnKey (int key) const
@@ -206,7 +206,7 @@ void KitEdits::setZoneKeys (int zone, int keyA, int keyB)
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     const int a = juce::jlimit (0, 127, keyA), b = juce::jlimit (0, 127, keyB);
-    processor.editZone (zone, [a, b] (Zone& z)
+    editing.editZone (zone, [a, b] (Zone& z)
     {
         z.lo = std::min (a, b);
         z.hi = std::max (a, b);
@@ -224,7 +224,7 @@ void KitEdits::putSoundOnKey (int zone, int key)
     const bool hat = isHatName (list.zones()[(size_t) zone].getDisplayName());
     list.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
     settleArrivals (processor, list.zones(), songTempo());
-    processor.publishZones();
+    editing.publishZones();
     const auto& z = list.zones()[(size_t) zone];
     processor.setNextSoundKey (processor.modes().findFreeKey (z.lo + 1));
     processor.notifySoundUsed (z.path);
@@ -259,7 +259,7 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
         z.placedRoot = root >= 0 ? juce::jlimit (0, 127, root) : -1;
     });
     settleArrivals (processor, list.zones(), songTempo());
-    processor.publishZones();
+    editing.publishZones();
     list.lastSpreadZoneId = id;
     const auto& z = list.zones()[(size_t) zone];
     processor.setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.lo) + " to " + keys::noteName (z.hi));
@@ -270,12 +270,13 @@ void KitEdits::claimKeyRange (int keyA, int keyB, int keepId)
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
-    const int picked = list.isValidIndex (list.pickedZone) ? list.zones()[(size_t) list.pickedZone].id : 0;
-    processor.setZones (kits::claimKeyRange (list.zones(), keyA, keyB, keepId));
-    list.pickedZone = 0;
+    const int picked = list.isValidIndex (kitService.selection().picked()) ? list.zones()[(size_t) kitService.selection().picked()].id : 0;
+    editing.setZones (kits::claimKeyRange (list.zones(), keyA, keyB, keepId));
+    int kept = 0;
     for (int i = 0; i < list.size(); ++i)
         if (picked != 0 && list.zones()[(size_t) i].id == picked)
-            list.pickedZone = i;
+            kept = i;
+    kitService.selection().pick (kept);
 }
 
 int KitEdits::setPreviewZone (const juce::String& path)
@@ -291,9 +292,9 @@ int KitEdits::setPreviewZone (const juce::String& path)
     auto zones = kits::withPreview (list.zones(), path);
     if (! zones.has_value())
         return -1;
-    processor.setZones (std::move (*zones));
-    list.pickedZone = list.size() - 1;
-    return list.pickedZone;
+    editing.setZones (std::move (*zones));
+    kitService.selection().pick (list.size() - 1);
+    return kitService.selection().picked();
 }
 
 void KitEdits::dropPreviewZones()
@@ -302,7 +303,7 @@ void KitEdits::dropPreviewZones()
     const juce::ScopedLock hold (kitService.lock());
     const auto& zones = kitService.list().zones();
     if (std::any_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.preview; }))
-        processor.setZones (kits::withoutPreview (zones));
+        editing.setZones (kits::withoutPreview (zones));
 }
 
 void KitEdits::playZonePart (int zone, double from, double to, bool loop)

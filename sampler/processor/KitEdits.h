@@ -4,8 +4,8 @@
 // slices, sounds from takes and parts, own settings and outputs, sounds on keys, the browsing
 // sound, the audition of parts, and the layout of a drop of several sounds once all are loaded.
 // The model work is sampler/kits and sampler/drops; this installs what it makes through the
-// processor's kit calls (setZones, editZone, publishZones), one undo step per edit, and says what
-// happened through the status line.
+// kit's editing calls (KitEditing.h: setZones, editZone, publishZones, the pick), one undo step
+// per edit, and says what happened through the status line.
 //
 // Threading contract:
 // - Message thread only, every member but songTempo (any thread; it reads the host's tempo as
@@ -29,16 +29,17 @@
 
 namespace qv::sampler
 {
+class KitEditing;
 class KitService;
 class TembrixProcessor;
 
 class KitEdits
 {
 public:
-    /** owner: the kit's installs, undo steps, modes and status line; kit and engine: the zones
-        edited and the voices a part is heard on. */
-    KitEdits (TembrixProcessor& owner, KitService& kit, SamplerEngine& engine) noexcept
-        : processor (owner), kitService (kit), voices (engine)
+    /** owner: the undo steps, modes, keys and status line; edits: the kit's installs and pick
+        (KitEditing.h); kit and engine: the zones edited and the voices a part is heard on. */
+    KitEdits (TembrixProcessor& owner, KitService& kit, KitEditing& edits, SamplerEngine& engine) noexcept
+        : processor (owner), kitService (kit), editing (edits), voices (engine)
     {
     }
 
@@ -102,6 +103,7 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
     SamplerEngine& voices;
     PlacementPlan dropPlan;
     juce::String dropHint;

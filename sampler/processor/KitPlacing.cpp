@@ -32,7 +32,7 @@ void KitEdits::placeDroppedSounds()
     if (kit.switchToBeats)
         processor.setPlain ("mode", 0.0f);
     processor.kitFiles().keepAsPreviousKit();
-    kitService.list().pickedZone = 0;
+    kitService.selection().pick (0);
     if (! kit.melodic)
     {
         processor.setLastKey (36);
@@ -41,8 +41,8 @@ void KitEdits::placeDroppedSounds()
             if (z.path.isNotEmpty() && ! isStarterPath (z.path))
                 processor.notifySoundUsed (z.path);
     }
-    processor.setZones (std::move (kit.zones));
-    processor.setKitName (plan.kitName);
+    editing.setZones (std::move (kit.zones));
+    editing.setKitName (plan.kitName);
     dropHint = kit.hint;
     processor.setStatus (kit.status);
 }
@@ -83,7 +83,7 @@ int KitEdits::spreadOutputs (bool byKind)
         }
         count = std::min ((int) ranges.size(), 15);
     }
-    processor.setZones (std::move (copy));
+    editing.setZones (std::move (copy));
     return count;
 }
 
@@ -104,9 +104,9 @@ void KitEdits::refindRoot (int index)
     if (! kitService.list().isValidIndex (index) || kitService.list().zones()[(size_t) index].sample == nullptr)
         return;
     const undo::EditScope step (&processor.history());
-    processor.editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
+    editing.editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
     processor.loading().settleRoots();
-    processor.publishZones();
+    editing.publishZones();
 }
 
 KitEdits::SoundKey KitEdits::keyOfZone (int index)

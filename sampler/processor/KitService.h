@@ -1,7 +1,7 @@
 #pragma once
 
 // The sampler's kit as the processor keeps it: the zone list with its mailbox to the audio
-// thread, the sample loader and the stretch renderer with their caches, the kit's name and
+// thread, the picked sound (KitSelection.h), the sample loader and the stretch renderer with their caches, the kit's name and
 // baselines, the kit an install replaced, and the kit texts the undo labels name by number.
 //
 // Threading contract:
@@ -28,6 +28,7 @@
 #include "sampler/dsp/Loader.h"
 #include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/ZoneList.h"
+#include "sampler/processor/KitSelection.h"
 
 #include <juce_core/juce_core.h>
 
@@ -65,7 +66,7 @@ class KitService
 {
 public:
     /** threads: the ids the message-thread members are checked against (null: none). */
-    explicit KitService (const shell::ThreadIds* threads = nullptr) noexcept : ids (threads)
+    explicit KitService (const shell::ThreadIds* threads = nullptr) noexcept : ids (threads), picked (threads)
     {
         zoneList.checkThreads (threads);
         zoneMailbox.checkThreads (threads);
@@ -76,6 +77,9 @@ public:
 
     ZoneList& list() noexcept { return zoneList; }
     const ZoneList& list() const noexcept { return zoneList; }
+    /** The picked sound, kept within the list by every install (KitEditing). */
+    KitSelection& selection() noexcept { return picked; }
+    const KitSelection& selection() const noexcept { return picked; }
     ZoneMailbox& mailbox() noexcept { return zoneMailbox; }
     Loader& loader() noexcept { return sampleLoader; }
     const Loader& loader() const noexcept { return sampleLoader; }
@@ -153,6 +157,7 @@ private:
     bool forPreset = false;
     Previous previous;
     KitVersions kitVersions;
+    KitSelection picked;
 
     // The workers, in the order they start.
     Loader sampleLoader;

@@ -203,7 +203,7 @@ void LoadingService::collectLoadedSamples()
     if (changed)
     {
         settleRoots();
-        processor.publishZones();
+        processor.editing().publishZones();
     }
     if (kitEdits.placementPlan().isComplete())
         kitEdits.placeDroppedSounds();
@@ -260,8 +260,8 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
         processor.setNextSoundKey (drops::nextDropKey (k + 1, copy));
     }
 
-    processor.setZones (std::move (copy));
-    kitService.list().pickedZone = std::max (0, kitService.list().size() - 1);
+    processor.editing().setZones (std::move (copy));
+    kitService.selection().pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
         kitService.list().lastSpreadZoneId = kitService.list().zones().back().id;
     processor.notifySoundUsed (path);

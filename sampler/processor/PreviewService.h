@@ -24,16 +24,18 @@
 
 namespace qv::sampler
 {
+class KitEditing;
 class KitService;
 class TembrixProcessor;
 
 class PreviewService
 {
 public:
-    /** owner: the kit's installs, keys, modes, undo steps and status line; kit: the sounds a
+    /** owner: the keys, modes, undo steps and status line; edits: the kit's installs and pick
+        (KitEditing.h); kit: the sounds a
         take joins; sampleRate: the block rate, as the processor's prepareToPlay sets it. */
-    PreviewService (TembrixProcessor& owner, KitService& kit, const double& sampleRate) noexcept
-        : processor (owner), kitService (kit), blockRate (sampleRate)
+    PreviewService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, const double& sampleRate) noexcept
+        : processor (owner), kitService (kit), editing (edits), blockRate (sampleRate)
     {
     }
 
@@ -87,6 +89,7 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
     const double& blockRate;
     InputRecorder inputRecorder;
     Preview filePreview;

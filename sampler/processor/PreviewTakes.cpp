@@ -201,9 +201,9 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         z.mode = processor.modes().modeForNewSound (kitModeFromCode (how), copy, 0);
     }
     copy.push_back (std::move (z));
-    processor.setZones (std::move (copy));
+    editing.setZones (std::move (copy));
     const int index = kitService.list().size() - 1;
-    kitService.list().pickedZone = index;
+    kitService.selection().pick (index);
     const auto& added = kitService.list().zones()[(size_t) index];
 
     if (how == 4)

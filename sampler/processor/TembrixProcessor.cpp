@@ -37,7 +37,7 @@ TembrixProcessor::TembrixProcessor()
     presetService.setName ("Init");
 
     kitService.setBase (kitAsText());
-    setKitName ("new kit");
+    kitEditing.setKitName ("new kit");
     kitService.setStepsBase (stepPlayer.stateXml());
     editGuard.setBaseline (*this);
 
@@ -128,52 +128,7 @@ void TembrixProcessor::notifySoundUsed (const juce::String& path)
 }
 
 //==============================================================================
-void TembrixProcessor::setZones (std::vector<Zone>&& newZones)
-{
-    ZoneList::capToMaximum (newZones);
-    kitService.list().assignIds (newZones);
-    loadingService.resolveSamples (newZones);
-    kitService.list().install (std::move (newZones));
-    publishZones();
-}
-
-void TembrixProcessor::editZone (int index, const std::function<void (Zone&)>& edit)
-{
-    if (kitService.list().edit (index, edit))
-        publishZones();
-}
-
-void TembrixProcessor::removeZone (int index)
-{
-    if (! kitService.list().isValidIndex (index))
-        return;
-    const undo::EditScope step (&history());
-    auto copy = kitService.list().zones();
-    copy.erase (copy.begin() + index);
-    setZones (std::move (copy));
-}
-
-void TembrixProcessor::publishZones()
-{
-    syncStepRows();
-    auto snapshot = kitService.list().makeSnapshot();
-    engine.assignCompressorSlots (*snapshot);
-    kitService.mailbox().publish (std::move (snapshot));
-    ++kitService.list().version;
-}
-
 juce::String TembrixProcessor::kitAsText() const { return kits::asText (kitService.list().zones()); }
-
-void TembrixProcessor::setKitName (const juce::String& name)
-{
-    const juce::ScopedLock hold (kitService.lock());
-    kitService.rename (name);
-    kitService.setBase (kitAsText());
-    // The steps are the message thread's: a kit a program names on a host's thread has the
-    // steps' baseline taken by the program's owned step.
-    if (callerIsMessageThread())
-        kitService.setStepsBase (stepPlayer.stateXml());
-}
 
 bool TembrixProcessor::isKitEdited()
 {

@@ -4,16 +4,20 @@
 // more stereo outputs ("Output 2" ... "Output 16", off until the host turns them on) and a stereo
 // "Side Chain" input (off by default), 130 parameters, ten factory programs, a 5 s tail and no
 // latency. It owns these services, each with its own threading contract: the kit (KitService.h:
-// the zone list, its loader and renderer, the caches, names, baselines and undo texts), the kit
-// edits and placing (KitEdits.h), the grooves and drum files (GrooveService.h), the preview,
+// the zone list, the picked sound, its loader and renderer, the caches, names, baselines and undo
+// texts), the one editing road onto the kit that the window, the tests and the services take
+// (KitEditing.h: the pick, edits as undo steps, installs, queries), the kit edits and placing
+// (KitEdits.h), the grooves and drum files (GrooveService.h), the preview,
 // recorder and takes (PreviewService.h), the instrument imports (ImportService.h), kits on disk
 // and the previous kit (KitFileService.h), sample loading (LoadingService.h), drops
 // (DropService.h), the kit's modes and moves along the keys (KitModes.h), the
 // modulation (ModulationService.h), what the audio side publishes for the window
 // (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
-// in TembrixPresets.cpp); and it owns the voices. The services reach back through the
-// processor's kit calls (setZones, editZone, setStatus, the undo history).
-// The kit's, the kit edits' and the zone list's message-thread members, and the modulation's
+// in TembrixPresets.cpp); and it owns the voices. The services change the kit through the
+// editing road and reach back to the processor for the rest (setStatus, the undo history, the
+// keys); an install asks the processor only for samples and step rows
+// (KitEditing::Host). The kit's, the editing road's, the pick's, the kit edits' and the zone
+// list's message-thread members, and the modulation's
 // block members, assert their thread in a debug build (framework/shell/ThreadIds.h).
 //
 // Threading contract:
@@ -64,6 +68,7 @@
 #include "sampler/processor/FactoryPresets.h"
 #include "sampler/processor/GrooveService.h"
 #include "sampler/processor/ImportService.h"
+#include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitEdits.h"
 #include "sampler/processor/KitFileService.h"
 #include "sampler/processor/KitModes.h"
@@ -87,7 +92,7 @@
 
 namespace qv::sampler
 {
-class TembrixProcessor : public shell::Processor, public juce::VST3ClientExtensions
+class TembrixProcessor : public shell::Processor, public juce::VST3ClientExtensions, private KitEditing::Host
 {
 public:
     TembrixProcessor();
@@ -159,13 +164,9 @@ public:
 
     //==============================================================================
     // The kit (message thread).
-    std::vector<Zone>& zones() noexcept { return kitService.list().zones(); }
-    const ZoneList& getZoneList() const noexcept { return kitService.list(); }
-    void setZones (std::vector<Zone>&& zones);
-    void editZone (int index, const std::function<void (Zone&)>& edit);
-    void removeZone (int index);
-    void publishZones();
-    int findZoneForKey (int key) const { return kitService.list().findZoneForKey (key); }
+    /** The one road onto the kit: the pick, the edits of its sounds, its installs and queries. */
+    KitEditing& editing() noexcept { return kitEditing; }
+    const KitEditing& editing() const noexcept { return kitEditing; }
     void buildStarterKit();
     /** "starter": the starter kit, mode Melodic; "drums": the starter drums, mode Beats; any
         other name: the starter tone alone. */
@@ -182,7 +183,6 @@ public:
     juce::String kitAsText() const;
     /** The kit's baseline a restored state keeps, in the text kitAsText would give for it. */
     juce::String restoredKitBase (const juce::ValueTree& state) const;
-    void setKitName (const juce::String& name);
     /** The kit or its steps changed since the kit was last named, loaded or saved. The answer is
         kept until the zone list's version, the steps' change count or either baseline moves, so
         the panel can ask on every tick without writing the kit's text each time. */
@@ -223,7 +223,7 @@ public:
 
     //==============================================================================
     // Step rows bound to sounds by id (message thread; see StepRows.h).
-    void syncStepRows();
+    void syncStepRows() override;
     void unbindStepRows();
     /** Raised whenever the step rows were bound or unbound again. */
     int stepRowChanges() const noexcept { return rowChanges; }
@@ -267,6 +267,8 @@ public:
 
 
 private:
+    /** The editing road's install: every zone of a list about to go in gets its sample. */
+    void resolveSamples (std::vector<Zone>& zones) override { loadingService.resolveSamples (zones); }
     static juce::StringArray guardExcludedIdList();
     void migrateState (juce::ValueTree& state) override;
     void saveShared (juce::ValueTree& state) override;
@@ -365,15 +367,16 @@ private:
 
     // The services; their workers start in this order and stop in the reverse order.
     LiveService liveService;
-    PreviewService previewService { *this, kitService, sampleRate };
+    PreviewService previewService { *this, kitService, kitEditing, sampleRate };
     KitService kitService { &threads() };
+    KitEditing kitEditing { *this, kitService, engine, history(), stepPlayer, &threads() };
 
     midilearn::Learner learner;
     ParamIndex paramIndex;
     ModulationService modService;
-    KitEdits kitEditService { *this, kitService, engine };
-    GrooveService grooveService { *this, kitService, stepPlayer };
-    ImportService importService { *this, kitService, lifeline };
+    KitEdits kitEditService { *this, kitService, kitEditing, engine };
+    GrooveService grooveService { *this, kitService, kitEditing, stepPlayer };
+    ImportService importService { *this, kitService, kitEditing, lifeline };
     KitModes kitModeService { *this, kitService };
     KitFileService kitFileService { *this, kitService, kitModeService };
     LoadingService loadingService { *this, kitService, kitEditService, kitModeService };

@@ -93,7 +93,7 @@ void TembrixProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("allControls", allControlsShown, nullptr);
     state.setProperty ("darkMode", darkMode().load(), nullptr);
     const bool restoring = pendingKit.waiting();
-    state.setProperty ("selected", restoring ? pendingKit.picked : kitService.list().pickedZone, nullptr);
+    state.setProperty ("selected", restoring ? pendingKit.picked : kitService.selection().picked(), nullptr);
     state.setProperty ("lastKey", keptLastKey, nullptr);
     state.setProperty ("kitName", restoring ? pendingKit.name : kitService.name(), nullptr);
     // Where states before the kit's baseline became an element kept it; a restore made off the
@@ -217,19 +217,19 @@ void TembrixProcessor::restoreShared (const juce::ValueTree& state)
 void TembrixProcessor::installRestoredKit (const juce::ValueTree& state)
 {
     if (const auto kit = state.getChildWithName (kitType); kit.isValid())
-        setZones (kits::readZones (kit, &kitService.list().zones()));
+        kitEditing.setZones (kits::readZones (kit, &kitService.list().zones()));
     kitService.rename (state.getProperty ("kitName", "untitled").toString());
     kitService.setBase (restoredKitBase (state));
-    kitService.list().pickedZone = juce::jlimit (0, std::max (0, kitService.list().size() - 1), (int) state.getProperty ("selected", 0));
+    kitService.selection().pick (juce::jlimit (0, std::max (0, kitService.list().size() - 1), (int) state.getProperty ("selected", 0)));
 }
 
 void TembrixProcessor::installKit (std::vector<Zone>&& zones, const juce::String& name)
 {
     const juce::ScopedLock hold (kitService.lock());
     kitFileService.keepAsPreviousKit();
-    kitService.list().pickedZone = 0;
-    setZones (std::move (zones));
-    setKitName (name);
+    kitService.selection().pick (0);
+    kitEditing.setZones (std::move (zones));
+    kitEditing.setKitName (name);
 }
 
 void TembrixProcessor::leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::String& name)
@@ -462,14 +462,14 @@ void TembrixProcessor::startFresh (bool keepSounds)
             z.out = 0;
             z.echosend = z.roomsend = 1.0f;
         }
-        setZones (std::move (copy));
+        kitEditing.setZones (std::move (copy));
     }
     else
     {
         stepPlayer.clear();
-        kitService.list().pickedZone = 0;
-        setZones ({});
-        setKitName ("new kit");
+        kitService.selection().pick (0);
+        kitEditing.setZones ({});
+        kitEditing.setKitName ("new kit");
         presetService.setName ("Init");
     }
     editGuard.setBaseline (*this);
@@ -596,7 +596,7 @@ void TembrixProcessor::undoRestore (const juce::String& label)
     const auto kit = kitText (lines[3], version);
     if (kit.isNotEmpty() && kit != kitAsText())
         if (auto xml = juce::parseXML (kit))
-            setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &kitService.list().zones()));
+            kitEditing.setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &kitService.list().zones()));
     kitService.versions().setCurrentKit (version);
 
     if (lines[4].isNotEmpty())

@@ -116,7 +116,7 @@ bool TembrixProcessor::syncStretchedSounds()
         }
     }
     if (changed)
-        publishZones();
+        kitEditing.publishZones();
 
     if (renders.size() > renderCacheKeep)
         for (auto it = renders.begin(); it != renders.end();)
@@ -144,7 +144,7 @@ void TembrixProcessor::cutWaitingTake()
     const undo::EditScope step (&history());
     const int index = (int) std::distance (list.begin(), found);
     const int firstKey = juce::jlimit (0, 127, (int) found->chopKey);
-    kitService.list().pickedZone = index;
+    kitService.selection().pick (index);
     const int parts = kitEditService.sliceOnKeys (index);
     setStatus ("the take cut into " + juce::String (parts) + " parts, from " + keys::noteName (firstKey));
 }

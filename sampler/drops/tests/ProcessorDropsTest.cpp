@@ -83,10 +83,10 @@ TEST (TembrixDrops, TheRoadADropTakes)
         auto p = gtest::prepared();
         p->setPlain ("mode", 0.0f);
         EXPECT_TRUE (p->drops().addDroppedFiles (pathsOf ({ sfz, wav }), 40));
-        ASSERT_EQ (p->zones().size(), 1u);
-        EXPECT_EQ (p->zones()[0].path, wav.getFullPathName());
-        EXPECT_EQ (p->zones()[0].lo, 40);
-        EXPECT_EQ (p->chopQuestionId(), p->zones()[0].id);
+        ASSERT_EQ (p->editing().zones().size(), 1u);
+        EXPECT_EQ (p->editing().zones()[0].path, wav.getFullPathName());
+        EXPECT_EQ (p->editing().zones()[0].lo, 40);
+        EXPECT_EQ (p->chopQuestionId(), p->editing().zones()[0].id);
         EXPECT_FALSE (p->kitEdits().placementPlan().active);
     }
     {
@@ -130,8 +130,8 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     EXPECT_EQ (p->modes().kitMode(), PlayMode::melodic);
     EXPECT_EQ (p->kit().name(), "Grand");
     EXPECT_EQ (p->statusText(), "3 notes, 2 loudness layers, release samples");
-    ASSERT_EQ (p->zones().size(), 5u);
-    const auto& soft = p->zones()[0];
+    ASSERT_EQ (p->editing().zones().size(), 5u);
+    const auto& soft = p->editing().zones()[0];
     EXPECT_TRUE (soft.path.endsWith ("Grand C3 pp.wav"));
     EXPECT_EQ (soft.lo, 0);
     EXPECT_EQ (soft.hi, 50);
@@ -139,7 +139,7 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     EXPECT_EQ (soft.vhi, 63);
     EXPECT_EQ (soft.mode, PlayMode::followKit);
     EXPECT_EQ (soft.trig, Trigger::untilLetGo);
-    const auto& release = p->zones().back();
+    const auto& release = p->editing().zones().back();
     EXPECT_TRUE (release.rel);
     EXPECT_EQ (release.trig, Trigger::toTheEnd);
     EXPECT_EQ (p->preview().newestSoundId(), soft.id);
@@ -170,18 +170,18 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     EXPECT_EQ (p->statusText(), "reading 5 sounds");
     ASSERT_TRUE (waitForPlacement (*p));
 
-    ASSERT_EQ (p->zones().size(), 4u);
+    ASSERT_EQ (p->editing().zones().size(), 4u);
     const std::tuple<const char*, int, int> expected[] = { { "Kick 1.wav", 36, 0 }, { "Snare.wav", 37, 0 }, { "OH.wav", 38, 1 }, { "Ride.wav", 39, 0 } };
     for (size_t i = 0; i < 4; ++i)
     {
         const auto& [name, key, choke] = expected[i];
-        const auto& z = p->zones()[i];
+        const auto& z = p->editing().zones()[i];
         EXPECT_TRUE (z.path.endsWith (name)) << z.path;
         EXPECT_EQ (z.lo, key) << name;
         EXPECT_EQ (z.choke, choke) << name;
         EXPECT_FALSE (z.levelOnArrival) << name;
     }
-    const auto& leveled = p->zones()[0];
+    const auto& leveled = p->editing().zones()[0];
     EXPECT_NEAR (leveled.gain, -6.0f - juce::Decibels::gainToDecibels (leveled.sample->audio.getMagnitude (0, 0, leveled.sample->getNumFrames())), 0.01f);
     EXPECT_GT (leveled.gain, 10.0f);
     EXPECT_EQ (p->modes().kitMode(), PlayMode::beats);
@@ -196,13 +196,13 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     p->setPlain ("mode", 1.0f);
     ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ kick, folder.file ("Kit/Snare.wav") }), -1));
     EXPECT_FALSE (p->kitEdits().placementPlan().active);
-    ASSERT_EQ (p->zones().size(), 2u);
+    ASSERT_EQ (p->editing().zones().size(), 2u);
     EXPECT_EQ (p->kit().name(), "dropped sounds");
     EXPECT_EQ (p->statusText(), "2 sounds on C1 to C#1");
 
     // The placement is one undo step.
     p->history().undo();
-    EXPECT_EQ (p->zones().size(), 4u);
+    EXPECT_EQ (p->editing().zones().size(), 4u);
 }
 
 TEST (TembrixDrops, ABigDropQueuesItsFirst512AndANewDropReplacesAWaitingOne)
@@ -223,8 +223,8 @@ TEST (TembrixDrops, ABigDropQueuesItsFirst512AndANewDropReplacesAWaitingOne)
     ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ a, b }), -1));
     EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 2u);
     ASSERT_TRUE (waitForPlacement (*p));
-    ASSERT_EQ (p->zones().size(), 2u);
-    EXPECT_TRUE (p->zones()[0].path.endsWith ("Kick.wav"));
+    ASSERT_EQ (p->editing().zones().size(), 2u);
+    EXPECT_TRUE (p->editing().zones()[0].path.endsWith ("Kick.wav"));
 }
 
 TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
@@ -286,8 +286,8 @@ TEST (TembrixDrops, ASoundDroppedTwiceIsOneAndAPipeAmongTheDropIsPassedOver)
         }
         ASSERT_TRUE (placed);
         EXPECT_FALSE (p->statusText().startsWith ("reading")) << p->statusText();
-        EXPECT_EQ (p->zones().size(), c.zones);
-        for (const auto& z : p->zones())
+        EXPECT_EQ (p->editing().zones().size(), c.zones);
+        for (const auto& z : p->editing().zones())
             EXPECT_FALSE (z.path.endsWith ("pipe.wav"));
     }
     EXPECT_FALSE (watch.released()) << "the pipe was opened";
@@ -311,7 +311,7 @@ TEST (TembrixDrops, AFolderOfTwentyThousandSoundsIsPlacedInsideTheBudget)
     EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
     RecordProperty ("spent", spent.toStdString());
     ASSERT_TRUE (placed);
-    EXPECT_EQ (p->zones().size(), 128u);
+    EXPECT_EQ (p->editing().zones().size(), 128u);
 }
 
 TEST (TembrixDrops, OutputsByRangeAndByKind)
@@ -325,15 +325,15 @@ TEST (TembrixDrops, OutputsByRangeAndByKind)
         z.hi = hi;
         return z;
     };
-    p->setZones ({ on ("/d/Snare.wav", 40, 47), on ("/d/Kick.wav", 36, 36), on ("/d/Kick 2.wav", 36, 36), on ("/d/Pad.wav", 0, 127) });
+    p->editing().setZones ({ on ("/d/Snare.wav", 40, 47), on ("/d/Kick.wav", 36, 36), on ("/d/Kick 2.wav", 36, 36), on ("/d/Pad.wav", 0, 127) });
     EXPECT_EQ (p->kitEdits().spreadOutputs (false), 3);
     const int byRange[] = { 3, 2, 2, 1 };
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ (p->zones()[i].out, byRange[i]) << i;
+        EXPECT_EQ (p->editing().zones()[i].out, byRange[i]) << i;
     EXPECT_EQ (p->kitEdits().spreadOutputs (true), 4);
     const int byKind[] = { 2, 1, 1, 6 };
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ (p->zones()[i].out, byKind[i]) << i;
+        EXPECT_EQ (p->editing().zones()[i].out, byKind[i]) << i;
 
     std::vector<Zone> sixteen;
     for (int k = 0; k < 16; ++k)
@@ -342,11 +342,11 @@ TEST (TembrixDrops, OutputsByRangeAndByKind)
     hidden.source = true;
     hidden.out = 9;
     sixteen.push_back (hidden);
-    p->setZones (std::move (sixteen));
+    p->editing().setZones (std::move (sixteen));
     EXPECT_EQ (p->kitEdits().spreadOutputs (false), 15);
-    EXPECT_EQ (p->zones()[14].out, 15);
-    EXPECT_EQ (p->zones()[15].out, 0); // the sixteenth range: the main output
-    EXPECT_EQ (p->zones()[16].out, 9); // a hidden source is left alone
+    EXPECT_EQ (p->editing().zones()[14].out, 15);
+    EXPECT_EQ (p->editing().zones()[15].out, 0); // the sixteenth range: the main output
+    EXPECT_EQ (p->editing().zones()[16].out, 9); // a hidden source is left alone
 
     EXPECT_EQ (p->kitEdits().countEnabledExtraOutputs(), 0);
     auto layout = p->getBusesLayout();
@@ -388,8 +388,8 @@ TEST (TembrixSettle, RootsAndWhatTheStatusLineSays)
         z.loopAndRootOnArrival = true;
         z.placedRoot = c.placedRoot;
         z.root = 10;
-        p->setZones ({ z });
-        const auto& got = p->zones()[0];
+        p->editing().setZones ({ z });
+        const auto& got = p->editing().zones()[0];
         EXPECT_EQ (got.root, c.root) << c.what;
         EXPECT_NEAR (got.cents, c.cents, 0.01f) << c.what;
         EXPECT_FALSE (got.loopAndRootOnArrival) << c.what;
@@ -414,9 +414,9 @@ TEST (TembrixSettle, LevelsAndTempos)
         z.gain = 3.3f;
         z.levelOnArrival = true;
         z.forceLevel = c.forced;
-        p->setZones ({ z });
-        EXPECT_NEAR (p->zones()[0].gain, c.gain, 0.05f) << c.peak << (c.forced ? " forced" : "");
-        EXPECT_FALSE (p->zones()[0].levelOnArrival || p->zones()[0].forceLevel);
+        p->editing().setZones ({ z });
+        EXPECT_NEAR (p->editing().zones()[0].gain, c.gain, 0.05f) << c.peak << (c.forced ? " forced" : "");
+        EXPECT_FALSE (p->editing().zones()[0].levelOnArrival || p->editing().zones()[0].forceLevel);
     }
 
     struct Tempo
@@ -436,9 +436,9 @@ TEST (TembrixSettle, LevelsAndTempos)
             s->onsets.push_back ({ (float) (i * c.seconds / c.onsets), 1.0f });
         auto z = arrived ("/s/groove.wav", s);
         z.tempoOnArrival = true;
-        p->setZones ({ z });
-        EXPECT_NEAR (p->zones()[0].bars, c.bars, 1.0e-4) << c.seconds << " s";
-        EXPECT_NEAR (p->zones()[0].bpm, c.bpm, 0.01) << c.seconds << " s";
+        p->editing().setZones ({ z });
+        EXPECT_NEAR (p->editing().zones()[0].bars, c.bars, 1.0e-4) << c.seconds << " s";
+        EXPECT_NEAR (p->editing().zones()[0].bpm, c.bpm, 0.01) << c.seconds << " s";
     }
 }
 
@@ -449,19 +449,19 @@ TEST (TembrixSettle, KeysOfSoundsAndRootsFoundAgain)
     analysed->key = 4;
     analysed->minor = true;
     const juce::String plainPath = "/s/pad-" + juce::String (juce::Random::getSystemRandom().nextInt()) + ".wav";
-    p->setZones ({ arrived ("/s/Pad Am.wav", analysed), arrived (plainPath, analysed), arrived ("/s/none.wav", toneSample (0.5, 0.5f)) });
+    p->editing().setZones ({ arrived ("/s/Pad Am.wav", analysed), arrived (plainPath, analysed), arrived ("/s/none.wav", toneSample (0.5, 0.5f)) });
     EXPECT_EQ (p->kitEdits().keyOfZone (0), (soundinfo::SoundKey { 9, true, true }));
     EXPECT_EQ (p->kitEdits().keyOfZone (1), (soundinfo::SoundKey { 4, true, false }));
     EXPECT_EQ (soundinfo::keyOfFile (plainPath), (soundinfo::SoundKey { 4, true, false })); // remembered for the browsers
     EXPECT_EQ (p->kitEdits().keyOfZone (2).pitchClass, -1);
     EXPECT_EQ (p->kitEdits().keyOfZone (7).pitchClass, -1);
 
-    EXPECT_EQ (p->zones()[1].root, 60);
+    EXPECT_EQ (p->editing().zones()[1].root, 60);
     p->kitEdits().refindRoot (1);
-    EXPECT_EQ (p->zones()[1].root, 57);
-    EXPECT_NEAR (p->zones()[1].cents, -20.0f, 0.01f);
-    EXPECT_EQ (p->statusText(), "found A2: " + p->zones()[1].getDisplayName() + " plays in tune across the keys");
+    EXPECT_EQ (p->editing().zones()[1].root, 57);
+    EXPECT_NEAR (p->editing().zones()[1].cents, -20.0f, 0.01f);
+    EXPECT_EQ (p->statusText(), "found A2: " + p->editing().zones()[1].getDisplayName() + " plays in tune across the keys");
     p->history().undo();
-    EXPECT_EQ (p->zones()[1].root, 60);
+    EXPECT_EQ (p->editing().zones()[1].root, 60);
 }
 } // namespace qv::sampler

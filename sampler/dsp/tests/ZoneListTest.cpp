@@ -84,11 +84,9 @@ TEST (ZoneInstall, SixHundredZonesKeepTheFirst512WithFreshIds)
     for (int i = 0; i < 600; ++i)
         zones[(size_t) i].root = i % 128;
     ZoneList list;
-    list.pickedZone = 550;
     list.install (std::move (zones));
     ASSERT_EQ (list.size(), maxZones);
     EXPECT_EQ (list.zones()[511].root, 511 % 128);
-    EXPECT_EQ (list.pickedZone, 511);
     std::set<int> ids;
     for (const auto& z : list.zones())
         ids.insert (z.id);
@@ -115,7 +113,6 @@ TEST (ZoneInstall, IdsAreKeptOrGivenAndNeverReused)
 
     // Removing every sound does not bring old ids back.
     list.install ({});
-    EXPECT_EQ (list.pickedZone, 0);
     list.install ({ Zone {} });
     EXPECT_EQ (list.zones()[0].id, 11);
 }
@@ -144,8 +141,7 @@ TEST (ZoneKeys, TheNarrowestSoundOnAKeyStandsForIt)
     {
         ZoneList list;
         list.install (std::vector<Zone> (c.zones));
-        list.pickedZone = c.picked;
-        EXPECT_EQ (list.findZoneForKey (c.key), c.expected) << c.what;
+        EXPECT_EQ (list.findZoneForKey (c.key, c.picked), c.expected) << c.what;
     }
 }
 

@@ -77,7 +77,7 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
     browser.onNextKey = [this] { placePicked(); };
     browser.onPlayPicked = [this] {
         auto& pr = panel.processor();
-        pr.kitEdits().playZonePart (pr.getZoneList().pickedZone, 0.0, 1.0, false);
+        pr.kitEdits().playZonePart (pr.editing().picked(), 0.0, 1.0, false);
     };
     browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor().imports().startImport (f.getFullPathName(), -1); };
 
@@ -327,8 +327,8 @@ bool BrowseRoom::pickFile (const juce::String& path)
 void BrowseRoom::placePicked()
 {
     auto& p = panel.processor();
-    const int zone = p.getZoneList().pickedZone;
-    if (! p.getZoneList().isValidIndex (zone))
+    const int zone = p.editing().picked();
+    if (! p.editing().list().isValidIndex (zone))
         return;
     p.kitEdits().putSoundOnKey (zone, p.modes().findFreeKey (p.nextSoundKey()));
     tellRooms();
@@ -339,9 +339,9 @@ void BrowseRoom::placePicked()
 void BrowseRoom::renameSound (int zone)
 {
     auto& p = panel.processor();
-    if (! p.getZoneList().isValidIndex (zone))
+    if (! p.editing().list().isValidIndex (zone))
         return;
-    const auto& z = p.zones()[(size_t) zone];
+    const auto& z = p.editing().zones()[(size_t) zone];
     const int id = z.id;
     juce::Component::SafePointer<BrowseRoom> safe (this);
     panel.promptForName ("Rename", "A name for this sound", "Rename", z.getDisplayName(), [safe, id] (const juce::String& name) {
@@ -353,15 +353,12 @@ void BrowseRoom::renameSound (int zone)
 void BrowseRoom::applyName (int id, const juce::String& name)
 {
     auto& p = panel.processor();
-    const auto& zones = p.zones();
+    const auto& zones = p.editing().zones();
     const auto at = std::find_if (zones.begin(), zones.end(), [id] (const Zone& z) { return z.id == id; });
     const auto label = name.trim().substring (0, 40);
     if (at == zones.end() || label.isEmpty()) // the sound went while the prompt was open, or no name
         return;
-    {
-        const undo::EditScope step (&p.history());
-        p.editZone ((int) (at - zones.begin()), [label] (Zone& z) { z.label = label; });
-    }
+    p.editing().editSound ((int) (at - zones.begin()), [label] (Zone& z) { z.label = label; });
     tellRooms();
 }
 

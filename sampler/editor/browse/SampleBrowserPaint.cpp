@@ -138,7 +138,7 @@ void SampleBrowser::paintListBoxItem (int r, juce::Graphics& g, int width, int h
     }
     else if (row.path.isNotEmpty())
     {
-        const auto& zones = processor.zones();
+        const auto& zones = processor.editing().zones();
         if (std::any_of (zones.begin(), zones.end(), [&row] (const Zone& z) { return z.path == row.path; }))
         {
             g.setColour (mark);

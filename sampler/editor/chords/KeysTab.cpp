@@ -65,8 +65,8 @@ juce::String ChordsPage::keyName (int root, int scale)
 soundinfo::SoundKey ChordsPage::soundKey()
 {
     // The picked sound's key, else the first sound of the kit that has one.
-    const auto& list = processor.getZoneList();
-    if (const auto key = processor.kitEdits().keyOfZone (list.pickedZone); key.pitchClass >= 0)
+    const auto& list = processor.editing().list();
+    if (const auto key = processor.kitEdits().keyOfZone (processor.editing().picked()); key.pitchClass >= 0)
         return key;
     for (int i = 0; i < list.size(); ++i)
         if (const auto key = processor.kitEdits().keyOfZone (i); key.pitchClass >= 0)

@@ -9,8 +9,8 @@ namespace qv::sampler
 void placePickedOnKey (TembrixFrame& panel, const WaveView* wave, int key)
 {
     auto& p = panel.processor();
-    auto& list = p.kit().list();
-    const int picked = list.pickedZone;
+    const auto& list = p.editing().list();
+    const int picked = p.editing().picked();
     if (! list.isValidIndex (picked))
     {
         panel.showStatus ("pick a sound first", 2500);
@@ -41,7 +41,7 @@ void placePickedOnKey (TembrixFrame& panel, const WaveView* wave, int key)
         panel.showStatus ("pick a sound first", 2500);
         return;
     }
-    list.pickedZone = result;
+    p.editing().pick (result);
     p.preview().player().stop();
     const auto& made = list.zones()[(size_t) result];
     p.kitEdits().playZonePart (result, made.start, made.end, false);

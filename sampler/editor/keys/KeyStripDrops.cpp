@@ -24,9 +24,9 @@ bool isWholePart (const juce::StringArray& tokens) { return tokens.size() == 3 &
 
 void KeyStrip::moveSoundToKey (int zone, int fromKey, int toKey, bool copy)
 {
-    if (! processor.kit().list().isValidIndex (zone))
+    if (! processor.editing().list().isValidIndex (zone))
         return;
-    const auto name = processor.zones()[(size_t) zone].getDisplayName();
+    const auto name = processor.editing().zones()[(size_t) zone].getDisplayName();
     const bool others = ! processor.kitEdits().zonesOnKey (toKey).isEmpty();
     processor.kitEdits().moveSoundKeys (zone, fromKey, toKey, copy);
     processor.setStatus ((copy ? "copied " : "moved ") + name + " to " + kitui::noteName (toKey)
@@ -40,7 +40,7 @@ juce::PopupMenu KeyStrip::playModeMenu (int key, juce::Array<int>& ids)
     juce::PopupMenu menu;
     if (ids.isEmpty())
         return menu;
-    const auto& zones = processor.zones();
+    const auto& zones = processor.editing().zones();
     // Item code (+ 10 for every sound) picks the trigger of that code.
     const Trigger m = zones[(size_t) ids[0]].trig;
     bool same = true;
@@ -70,7 +70,7 @@ void KeyStrip::showPlayModeMenu (int key)
     auto menu = playModeMenu (key, ids);
     if (ids.isEmpty())
         return;
-    processor.kit().list().pickedZone = ids[0];
+    processor.editing().pick (ids[0]);
     if (onPick != nullptr)
         onPick();
     juce::Component::SafePointer<KeyStrip> safe (this);
@@ -91,11 +91,11 @@ void KeyStrip::applyPlayModeChoice (int result, const juce::Array<int>& ids)
         if (result <= 10)
         {
             for (const int i : ids)
-                processor.editZone (i, set);
+                processor.editing().editZone (i, set);
         }
         else
-            for (int i = 0; i < processor.kit().list().size(); ++i)
-                processor.editZone (i, set);
+            for (int i = 0; i < processor.editing().size(); ++i)
+                processor.editing().editZone (i, set);
     }
     picked();
 }
@@ -144,7 +144,7 @@ void KeyStrip::itemDropped (const SourceDetails& d)
     const int key = keyAt (p);
     const bool alt = juce::ModifierKeys::getCurrentModifiers().isAltDown();
     dropKey = -1;
-    auto& list = processor.kit().list();
+    const auto& list = processor.editing().list();
 
     if (text.startsWith ("zone:"))
     {
@@ -164,14 +164,14 @@ void KeyStrip::itemDropped (const SourceDetails& d)
         processor.loading().addFileOnKey (text.fromFirstOccurrenceOf (":", false, false), key);
         picked();
     }
-    else if (isWholePart (tokens) && list.isValidIndex (list.pickedZone) && list.zones()[(size_t) list.pickedZone].source && key >= 0)
+    else if (isWholePart (tokens) && list.isValidIndex (processor.editing().picked()) && list.zones()[(size_t) processor.editing().picked()].source && key >= 0)
     {
-        processor.kitEdits().putSoundOnKey (list.pickedZone, key);
+        processor.kitEdits().putSoundOnKey (processor.editing().picked(), key);
         picked();
     }
-    else if (tokens.size() >= 2 && key >= 0 && list.isValidIndex (list.pickedZone))
+    else if (tokens.size() >= 2 && key >= 0 && list.isValidIndex (processor.editing().picked()))
     {
-        processor.kitEdits().addPartAsSound (list.pickedZone, tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), key, ! alt);
+        processor.kitEdits().addPartAsSound (processor.editing().picked(), tokens[0].getDoubleValue(), tokens[1].getDoubleValue(), key, ! alt);
         picked();
     }
     askRepaint();
@@ -193,8 +193,8 @@ juce::Range<int> KeyStrip::dropRange (int a, int b)
 
 juce::PopupMenu KeyStrip::rangeDropMenu (int a, int low, int high) const
 {
-    const auto& list = processor.getZoneList();
-    const int pickedId = list.isValidIndex (list.pickedZone) ? list.zones()[(size_t) list.pickedZone].id : 0;
+    const auto& list = processor.editing().list();
+    const int pickedId = list.isValidIndex (processor.editing().picked()) ? list.zones()[(size_t) processor.editing().picked()].id : 0;
     const bool taken = std::any_of (list.zones().begin(), list.zones().end(), [&] (const Zone& z) {
         return z.id != pickedId && ! z.source && ! z.preview && z.lo <= high && z.hi >= low;
     });
@@ -224,7 +224,7 @@ void KeyStrip::showRangeDropMenu (const juce::String& description, int a, int b)
         return;
     const auto range = dropRange (a, b);
     const int low = range.getStart(), high = range.getEnd();
-    const int zone = processor.getZoneList().pickedZone;
+    const int zone = processor.editing().picked();
     juce::Component::SafePointer<KeyStrip> safe (this);
     rangeDropMenu (a, low, high).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
                                                 [safe, description, low, high, a, zone] (int result) {
@@ -243,7 +243,7 @@ void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int hig
         if (description.startsWith ("file:"))
         {
             list.layerOnAdd = ! replace;
-            s = processor.loading().addFileOnKey (description.fromFirstOccurrenceOf (":", false, false), low) ? list.pickedZone : -1;
+            s = processor.loading().addFileOnKey (description.fromFirstOccurrenceOf (":", false, false), low) ? processor.editing().picked() : -1;
             list.layerOnAdd = false;
         }
         else
@@ -259,10 +259,10 @@ void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int hig
         }
         if (list.isValidIndex (s))
         {
-            list.pickedZone = s;
+            processor.editing().pick (s);
             processor.kitEdits().spreadSound (s, low, high, root);
             if (replace)
-                processor.kitEdits().claimKeyRange (low, high, list.zones()[(size_t) list.pickedZone].id);
+                processor.kitEdits().claimKeyRange (low, high, list.zones()[(size_t) processor.editing().picked()].id);
         }
     }
     picked();

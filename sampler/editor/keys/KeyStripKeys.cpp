@@ -118,13 +118,13 @@ bool KeyStrip::refresh()
         scrollToNote (played);
         askRepaint();
     }
-    const auto& list = processor.getZoneList();
-    if (list.pickedZone != lastPickedSeen)
+    const auto& list = processor.editing().list();
+    if (processor.editing().picked() != lastPickedSeen)
     {
-        lastPickedSeen = list.pickedZone;
-        if (list.isValidIndex (list.pickedZone))
+        lastPickedSeen = processor.editing().picked();
+        if (list.isValidIndex (processor.editing().picked()))
         {
-            const auto& z = list.zones()[(size_t) list.pickedZone];
+            const auto& z = list.zones()[(size_t) processor.editing().picked()];
             if (! z.source && z.hi - z.lo < 24)
                 scrollToNote (z.lo);
         }
@@ -167,7 +167,7 @@ void KeyStrip::updateHint (juce::Point<float> p)
     if (hoverKey >= 0)
     {
         value = kitui::noteName (hoverKey);
-        const auto& zones = processor.zones();
+        const auto& zones = processor.editing().zones();
         for (int i = 0; i < ids.size(); ++i)
             value << (i == 0 ? "  " : ", ") << zones[(size_t) ids[i]].getDisplayName();
         if (ids.size() == 1 && zones[(size_t) ids[0]].choke > 0)

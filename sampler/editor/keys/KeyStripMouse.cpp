@@ -18,7 +18,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
     endDrag = 0;
     dragTarget = dragZone = -1;
     const auto pos = e.position;
-    auto& list = processor.kit().list();
+    const auto& list = processor.editing().list();
 
     if (! inBand (pos))
     {
@@ -27,9 +27,9 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
         if (pos.x > (float) (getWidth() - margin))
             return setFirstWhiteKey (firstWhite + 7);
     }
-    else if (list.isValidIndex (list.pickedZone))
+    else if (list.isValidIndex (processor.editing().picked()))
     {
-        const auto& z = list.zones()[(size_t) list.pickedZone];
+        const auto& z = list.zones()[(size_t) processor.editing().picked()];
         const float left = keyBounds (juce::jlimit (firstNote, lastNote, z.lo)).getX();
         const float right = keyBounds (juce::jlimit (firstNote, lastNote, z.hi)).getRight();
         if (std::abs (pos.x - left) < 8.0f)
@@ -59,11 +59,11 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
 
     // The picked sound stays when it sits alone on exactly this key; else the narrowest there.
     int pick = -1;
-    if (list.isValidIndex (list.pickedZone))
+    if (list.isValidIndex (processor.editing().picked()))
     {
-        const auto& z = list.zones()[(size_t) list.pickedZone];
+        const auto& z = list.zones()[(size_t) processor.editing().picked()];
         if (! z.source && z.lo == pressKey && z.hi == pressKey)
-            pick = list.pickedZone;
+            pick = processor.editing().picked();
     }
     if (pick < 0)
     {
@@ -79,7 +79,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
         }
     }
     if (pick >= 0)
-        list.pickedZone = dragZone = pick;
+        processor.editing().pick (dragZone = pick);
 
     processor.live().keyboard().noteOn (1, pressKey, velocityAt (pressKey, pos.y));
     picked();
@@ -88,19 +88,19 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
 void KeyStrip::mouseDrag (const juce::MouseEvent& e)
 {
     const auto pos = e.position;
-    auto& list = processor.kit().list();
+    const auto& list = processor.editing().list();
     if (endDrag != 0)
     {
-        if (! list.isValidIndex (list.pickedZone))
+        if (! list.isValidIndex (processor.editing().picked()))
             return;
         int k = keyAt ({ pos.x, keyHeight() - 4.0f });
         if (k < 0)
             k = pos.x < (float) getWidth() / 2.0f ? firstNote : lastNote;
-        const auto& z = list.zones()[(size_t) list.pickedZone];
+        const auto& z = list.zones()[(size_t) processor.editing().picked()];
         if (endDrag == 1)
-            processor.kitEdits().setZoneKeys (list.pickedZone, juce::jmin (z.hi, k), z.hi);
+            processor.kitEdits().setZoneKeys (processor.editing().picked(), juce::jmin (z.hi, k), z.hi);
         else
-            processor.kitEdits().setZoneKeys (list.pickedZone, z.lo, juce::jmax (k, z.lo));
+            processor.kitEdits().setZoneKeys (processor.editing().picked(), z.lo, juce::jmax (k, z.lo));
         picked();
         return;
     }

@@ -73,7 +73,7 @@ void badge (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour fill, floa
 void KeyStrip::paint (juce::Graphics& g)
 {
     KeyFacts f;
-    const auto& list = processor.getZoneList();
+    const auto& list = processor.editing().list();
     const auto& zones = list.zones();
     for (int k = firstNote; k <= lastNote; ++k)
         f.layers[(size_t) k] = layersOn (zones, k);
@@ -87,7 +87,7 @@ void KeyStrip::paint (juce::Graphics& g)
             ++f.count[(size_t) k];
             f.oneKey[(size_t) k] = f.oneKey[(size_t) k] || z.lo == z.hi;
             f.missing[(size_t) k] = f.missing[(size_t) k] || z.missing;
-            f.picked[(size_t) k] = f.picked[(size_t) k] || i == list.pickedZone;
+            f.picked[(size_t) k] = f.picked[(size_t) k] || i == processor.editing().picked();
         }
         if (z.lo >= 0 && z.lo < 128 && z.out > 0)
             f.output[(size_t) z.lo] = z.out + 1;
@@ -208,10 +208,10 @@ void KeyStrip::paintOverlays (juce::Graphics& g)
         g.drawRoundedRectangle (keyBounds (dragTarget).reduced (1.0f), 3.0f, 2.0f);
     }
 
-    const auto& list = processor.getZoneList();
-    if (! list.isValidIndex (list.pickedZone))
+    const auto& list = processor.editing().list();
+    if (! list.isValidIndex (processor.editing().picked()))
         return;
-    const auto& z = list.zones()[(size_t) list.pickedZone];
+    const auto& z = list.zones()[(size_t) processor.editing().picked()];
     const int lo = juce::jlimit (firstNote, lastNote, z.lo), hi = juce::jlimit (firstNote, lastNote, z.hi);
     const float left = keyBounds (lo).getX(), right = keyBounds (hi).getRight();
     g.setColour (z.missing ? juce::Colour (0xffe25b4f) : p.accent);

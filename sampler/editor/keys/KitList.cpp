@@ -22,7 +22,7 @@ KitList::~KitList() { setModel (nullptr); }
 void KitList::refresh()
 {
     rows.clear();
-    const auto& zones = processor.zones();
+    const auto& zones = processor.editing().zones();
     for (int i = 0; i < (int) zones.size(); ++i)
         if (! zones[(size_t) i].source)
             rows.push_back (i);
@@ -39,12 +39,12 @@ juce::String KitList::keysText (const Zone& z)
 
 void KitList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)
 {
-    if (row < 0 || row >= (int) rows.size() || rows[(size_t) row] >= processor.getZoneList().size())
+    if (row < 0 || row >= (int) rows.size() || rows[(size_t) row] >= processor.editing().list().size())
         return;
     const auto& p = kitui::paletteOf (this);
     const int index = rows[(size_t) row];
-    const auto& z = processor.zones()[(size_t) index];
-    const bool picked = index == processor.getZoneList().pickedZone;
+    const auto& z = processor.editing().zones()[(size_t) index];
+    const bool picked = index == processor.editing().picked();
     const float w = (float) width, h = (float) height;
     if (picked)
     {
@@ -62,14 +62,14 @@ void KitList::paintListBoxItem (int row, juce::Graphics& g, int width, int heigh
 
 void KitList::pickRow (int row)
 {
-    processor.kit().list().pickedZone = rows[(size_t) row];
+    processor.editing().pick (rows[(size_t) row]);
     repaint();
     if (onPick != nullptr)
         onPick();
-    const int picked = processor.getZoneList().pickedZone;
-    if (kits::autoHear() && processor.getZoneList().isValidIndex (picked))
+    const int picked = processor.editing().picked();
+    if (kits::autoHear() && processor.editing().list().isValidIndex (picked))
     {
-        const auto& z = processor.zones()[(size_t) picked];
+        const auto& z = processor.editing().zones()[(size_t) picked];
         processor.kitEdits().playZonePart (picked, z.start, z.end, false);
     }
 }
@@ -100,10 +100,10 @@ juce::var KitList::getDragSourceDescription (const juce::SparseSet<int>& selecte
 
 void KitList::deleteKeyPressed (int row)
 {
-    if (row < 0 || row >= (int) rows.size() || ! processor.getZoneList().isValidIndex (rows[(size_t) row]))
+    if (row < 0 || row >= (int) rows.size() || ! processor.editing().list().isValidIndex (rows[(size_t) row]))
         return;
-    const auto name = processor.zones()[(size_t) rows[(size_t) row]].getDisplayName();
-    processor.removeZone (rows[(size_t) row]);
+    const auto name = processor.editing().zones()[(size_t) rows[(size_t) row]].getDisplayName();
+    processor.editing().removeZone (rows[(size_t) row]);
     processor.setStatus ("took " + name + " out of the kit");
     refresh();
     if (onPick != nullptr)
@@ -115,7 +115,7 @@ bool KitList::keyPressed (const juce::KeyPress& key)
     const bool up = key == juce::KeyPress::upKey, down = key == juce::KeyPress::downKey;
     if (! up && ! down)
         return juce::ListBox::keyPressed (key);
-    const auto at = std::find (rows.begin(), rows.end(), processor.getZoneList().pickedZone);
+    const auto at = std::find (rows.begin(), rows.end(), processor.editing().picked());
     const int target = at == rows.end() ? 0 : (int) (at - rows.begin()) + (up ? -1 : 1);
     if (target < 0 || target >= (int) rows.size())
         return true;

@@ -121,7 +121,7 @@ void WaveView::updateHoverHint()
     const auto& row = hintOf (hover);
     props.set ("hintName", row.name);
     props.set ("hintValue", juce::String());
-    props.set ("hint", hover == none && processor.getZoneList().size() == 0 ? "drop a sample here, or onto a key below" : row.hint);
+    props.set ("hint", hover == none && processor.editing().list().size() == 0 ? "drop a sample here, or onto a key below" : row.hint);
 }
 
 bool WaveView::handCutMode() const
@@ -212,7 +212,7 @@ void WaveView::mouseDown (const juce::MouseEvent& e)
         dragMode = none;
         return;
     }
-    const int picked = processor.getZoneList().pickedZone;
+    const int picked = processor.editing().picked();
     const bool inWave = waveArea().contains (pt) && pickedSample() != nullptr;
     if (d == tempoButton)
     {
@@ -276,7 +276,7 @@ void WaveView::mouseDown (const juce::MouseEvent& e)
 void WaveView::mouseDrag (const juce::MouseEvent& e)
 {
     const auto pt = e.position;
-    const int picked = processor.getZoneList().pickedZone;
+    const int picked = processor.editing().picked();
     if (draggedCut >= 0)
     {
         const bool off = pt.y < 10.0f || pt.y > 30.0f + waveHeight() + 20.0f;
@@ -294,7 +294,7 @@ void WaveView::mouseDrag (const juce::MouseEvent& e)
         {
             const int index = draggedCut;
             const float q = (float) posAt (pt.x);
-            processor.editZone (picked, [index, q] (Zone& z) {
+            processor.editing().editZone (picked, [index, q] (Zone& z) {
                 if (index < (int) z.cuts.size())
                     z.cuts[(size_t) index] = q;
             });
@@ -318,7 +318,7 @@ void WaveView::mouseDrag (const juce::MouseEvent& e)
         {
             const int mode = dragMode;
             const float x = pt.x;
-            processor.editZone (picked, [this, mode, x] (Zone& z) { applyHandle (z, mode, x); });
+            processor.editing().editZone (picked, [this, mode, x] (Zone& z) { applyHandle (z, mode, x); });
             updatePartLoop();
             repaint();
         }
@@ -364,14 +364,14 @@ void WaveView::mouseUp (const juce::MouseEvent&)
 {
     if (auditioning)
         stopAudition();
-    const int picked = processor.getZoneList().pickedZone;
-    const auto& zones = processor.zones();
+    const int picked = processor.editing().picked();
+    const auto& zones = processor.editing().zones();
     if (draggedCut >= 0)
     {
         if (cutOff)
         {
             const int index = draggedCut;
-            processor.editZone (picked, [index] (Zone& z) {
+            processor.editing().editZone (picked, [index] (Zone& z) {
                 if (index >= (int) z.cuts.size())
                     return;
                 const float at = z.cuts[(size_t) index];
@@ -380,8 +380,8 @@ void WaveView::mouseUp (const juce::MouseEvent&)
             });
         }
         else
-            processor.editZone (picked, [] (Zone& z) { std::sort (z.cuts.begin(), z.cuts.end()); });
-        if ((cutOff || cutMoved) && processor.getZoneList().isValidIndex (picked) && hasSlicesOnKeys (zones, zones[(size_t) picked]))
+            processor.editing().editZone (picked, [] (Zone& z) { std::sort (z.cuts.begin(), z.cuts.end()); });
+        if ((cutOff || cutMoved) && processor.editing().list().isValidIndex (picked) && hasSlicesOnKeys (zones, zones[(size_t) picked]))
             processor.kitEdits().sliceOnKeys (picked);
         processor.history().endEdit();
         draggedCut = -1;
@@ -399,7 +399,7 @@ void WaveView::mouseUp (const juce::MouseEvent&)
             selecting = false;
             const undo::EditScope step (&processor.history());
             const float at = (float) pressPos;
-            processor.editZone (picked, [at] (Zone& z) {
+            processor.editing().editZone (picked, [at] (Zone& z) {
                 z.cuts.push_back (at);
                 std::sort (z.cuts.begin(), z.cuts.end());
             });
@@ -444,15 +444,15 @@ void WaveView::removeCut (int index)
 {
     if (! handCutMode() || index < 0 || index >= (int) pickedSound()->cuts.size())
         return;
-    const int picked = processor.getZoneList().pickedZone;
+    const int picked = processor.editing().picked();
     {
         const undo::EditScope step (&processor.history());
         const float at = pickedSound()->cuts[(size_t) index];
-        processor.editZone (picked, [at] (Zone& z) {
+        processor.editing().editZone (picked, [at] (Zone& z) {
             z.cuts.erase (std::remove_if (z.cuts.begin(), z.cuts.end(), [at] (float c) { return std::abs (c - at) < 1.0e-4f; }),
                           z.cuts.end());
         });
-        const auto& zones = processor.zones();
+        const auto& zones = processor.editing().zones();
         if (hasSlicesOnKeys (zones, zones[(size_t) picked]))
             processor.kitEdits().sliceOnKeys (picked);
     }
@@ -468,8 +468,8 @@ void WaveView::stepLayer (int step)
     const int n = list.size();
     if (n < 2)
         return;
-    const int i = juce::jmax (0, list.indexOf (processor.getZoneList().pickedZone));
-    processor.kit().list().pickedZone = list[((i + step) % n + n) % n];
+    const int i = juce::jmax (0, list.indexOf (processor.editing().picked()));
+    processor.editing().pick (list[((i + step) % n + n) % n]);
     repaint();
 }
 
@@ -480,9 +480,9 @@ void WaveView::removeLayer()
         return;
     const auto name = z->getDisplayName();
     const int key = processor.kitEdits().pickedZoneKey();
-    processor.removeZone (processor.getZoneList().pickedZone);
+    processor.editing().removeZone (processor.editing().picked());
     if (const auto left = processor.kitEdits().zonesOnKey (key); ! left.isEmpty())
-        processor.kit().list().pickedZone = left[0];
+        processor.editing().pick (left[0]);
     processor.setStatus ("took " + name + " off " + kitui::noteName (juce::jlimit (0, 127, key)));
     repaint();
 }
@@ -493,7 +493,7 @@ void WaveView::playPart (int how)
     if (z == nullptr)
         return;
     const bool marked = partFrom < partTo;
-    processor.kitEdits().playZonePart (processor.getZoneList().pickedZone, marked ? partFrom : z->start, marked ? partTo : z->end, how == 1);
+    processor.kitEdits().playZonePart (processor.editing().picked(), marked ? partFrom : z->start, marked ? partTo : z->end, how == 1);
     repaint();
 }
 

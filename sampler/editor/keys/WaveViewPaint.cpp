@@ -67,7 +67,7 @@ void WaveView::paint (juce::Graphics& g)
 void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
 {
     const auto& p = kitui::paletteOf (this);
-    const auto& zones = processor.zones();
+    const auto& zones = processor.editing().zones();
     const float ww = waveWidth();
     const PlayMode mode = modes::effective (s, processor.modes().kitMode());
     juce::String title;
@@ -125,7 +125,7 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
             g.setColour (hover == box ? p.accent : p.text);
             g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
-        const int at = layers.indexOf (processor.getZoneList().pickedZone);
+        const int at = layers.indexOf (processor.editing().picked());
         centred (g, "LAYER " + juce::String (at < 0 ? 1 : at + 1) + " / " + juce::String (layers.size()),
                  { prevLayerBox.getRight(), 6.0f, nextLayerBox.getX() - prevLayerBox.getRight(), 20.0f }, uikit::monoFont (8.5f, 0.1f), p.accent);
         g.setColour (hover == removeLayerBox ? p.accent : p.line);
@@ -173,7 +173,7 @@ const juce::String& WaveView::keyTextOf (const Zone& s)
     if (shownKey.id != s.id || shownKey.sample != s.sample.get() || shownKey.label != s.label || shownKey.path != s.path)
     {
         shownKey = { s.id, s.label, s.path, {}, s.sample.get() };
-        shownKey.text = soundinfo::keyLabel (processor.kitEdits().keyOfZone (processor.getZoneList().pickedZone), true);
+        shownKey.text = soundinfo::keyLabel (processor.kitEdits().keyOfZone (processor.editing().picked()), true);
     }
     return shownKey.text;
 }
@@ -182,7 +182,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
 {
     const auto& p = kitui::paletteOf (this);
     const float h = (float) getHeight(), ww = waveWidth(), a = waveHeight();
-    const auto& zones = processor.zones();
+    const auto& zones = processor.editing().zones();
 
     // The overview strip: the whole sound, with the shown range shaded.
     const float b = h - 16.0f;
@@ -246,8 +246,8 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
     }
 
     // Slices while the chop controls show, else the hand-made cuts, of the sound cut from.
-    const int u = processor.kitEdits().parentZoneIndex (processor.getZoneList().pickedZone);
-    if (processor.getZoneList().isValidIndex (u) && zones[(size_t) u].sample.get() == &sample)
+    const int u = processor.kitEdits().parentZoneIndex (processor.editing().picked());
+    if (processor.editing().list().isValidIndex (u) && zones[(size_t) u].sample.get() == &sample)
     {
         const auto& parent = zones[(size_t) u];
         std::vector<double> marks;

@@ -17,8 +17,8 @@ WaveView::~WaveView() { stopTimer(); }
 
 const Zone* WaveView::pickedSound() const
 {
-    const auto& list = processor.getZoneList();
-    return list.isValidIndex (list.pickedZone) ? &list.zones()[(size_t) list.pickedZone] : nullptr;
+    const auto& list = processor.editing().list();
+    return list.isValidIndex (processor.editing().picked()) ? &list.zones()[(size_t) processor.editing().picked()] : nullptr;
 }
 
 const Sample* WaveView::pickedSample() const

@@ -11,7 +11,7 @@ namespace qv::sampler
 {
 namespace
 {
-bool hasSound (const TembrixProcessor& p) { return p.getZoneList().size() > 0; }
+bool hasSound (const TembrixProcessor& p) { return p.editing().list().size() > 0; }
 
 juce::String afterLastSlash (const juce::String& s) { return s.containsChar ('/') ? s.fromLastOccurrenceOf ("/", false, false) : s; }
 
@@ -24,7 +24,7 @@ void KitMenu::build (juce::PopupMenu& menu) const
     auto& p = panel.processor();
     const bool any = hasSound (p);
     menu.addItem (pickFiles, "pick a sample or a folder...");
-    menu.addItem (takeOut, "take this sound out", p.getZoneList().isValidIndex (p.getZoneList().pickedZone));
+    menu.addItem (takeOut, "take this sound out", p.editing().list().isValidIndex (p.editing().picked()));
     menu.addSeparator();
     menu.addItem (saveAs, "save as...", any);
 
@@ -70,7 +70,7 @@ void KitMenu::choose (int id)
             if (pickSoundFiles)
                 pickSoundFiles();
             break;
-        case takeOut: p.removeZone (p.getZoneList().pickedZone); break;
+        case takeOut: p.editing().removeZone (p.editing().picked()); break;
         case starter:
         {
             const undo::EditScope step (&p.history());
@@ -80,7 +80,7 @@ void KitMenu::choose (int id)
         case clearKit:
         {
             const undo::EditScope step (&p.history());
-            p.setZones ({});
+            p.editing().setZones ({});
             break;
         }
         case saveAs: saving.showSaveDialog(); break;
@@ -121,7 +121,7 @@ void KitMenu::choose (int id)
 juce::PopupMenu KitMenu::keptLoopsMenu() const
 {
     juce::PopupMenu menu;
-    const auto& list = panel.processor().getZoneList();
+    const auto& list = panel.processor().editing().list();
     const auto& zones = list.zones();
     for (size_t i = 0; i < zones.size(); ++i)
     {
@@ -134,7 +134,7 @@ juce::PopupMenu KitMenu::keptLoopsMenu() const
             name = z.path.startsWith ("starter:") ? z.path.fromFirstOccurrenceOf (":", false, false)
                                                   : juce::File::createFileWithoutCheckingPath (z.path).getFileNameWithoutExtension();
         menu.addItem ((int) i + 1, name + "  (" + juce::String ((int) parts) + (parts == 1 ? " part)" : " parts)"), true,
-                      (int) i == list.pickedZone);
+                      (int) i == panel.processor().editing().picked());
     }
     return menu;
 }
@@ -150,9 +150,9 @@ void KitMenu::showKeptLoops (juce::Component* anchor)
 
 void KitMenu::chooseKeptLoop (int id)
 {
-    if (id <= 0 || ! panel.processor().getZoneList().isValidIndex (id - 1))
+    if (id <= 0 || ! panel.processor().editing().list().isValidIndex (id - 1))
         return;
-    panel.processor().kit().list().pickedZone = id - 1;
+    panel.processor().editing().pick (id - 1);
     refreshZoneControls (panel);
 }
 } // namespace qv::sampler

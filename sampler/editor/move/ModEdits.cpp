@@ -110,8 +110,8 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     if (target.containsChar ('@'))
     {
         out.overrideSetting = kitui::overrideSetting (target.upToFirstOccurrenceOf ("@", false, false));
-        const auto& zones = panel.processor().zones();
-        const int picked = panel.processor().kit().list().pickedZone;
+        const auto& zones = panel.processor().editing().zones();
+        const int picked = panel.processor().editing().picked();
         overridden = out.overrideSetting.has_value() && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (*out.overrideSetting);
     }
     out.paramIndex = kitui::parameterIndex (panel, target);
@@ -164,14 +164,11 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::o
     if (r == 20)
     {
         auto& p = panel.processor();
-        const int picked = p.kit().list().pickedZone;
-        if (overrideSetting.has_value() && picked >= 0 && picked < (int) p.zones().size())
+        const int picked = p.editing().picked();
+        if (overrideSetting.has_value() && picked >= 0 && picked < (int) p.editing().zones().size())
         {
             const auto setting = *overrideSetting;
-            {
-                const undo::EditScope step (&p.history());
-                p.editZone (picked, [setting] (Zone& z) { z.clearOwn (setting); });
-            }
+            p.editing().editSound (picked, [setting] (Zone& z) { z.clearOwn (setting); });
             panel.showStatus (replacesKitKnob (setting) ? "it follows the kit again" : isOwnEq (setting) ? "flat again" : "off again", 2500);
         }
         return;

@@ -8,14 +8,14 @@ namespace
 {
 const Zone* pickedZone (TembrixProcessor& p)
 {
-    const auto& zones = p.zones();
-    const int picked = p.kit().list().pickedZone;
+    const auto& zones = p.editing().zones();
+    const int picked = p.editing().picked();
     return picked >= 0 && picked < (int) zones.size() ? &zones[(size_t) picked] : nullptr;
 }
 
 const Zone* zoneWithId (TembrixProcessor& p, int id)
 {
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         if (z.id == id)
             return &z;
     return nullptr;

@@ -31,10 +31,10 @@ juce::PopupMenu OutputMenus::spreadMenu() const
 juce::PopupMenu OutputMenus::zoneOutputMenu() const
 {
     juce::PopupMenu menu;
-    const auto& list = panel.processor().getZoneList();
-    if (! list.isValidIndex (list.pickedZone))
+    const auto& list = panel.processor().editing().list();
+    if (! list.isValidIndex (panel.processor().editing().picked()))
         return menu;
-    const int current = list.zones()[(size_t) list.pickedZone].out;
+    const int current = list.zones()[(size_t) panel.processor().editing().picked()].out;
     menu.addItem (1, "main", true, current == 0);
     for (int n = 1; n <= 15; ++n)
         menu.addItem (n + 1, "output " + juce::String (n + 1) + (busOn (panel.processor(), n) ? "" : " (off in your DAW: main till then)"),
@@ -55,10 +55,10 @@ void OutputMenus::showSpreadMenu (juce::Component* under)
 
 void OutputMenus::showZoneOutputMenu (juce::Component* under)
 {
-    const auto& list = panel.processor().getZoneList();
-    if (! list.isValidIndex (list.pickedZone))
+    const auto& list = panel.processor().editing().list();
+    if (! list.isValidIndex (panel.processor().editing().picked()))
         return;
-    const int id = list.zones()[(size_t) list.pickedZone].id;
+    const int id = list.zones()[(size_t) panel.processor().editing().picked()].id;
     auto callback = [safe = juce::Component::SafePointer<juce::Component> (&panel.frameComponent()), this, id] (int r)
     {
         if (safe != nullptr && r > 0)
@@ -87,7 +87,7 @@ void OutputMenus::applySpreadChoice (int choice)
     {
         {
             const undo::EditScope step (&p.history());
-            const auto& zones = p.getZoneList().zones();
+            const auto& zones = p.editing().list().zones();
             for (int i = 0; i < (int) zones.size(); ++i)
                 if (zones[(size_t) i].out != 0)
                     p.kitEdits().setZoneOutput (i, 0);
@@ -116,7 +116,7 @@ void OutputMenus::applyZoneOutputChoice (int choice, int zoneId)
     if (choice < 1 || choice > 16)
         return;
     auto& p = panel.processor();
-    const auto& zones = p.getZoneList().zones();
+    const auto& zones = p.editing().list().zones();
     int found = -1;
     for (int i = 0; i < (int) zones.size(); ++i)
         if (zones[(size_t) i].id == zoneId)

@@ -68,8 +68,8 @@ void OutputsRoom::placeButtons()
 
 juce::String OutputsRoom::outputCaption() const
 {
-    const auto& list = panel.processor().getZoneList();
-    const int out = list.isValidIndex (list.pickedZone) ? list.zones()[(size_t) list.pickedZone].out : 0;
+    const auto& list = panel.processor().editing().list();
+    const int out = list.isValidIndex (panel.processor().editing().picked()) ? list.zones()[(size_t) panel.processor().editing().picked()].out : 0;
     return out <= 0 ? juce::String ("output: main") : "output: " + juce::String (out + 1);
 }
 
@@ -77,8 +77,8 @@ void OutputsRoom::kitChanged()
 {
     const auto caption = outputCaption();
     // With no sound picked there is no output to choose: the button says so by being dimmed.
-    const auto& list = panel.processor().getZoneList();
-    const bool picked = list.isValidIndex (list.pickedZone);
+    const auto& list = panel.processor().editing().list();
+    const bool picked = list.isValidIndex (panel.processor().editing().picked());
     if (caption != outputButton.caption || picked != outputButton.enabled)
     {
         outputButton.caption = caption;

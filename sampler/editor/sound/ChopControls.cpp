@@ -14,7 +14,7 @@ ChopControls::ChopControls (TembrixProcessor& p, juce::Component& parent) : proc
     chopBy.hint = "beat steps, equal parts, at each hit, or where you click";
     chopBy.getter = [this] {
         const int i = soundedit::pickedParent (processor);
-        return i >= 0 ? codeOf (processor.getZoneList().zones()[(size_t) i].chopBy) : 0;
+        return i >= 0 ? codeOf (processor.editing().list().zones()[(size_t) i].chopBy) : 0;
     };
     chopBy.setter = [this] (int index) {
         if (soundedit::editAsStep (processor, soundedit::pickedParent (processor), [index] (Zone& z) { z.chopBy = chopByFromCode (index); }))
@@ -106,7 +106,7 @@ void ChopControls::showSliceMenu()
     const int i = soundedit::pickedParent (processor);
     if (i < 0)
         return;
-    const auto& owner = processor.getZoneList().zones()[(size_t) i];
+    const auto& owner = processor.editing().list().zones()[(size_t) i];
     soundmenus::show (soundmenus::sliceGrid (owner), every, processor, owner.id, soundmenus::applySliceGrid, [this] { edited(); });
 }
 
@@ -115,7 +115,7 @@ void ChopControls::showKeyMenu()
     const int i = soundedit::pickedParent (processor);
     if (i < 0)
         return;
-    const auto& owner = processor.getZoneList().zones()[(size_t) i];
+    const auto& owner = processor.editing().list().zones()[(size_t) i];
     soundmenus::show (soundmenus::sliceKey (owner, processor.lastKey()), firstKey, processor, owner.id, soundmenus::applySliceKey,
                       [this] { edited(); });
 }
@@ -123,7 +123,7 @@ void ChopControls::showKeyMenu()
 void ChopControls::refresh()
 {
     const int i = soundedit::pickedParent (processor);
-    const auto* owner = i >= 0 ? &processor.getZoneList().zones()[(size_t) i] : nullptr;
+    const auto* owner = i >= 0 ? &processor.editing().list().zones()[(size_t) i] : nullptr;
     static const char* steps[] = { "beat", "1/8", "1/16", "1/32" };
     const auto everyText = owner == nullptr ? juce::String ("every: 1/16")
                            : owner->chopBy == ChopBy::equalParts ? "count: " + juce::String (owner->chopCount)
@@ -145,7 +145,7 @@ void ChopControls::refresh()
     // Only slices on the keys make a MIDI file worth dragging.
     bool sliced = false;
     if (owner != nullptr)
-        for (const auto& z : processor.getZoneList().zones())
+        for (const auto& z : processor.editing().list().zones())
             sliced = sliced || (z.parent == owner->id && z.slice > 0);
     dragMidi.enabled = sliced;
     chopBy.repaint();

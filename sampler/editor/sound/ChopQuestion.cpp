@@ -42,7 +42,7 @@ void ChopQuestion::tick()
     // A prompt the user has open (a name being typed) is never replaced: the question waits.
     if (id == 0 || panel.promptBox().isOpen())
         return;
-    const auto& zones = processor.getZoneList().zones();
+    const auto& zones = processor.editing().list().zones();
     // The setting is read only once a sound is ready, so a waiting sound costs no file read.
     auto verdict = chopquestion::judge (zones, id, true);
     if (verdict == chopquestion::Verdict::wait)
@@ -63,13 +63,13 @@ void ChopQuestion::tick()
 void ChopQuestion::chop (int32_t id)
 {
     auto& processor = panel.processor();
-    const int i = soundmenus::indexOfId (processor.getZoneList().zones(), id);
+    const int i = soundmenus::indexOfId (processor.editing().list().zones(), id);
     if (i < 0)
         return;
-    processor.kit().list().pickedZone = i;
+    processor.editing().pick (i);
     {
         const undo::EditScope step (&processor.history());
-        processor.editZone (i, [] (Zone& z) { z.chopBy = ChopBy::hits; });
+        processor.editing().editZone (i, [] (Zone& z) { z.chopBy = ChopBy::hits; });
         processor.kitEdits().sliceOnKeys (i);
     }
     panel.showPage (pageids::chop);

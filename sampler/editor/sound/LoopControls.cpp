@@ -92,7 +92,7 @@ void LoopControls::refresh()
 
 bool LoopControls::sourcesKept() const
 {
-    for (const auto& z : processor.getZoneList().zones())
+    for (const auto& z : processor.editing().list().zones())
         if (z.source && ! z.preview)
             return true;
     return false;

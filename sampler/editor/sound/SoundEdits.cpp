@@ -6,15 +6,15 @@ namespace qv::sampler::soundedit
 {
 int picked (const TembrixProcessor& processor)
 {
-    const auto& list = processor.getZoneList();
-    const int i = list.pickedZone;
+    const auto& list = processor.editing().list();
+    const int i = processor.editing().picked();
     return i >= 0 && i < (int) list.zones().size() ? i : -1;
 }
 
 const Zone* pickedZone (const TembrixProcessor& processor)
 {
     const int i = picked (processor);
-    return i >= 0 ? &processor.getZoneList().zones()[(size_t) i] : nullptr;
+    return i >= 0 ? &processor.editing().list().zones()[(size_t) i] : nullptr;
 }
 
 int pickedParent (const TembrixProcessor& processor)
@@ -25,10 +25,9 @@ int pickedParent (const TembrixProcessor& processor)
 
 bool editAsStep (TembrixProcessor& processor, int index, const std::function<void (Zone&)>& edit)
 {
-    if (index < 0 || index >= (int) processor.getZoneList().zones().size())
+    if (index < 0 || index >= (int) processor.editing().list().zones().size())
         return false;
-    const undo::EditScope step (&processor.history());
-    processor.editZone (index, edit);
+    processor.editing().editSound (index, edit);
     return true;
 }
 

@@ -47,8 +47,8 @@ void SoundKnobSet::make (SoundKnobSpec s, juce::Component& parent)
         const int i = soundedit::picked (*proc);
         if (i < 0)
             return;
-        proc->editZone (i, [&set, v] (Zone& z) { set (z, v); });
-        shown->setOwn (setting.has_value() && proc->getZoneList().zones()[(size_t) i].isOwn (*setting));
+        proc->editing().editZone (i, [&set, v] (Zone& z) { set (z, v); });
+        shown->setOwn (setting.has_value() && proc->editing().list().zones()[(size_t) i].isOwn (*setting));
         if (onEdited)
             onEdited();
         refreshFollowKnobs();

@@ -17,18 +17,17 @@ bool every (const std::vector<Zone>& zones, const std::function<bool (const Zone
 void editEvery (TembrixProcessor& processor, const std::function<void (Zone&)>& edit)
 {
     const undo::EditScope step (&processor.history());
-    const int n = (int) processor.getZoneList().zones().size();
+    const int n = (int) processor.editing().list().zones().size();
     for (int i = 0; i < n; ++i)
-        processor.editZone (i, edit);
+        processor.editing().editZone (i, edit);
 }
 
 bool editById (TembrixProcessor& processor, int32_t id, const std::function<void (Zone&)>& edit)
 {
-    const int i = indexOfId (processor.getZoneList().zones(), id);
+    const int i = indexOfId (processor.editing().list().zones(), id);
     if (i < 0)
         return false;
-    const undo::EditScope step (&processor.history());
-    processor.editZone (i, edit);
+    processor.editing().editSound (i, edit);
     return true;
 }
 } // namespace
@@ -193,10 +192,10 @@ juce::PopupMenu bars (const Zone& sound)
 
 bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
 {
-    const int i = indexOfId (processor.getZoneList().zones(), soundId);
+    const int i = indexOfId (processor.editing().list().zones(), soundId);
     if (i < 0 || result <= 0)
         return false;
-    const auto was = processor.getZoneList().zones()[(size_t) i].bars;
+    const auto was = processor.editing().list().zones()[(size_t) i].bars;
     const float now = result == 100 ? was * 2.0f : result == 101 ? was * 0.5f : (float) result;
     const undo::EditScope step (&processor.history());
     processor.kitEdits().setSoundTempo (i, now, 0.0f);

@@ -18,7 +18,7 @@ void bindTempoRow (WordChoice& row, TembrixProcessor& processor, const juce::Str
     row.hint = hint;
     row.getter = [&processor, field] {
         const int i = soundedit::pickedParent (processor);
-        return i >= 0 ? codeOf (processor.getZoneList().zones()[(size_t) i].*field) : 0;
+        return i >= 0 ? codeOf (processor.editing().list().zones()[(size_t) i].*field) : 0;
     };
     row.setter = [&processor, field, after] (int index) {
         if (soundedit::editAsStep (processor, soundedit::pickedParent (processor),
@@ -87,7 +87,7 @@ void SoundSwitches::showPlayModeMenu()
     const int i = soundedit::picked (processor);
     if (i < 0)
         return;
-    const auto& zones = processor.getZoneList().zones();
+    const auto& zones = processor.editing().list().zones();
     soundmenus::show (soundmenus::playMode (zones, i), playMode, processor, zones[(size_t) i].id, soundmenus::applyPlayMode,
                       [this] { edited(); });
 }
@@ -97,7 +97,7 @@ void SoundSwitches::showSoundModeMenu()
     const int i = soundedit::picked (processor);
     if (i < 0)
         return;
-    const auto& zones = processor.getZoneList().zones();
+    const auto& zones = processor.editing().list().zones();
     soundmenus::show (soundmenus::soundMode (zones, i), soundMode, processor, zones[(size_t) i].id,
                       soundmenus::applySoundMode, [this] { edited(); });
 }

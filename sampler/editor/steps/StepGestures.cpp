@@ -216,7 +216,7 @@ void StepGestures::drag (const juce::MouseEvent& e)
         const float gain = juce::jlimit (-24.0f, 12.0f, volumeAtPress - 0.2f * (float) dy);
         if (view.soundOf (pressRow) != nullptr)
         {
-            view.processor.editZone (view.rows[(size_t) pressRow].zoneIndex,
+            view.processor.editing().editZone (view.rows[(size_t) pressRow].zoneIndex,
                                      [gain] (Zone& zone) { zone.gain = (float) juce::roundToInt (gain * 10.0f) / 10.0f; });
         }
         view.repaint (559, view.rowTop (pressRow) + 1, 20, 20);
@@ -269,7 +269,7 @@ void StepGestures::up (const juce::MouseEvent& e)
         case rowNamePress:
             if (! draggedOut && pressRow >= 0 && pressRow < (int) view.rows.size())
             {
-                view.processor.kit().list().pickedZone = view.rows[(size_t) pressRow].zoneIndex;
+                view.processor.editing().pick (view.rows[(size_t) pressRow].zoneIndex);
                 view.processor.setLastKey (view.rows[(size_t) pressRow].homeKey);
                 if (view.onPickSound != nullptr)
                     view.onPickSound();
@@ -312,7 +312,7 @@ void StepGestures::doubleClick (const juce::MouseEvent& e)
     if (p.x >= 559 && p.x <= 578 && p.y >= top + 1 && p.y < top + 21 && view.soundOf (row) != nullptr)
     {
         view.beginEdit();
-        view.processor.editZone (view.rows[(size_t) row].zoneIndex, [] (Zone& z) { z.gain = 0.0f; });
+        view.processor.editing().editZone (view.rows[(size_t) row].zoneIndex, [] (Zone& z) { z.gain = 0.0f; });
         view.endEdit();
         view.repaint (559, top + 1, 20, 20);
     }

@@ -24,9 +24,9 @@ void kitChangedNow (TembrixFrame& panel, bool layout)
     picked sound opens at the mouse. */
 void showOutputMenu (TembrixFrame& panel, int zoneIndex)
 {
-    if (! panel.processor().getZoneList().isValidIndex (zoneIndex))
+    if (! panel.processor().editing().list().isValidIndex (zoneIndex))
         return;
-    panel.processor().kit().list().pickedZone = zoneIndex;
+    panel.processor().editing().pick (zoneIndex);
     kitChangedNow (panel, false);
     if (auto* outputs = panel.outputsRoom())
         outputs->menus.showZoneOutputMenu (nullptr);

@@ -302,7 +302,7 @@ void StepsLibrary::showGrooveMenu (juce::PopupMenu& menu)
     menu.addItem (11, "the pattern and its sounds (a groove kit)", true, bringsSounds);
     menu.addSeparator();
     menu.addItem (20, "save this pattern as a groove...", StepsHeader::patternHasSteps (view.player, view.player.showing.load()));
-    menu.addItem (21, "save pattern and sounds as a groove kit...", ! view.processor.zones().empty());
+    menu.addItem (21, "save pattern and sounds as a groove kit...", ! view.processor.editing().zones().empty());
     menu.addItem (22, "import a midi drum file...");
 }
 

@@ -171,7 +171,7 @@ struct Painter
         const float y = (float) (StepsView::headerHeight + StepsView::rowHeight * r);
         const bool bound = e.stepRow >= 0 && e.stepRow < steps::StepPlayer::numRows && player.rowSound[(size_t) e.stepRow] == e.zoneId;
         const int storeRow = bound ? e.stepRow : -1;
-        if (e.zoneIndex == v.processor.getZoneList().pickedZone)
+        if (e.zoneIndex == v.processor.editing().picked())
         {
             g.setColour (at (c.selected, c.dark ? 12 : 14));
             g.fillRoundedRectangle (0, y + 1, (float) W, 19, 3);

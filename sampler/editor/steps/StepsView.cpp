@@ -101,9 +101,9 @@ const Zone* StepsView::soundOf (int viewRow) const
     if (viewRow < 0 || viewRow >= (int) rows.size())
         return nullptr;
     const int index = rows[(size_t) viewRow].zoneIndex;
-    if (! processor.getZoneList().isValidIndex (index) || processor.zones()[(size_t) index].id != rows[(size_t) viewRow].zoneId)
+    if (! processor.editing().list().isValidIndex (index) || processor.editing().zones()[(size_t) index].id != rows[(size_t) viewRow].zoneId)
         return nullptr;
-    return &processor.zones()[(size_t) index];
+    return &processor.editing().zones()[(size_t) index];
 }
 
 int StepsView::storeRowOf (int viewRow, bool create)
@@ -179,8 +179,8 @@ void StepsView::layoutRegions()
 
 void StepsView::refreshRows()
 {
-    rows = rows::stepRowSounds (player, processor.zones());
-    kitVersionSeen = processor.getZoneList().version;
+    rows = rows::stepRowSounds (player, processor.editing().zones());
+    kitVersionSeen = processor.editing().list().version;
     firstRow = juce::jlimit (0, juce::jmax (0, (int) rows.size() - visibleRowsMax), firstRow);
     const int pages = shownLength() / 16;
     shownPage = juce::jlimit (0, pages >= 2 ? pages - 1 : 0, shownPage);
@@ -191,7 +191,7 @@ void StepsView::refreshRows()
 
 void StepsView::updatePlayState()
 {
-    if (changeCountSeen != player.changeCount || kitVersionSeen != processor.getZoneList().version)
+    if (changeCountSeen != player.changeCount || kitVersionSeen != processor.editing().list().version)
         refreshRows();
     const int pattern = player.playingPattern.load (std::memory_order_relaxed);
     const int step = player.playingStep.load (std::memory_order_relaxed);

@@ -126,18 +126,18 @@ TEST_F (ProcessorKits, SavedKitsLoadBackAndSayWhatIsMissing)
 {
     const auto snare = home / "sounds/Snare.wav";
     ASSERT_TRUE (kitstest::writeWav (snare));
-    p->setZones ({ zoneOn (38, 38, 0, snare.getFullPathName()), zoneOn (40, 40, 0, "/nowhere/Gone.wav") });
+    p->editing().setZones ({ zoneOn (38, 38, 0, snare.getFullPathName()), zoneOn (40, 40, 0, "/nowhere/Gone.wav") });
     ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Drums/Dusty", false));
     EXPECT_EQ (p->statusText(), "saved the kit Dusty. 1 missing sounds couldn't be copied");
     EXPECT_EQ (p->kit().name(), "Drums/Dusty");
-    EXPECT_TRUE (p->zones()[0].path.startsWith (kits::userKitsFolder().getFullPathName())) << "the kit now plays from its folder";
+    EXPECT_TRUE (p->editing().zones()[0].path.startsWith (kits::userKitsFolder().getFullPathName())) << "the kit now plays from its folder";
     EXPECT_FALSE (p->isKitEdited());
 
-    p->setZones ({});
+    p->editing().setZones ({});
     ASSERT_TRUE (p->kitFiles().loadUserKit ("Drums/Dusty"));
     EXPECT_EQ (p->statusText(), "loaded the kit Dusty. 1 sounds are missing");
-    ASSERT_EQ (p->zones().size(), 2u);
-    EXPECT_EQ (p->zones()[0].path, (home / "Tembrix Kits/Drums/Dusty/samples/Snare.wav").getFullPathName());
+    ASSERT_EQ (p->editing().zones().size(), 2u);
+    EXPECT_EQ (p->editing().zones()[0].path, (home / "Tembrix Kits/Drums/Dusty/samples/Snare.wav").getFullPathName());
     EXPECT_FALSE (p->kitFiles().loadUserKit ("Drums/Nothing"));
     EXPECT_FALSE (p->kitFiles().loadUserKit ("../../x"));
 
@@ -148,7 +148,7 @@ TEST_F (ProcessorKits, SavedKitsLoadBackAndSayWhatIsMissing)
 
 TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
 {
-    p->setZones ({ zoneOn (36, 36, 0, "starter:kick") });
+    p->editing().setZones ({ zoneOn (36, 36, 0, "starter:kick") });
     setPlainValue ("attack", 420.0f);
     ASSERT_TRUE (p->kitFiles().saveKitWithPreset ("Mine"));
     EXPECT_EQ (p->statusText(), "saved: Mine");
@@ -174,9 +174,9 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
     ASSERT_TRUE (tree.isValid());
     tree.getChildWithProperty ("id", "attack").setProperty ("value", 50.0f, nullptr);
     ASSERT_TRUE (kits::writePresetFile (tree, file));
-    p->setZones ({});
+    p->editing().setZones ({});
     ASSERT_TRUE (p->loadPreset ("Mine"));
-    EXPECT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->editing().zones().size(), 1u);
     EXPECT_EQ (p->kit().name(), "Mine");
     EXPECT_NEAR (plain ("attack"), 50.0f, 0.5f);
 }
@@ -184,20 +184,20 @@ TEST_F (ProcessorKits, AKitSavedWithItsPresetBringsItsSettingsButNotTheLevel)
 TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
 {
     // The preset's kit: two drums in beats mode, its attack at 420.
-    p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
+    p->editing().setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
     p->modes().setMode (PlayMode::beats);
     setPlainValue ("attack", 420.0f);
     ASSERT_TRUE (p->kitFiles().saveKitWithPreset ("Drums"));
 
     // Another preset's sound in melodic mode, edited.
-    p->setZones ({ zoneOn (60, 60, 0, "starter:tone") });
+    p->editing().setZones ({ zoneOn (60, 60, 0, "starter:tone") });
     p->modes().setMode (PlayMode::melodic);
     ASSERT_TRUE (p->savePreset ("Tone"));
     setPlainValue ("attack", 30.0f);
     p->history().clear();
 
     ASSERT_TRUE (p->loadPreset ("Drums"));
-    EXPECT_EQ (p->zones().size(), 2u);
+    EXPECT_EQ (p->editing().zones().size(), 2u);
     EXPECT_EQ (p->modes().kitMode(), PlayMode::beats) << "the kit's own mode comes after the session's is put back";
     EXPECT_NEAR (plain ("attack"), 420.0f, 0.5f);
     EXPECT_EQ (p->presets().name(), "Drums");
@@ -208,7 +208,7 @@ TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
     ASSERT_TRUE (p->swapPresetEdits());
     EXPECT_NEAR (plain ("attack"), 30.0f, 0.5f) << "the edited settings are back";
     EXPECT_EQ (p->presets().name(), "Tone");
-    EXPECT_EQ (p->zones().size(), 2u) << "the swap puts back settings, not the kit";
+    EXPECT_EQ (p->editing().zones().size(), 2u) << "the swap puts back settings, not the kit";
     p->history().commit();
 
     ASSERT_TRUE (p->history().canUndo());
@@ -218,7 +218,7 @@ TEST_F (ProcessorKits, APresetWithItsKitLoadsAndSwapsBackAsOneUndoStepEach)
     ASSERT_TRUE (p->history().canUndo());
     p->history().undo();
     EXPECT_NEAR (plain ("attack"), 30.0f, 0.5f) << "and one the load, kit and all";
-    EXPECT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->editing().zones().size(), 1u);
     EXPECT_EQ (p->modes().kitMode(), PlayMode::melodic);
     EXPECT_EQ (p->presets().name(), "Tone");
     EXPECT_FALSE (p->history().canUndo());
@@ -231,15 +231,15 @@ TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
     loop.chopBy = ChopBy::beatSteps;
     loop.chopStep = ChopStep::sixteenth;
     loop.chopKey = 36;
-    p->setZones ({ loop });
+    p->editing().setZones ({ loop });
     p->history().clear();
     EXPECT_EQ (p->kitEdits().sliceOnKeys (0), 16);
     EXPECT_EQ (p->statusText(), "16 slices on C1 to D#2");
-    EXPECT_EQ (p->zones().size(), 17u);
-    EXPECT_TRUE (p->zones()[(size_t) p->getZoneList().pickedZone].source) << "the source is picked";
+    EXPECT_EQ (p->editing().zones().size(), 17u);
+    EXPECT_TRUE (p->editing().zones()[(size_t) p->editing().picked()].source) << "the source is picked";
     ASSERT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000));
     p->history().undo();
-    EXPECT_EQ (p->zones().size(), 1u);
+    EXPECT_EQ (p->editing().zones().size(), 1u);
 
     const auto path = p->kitEdits().writeSlicesMidi (0);
     EXPECT_TRUE (path.endsWith ("Break slices.mid")) << path;
@@ -248,7 +248,7 @@ TEST_F (ProcessorKits, SlicesGoOnTheKeysAsOneUndoStep)
 
 TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
 {
-    p->setZones ({ loopZone (1.0, "/loops/Drum Loop 03.wav") });
+    p->editing().setZones ({ loopZone (1.0, "/loops/Drum Loop 03.wav") });
     const int part = p->kitEdits().addPartAsSound (0, 0.0, 0.25, 36, false);
     ASSERT_EQ (part, 1);
     EXPECT_EQ (p->statusText(), "a part of Drum Loop 03 on C1, Drum Loop 03 kept as a source");
@@ -256,39 +256,39 @@ TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
 
     const int take = p->kitEdits().makeSoundFromTake (0, 0.0, 1.0);
     ASSERT_GE (take, 0);
-    EXPECT_EQ (p->zones()[(size_t) take].lo, 0);
+    EXPECT_EQ (p->editing().zones()[(size_t) take].lo, 0);
     EXPECT_TRUE (p->statusText().startsWith ("made a sound from Drum Loop 03, its note A1")) << p->statusText();
 
     const std::pair<int, int> outputs[] = { { 16, 15 }, { -1, 0 }, { 7, 7 } };
     for (const auto& [asked, got] : outputs)
     {
         p->kitEdits().setZoneOutput (0, asked);
-        EXPECT_EQ (p->zones()[0].out, got) << asked;
+        EXPECT_EQ (p->editing().zones()[0].out, got) << asked;
     }
 }
 
 TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
 {
-    p->setZones ({ zoneOn (36, 60, 0), zoneOn (42, 44, 0), zoneOn (45, 55, 0), zoneOn (40, 50, 0), zoneOn (0, 10, 0, "/a/Open Hat.wav") });
-    const int keep = p->zones()[3].id;
+    p->editing().setZones ({ zoneOn (36, 60, 0), zoneOn (42, 44, 0), zoneOn (45, 55, 0), zoneOn (40, 50, 0), zoneOn (0, 10, 0, "/a/Open Hat.wav") });
+    const int keep = p->editing().zones()[3].id;
     p->kitEdits().claimKeyRange (40, 50, keep);
-    ASSERT_EQ (p->zones().size(), 4u);
-    EXPECT_EQ (p->zones()[0].hi, 39);
-    EXPECT_EQ (p->zones()[1].lo, 51);
-    EXPECT_EQ (p->zones()[2].lo, 40);
+    ASSERT_EQ (p->editing().zones().size(), 4u);
+    EXPECT_EQ (p->editing().zones()[0].hi, 39);
+    EXPECT_EQ (p->editing().zones()[1].lo, 51);
+    EXPECT_EQ (p->editing().zones()[2].lo, 40);
 
     p->kitEdits().putSoundOnKey (3, 60);
     EXPECT_EQ (p->statusText(), "Open Hat now plays on C3");
-    p->editZone (0, [] (Zone& z)
+    p->editing().editZone (0, [] (Zone& z)
     {
         z.label = "Kick With A Very Long Name";
         z.choke = 3;
     });
     p->kitEdits().putSoundOnKey (0, 61);
     EXPECT_EQ (p->statusText(), "Kick With A Very Lon now plays on C#3") << "the name cut to 20 characters";
-    EXPECT_EQ (p->zones()[0].choke, 3) << "a kick keeps its choke group";
+    EXPECT_EQ (p->editing().zones()[0].choke, 3) << "a kick keeps its choke group";
 
-    EXPECT_EQ (p->zones()[3].choke, 1);
+    EXPECT_EQ (p->editing().zones()[3].choke, 1);
     EXPECT_EQ (p->kitEdits().zonesOnKey (60).size(), 1);
 
     const auto wav = home / "Browse.wav";
@@ -302,7 +302,7 @@ TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
     EXPECT_EQ (kits::readKitSources (kits::userKitsFolder().getChildFile ("With Preview")).size(), 4u) << "never stored";
     EXPECT_FALSE (kits::userKitsFolder().getChildFile ("With Preview/samples/Browse.wav").exists()) << "never copied";
     p->kitEdits().dropPreviewZones();
-    EXPECT_EQ (p->zones().size(), 4u);
+    EXPECT_EQ (p->editing().zones().size(), 4u);
 }
 TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
 {
@@ -310,18 +310,18 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
     const Case cases[] = { { -1, 60, true }, { 50, 50, true } };
     for (const auto& c : cases)
     {
-        p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (40, 40, 0, "/nowhere/Pad.wav") });
+        p->editing().setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (40, 40, 0, "/nowhere/Pad.wav") });
         p->modes().setMode (PlayMode::beats);
         p->history().clear();
         p->kitEdits().spreadSound (1, 72, 48, c.root);
-        const auto& z = p->zones()[1];
+        const auto& z = p->editing().zones()[1];
         EXPECT_EQ (z.lo, 48);
         EXPECT_EQ (z.hi, 72);
         EXPECT_EQ (z.root, c.expected) << c.root;
         EXPECT_EQ (z.loopAndRootOnArrival, c.settling) << "the root is settled once the sample is in";
         EXPECT_EQ (z.placedRoot, c.root >= 0 ? c.root : -1);
         EXPECT_EQ (p->modes().kitMode(), PlayMode::melodic) << "a Beats kit with no melodic sound turns Melodic";
-        EXPECT_EQ (p->zones()[0].mode, PlayMode::beats) << "and the drum keeps playing as it did";
+        EXPECT_EQ (p->editing().zones()[0].mode, PlayMode::beats) << "and the drum keeps playing as it did";
         EXPECT_EQ (p->statusText(), "Pad plays across C2 to C4");
         EXPECT_TRUE (qtest::pumpUntil ([this] { return p->history().canUndo(); }, 20000)) << "one undo step";
     }
@@ -334,7 +334,7 @@ TEST_F (ProcessorKits, ALoopCutAtItsHitsOrEquallyCanBeDraggedOutInItsRhythm)
     loop.chopCount = 8;
     loop.chopKey = 60;
     loop.bpm = 90.0f;
-    p->setZones ({ loop });
+    p->editing().setZones ({ loop });
     ASSERT_EQ (p->kitEdits().sliceOnKeys (0), 8);
     EXPECT_EQ (p->kitEdits().parentZoneIndex (3), 0);
     const auto file = p->kitEdits().slicesMidiFile (3);
@@ -374,8 +374,8 @@ TEST_F (ProcessorKits, APresetKeepsItsLfoRoutesAndTheSwapLeavesThemAlone)
 }
 TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
 {
-    p->setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
-    p->steps().rowSound[0] = p->zones()[1].id;
+    p->editing().setZones ({ zoneOn (36, 36, 0, "starter:kick"), zoneOn (38, 38, 0, "starter:snare") });
+    p->steps().rowSound[0] = p->editing().zones()[1].id;
     steps::Step hit;
     hit.velocity = 100;
     p->steps().setStep (0, 0, 3, hit);
@@ -387,16 +387,16 @@ TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
                                        { root.deleteAllChildElementsWithTagName ("STEPS"); }));
     ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Kept", false));
     ASSERT_TRUE (p->kitFiles().loadUserKit ("With Steps"));
-    EXPECT_EQ (p->steps().rowSound[0], p->zones()[1].id) << "bound again by its last key";
+    EXPECT_EQ (p->steps().rowSound[0], p->editing().zones()[1].id) << "bound again by its last key";
 
     // An edited kit is kept when another replaces it, and comes back by the swap.
-    p->setZones ({ zoneOn (40, 40, 0, "starter:hat") });
+    p->editing().setZones ({ zoneOn (40, 40, 0, "starter:hat") });
     ASSERT_TRUE (p->isKitEdited());
     ASSERT_TRUE (p->kitFiles().loadUserKit ("Kept"));
-    EXPECT_EQ (p->zones().size(), 2u);
+    EXPECT_EQ (p->editing().zones().size(), 2u);
     ASSERT_TRUE (p->kitFiles().swapToPreviousKit());
-    ASSERT_EQ (p->zones().size(), 1u);
-    EXPECT_EQ (p->zones()[0].path, "starter:hat");
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    EXPECT_EQ (p->editing().zones()[0].path, "starter:hat");
     EXPECT_EQ (p->kit().name(), "With Steps");
     EXPECT_FALSE (p->kitFiles().swapToPreviousKit()) << "Kept was not edited, so nothing took its place";
 }
@@ -421,7 +421,7 @@ TEST_F (ProcessorKits, APartIsHeardUntilItIsStoppedAndOnlyOnceItsSampleIsIn)
     p->prepareToPlay (48000.0, 256);
     auto loaded = loopZone (1.0);
     auto waiting = zoneOn (50, 50, 0, "/nowhere/Later.wav");
-    p->setZones ({ loaded, waiting });
+    p->editing().setZones ({ loaded, waiting });
     EXPECT_LT (renderPeak (*p, 0.1), 1e-6f) << "nothing plays before a request";
 
     p->kitEdits().playZonePart (1, 0.0, 1.0, true);

@@ -168,21 +168,21 @@ TEST (TembrixBrowseColumn, PlaceOnNextKeyPutsThePickedSoundOnTheKeyPlayedInstead
     auto& p = *rig.processor;
     auto& room = roomOf (rig);
     auto& button = room.drops.placeOnNextKey;
-    ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.zones().empty() && p.zones()[0].sample != nullptr; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.editing().zones().empty() && p.editing().zones()[0].sample != nullptr; }, 10000));
     room.setBrowseOpen (true);
     ASSERT_TRUE (button.isVisible());
     const auto click = [&button] { button.mouseUp (uitest::leftButtonEvent (button, { 20.0f, 10.0f })); };
 
-    p.kit().list().pickedZone = 0;
-    const auto before = p.getZoneList().size();
+    p.editing().pick (0);
+    const auto before = p.editing().list().size();
     click();
     EXPECT_TRUE (p.live().isCatchingKeys());
     EXPECT_TRUE (button.on) << "the button shows the catch armed";
     rig.play (noteOn (90));
     EXPECT_EQ (p.live().lastPlayedKey(), -1) << "the caught key is not played";
     rig.panel().tick();
-    ASSERT_EQ (p.getZoneList().size(), before + 1) << "a new sound on the key played";
-    const auto& made = p.zones()[(size_t) p.getZoneList().pickedZone];
+    ASSERT_EQ (p.editing().list().size(), before + 1) << "a new sound on the key played";
+    const auto& made = p.editing().zones()[(size_t) p.editing().picked()];
     EXPECT_EQ (made.lo, 90);
     EXPECT_EQ (made.hi, 90);
     EXPECT_EQ (p.live().caughtNote(), -1) << "the key was taken";
@@ -193,7 +193,7 @@ TEST (TembrixBrowseColumn, PlaceOnNextKeyPutsThePickedSoundOnTheKeyPlayedInstead
     EXPECT_FALSE (button.on);
     EXPECT_EQ (p.live().caughtNote(), -1) << "off leaves no key waiting";
     rig.panel().tick();
-    EXPECT_EQ (p.getZoneList().size(), before + 1) << "a key caught before the catch went off places nothing";
+    EXPECT_EQ (p.editing().list().size(), before + 1) << "a key caught before the catch went off places nothing";
     rig.play (noteOn (60));
     EXPECT_EQ (p.live().lastPlayedKey(), 60) << "the keys play again";
 
@@ -210,22 +210,22 @@ TEST (TembrixBrowseColumn, ClosingTheBrowserTakesAwayOnlyWhatWasThereToListenTo)
     auto& room = roomOf (rig);
     testfiles::Folder folder;
     ASSERT_TRUE (testfiles::write (folder.file ("listen.wav"), testfiles::sine (300.0, 48000.0, 0.3), 48000.0));
-    const auto kit = p.getZoneList().size();
+    const auto kit = p.editing().list().size();
     ASSERT_GT (kit, 0);
 
     room.setBrowseOpen (true);
     EXPECT_TRUE (room.drops.dropArea.lit) << "lit while the browser is open";
     ASSERT_TRUE (room.pickFile (folder.file ("listen.wav").getFullPathName()));
-    ASSERT_EQ (p.getZoneList().size(), kit + 1);
-    EXPECT_TRUE (p.zones().back().preview);
+    ASSERT_EQ (p.editing().list().size(), kit + 1);
+    EXPECT_TRUE (p.editing().zones().back().preview);
 
     room.drops.togglePlaceOnNextKey();
     ASSERT_TRUE (p.live().isCatchingKeys());
     room.setBrowseOpen (false);
     EXPECT_FALSE (p.live().isCatchingKeys()) << "with its button out of sight the keys play again";
     EXPECT_FALSE (room.drops.dropArea.lit);
-    ASSERT_EQ (p.getZoneList().size(), kit) << "the sound picked to listen to has gone";
-    EXPECT_TRUE (std::none_of (p.zones().begin(), p.zones().end(), [] (const Zone& z) { return z.preview; }));
+    ASSERT_EQ (p.editing().list().size(), kit) << "the sound picked to listen to has gone";
+    EXPECT_TRUE (std::none_of (p.editing().zones().begin(), p.editing().zones().end(), [] (const Zone& z) { return z.preview; }));
     EXPECT_FALSE (p.preview().player().isPlaying());
 }
 
@@ -243,7 +243,7 @@ TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsers
     EXPECT_FALSE (save.on);
     EXPECT_EQ (save.hint, "saved: nothing changed since");
 
-    p.editZone (0, [] (Zone& z) { z.gain = -6.0f; });
+    p.editing().editZone (0, [] (Zone& z) { z.gain = -6.0f; });
     room.kitChanged();
     EXPECT_TRUE (save.on);
     EXPECT_EQ (save.hint, "save the kit and every setting (cmd S)");

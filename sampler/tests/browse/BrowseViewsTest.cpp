@@ -161,11 +161,11 @@ TEST (TembrixBrowseViews, ARenameKeepsFortyCharactersAndABlankNameChangesNothing
         prompt.press (true);
         return qtest::pumpUntil ([&] { return ! prompt.isOpen(); }, 10000) && qtest::settle (10000);
     };
-    const auto before = p.zones()[0].getDisplayName();
+    const auto before = p.editing().zones()[0].getDisplayName();
     ASSERT_TRUE (rename ("   "));
-    EXPECT_EQ (p.zones()[0].getDisplayName(), before);
+    EXPECT_EQ (p.editing().zones()[0].getDisplayName(), before);
     ASSERT_TRUE (rename (juce::String::repeatedString ("abcdef", 10)));
-    EXPECT_EQ (p.zones()[0].label, juce::String::repeatedString ("abcdef", 10).substring (0, 40));
+    EXPECT_EQ (p.editing().zones()[0].label, juce::String::repeatedString ("abcdef", 10).substring (0, 40));
     room.list.onRename (99);
     EXPECT_FALSE (prompt.isOpen()) << "no sound there";
 }

@@ -140,7 +140,7 @@ TEST (TembrixHomeList, ArrowsPassOverNotesAClickHearsASecondStopsAndDoubleClickP
     list.clickRow (kick);
     EXPECT_EQ (list.heardPath, kickPath);
     EXPECT_TRUE (p.preview().player().isPlaying());
-    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].path, kickPath) << "the picked browse sound";
+    EXPECT_EQ (p.editing().zones()[(size_t) p.editing().picked()].path, kickPath) << "the picked browse sound";
     list.clickRow (kick);
     EXPECT_FALSE (p.preview().player().isPlaying()) << "a second click stops";
 
@@ -148,10 +148,10 @@ TEST (TembrixHomeList, ArrowsPassOverNotesAClickHearsASecondStopsAndDoubleClickP
     EXPECT_FALSE (p.preview().player().isPlaying()) << "an instrument is never heard";
     EXPECT_TRUE (p.statusText().contains ("another sampler's instrument (SFZ)")) << p.statusText();
 
-    const auto before = p.zones().size();
+    const auto before = p.editing().zones().size();
     const int snare = rowNamed (list, "Snare Am.wav");
     list.listBoxItemDoubleClicked (snare, uitest::mouseAt (list, 60.0f, 10.0f));
-    const auto& zones = p.zones();
+    const auto& zones = p.editing().zones();
     const auto placed = std::find_if (zones.begin(), zones.end(), [&] (const Zone& z) {
         return z.path == home.pack.getChildFile ("Snare Am.wav").getFullPathName() && ! z.preview;
     });
@@ -241,7 +241,7 @@ TEST (TembrixHomeList, KitsLoadByTheirRowAndADamagedOneLeavesHomeOpenWithTheReas
     EXPECT_TRUE (room.views.homeShown);
     EXPECT_EQ (rig.panel().statusLine().text(), "couldn't load that kit: the file may be damaged");
 
-    p.setKitName ("something else");
+    p.editing().setKitName ("something else");
     list.openRow (rowNamed (list, "beats"));
     EXPECT_FALSE (room.views.homeShown) << "a loaded kit shows its sounds";
     EXPECT_EQ (p.kit().name(), "beats");

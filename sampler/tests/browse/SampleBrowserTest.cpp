@@ -243,7 +243,7 @@ TEST (TembrixSampleBrowser, ASoundDraggedOntoAKeyBecomesASoundOfTheKit)
     ASSERT_EQ (description.toString(), "file:" + sounds.path ("snare.wav"));
     strip.itemDropped ({ description, &b.list, strip.keyBounds (70).getCentre().roundToInt() });
     const auto onKey = p.kitEdits().zonesOnKey (70);
-    EXPECT_TRUE (std::any_of (onKey.begin(), onKey.end(), [&] (int z) { return p.zones()[(size_t) z].path == sounds.path ("snare.wav"); }));
+    EXPECT_TRUE (std::any_of (onKey.begin(), onKey.end(), [&] (int z) { return p.editing().zones()[(size_t) z].path == sounds.path ("snare.wav"); }));
 }
 
 TEST (TembrixSampleBrowser, APickedSoundIsHeardInTheRenderAtTheHearLevel)

@@ -170,19 +170,19 @@ TEST (TembrixChordsPage, TheKeyMenuSetsTheKeyItShowsAndListensAgain)
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "listening: play your tune");
 
     // The sound's own key: the picked sound's, else the first of the kit's that has one.
-    const int picked = p.getZoneList().pickedZone;
+    const int picked = p.editing().picked();
     ASSERT_GE (picked, 0);
-    p.editZone (picked, [] (Zone& z) { z.label = "Plain"; });
-    for (int i = 0; i < p.getZoneList().size(); ++i)
+    p.editing().editZone (picked, [] (Zone& z) { z.label = "Plain"; });
+    for (int i = 0; i < p.editing().list().size(); ++i)
         if (i != picked)
-            p.editZone (i, [i] (Zone& z) { z.label = i == 1 ? "Pad F#m" : "Plain"; });
+            p.editing().editZone (i, [i] (Zone& z) { z.label = i == 1 ? "Pad F#m" : "Plain"; });
     auto sound = page.soundKey();
-    if (picked != 1 && p.getZoneList().size() > 1)
+    if (picked != 1 && p.editing().list().size() > 1)
     {
         EXPECT_EQ (sound.pitchClass, 6) << "the first sound of the kit that has a key";
         EXPECT_TRUE (sound.minor);
     }
-    p.editZone (picked, [] (Zone& z) { z.label = "Keys Eb"; z.label = "Keys Ebmaj"; });
+    p.editing().editZone (picked, [] (Zone& z) { z.label = "Keys Eb"; z.label = "Keys Ebmaj"; });
     sound = page.soundKey();
     EXPECT_EQ (sound.pitchClass, 3) << "the picked sound's own";
     EXPECT_FALSE (sound.minor);

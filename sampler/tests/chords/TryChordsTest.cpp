@@ -21,7 +21,7 @@ uikit::Button* tryButton (TembrixPanel& panel)
 /** The starter kit's tone spans keys; its drums sit on one key each. */
 int soundNamed (const TembrixProcessor& p, const juce::String& name)
 {
-    const auto& zones = p.getZoneList().zones();
+    const auto& zones = p.editing().list().zones();
     for (size_t i = 0; i < zones.size(); ++i)
         if ((zones[i].lo < zones[i].hi) == (name == "tone"))
             return (int) i;
@@ -52,8 +52,8 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
     };
     for (const auto& c : cases)
     {
-        p.kit().list().pickedZone = soundNamed (p, c.picked);
-        ASSERT_GE (p.kit().list().pickedZone, 0) << c.what;
+        p.editing().pick (soundNamed (p, c.picked));
+        ASSERT_GE (p.editing().picked(), 0) << c.what;
         p.progression().uiPlay = c.playing;
         panel.tick();
         EXPECT_TRUE (panel.room ("try chords").isVisible()) << c.what;
@@ -71,7 +71,7 @@ TEST (TembrixTryChords, ShownForAMelodicSoundOrWhileItPlaysAndNeverOverTheRow)
 
     // Not on the chords page, and not under the preset overlay.
     const auto shown = [&] { return panel.room ("try chords").isVisible() && button->isVisible(); };
-    p.kit().list().pickedZone = soundNamed (p, "tone");
+    p.editing().pick (soundNamed (p, "tone"));
     panel.showPage (PageId ("CHORDS"));
     panel.tick();
     EXPECT_FALSE (shown()) << "on the chords page";
@@ -89,7 +89,7 @@ TEST (TembrixTryChords, AClickPlaysTheProgressionAndSaysSoAndASecondStopsItQuiet
     Rig rig;
     auto& panel = rig.panel();
     auto& p = *rig.processor;
-    p.kit().list().pickedZone = soundNamed (p, "tone");
+    p.editing().pick (soundNamed (p, "tone"));
     p.progression().progression.name = "Night Drive";
     panel.tick();
     auto* button = tryButton (panel);
@@ -117,7 +117,7 @@ TEST (TembrixTryChords, APictureWithTheButtonInBothLooks)
         Rig rig;
         auto& panel = rig.panel();
         panel.setDarkMode (dark);
-        rig.processor->kit().list().pickedZone = soundNamed (*rig.processor, "tone");
+        rig.processor->editing().pick (soundNamed (*rig.processor, "tone"));
         panel.tick();
         const auto image = edtest::savePicture (*rig.editor, juce::String ("try-chords-") + (dark ? "dark" : "light"));
         auto* button = tryButton (panel);

@@ -65,7 +65,7 @@ TEST (TembrixKitMenu, ItsItemsFollowTheKitOfTheMoment)
                             "11 ask to chop long sounds * | 10 stop all sound");
 
     p.buildStarterKit();
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Keys/Soft"));
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Beats"));
     p.kit().rename ("Keys/Soft");
@@ -84,21 +84,21 @@ TEST (TembrixKitMenu, ItsItemsActOnTheKit)
     auto& menu = menuOf (rig);
 
     menu.choose (KitMenu::starter);
-    const auto starterSize = p.getZoneList().size();
+    const auto starterSize = p.editing().list().size();
     ASSERT_GT (starterSize, 0);
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Mine"));
 
     p.history().clear();
     menu.choose (KitMenu::clearKit);
-    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.editing().list().size(), 0);
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history().canUndo() && ! p.history().isPending(); }, 10000));
     EXPECT_EQ (p.history().undoSteps().size(), 1u) << "clearing is one undo step";
     p.history().undo();
-    EXPECT_EQ (p.getZoneList().size(), starterSize);
+    EXPECT_EQ (p.editing().list().size(), starterSize);
 
     menu.choose (KitMenu::clearKit);
     menu.choose (KitMenu::firstKit); // "Mine", the only kit
-    EXPECT_EQ (p.getZoneList().size(), starterSize);
+    EXPECT_EQ (p.editing().list().size(), starterSize);
     EXPECT_EQ (p.kit().name(), "Mine");
     menu.choose (KitMenu::firstKit + 1);
     EXPECT_EQ (p.kit().name(), "Mine") << "an id past the list does nothing";
@@ -128,7 +128,7 @@ TEST (TembrixKitMenu, ItsItemsActOnTheKit)
     EXPECT_TRUE (opened.isDirectory()) << "a missing kits folder is made first";
 
     menu.choose (KitMenu::startFresh);
-    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.editing().list().size(), 0);
     EXPECT_EQ (p.presets().name(), "Init");
 }
 
@@ -152,13 +152,13 @@ TEST (TembrixKitMenu, KeptLoopsAreListedWithTheirParts)
         zones[(size_t) i].parent = i == 3 ? 11 : 10;
         zones[(size_t) i].id = 20 + i;
     }
-    p.setZones (std::move (zones));
-    p.kit().list().pickedZone = 1;
+    p.editing().setZones (std::move (zones));
+    p.editing().pick (1);
     EXPECT_EQ (describe (menuOf (rig).keptLoopsMenu()), "1 Drum Loop  (2 parts) | 2 tone  (1 part) * | 3 Break  (0 parts)");
     menuOf (rig).chooseKeptLoop (3);
-    EXPECT_EQ (p.getZoneList().pickedZone, 2);
+    EXPECT_EQ (p.editing().picked(), 2);
     menuOf (rig).chooseKeptLoop (0);
-    EXPECT_EQ (p.getZoneList().pickedZone, 2) << "a dismissed menu picks nothing";
+    EXPECT_EQ (p.editing().picked(), 2) << "a dismissed menu picks nothing";
 }
 
 TEST (TembrixKitSaving, ThePromptRemembersTheFolderAndAsksBeforeReplacing)
@@ -314,7 +314,7 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     zones[2].source = true; // a kept loop is not on the keys
     for (auto& z : zones)
         z.path = "starter:tone";
-    p.setZones (std::move (zones));
+    p.editing().setZones (std::move (zones));
 
     const auto built = menu.build();
     const auto* startOn = startOnItem (built);
@@ -340,18 +340,18 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     EXPECT_EQ (ticked, juce::StringArray ("C1 to B1", "136 C1"));
 
     menu.choose (TransposeMenu::firstKey + 40); // E1
-    EXPECT_EQ (p.zones()[0].lo, 40) << "the kit moves up 4 semitones";
-    EXPECT_EQ (p.zones()[1].lo, 44);
+    EXPECT_EQ (p.editing().zones()[0].lo, 40) << "the kit moves up 4 semitones";
+    EXPECT_EQ (p.editing().zones()[1].lo, 44);
     menu.choose (2);
-    EXPECT_EQ (p.zones()[0].lo, 28);
+    EXPECT_EQ (p.editing().zones()[0].lo, 28);
     menu.choose (3);
-    EXPECT_EQ (p.zones()[0].lo, 29);
+    EXPECT_EQ (p.editing().zones()[0].lo, 29);
 
     edtest::Rig loopsOnly (edtest::Kit::empty);
     std::vector<Zone> kept (1);
     kept[0].path = "starter:tone";
     kept[0].source = true;
-    loopsOnly.processor->setZones (std::move (kept));
+    loopsOnly.processor->editing().setZones (std::move (kept));
     auto& other = loopsOnly.panel().kitArea()->transposeMenu;
     const auto none = other.build();
     ASSERT_NE (startOnItem (none), nullptr);
@@ -371,16 +371,16 @@ TEST (TembrixPickedOnKey, AMarkedPartBecomesASoundOnTheKeyAndAPreviewMovesWhole)
     auto& panel = rig.panel();
     auto* wave = dynamic_cast<WaveView*> (panel.room ("wave view").findChildWithID ("wave"));
     ASSERT_NE (wave, nullptr);
-    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.zones()[0].sample != nullptr; }, 10000));
-    const auto count = p.getZoneList().size();
-    const int sourceId = p.zones()[0].id;
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.editing().zones()[0].sample != nullptr; }, 10000));
+    const auto count = p.editing().list().size();
+    const int sourceId = p.editing().zones()[0].id;
 
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     wave->partFrom = 0.2;
     wave->partTo = 0.4;
     placePickedOnKey (panel, wave, 200);
-    ASSERT_EQ (p.getZoneList().size(), count + 1) << "a new sound of the part";
-    const auto& made = p.zones()[(size_t) p.getZoneList().pickedZone];
+    ASSERT_EQ (p.editing().list().size(), count + 1) << "a new sound of the part";
+    const auto& made = p.editing().zones()[(size_t) p.editing().picked()];
     EXPECT_NE (made.id, sourceId) << "the new sound is picked";
     EXPECT_EQ (made.lo, 127) << "the key is held to the keys";
     EXPECT_NEAR (made.end - made.start, 0.2f, 0.02f) << "it plays the marked part";
@@ -389,14 +389,14 @@ TEST (TembrixPickedOnKey, AMarkedPartBecomesASoundOnTheKeyAndAPreviewMovesWhole)
     zones[0].path = "starter:tone";
     zones[0].preview = true;
     zones[0].lo = zones[0].hi = zones[0].root = 40;
-    p.setZones (std::move (zones));
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones (std::move (zones));
+    p.editing().pick (0);
     wave->partFrom = wave->partTo = -1.0;
     placePickedOnKey (panel, wave, 52);
-    ASSERT_EQ (p.getZoneList().size(), 1) << "the browsing sound itself moves";
-    EXPECT_EQ (p.zones()[0].lo, 52);
+    ASSERT_EQ (p.editing().list().size(), 1) << "the browsing sound itself moves";
+    EXPECT_EQ (p.editing().zones()[0].lo, 52);
 
-    p.kit().list().pickedZone = 5;
+    p.editing().pick (5);
     panel.showStatus ({}, 0);
     placePickedOnKey (panel, wave, 60);
     EXPECT_EQ (panel.statusLine().text(), "pick a sound first");

@@ -54,7 +54,7 @@ juce::Point<int> overKey (edtest::Rig& rig, int key)
 bool placed (TembrixProcessor& p)
 {
     return qtest::pumpUntil ([&p] {
-        const auto& zones = p.zones();
+        const auto& zones = p.editing().zones();
         return ! p.kitEdits().placementPlan().active && p.kit().loader().isIdle()
                && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
     }, 60000);
@@ -150,7 +150,7 @@ TEST (TembrixPanelDrops, AFolderOfTwentyThousandFilesDroppedOnTheWindowIsPlacedI
     EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
     RecordProperty ("spent", spent.toStdString());
     ASSERT_TRUE (done);
-    EXPECT_EQ (rig.processor->zones().size(), 128u);
+    EXPECT_EQ (rig.processor->editing().zones().size(), 128u);
 }
 
 TEST (TembrixPanelDrops, HoveringLightsTheKeyOrTheAreaAndLeavingClearsBoth)
@@ -205,9 +205,9 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         EXPECT_EQ (status (rig), "loading solo.wav onto E3");
         EXPECT_EQ (dropsOf (rig).keyStrip()->dropKey, -1) << "the drop clears the feedback";
         ASSERT_TRUE (placed (*rig.processor));
-        ASSERT_EQ (rig.processor->getZoneList().size(), 1);
-        EXPECT_EQ (rig.processor->zones()[0].lo, 64);
-        EXPECT_TRUE (rig.processor->zones()[0].sample != nullptr);
+        ASSERT_EQ (rig.processor->editing().list().size(), 1);
+        EXPECT_EQ (rig.processor->editing().zones()[0].lo, 64);
+        EXPECT_TRUE (rig.processor->editing().zones()[0].sample != nullptr);
     }
     {
         SCOPED_TRACE ("a key above the keys names the top one; no key names none");
@@ -225,7 +225,7 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         edtest::Rig rig (edtest::Kit::empty);
         rig.panel().filesDropped ({ folder.file ("drums").getFullPathName() }, 4, 4);
         ASSERT_TRUE (placed (*rig.processor));
-        const auto& zones = rig.processor->zones();
+        const auto& zones = rig.processor->editing().zones();
         ASSERT_EQ (zones.size(), 4u);
         std::map<juce::String, const Zone*> byName;
         for (const auto& z : zones)
@@ -239,11 +239,11 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
     {
         SCOPED_TRACE ("nothing of use says so and changes nothing");
         edtest::Rig rig (edtest::Kit::starter);
-        const auto before = rig.processor->getZoneList().size();
+        const auto before = rig.processor->editing().list().size();
         folder.file ("readme.txt").replaceWithText ("x");
         dropsOf (rig).loadDroppedFiles ({ folder.file ("readme.txt").getFullPathName() }, 60);
         EXPECT_EQ (status (rig), "we can't read that");
-        EXPECT_EQ (rig.processor->getZoneList().size(), before);
+        EXPECT_EQ (rig.processor->editing().list().size(), before);
     }
 }
 
@@ -264,18 +264,18 @@ TEST (TembrixPanelDrops, PresetsAndBundlesGoToTheUsersPresets)
     ASSERT_TRUE (kits::userPresetsFolder().deleteRecursively());
     ASSERT_TRUE (kits::userKitsFolder().deleteRecursively());
 
-    const auto zonesBefore = p.getZoneList().size();
+    const auto zonesBefore = p.editing().list().size();
     rig.panel().filesDropped ({ bundle.getFullPathName(), folder.file ("loose.tbpreset").getFullPathName() }, 4, 4);
     EXPECT_TRUE (preset.existsAsFile()) << "the bundle's preset is installed under its own name";
     EXPECT_TRUE (kits::userPresetsFolder().getChildFile ("loose.tbpreset").existsAsFile());
     EXPECT_TRUE (kits::isUserKit (kits::userKitsFolder(), "Bass/Low One")) << "with the kit it names";
     EXPECT_EQ (status (rig), "2 presets imported, into yours");
-    EXPECT_EQ (p.getZoneList().size(), zonesBefore) << "presets never go onto the keys";
+    EXPECT_EQ (p.editing().list().size(), zonesBefore) << "presets never go onto the keys";
 
     folder.file ("presets only").createDirectory();
     folder.file ("presets only/notes.tbpreset").replaceWithText ("not a preset");
     rig.panel().filesDropped ({ folder.file ("presets only").getFullPathName() }, 4, 4);
-    EXPECT_EQ (p.getZoneList().size(), zonesBefore) << "a folder of presets is no folder of sounds";
+    EXPECT_EQ (p.editing().list().size(), zonesBefore) << "a folder of presets is no folder of sounds";
 }
 
 TEST (TembrixPanelDrops, AHostRegionIsCutIntoAClipOfItsOwn)
@@ -375,7 +375,7 @@ TEST (TembrixPanelDrops, HostClipsOfThousandsOfRegionsOrOfOneFileTwiceArePlacedI
         EXPECT_FALSE (rig.processor->kitEdits().placementPlan().active);
         EXPECT_FALSE (rig.processor->statusText().startsWith ("reading")) << rig.processor->statusText();
         EXPECT_EQ (folder.file ("dropped").findChildFiles (juce::File::findFiles, true).size(), c.clipsWritten);
-        EXPECT_EQ (rig.processor->zones().size(), c.zones);
+        EXPECT_EQ (rig.processor->editing().zones().size(), c.zones);
     }
     dawdrop::droppedFolderOverride() = {};
 }
@@ -395,18 +395,18 @@ TEST (TembrixPanelDrops, TextDropsLoadHostClipsAndFileAddresses)
     panel.textDropped (payload, key.x, key.y);
     EXPECT_EQ (status (rig), "loading vox (clip).wav onto C3");
     ASSERT_TRUE (placed (*rig.processor));
-    ASSERT_EQ (rig.processor->getZoneList().size(), 1);
-    EXPECT_EQ (rig.processor->zones()[0].lo, 60);
-    ASSERT_NE (rig.processor->zones()[0].sample, nullptr);
-    EXPECT_EQ (rig.processor->zones()[0].sample->audio.getNumSamples(), 9600) << "the clip, not the whole take";
+    ASSERT_EQ (rig.processor->editing().list().size(), 1);
+    EXPECT_EQ (rig.processor->editing().zones()[0].lo, 60);
+    ASSERT_NE (rig.processor->editing().zones()[0].sample, nullptr);
+    EXPECT_EQ (rig.processor->editing().zones()[0].sample->audio.getNumSamples(), 9600) << "the clip, not the whole take";
 
     edtest::Rig other (edtest::Kit::empty);
     const juce::String address = juce::URL (src).toString (false);
     ASSERT_TRUE (other.panel().isInterestedInTextDrag (address));
     other.panel().textDropped (address, 4, 4);
     ASSERT_TRUE (placed (*other.processor));
-    ASSERT_EQ (other.processor->getZoneList().size(), 1);
-    EXPECT_EQ (other.processor->zones()[0].path, src.getFullPathName());
+    ASSERT_EQ (other.processor->editing().list().size(), 1);
+    EXPECT_EQ (other.processor->editing().zones()[0].path, src.getFullPathName());
 
     EXPECT_FALSE (other.panel().isInterestedInTextDrag ("just words"));
     other.panel().textDragMove (address, 4, 4);
@@ -438,8 +438,8 @@ TEST (TembrixPanelDrops, ServiceSoundsAreFoundOnOneWorkerAndTheMissingOnesNamed)
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! dropsOf (rig).isLookingUp(); }, 30000));
     EXPECT_EQ (status (rig), "nowhere.wav isn't on your mac yet. drag it into your song first, or get it in the splice app, then drag it here");
     ASSERT_TRUE (placed (*rig.processor));
-    ASSERT_EQ (rig.processor->getZoneList().size(), 1);
-    EXPECT_EQ (rig.processor->zones()[0].lo, 50) << "the found one still loads, onto the key it was dropped on";
+    ASSERT_EQ (rig.processor->editing().list().size(), 1);
+    EXPECT_EQ (rig.processor->editing().zones()[0].lo, 50) << "the found one still loads, onto the key it was dropped on";
 
     {
         SCOPED_TRACE ("a panel gone before the answer hears nothing");
@@ -451,7 +451,7 @@ TEST (TembrixPanelDrops, ServiceSoundsAreFoundOnOneWorkerAndTheMissingOnesNamed)
         bool marker = false;
         juce::MessageManager::callAsync ([&marker] { marker = true; });
         ASSERT_TRUE (qtest::pumpUntil ([&marker] { return marker; }, 30000));
-        EXPECT_EQ (processor->getZoneList().size(), 0);
+        EXPECT_EQ (processor->editing().list().size(), 0);
     }
     dawdrop::spliceIndex().clear();
 }
@@ -478,12 +478,12 @@ TEST (TembrixPanelDrops, PromisedFilesArriveWhereTheyWereDropped)
     EXPECT_EQ (hooks.pending().back().key, 57);
 
     hooks.promisedFilesArrived (1, { wav.getFullPathName() });
-    EXPECT_EQ (rig.processor->getZoneList().size(), 0) << "a promise pushed out delivers nothing";
+    EXPECT_EQ (rig.processor->editing().list().size(), 0) << "a promise pushed out delivers nothing";
     hooks.promisedFilesArrived (5, { wav.getFullPathName() });
     EXPECT_EQ (status (rig), "loading bounce.wav onto A2");
     ASSERT_TRUE (placed (*rig.processor));
-    ASSERT_EQ (rig.processor->getZoneList().size(), 1);
-    EXPECT_EQ (rig.processor->zones()[0].lo, 57);
+    ASSERT_EQ (rig.processor->editing().list().size(), 1);
+    EXPECT_EQ (rig.processor->editing().zones()[0].lo, 57);
     EXPECT_EQ (hooks.pending().size(), 16u);
 
     struct Failure
@@ -524,11 +524,11 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         rig.panel().filesDropped ({ sfz.getFullPathName() }, 4, 4);
         auto& p = *rig.processor;
         ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.statusText().startsWith ("imported"); }, 60000)) << p.statusText();
-        ASSERT_EQ (p.zones().size(), 2u);
+        ASSERT_EQ (p.editing().zones().size(), 2u);
         EXPECT_EQ (p.kit().name(), "Little Piano");
         for (const auto& [i, lo, hi, root] : { std::tuple { 0, 48, 59, 57 }, std::tuple { 1, 60, 72, 69 } })
         {
-            const auto& z = p.zones()[(size_t) i];
+            const auto& z = p.editing().zones()[(size_t) i];
             EXPECT_EQ (z.lo, lo);
             EXPECT_EQ (z.hi, hi);
             EXPECT_EQ (z.root, root);
@@ -543,9 +543,9 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         p.setPlain ("mode", 1.0f);
         rig.panel().filesDropped ({ loop.getFullPathName() }, 4, 4);
         ASSERT_TRUE (placed (p));
-        ASSERT_EQ (p.zones().size(), 1u);
-        EXPECT_EQ (p.zones()[0].lo, 0);
-        EXPECT_EQ (p.zones()[0].hi, 127);
+        ASSERT_EQ (p.editing().zones().size(), 1u);
+        EXPECT_EQ (p.editing().zones()[0].lo, 0);
+        EXPECT_EQ (p.editing().zones()[0].hi, 127);
         // The question is asked once the sound is in, which a slow machine may show later. The
         // panel's tick takes the pending question as it opens the prompt, so the prompt is what
         // stays to be seen: the pending id alone may be gone before the first look.
@@ -555,8 +555,8 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
                 return open != nullptr && open->request.title == "Chop it up?";
             },
             30000))
-            << "pending question for " << p.chopQuestionId() << ", the sound's tempo " << p.zones()[0].bpm << ", verdict "
-            << (int) chopquestion::judge (p.zones(), p.zones()[0].id, true);
+            << "pending question for " << p.chopQuestionId() << ", the sound's tempo " << p.editing().zones()[0].bpm << ", verdict "
+            << (int) chopquestion::judge (p.editing().zones(), p.editing().zones()[0].id, true);
     }
 
     // A kit saved from a drop of drum hits, dropped back as its kit file or as its folder.
@@ -571,7 +571,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         rig.panel().filesDropped ({ folder.file ("hits").getFullPathName() }, 4, 4);
         ASSERT_TRUE (placed (*rig.processor));
         ASSERT_TRUE (rig.processor->kitFiles().saveKit (kits, "Three Hits", false));
-        for (const auto& z : rig.processor->zones())
+        for (const auto& z : rig.processor->editing().zones())
             saved.emplace_back (z.lo, z.getDisplayName());
     }
     ASSERT_EQ (saved.size(), 3u);
@@ -585,7 +585,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         EXPECT_EQ (status (rig), "loaded Three Hits");
         ASSERT_TRUE (placed (*rig.processor));
         std::vector<std::pair<int, juce::String>> loaded;
-        for (const auto& z : rig.processor->zones())
+        for (const auto& z : rig.processor->editing().zones())
             loaded.emplace_back (z.lo, z.getDisplayName());
         EXPECT_EQ (loaded, saved) << "the kit as it was saved, not its samples laid out again";
         EXPECT_TRUE (rig.processor->kit().name().endsWith ("Three Hits"));
@@ -598,7 +598,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         other.panel().filesDropped ({ kits::userKitsFolder().getChildFile ("Live/Set").getFullPathName() }, 4, 4);
         EXPECT_EQ (status (other), "loaded Set");
         EXPECT_EQ (other.processor->kit().name(), "Live/Set");
-        EXPECT_EQ (other.processor->getZoneList().size(), rig.processor->getZoneList().size());
+        EXPECT_EQ (other.processor->editing().list().size(), rig.processor->editing().list().size());
     }
     {
         SCOPED_TRACE ("a damaged kit file says so and keeps the kit");
@@ -606,10 +606,10 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         broken.getParentDirectory().createDirectory();
         ASSERT_TRUE (broken.replaceWithText ("<NOT A KIT"));
         edtest::Rig rig (edtest::Kit::starter);
-        const auto before = rig.processor->getZoneList().size();
+        const auto before = rig.processor->editing().list().size();
         rig.panel().filesDropped ({ broken.getFullPathName() }, 4, 4);
         EXPECT_EQ (status (rig), "couldn't load that kit: the file may be damaged");
-        EXPECT_EQ (rig.processor->getZoneList().size(), before);
+        EXPECT_EQ (rig.processor->editing().list().size(), before);
     }
 }
 } // namespace qv::sampler

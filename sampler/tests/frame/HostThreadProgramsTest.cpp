@@ -55,7 +55,7 @@ TEST (TembrixHostPrograms, AProgramsKitChosenOnAHostThreadWaitsForTheMessageThre
     Rig rig; // the starter kit
     auto& p = *rig.processor;
     const auto before = p.kitAsText();
-    ASSERT_EQ (p.getZoneList().size(), 5);
+    ASSERT_EQ (p.editing().list().size(), 5);
 
     // The message thread is held in join meanwhile: nothing of the program's owned step runs.
     juce::MemoryBlock meanwhile;
@@ -77,9 +77,9 @@ TEST (TembrixHostPrograms, AProgramsKitChosenOnAHostThreadWaitsForTheMessageThre
     EXPECT_EQ (held->getIntAttribute ("program", -1), 7);
     EXPECT_EQ (held->getChildByName ("KITBASE"), nullptr) << "the program's kit is its own baseline";
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.getZoneList().size() == 4; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.editing().list().size() == 4; }, 10000));
     EXPECT_EQ (p.kit().name(), "starter drums");
-    EXPECT_EQ (p.getZoneList().pickedZone, 0);
+    EXPECT_EQ (p.editing().picked(), 0);
     EXPECT_FALSE (p.isKitEdited());
     const auto after = xmlOf (saved (p));
     ASSERT_NE (after, nullptr);
@@ -99,7 +99,7 @@ TEST (TembrixHostPrograms, AProgramsKitChosenOnAHostThreadWaitsForTheMessageThre
         p.setStateInformation (keysState.getData(), (int) keysState.getSize());
     });
     again.join();
-    EXPECT_EQ (p.getZoneList().size(), 4) << "still the drums installed before";
+    EXPECT_EQ (p.editing().list().size(), 4) << "still the drums installed before";
     juce::ignoreUnused (saved (p)); // a save on the message thread runs the waiting steps first
     EXPECT_EQ (p.kit().name(), "starter keys");
     EXPECT_EQ (kitOf (*xmlOf (saved (p))), kitOf (*xmlOf (keysState)));
@@ -131,7 +131,7 @@ TEST (TembrixHostPrograms, TheWindowPaintsTheKitWhileAHostThreadChangesPrograms)
         ++paints;
     }
     host.join();
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.getZoneList().size() == 4 && p.kit().name() == "starter drums"; }, 10000))
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.editing().list().size() == 4 && p.kit().name() == "starter drums"; }, 10000))
         << "the last program's kit";
     paintTheKit (rig);
     EXPECT_EQ (p.getCurrentProgram(), 7);

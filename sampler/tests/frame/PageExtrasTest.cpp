@@ -96,8 +96,8 @@ struct Run
     void show (const char* page, std::vector<Zone> zones, int picked)
     {
         panel().setDarkMode (dark);
-        rig.processor->setZones (std::move (zones));
-        rig.processor->kit().list().pickedZone = picked;
+        rig.processor->editing().setZones (std::move (zones));
+        rig.processor->editing().pick (picked);
         panel().showPage (PageId (page));
         for (int i = 0; i < 3; ++i)
             panel().timerCallback();
@@ -152,8 +152,8 @@ void punchWithASound (Run& look)
     room.punchReduction = 12.0f;
     room.repaint();
     const auto loud = look.picture ("punch-12db");
-    look.rig.processor->setZones ({ squeezed (false) });
-    look.rig.processor->kit().list().pickedZone = 0;
+    look.rig.processor->editing().setZones ({ squeezed (false) });
+    look.rig.processor->editing().pick (0);
     look.panel().timerCallback();
     showOnly (room);
     room.punchReduction = 12.0f;
@@ -380,8 +380,8 @@ TEST (TembrixPunchMeter, TheTickTakesThePickedSoundsSqueezeAndLetsItFall)
     auto other = soundfixtures::on (soundfixtures::tone (330.0, 4.0), 62);
     other.setOwn (OwnSetting::compThreshold, -30.0f);
     auto plain = soundfixtures::on (soundfixtures::tone (440.0, 4.0), 64);
-    p.setZones ({ loud, other, plain });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ loud, other, plain });
+    p.editing().pick (0);
     panel.showPage (PageId ("PUNCH"));
     panel.timerCallback();
     auto& room = dynamic_cast<SoundPage&> (panel.room ("sound page"));
@@ -397,9 +397,9 @@ TEST (TembrixPunchMeter, TheTickTakesThePickedSoundsSqueezeAndLetsItFall)
     const float peak = room.punchReduction;
     // A tone near -6 dBFS against a -30 dB threshold at 4:1: well over ten dB of reduction.
     EXPECT_GT (peak, 10.0f);
-    EXPECT_EQ (p.takeSoundReduction (p.getZoneList().zones()[0].id), 0.0f) << "the tick took it";
-    EXPECT_GT (p.takeSoundReduction (p.getZoneList().zones()[1].id), 10.0f) << "the sound not picked keeps its own";
-    EXPECT_EQ (p.takeSoundReduction (p.getZoneList().zones()[2].id), 0.0f) << "no squeeze of its own";
+    EXPECT_EQ (p.takeSoundReduction (p.editing().list().zones()[0].id), 0.0f) << "the tick took it";
+    EXPECT_GT (p.takeSoundReduction (p.editing().list().zones()[1].id), 10.0f) << "the sound not picked keeps its own";
+    EXPECT_EQ (p.takeSoundReduction (p.editing().list().zones()[2].id), 0.0f) << "no squeeze of its own";
 
     // Let go: the meter falls by at most 15 % a tick, and reaches nothing.
     juce::MidiBuffer off;
@@ -435,7 +435,7 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     z.mode = PlayMode::melodic;
     z.out = 3;
     z.tune = 5.0f;
-    p.setZones ({ z });
+    p.editing().setZones ({ z });
 
     const std::vector<uikit::Button*> buttons { &s.reverse,  &s.loop,    &s.freeze,     &s.playMode,
                                                 &s.soundMode, &s.findNote, &s.release, &s.autoMakeup,
@@ -453,7 +453,7 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
             EXPECT_EQ (b->enabled, picked) << when << ": " << b->caption;
     };
 
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     panel.showPage (PageId ("TUNE"));
     panel.timerCallback();
     expectState (true);
@@ -463,7 +463,7 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     EXPECT_EQ (s.release.caption, "plays");
     EXPECT_EQ (outputs.outputButton.caption, "output: 4");
 
-    p.kit().list().pickedZone = -1;
+    p.editing().pick (-1);
     panel.timerCallback();
     expectState (false);
     // Not the last sound's values: the controls' own captions.
@@ -473,14 +473,14 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     EXPECT_EQ (outputs.outputButton.caption, "output: main");
     EXPECT_FALSE (s.reverse.on);
     // A click on a dimmed switch changes nothing.
-    const int before = p.getZoneList().version;
+    const int before = p.editing().list().version;
     s.reverse.onClick();
     s.release.onClick();
-    EXPECT_EQ (p.getZoneList().version, before);
-    EXPECT_TRUE (p.getZoneList().zones()[0].rev);
+    EXPECT_EQ (p.editing().list().version, before);
+    EXPECT_TRUE (p.editing().list().zones()[0].rev);
 
     // The follow-tempo knobs keep their own light once a sound is picked again.
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     panel.showPage (PageId ("TIME"));
     panel.timerCallback();
     expectState (true);
@@ -494,16 +494,16 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
                && room.switches.autoMakeup.isVisible();
     };
     EXPECT_TRUE (punchShown());
-    p.kit().list().pickedZone = -1;
+    p.editing().pick (-1);
     panel.timerCallback();
     EXPECT_FALSE (room.knobs.knob ("oeqlow")->isVisible());
     EXPECT_FALSE (room.knobs.knob ("ocompthresh")->isVisible());
     EXPECT_FALSE (room.switches.autoMakeup.isVisible());
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     panel.timerCallback();
     EXPECT_TRUE (punchShown()) << "back with the sound";
     panel.showPage (PageId ("TUNE"));
-    p.kit().list().pickedZone = -1;
+    p.editing().pick (-1);
     panel.timerCallback();
     panel.showPage (PageId ("PUNCH"));
     EXPECT_FALSE (room.knobs.knob ("oeqlow")->isVisible()) << "opened with no sound picked";

@@ -72,10 +72,10 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 1);
 
-    rig.processor->editZone (0, [] (Zone& z) { z.gain = -6.0f; });
+    rig.processor->editing().editZone (0, [] (Zone& z) { z.gain = -6.0f; });
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 2);
-    rig.processor->kit().list().pickedZone = 2; // the pick alone is a change too
+    rig.processor->editing().pick (2); // the pick alone is a change too
     panel.timerCallback();
     EXPECT_EQ (room->kitChanges, 3);
 
@@ -96,6 +96,10 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     EXPECT_EQ (room->lastTick.quietTicks, 0);
     panel.timerCallback();
     EXPECT_EQ (room->lastTick.quietTicks, 1);
+
+    rig.processor->editing().pick (2);
+    panel.timerCallback();
+    EXPECT_EQ (room->kitChanges, 3) << "the sound picked already is no change";
 }
 
 // The parts the areas hand each other through the frame are the ones their rooms show, and a

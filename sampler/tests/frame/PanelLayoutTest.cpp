@@ -97,7 +97,7 @@ TEST (TembrixLayout, ThePanelShowsNothingOnTopOfAnythingElseOnAnyPage)
     auto& panel = rig.panel();
     const auto inside = panel.getLocalBounds();
     auto& own = dynamic_cast<KitPage&> (panel.room ("kit page")).own;
-    ASSERT_TRUE (rig.processor->getZoneList().isValidIndex (rig.processor->getZoneList().pickedZone));
+    ASSERT_TRUE (rig.processor->editing().list().isValidIndex (rig.processor->editing().picked()));
     // WHOLE KIT, then THIS SOUND: the picked sound's own knobs take the kit's places.
     for (const bool mine : { false, true })
         for (const auto& id : everyPageId())

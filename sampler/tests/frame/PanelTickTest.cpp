@@ -59,7 +59,7 @@ TEST (TembrixPanelTick, TheWatchCountsWhatThisThreadAllocatesAndLocks)
 TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
 {
     FullRig rig;
-    ASSERT_EQ (rig.processor->getZoneList().size(), maxZones);
+    ASSERT_EQ (rig.processor->editing().list().size(), maxZones);
     auto& panel = rig.panel();
     const auto& bands = dynamic_cast<KitPage&> (panel.room ("kit page")).bandView;
     for (const char* page : { "RANGE", "MAIN", "LFO1", "EQ", "BANDS", "CHORDS" })
@@ -74,7 +74,7 @@ TEST (TembrixPanelTick, ASettledTickWithAFullKitAllocatesAndLocksNothing)
         EXPECT_EQ (bands.analyses, analysed) << page;
     }
     // THIS SOUND on the kit's pages: the picked sound's own knobs follow it on every tick.
-    rig.processor->kit().list().pickedZone = 3;
+    rig.processor->editing().pick (3);
     auto& own = dynamic_cast<KitPage&> (panel.room ("kit page")).own;
     own.whose.setter (1);
     for (const char* page : { "MAIN", "FILTER", "PLAYING" })
@@ -112,11 +112,11 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     });
     EXPECT_EQ (asked.counts.allocations, 0u);
 
-    p.editZone (3, [] (Zone& z) { z.tune = 5.0f; });
+    p.editing().editZone (3, [] (Zone& z) { z.tune = 5.0f; });
     EXPECT_TRUE (p.isKitEdited());
     panel.timerCallback();
     EXPECT_TRUE (panel.presetPill.subtitle.endsWith ("  .  edited")) << panel.presetPill.subtitle;
-    p.setKitName ("mine"); // a new baseline
+    p.editing().setKitName ("mine"); // a new baseline
     EXPECT_FALSE (p.isKitEdited());
     panel.timerCallback();
     EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;

@@ -19,8 +19,8 @@ double heard (TembrixProcessor& p) { return soundfixtures::rmsOf (gtest::play (p
 void pickLoop (edtest::Rig& rig)
 {
     auto& p = *rig.processor;
-    p.setZones ({ soundfixtures::twoBarLoop() });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ soundfixtures::twoBarLoop() });
+    p.editing().pick (0);
     rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
 }

@@ -59,11 +59,11 @@ TEST (TembrixDropsThroughHost, DrumsSpreadByKindPlayOnTheirOwnOutputs)
         TembrixProcessor p;
         ASSERT_TRUE (p.drops().addDroppedFiles (paths, -1));
         ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.kitEdits().placementPlan().active; }, 60000));
-        ASSERT_EQ (p.zones().size(), 4u);
+        ASSERT_EQ (p.editing().zones().size(), 4u);
         EXPECT_EQ (p.kitEdits().spreadOutputs (true), 4);
         const int outputs[] = { 1, 2, 3, 3 }; // kick, snare, open hat, cymbal
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ (p.zones()[i].out, outputs[i]) << p.zones()[i].path;
+            EXPECT_EQ (p.editing().zones()[i].out, outputs[i]) << p.editing().zones()[i].path;
         p.getStateInformation (component);
     }
 

@@ -40,7 +40,7 @@ juce::MemoryBlock hostedStateWithFiles (const std::vector<juce::File>& files)
         z.lo = z.hi = z.root = key++;
         zones.push_back (z);
     }
-    p.setZones (std::move (zones));
+    p.editing().setZones (std::move (zones));
     juce::MemoryBlock component;
     p.getStateInformation (component);
 

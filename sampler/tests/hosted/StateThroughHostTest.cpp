@@ -64,10 +64,10 @@ TEST (TembrixStateThroughHost, AKitWithStepsSurvivesAFreshHostedInstance)
         Zone missing;
         missing.path = folder.file ("gone.wav").getFullPathName();
         missing.lo = missing.hi = missing.root = 64;
-        p.setZones ({ z, missing });
-        p.steps().rowSound[0] = p.zones()[0].id;
+        p.editing().setZones ({ z, missing });
+        p.steps().rowSound[0] = p.editing().zones()[0].id;
         p.syncStepRows();
-        p.setKitName ("bells");
+        p.editing().setKitName ("bells");
         p.getStateInformation (made);
     }
 

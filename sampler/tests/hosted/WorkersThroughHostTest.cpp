@@ -83,7 +83,7 @@ TEST (TembrixWorkersThroughHost, StretchedCopiesArriveAndPlayWithoutAllocatingOr
         kit[1].hi = 96;
         kit[1].root = 72;
         kit[1].mode = PlayMode::voice;
-        p.setZones (std::move (kit));
+        p.editing().setZones (std::move (kit));
         p.getStateInformation (component);
     }
     const auto state = hosted::hostedState (component);

@@ -128,12 +128,12 @@ TEST (TembrixKeyStrip, AClickPlaysItsKeyAtItsPitchAndPicksTheSoundThere)
         EXPECT_GT (qtest::rms (clicked, 4800), 0.01) << key << ": the note sounds";
         const double fHost = qtest::zeroCrossingHz (host, 48000.0, 4800), fClick = qtest::zeroCrossingHz (clicked, 48000.0, 4800);
         EXPECT_NEAR (fClick / fHost, 1.0, 0.01) << key << ": " << fClick << " Hz clicked, " << fHost << " Hz from the host";
-        EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].getDisplayName(), "tone");
+        EXPECT_EQ (p.editing().zones()[(size_t) p.editing().picked()].getDisplayName(), "tone");
         EXPECT_EQ (p.live().lastPlayedKey(), key);
     }
 
     s.mouseDown (uitest::leftButtonEvent (s, middleOf (s, 38)));
-    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].getDisplayName(), "snare") << "the sound on exactly this key";
+    EXPECT_EQ (p.editing().zones()[(size_t) p.editing().picked()].getDisplayName(), "snare") << "the sound on exactly this key";
     s.mouseUp (uitest::leftButtonEvent (s, middleOf (s, 38)));
 }
 
@@ -156,7 +156,7 @@ TEST (TembrixKeyStrip, TheRefreshRepaintsOnlyWhenWhatItShowsChanged)
     p.live().keyboard().noteOff (1, 62, 0.0f);
     EXPECT_TRUE (s.refresh());
 
-    p.kit().list().pickedZone = 2;
+    p.editing().pick (2);
     EXPECT_TRUE (s.refresh()) << "a new pick";
     EXPECT_FALSE (s.refresh());
     rig.play(); // the on-screen key's queued note reaches the engine first
@@ -200,11 +200,11 @@ TEST (TembrixKeyStrip, DraggingASoundMovesItAndAltCopiesIt)
     const auto countOn = [&p] (int key) { return p.kitEdits().zonesOnKey (key).size(); };
 
     // Released on its own key: nothing changes.
-    const int version = p.getZoneList().version;
+    const int version = p.editing().list().version;
     s.mouseDown (uitest::leftButtonEvent (s, middleOf (s, 38)));
     s.mouseDrag (uitest::leftButtonEvent (s, middleOf (s, 38)));
     s.mouseUp (uitest::leftButtonEvent (s, middleOf (s, 38)));
-    EXPECT_EQ (p.getZoneList().version, version);
+    EXPECT_EQ (p.editing().list().version, version);
 
     s.mouseDown (uitest::leftButtonEvent (s, middleOf (s, 38)));
     s.mouseDrag (uitest::leftButtonEvent (s, middleOf (s, 40)));
@@ -230,7 +230,7 @@ TEST (TembrixKeyStrip, TheRangeBarsEndsStretchThePickedSoundAsOneUndoStep)
     auto& s = stripOf (rig);
     auto& p = *rig.processor;
     p.history().clear();
-    p.kit().list().pickedZone = 2; // the snare on 38
+    p.editing().pick (2); // the snare on 38
     const float y = (float) s.getHeight() - 5.0f;
     const auto r = s.keyBounds (38);
     s.mouseDown (uitest::leftButtonEvent (s, { r.getRight() - 2.0f, y }));
@@ -239,18 +239,18 @@ TEST (TembrixKeyStrip, TheRangeBarsEndsStretchThePickedSoundAsOneUndoStep)
         s.mouseDrag (uitest::leftButtonEvent (s, { s.keyBounds (k).getCentreX(), y }));
     s.mouseUp (uitest::leftButtonEvent (s, { s.keyBounds (43).getCentreX(), y }));
     p.history().commit();
-    const auto& z = p.zones()[2];
+    const auto& z = p.editing().zones()[2];
     EXPECT_EQ (z.lo, 38);
     EXPECT_EQ (z.hi, 43);
     EXPECT_EQ (p.history().undoSteps().size(), 1u);
     p.history().undo();
-    EXPECT_EQ (p.zones()[2].hi, 38);
+    EXPECT_EQ (p.editing().zones()[2].hi, 38);
 
-    p.kit().list().pickedZone = 2;
+    p.editing().pick (2);
     s.mouseDown (uitest::leftButtonEvent (s, { s.keyBounds (38).getX() + 1.0f, y }));
     EXPECT_EQ (s.endDrag, 1);
     s.mouseDrag (uitest::leftButtonEvent (s, { s.keyBounds (45).getCentreX(), y }));
-    EXPECT_EQ (p.zones()[2].lo, 38) << "the low end cannot pass the high end";
+    EXPECT_EQ (p.editing().zones()[2].lo, 38) << "the low end cannot pass the high end";
     s.mouseUp (uitest::leftButtonEvent (s, { 0.0f, y }));
 }
 
@@ -283,15 +283,15 @@ TEST (TembrixKeyStrip, ThePlayModeMenuAndItsChoices)
 
     p.history().clear();
     s.applyPlayModeChoice (3, ids);
-    EXPECT_EQ (p.zones()[(size_t) ids[0]].trig, Trigger::onAndOff);
-    EXPECT_EQ (p.zones()[0].trig, Trigger::untilLetGo) << "the other sounds keep theirs";
+    EXPECT_EQ (p.editing().zones()[(size_t) ids[0]].trig, Trigger::onAndOff);
+    EXPECT_EQ (p.editing().zones()[0].trig, Trigger::untilLetGo) << "the other sounds keep theirs";
     s.applyPlayModeChoice (11, ids);
     p.history().commit();
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         EXPECT_EQ (z.trig, Trigger::toTheEnd);
     EXPECT_EQ (p.history().undoSteps().size(), 1u) << "two choices close together coalesce; each is one edit";
     s.applyPlayModeChoice (0, ids);
-    EXPECT_EQ (p.zones()[0].trig, Trigger::toTheEnd) << "a dismissed menu changes nothing";
+    EXPECT_EQ (p.editing().zones()[0].trig, Trigger::toTheEnd) << "a dismissed menu changes nothing";
 }
 
 TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
@@ -305,12 +305,12 @@ TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
 
     // A kit-list row dropped on a key moves that sound (zone index, not row).
     s.itemDropped (dropAt (s, "zone:1", middleOf (s, 41)));
-    EXPECT_EQ (p.zones()[1].lo, 41);
-    EXPECT_EQ (p.zones()[1].getDisplayName(), "kick");
-    const int version = p.getZoneList().version;
+    EXPECT_EQ (p.editing().zones()[1].lo, 41);
+    EXPECT_EQ (p.editing().zones()[1].getDisplayName(), "kick");
+    const int version = p.editing().list().version;
     s.itemDropped (dropAt (s, "zone:99", middleOf (s, 41)));
     s.itemDropped (dropAt (s, "zone:1", { 5.0f, 20.0f }));
-    EXPECT_EQ (p.getZoneList().version, version) << "a bad index or no key does nothing";
+    EXPECT_EQ (p.editing().list().version, version) << "a bad index or no key does nothing";
 
     // Dragging along the band marks keys; leaving forgets them.
     const float band = (float) s.getHeight() - 5.0f;
@@ -325,11 +325,11 @@ TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
     EXPECT_EQ (s.dropKey, 50);
 
     // A part of the picked sound dropped on a key is a new sound there.
-    p.kit().list().pickedZone = 0;
-    const int before = p.getZoneList().size();
+    p.editing().pick (0);
+    const int before = p.editing().list().size();
     s.itemDropped (dropAt (s, "part:0.10000000:0.30000000", middleOf (s, 43)));
-    ASSERT_EQ (p.getZoneList().size(), before + 1);
-    const auto& part = p.zones()[(size_t) p.getZoneList().pickedZone];
+    ASSERT_EQ (p.editing().list().size(), before + 1);
+    const auto& part = p.editing().zones()[(size_t) p.editing().picked()];
     EXPECT_EQ (part.lo, 43);
     EXPECT_NEAR (part.start, 0.1f, 1.0e-6f);
     EXPECT_NEAR (part.end, 0.3f, 1.0e-6f);
@@ -358,8 +358,8 @@ TEST (TembrixKeyStrip, AFileDroppedAlongTheBandSpreadsOverTheKeysAsOneUndoStep)
     p.history().clear();
     s.dropAcrossKeys ("file:" + file.getFullPathName(), 48, 72, 60, false, -1);
     p.history().commit();
-    ASSERT_EQ (p.getZoneList().size(), 1);
-    const auto& z = p.zones()[0];
+    ASSERT_EQ (p.editing().list().size(), 1);
+    const auto& z = p.editing().zones()[0];
     EXPECT_EQ (z.lo, 48);
     EXPECT_EQ (z.hi, 72);
     EXPECT_EQ (z.root, 60);

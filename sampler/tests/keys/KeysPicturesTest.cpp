@@ -57,15 +57,15 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
             panel.setDarkMode (dark);
             auto& strip = *dynamic_cast<KeyStrip*> (panel.room ("key strip").findChildWithID ("keys"));
             auto& wave = *dynamic_cast<WaveView*> (panel.room ("wave view").findChildWithID ("wave"));
-            p.kit().list().pickedZone = 0;
+            p.editing().pick (0);
             if (dropped)
             {
                 p.kit().list().layerOnAdd = true; // over the tone: the key then has two layers
                 strip.itemDropped ({ juce::var ("file:" + loop.getFullPathName()), &strip, strip.keyBounds (62).getCentre().roundToInt() });
                 p.kit().list().layerOnAdd = false;
-                ASSERT_TRUE (qtest::pumpUntil ([&] { return p.zones()[(size_t) p.getZoneList().pickedZone].sample != nullptr; }, 20000));
-                const int picked = p.getZoneList().pickedZone;
-                p.editZone (picked, [] (Zone& z) {
+                ASSERT_TRUE (qtest::pumpUntil ([&] { return p.editing().zones()[(size_t) p.editing().picked()].sample != nullptr; }, 20000));
+                const int picked = p.editing().picked();
+                p.editing().editZone (picked, [] (Zone& z) {
                     z.loop = true;
                     z.ls = 0.25f;
                     z.le = 0.75f;

@@ -20,7 +20,7 @@ juce::StringArray rowNames (Rig& rig)
 {
     juce::StringArray names;
     for (const int i : listOf (rig).rows)
-        names.add (rig.processor->zones()[(size_t) i].getDisplayName());
+        names.add (rig.processor->editing().zones()[(size_t) i].getDisplayName());
     return names;
 }
 
@@ -41,7 +41,7 @@ TEST (TembrixKitList, RowsFollowTheKeysAndLeaveSourcesOut)
     EXPECT_EQ (list.getRowHeight(), 22);
     EXPECT_EQ (list.getName(), "kit");
 
-    rig.processor->editZone (0, [] (Zone& z) { z.source = true; });
+    rig.processor->editing().editZone (0, [] (Zone& z) { z.source = true; });
     list.refresh();
     EXPECT_EQ (rowNames (rig).joinIntoString (","), "kick,snare,hat,open hat");
 
@@ -69,18 +69,18 @@ TEST (TembrixKitList, ClicksAndArrowKeysPickAndRowsDragAsTheirZone)
     list.onPick = [&picks] { ++picks; };
 
     list.listBoxItemClicked (1, uitest::mouseAt (list, 10, 30));
-    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].getDisplayName(), "snare");
+    EXPECT_EQ (p.editing().zones()[(size_t) p.editing().picked()].getDisplayName(), "snare");
     EXPECT_EQ (picks, 1);
     list.listBoxItemClicked (9, uitest::mouseAt (list, 10, 30));
     EXPECT_EQ (picks, 1) << "a row outside the list";
 
     EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
-    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].getDisplayName(), "hat");
+    EXPECT_EQ (p.editing().zones()[(size_t) p.editing().picked()].getDisplayName(), "hat");
     EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].getDisplayName(), "kick");
+    EXPECT_EQ (p.editing().zones()[(size_t) p.editing().picked()].getDisplayName(), "kick");
     EXPECT_TRUE (list.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_EQ (p.zones()[(size_t) p.getZoneList().pickedZone].getDisplayName(), "kick") << "up on the first row stays";
+    EXPECT_EQ (p.editing().zones()[(size_t) p.editing().picked()].getDisplayName(), "kick") << "up on the first row stays";
     EXPECT_EQ (picks, 4);
 
     // The tone is zone 0 but the last row: it drags as zone:0.
@@ -97,24 +97,24 @@ TEST (TembrixKitList, RenamingFindsTheSoundByItsIdWhenTheAnswerComes)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     const int hat = 3;
-    ASSERT_EQ (p.zones()[(size_t) hat].getDisplayName(), "hat");
+    ASSERT_EQ (p.editing().zones()[(size_t) hat].getDisplayName(), "hat");
     list.onRename (hat);
     ASSERT_TRUE (panel.promptBox().isOpen());
     ASSERT_NE (panel.promptBox().current(), nullptr);
     EXPECT_EQ (panel.promptBox().current()->nameField.getText(), "hat");
 
-    p.removeZone (1); // the kick goes while the prompt is open: the hat moves to index 2
+    p.editing().removeZone (1); // the kick goes while the prompt is open: the hat moves to index 2
     p.history().commit();
     const auto steps = p.history().undoSteps().size();
     panel.promptBox().current()->nameField.setText ("closed hat");
     panel.promptBox().press (true);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen(); }, 10000));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.zones()[2].label == "closed hat"; }, 10000));
-    EXPECT_EQ (p.zones()[1].getDisplayName(), "snare") << "the sound now at the old index keeps its name";
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.editing().zones()[2].label == "closed hat"; }, 10000));
+    EXPECT_EQ (p.editing().zones()[1].getDisplayName(), "snare") << "the sound now at the old index keeps its name";
     p.history().commit();
     EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
     p.history().undo();
-    EXPECT_EQ (p.zones()[2].getDisplayName(), "hat");
+    EXPECT_EQ (p.editing().zones()[2].getDisplayName(), "hat");
 }
 
 TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
@@ -124,15 +124,15 @@ TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     const int hat = 3;
-    ASSERT_EQ (p.zones()[(size_t) hat].getDisplayName(), "hat");
+    ASSERT_EQ (p.editing().zones()[(size_t) hat].getDisplayName(), "hat");
     list.onRename (hat);
     ASSERT_TRUE (panel.promptBox().isOpen());
     ASSERT_NE (panel.promptBox().current(), nullptr);
 
-    p.removeZone (hat); // the hat itself goes: its index now holds the next sound, or none
+    p.editing().removeZone (hat); // the hat itself goes: its index now holds the next sound, or none
     p.history().commit();
     juce::StringArray names;
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         names.add (z.getDisplayName());
     const auto steps = p.history().undoSteps().size();
     panel.promptBox().current()->nameField.setText ("closed hat");
@@ -140,7 +140,7 @@ TEST (TembrixKitList, ARenameWhoseSoundWentWhileAskingNamesNoOtherSound)
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen(); }, 10000));
     ASSERT_TRUE (qtest::settle (10000));
     juce::StringArray after;
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         after.add (z.getDisplayName());
     EXPECT_EQ (after, names) << "no sound took the name";
     p.history().commit();
@@ -161,6 +161,6 @@ TEST (TembrixKitList, DeleteTakesTheRowsSoundOutAsOneUndoStep)
     list.refresh();
     EXPECT_EQ (rowNames (rig).joinIntoString (","), "kick,snare,hat,open hat,tone");
     list.deleteKeyPressed (7);
-    EXPECT_EQ (p.getZoneList().size(), 5) << "a row outside the list";
+    EXPECT_EQ (p.editing().list().size(), 5) << "a row outside the list";
 }
 } // namespace qv::sampler

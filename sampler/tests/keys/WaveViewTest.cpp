@@ -22,8 +22,8 @@ struct ToneRig : Rig
 {
     ToneRig()
     {
-        processor->kit().list().pickedZone = 0;
-        processor->editZone (0, [] (Zone& z) {
+        processor->editing().pick (0);
+        processor->editing().editZone (0, [] (Zone& z) {
             z.start = 0.2f;
             z.end = 0.8f;
             z.ls = 0.3f;
@@ -35,7 +35,7 @@ struct ToneRig : Rig
         wave().viewEnd = wave().targetEnd = 1.0;
     }
     WaveView& wave() { return waveOf (*this); }
-    const Zone& tone() { return processor->zones()[0]; }
+    const Zone& tone() { return processor->editing().zones()[0]; }
     double lengthMs() { return tone().sample->getNumFrames() / tone().sample->sampleRate * 1000.0; }
 };
 } // namespace
@@ -47,16 +47,16 @@ TEST (TembrixWaveView, TheHitTestPrefersTheNearestLineAndSkipsTheLoopWhileFrozen
     ASSERT_EQ (w.getWidth(), 612);
     const float y = 90.0f;
     // Start and end 14 pixels apart: the middle is 7 from both, and the start line wins.
-    rig.processor->editZone (0, [&] (Zone& z) {
+    rig.processor->editing().editZone (0, [&] (Zone& z) {
         z.start = 0.5f;
         z.end = 0.5f + 14.0f / w.waveWidth();
         z.loop = false;
     });
     EXPECT_EQ (w.elementAt ({ w.px (0.5) + 7.0f, y }), WaveView::startLine);
-    rig.processor->editZone (0, [&] (Zone& z) { z.end = 0.5f + 16.0f / w.waveWidth(); });
+    rig.processor->editing().editZone (0, [&] (Zone& z) { z.end = 0.5f + 16.0f / w.waveWidth(); });
     EXPECT_EQ (w.elementAt ({ w.px (0.5) + 9.0f, y }), WaveView::endLine) << "7 from the end, 9 from the start";
 
-    rig.processor->editZone (0, [] (Zone& z) {
+    rig.processor->editing().editZone (0, [] (Zone& z) {
         z.start = 0.0f;
         z.end = 1.0f;
         z.loop = true;
@@ -68,7 +68,7 @@ TEST (TembrixWaveView, TheHitTestPrefersTheNearestLineAndSkipsTheLoopWhileFrozen
     EXPECT_EQ (w.elementAt ({ w.px (0.3), y }), WaveView::none) << "frozen: the loop lines cannot be grabbed";
     EXPECT_EQ (w.elementAt ({ w.px (0.5) + 7.0f, y }), WaveView::freezePoint);
     EXPECT_EQ (w.elementAt ({ w.px (0.5) + 9.0f, y }), WaveView::none);
-    rig.processor->editZone (0, [] (Zone& z) { z.frz = false; });
+    rig.processor->editing().editZone (0, [] (Zone& z) { z.frz = false; });
     EXPECT_EQ (w.elementAt ({ w.px (0.3), y }), WaveView::loopStart);
     EXPECT_EQ (w.elementAt ({ w.px (0.7) - 3.0f, y }), WaveView::loopEnd);
     const auto handles = w.fadeHandles (rig.tone());
@@ -149,7 +149,7 @@ TEST (TembrixWaveView, AHandleDragIsOneUndoStepAndClampedByTheProcessor)
     EXPECT_NEAR (rig.tone().end, 0.205f, 1.0e-5f) << "the end line dragged onto the start";
     EXPECT_EQ (p.history().undoSteps().size(), 1u);
     p.history().undo();
-    EXPECT_NEAR (p.zones()[0].end, 0.8f, 1.0e-6f);
+    EXPECT_NEAR (p.editing().zones()[0].end, 0.8f, 1.0e-6f);
 }
 
 TEST (TembrixWaveView, HandMadeCutsMoveAndGoWhenDraggedOff)
@@ -157,7 +157,7 @@ TEST (TembrixWaveView, HandMadeCutsMoveAndGoWhenDraggedOff)
     ToneRig rig;
     auto& w = rig.wave();
     auto& p = *rig.processor;
-    p.editZone (0, [] (Zone& z) {
+    p.editing().editZone (0, [] (Zone& z) {
         z.chopBy = ChopBy::byHand;
         z.cuts = { 0.4f, 0.6f };
         z.loop = false;
@@ -206,7 +206,7 @@ TEST (TembrixWaveView, MarkingAPartAndZoomingFollowThePick)
 
     // Picking a sound whose played part is 0.4 .. 0.5 shows 0.392 .. 0.508.
     w.autoZoom = true;
-    rig.processor->editZone (0, [] (Zone& z) {
+    rig.processor->editing().editZone (0, [] (Zone& z) {
         z.start = 0.4f;
         z.end = 0.5f;
     });
@@ -262,7 +262,7 @@ TEST (TembrixWaveView, PlayHeadsFollowTheVoicesOfThePickedSoundAndGoWithThem)
 {
     ToneRig rig;
     auto& w = rig.wave();
-    rig.processor->editZone (0, [] (Zone& z) { z.loop = false; });
+    rig.processor->editing().editZone (0, [] (Zone& z) { z.loop = false; });
     const int key = rig.tone().root;
     ASSERT_TRUE (key >= rig.tone().lo && key <= rig.tone().hi);
     juce::MidiBuffer on;
@@ -323,7 +323,7 @@ TEST (TembrixWaveView, TheHeaderNamesTheSoundsMusicalKeyLeftOfTheLength)
     ToneRig rig;
     auto& w = rig.wave();
     const auto header = [&] (const char* label) {
-        rig.processor->editZone (0, [label] (Zone& z) { z.label = label; });
+        rig.processor->editing().editZone (0, [label] (Zone& z) { z.label = label; });
         juce::Image image (juce::Image::ARGB, w.getWidth(), w.getHeight(), true);
         juce::Graphics g (image);
         w.paintEntireComponent (g, false);
@@ -384,11 +384,11 @@ TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUnd
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     auto& w = waveOf (rig);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return w.lastSoundId == p.zones()[0].id && w.viewEnd - w.viewStart > 0.999; }, 10000));
-    ASSERT_TRUE (p.zones()[0].loop);
-    const float before = p.zones()[0].ls;
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return w.lastSoundId == p.editing().zones()[0].id && w.viewEnd - w.viewStart > 0.999; }, 10000));
+    ASSERT_TRUE (p.editing().zones()[0].loop);
+    const float before = p.editing().zones()[0].ls;
     p.history().clear();
 
     const auto screenAt = [&w] (double pos) { return w.localPointToGlobal (juce::Point<float> (w.px (pos), 90.0f)).roundToInt(); };
@@ -400,9 +400,9 @@ TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUnd
     ASSERT_TRUE (screen.input.press (false));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history().canUndo() && ! p.history().isPending(); }, 10000));
 
-    EXPECT_NEAR (p.zones()[0].ls, 0.45f, 1.5f / w.waveWidth()) << "the loop start lands where the pointer let go";
+    EXPECT_NEAR (p.editing().zones()[0].ls, 0.45f, 1.5f / w.waveWidth()) << "the loop start lands where the pointer let go";
     EXPECT_EQ (p.history().undoSteps().size(), 1u);
     p.history().undo();
-    EXPECT_NEAR (p.zones()[0].ls, before, 1.0e-6f);
+    EXPECT_NEAR (p.editing().zones()[0].ls, before, 1.0e-6f);
 }
 } // namespace qv::sampler

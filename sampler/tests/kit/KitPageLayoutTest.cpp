@@ -319,7 +319,7 @@ bool settled (Rig& rig)
     return qtest::pumpUntil (
         [&] {
             rig.panel().timerCallback();
-            const auto& zones = rig.processor->getZoneList().zones();
+            const auto& zones = rig.processor->editing().list().zones();
             return std::none_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.loading; });
         },
         20000);
@@ -443,7 +443,7 @@ void checkPicture (Rig& rig, const KitPageCase& c, bool dark, const juce::String
 void prepare (Rig& rig, bool dark)
 {
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.getZoneList().isValidIndex (p.getZoneList().pickedZone));
+    ASSERT_TRUE (p.editing().list().isValidIndex (p.editing().picked()));
     setPlain (p, "tremsync", 0.0f);
     for (const auto* lit : { "mono", "legato", "bands", "band1", "subsolid", "trempan" })
         setPlain (p, lit, 1.0f);
@@ -462,7 +462,7 @@ TEST (TembrixKitPageLayout, EveryControlStandsAtItsPlaceInTheTable)
     Rig rig;
     auto& panel = rig.panel();
     auto& page = kitPage (rig);
-    ASSERT_TRUE (rig.processor->getZoneList().isValidIndex (rig.processor->getZoneList().pickedZone));
+    ASSERT_TRUE (rig.processor->editing().list().isValidIndex (rig.processor->editing().picked()));
     setPlain (*rig.processor, "tremsync", 0.0f);
     for (const auto& c : kitPages)
     {
@@ -506,14 +506,14 @@ TEST (TembrixKitPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
         auto& panel = rig.panel();
         auto& p = *rig.processor;
         auto& browse = dynamic_cast<BrowseRoom&> (panel.room ("browse"));
-        const int picked = p.getZoneList().pickedZone;
-        ASSERT_TRUE (p.getZoneList().isValidIndex (picked));
+        const int picked = p.editing().picked();
+        ASSERT_TRUE (p.editing().list().isValidIndex (picked));
         enum Column { kitList, homeList, store };
         for (const auto column : { kitList, homeList, store })
             for (const bool withSound : { true, false })
                 for (const auto& c : kitPages)
                 {
-                    p.kit().list().pickedZone = withSound ? picked : -1;
+                    p.editing().pick (withSound ? picked : -1);
                     show (rig, c);
                     browse.showStore (column == store);
                     browse.showHome (column == homeList);

@@ -29,8 +29,8 @@ TEST (TembrixOwnPictures, TheShapePagesWithThisSoundInBothLooks)
             auto& panel = rig.panel();
             auto& p = *rig.processor;
             panel.setDarkMode (dark);
-            p.setZones ({ picked() });
-            p.kit().list().pickedZone = 0;
+            p.editing().setZones ({ picked() });
+            p.editing().pick (0);
             panel.showPage (PageId (page));
             auto& room = dynamic_cast<KitPage&> (panel.room ("kit page"));
             room.own.whose.setter (1);

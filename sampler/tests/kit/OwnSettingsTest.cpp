@@ -28,8 +28,8 @@ struct OwnRig
     OwnRig (const char* pageId, double hz) : rig (edtest::Kit::empty)
     {
         auto& p = *rig.processor;
-        p.setZones ({ on (hz, 60), on (hz, 62) });
-        p.kit().list().pickedZone = 0;
+        p.editing().setZones ({ on (hz, 60), on (hz, 62) });
+        p.editing().pick (0);
         p.setPlain ("velsens", 0.0f);
         rig.panel().showPage (PageId (pageId));
         rig.panel().tick();
@@ -101,10 +101,10 @@ TEST (TembrixOwnSettings, ThisSoundPutsThePickedSoundsOwnKnobsOnTheKitPages)
         EXPECT_TRUE (r.page->getLocalBounds().contains (face)) << face.toString();
 
         // Nothing picked: the kit's knobs come back, and with a sound picked again its own.
-        r.rig.processor->kit().list().pickedZone = -1;
+        r.rig.processor->editing().pick (-1);
         r.rig.panel().tick();
         shows (false);
-        r.rig.processor->kit().list().pickedZone = 1;
+        r.rig.processor->editing().pick (1);
         r.rig.panel().tick();
         shows (true);
         own.whose.mouseUp (clickOn (own.whose, 0.25f * w, h)); // on WHOLE KIT
@@ -139,9 +139,9 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
 
         r.page->own.whose.setter (1);
         r.turn (c.key, c.value);
-        EXPECT_TRUE (p.zones()[0].isOwn (c.setting));
-        EXPECT_FALSE (p.zones()[1].isOwn (c.setting));
-        EXPECT_NEAR (p.zones()[0].ownValue (c.setting), c.value, 1.0);
+        EXPECT_TRUE (p.editing().zones()[0].isOwn (c.setting));
+        EXPECT_FALSE (p.editing().zones()[1].isOwn (c.setting));
+        EXPECT_NEAR (p.editing().zones()[0].ownValue (c.setting), c.value, 1.0);
         EXPECT_TRUE (r.page->own.knobs.knob (c.key)->isOwn());
         const double own1 = r.level (60, c.from, c.to), other1 = r.level (62, c.from, c.to);
         EXPECT_LT (own1, 0.2 * own0) << own0 << " -> " << own1;
@@ -152,12 +152,12 @@ TEST (TembrixOwnSettings, AnOwnKnobMovesThePickedSoundWhileTheOthersFollowTheKit
         p.setPlain (c.kitParam, c.kitValue);
         r.page->own.knobs.refresh();
         EXPECT_NEAR (r.page->own.knobs.knob (c.key)->value(), c.value, 1.0);
-        EXPECT_NEAR (p.zones()[0].ownValue (c.setting), c.value, 1.0);
+        EXPECT_NEAR (p.editing().zones()[0].ownValue (c.setting), c.value, 1.0);
         p.setPlain (c.kitParam, kitWas);
 
         // Back on WHOLE KIT the sound keeps its own value and the kit's knobs edit the kit.
         r.page->own.whose.setter (0);
-        EXPECT_TRUE (p.zones()[0].isOwn (c.setting));
+        EXPECT_TRUE (p.editing().zones()[0].isOwn (c.setting));
         EXPECT_NEAR (r.level (60, c.from, c.to), own1, 0.05 * own0 + 1.0e-4);
     }
 }
@@ -179,22 +179,22 @@ TEST (TembrixOwnSettings, ItsFilterTypeIsTheSoundsOwnAndOneUndoStep)
     type.setter (2); // a high pass at the kit's open cutoff leaves nothing of the low tone
     p.history().commit();
     EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
-    EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::filterType));
-    EXPECT_FALSE (p.zones()[1].isOwn (OwnSetting::filterType));
+    EXPECT_TRUE (p.editing().zones()[0].isOwn (OwnSetting::filterType));
+    EXPECT_FALSE (p.editing().zones()[1].isOwn (OwnSetting::filterType));
     EXPECT_EQ (type.selectedIndex(), 2);
     EXPECT_LT (r.level (60, 0.3, 0.8), 0.1 * own0);
     EXPECT_NEAR (r.level (62, 0.3, 0.8), other0, 0.03 * other0);
 
     p.history().undo();
-    EXPECT_FALSE (p.zones()[0].isOwn (OwnSetting::filterType));
+    EXPECT_FALSE (p.editing().zones()[0].isOwn (OwnSetting::filterType));
     EXPECT_EQ (type.selectedIndex(), 0);
 
     // Without a picked sound the choice shows the first word and changes nothing.
-    p.kit().list().pickedZone = -1;
+    p.editing().pick (-1);
     p.setPlain ("ftype", 2.0f);
     EXPECT_EQ (type.selectedIndex(), 0);
     type.setter (1);
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         EXPECT_FALSE (z.isOwn (OwnSetting::filterType));
 }
 
@@ -217,15 +217,15 @@ TEST (TembrixOwnSettings, TheMixPagesCarryThePickedSoundsDriveAndSends)
         r.turn (c.key, 0.25);
         if (c.field != nullptr)
         {
-            EXPECT_FLOAT_EQ (p.zones()[0].*(c.field), 0.25f);
-            EXPECT_FLOAT_EQ (p.zones()[1].*(c.field), 1.0f);
+            EXPECT_FLOAT_EQ (p.editing().zones()[0].*(c.field), 0.25f);
+            EXPECT_FLOAT_EQ (p.editing().zones()[1].*(c.field), 1.0f);
         }
         else
         {
-            EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::drive));
-            EXPECT_FALSE (p.zones()[1].isOwn (OwnSetting::drive));
+            EXPECT_TRUE (p.editing().zones()[0].isOwn (OwnSetting::drive));
+            EXPECT_FALSE (p.editing().zones()[1].isOwn (OwnSetting::drive));
         }
-        p.kit().list().pickedZone = -1;
+        p.editing().pick (-1);
         r.rig.panel().tick();
         EXPECT_FALSE (k.isVisible()) << "no sound to send";
     }

@@ -40,14 +40,14 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         auto& panel = rig.panel();
         auto& page = movePage (rig);
         panel.setDarkMode (dark);
-        p.kit().list().pickedZone = 0;
+        p.editing().pick (0);
         panel.showPage (PageId ("TUNE"));
         panel.tick();
         const auto pan = zoneDial (panel, "zpan");
         ASSERT_NE (pan.dial, nullptr);
         ASSERT_TRUE (pan.control->isVisible());
-        const auto target = "zpan@" + juce::String (p.zones()[0].id);
-        const auto sound = p.zones()[0].getDisplayName().toLowerCase();
+        const auto target = "zpan@" + juce::String (p.editing().zones()[0].id);
+        const auto sound = p.editing().zones()[0].getDisplayName().toLowerCase();
         p.history().clear();
 
         page.edits.dropSource (1, pan.dial);
@@ -83,16 +83,16 @@ TEST (TembrixMoveMarks, ThePickedSoundsKnobsShowTheirArcsAndRing)
         EXPECT_GT (qtest::countNear (picture, dialArea, kitui::modSourceColour (1), 40), 40) << "the arc drawn on the knob";
 
         // Another sound picked: its pan is no target of the route.
-        p.kit().list().pickedZone = 1;
+        p.editing().pick (1);
         panel.tick();
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 0);
         EXPECT_EQ (page.edits.ringGrabs.size(), 0);
         // No sound picked: no target at all.
-        p.kit().list().pickedZone = -1;
+        p.editing().pick (-1);
         panel.tick();
         EXPECT_EQ (kitui::paramIdUnder (panel, pan.dial), "");
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 0);
-        p.kit().list().pickedZone = 0;
+        p.editing().pick (0);
         panel.tick();
         EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
         EXPECT_EQ (page.edits.ringGrabs.size(), 1);
@@ -133,13 +133,13 @@ TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     const OwnSetting own[] = { OwnSetting::attack, OwnSetting::cutoff, OwnSetting::eqLow, OwnSetting::compThreshold };
-    p.editZone (0, [&own] (Zone& z) {
+    p.editing().editZone (0, [&own] (Zone& z) {
         for (const auto s : own)
             z.setOwn (s, 0.5f);
     });
-    const auto id = "@" + juce::String (p.zones()[0].id);
+    const auto id = "@" + juce::String (p.editing().zones()[0].id);
     const auto textOf = [] (const juce::PopupMenu& menu, int itemId) {
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == itemId)
@@ -169,8 +169,8 @@ TEST (TembrixMoveMarks, APerSoundKnobsMenuOffersTheWayBackToTheKit)
     p.history().clear();
     const auto made = page.edits.makeKnobModMenu ("ocutoff" + id);
     page.edits.applyKnobModChoice ("ocutoff" + id, made.macro, made.overrideSetting, made.paramIndex, 20);
-    EXPECT_FALSE (p.zones()[0].isOwn (OwnSetting::cutoff));
-    EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::attack)) << "only that value goes back";
+    EXPECT_FALSE (p.editing().zones()[0].isOwn (OwnSetting::cutoff));
+    EXPECT_TRUE (p.editing().zones()[0].isOwn (OwnSetting::attack)) << "only that value goes back";
     EXPECT_EQ (panel.statusLine().text(), "it follows the kit again");
     EXPECT_EQ (steps (p), 1u);
 }
@@ -254,7 +254,7 @@ TEST (TembrixMovePageOnScreen, ADotDroppedOnThePickedSoundsKnobMovesThatSound)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     auto& page = movePage (rig);
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     panel.showPage (PageId ("TUNE"));
     panel.tick();
     const auto pan = zoneDial (panel, "zpan");
@@ -268,7 +268,7 @@ TEST (TembrixMovePageOnScreen, ADotDroppedOnThePickedSoundsKnobMovesThatSound)
     const auto routes = p.modulation().model().copyLfoRoutes();
     ASSERT_EQ (routes.size(), 1u);
     EXPECT_EQ (routes[0].lfo, 2);
-    EXPECT_EQ (routes[0].target, "zpan@" + juce::String (p.zones()[0].id));
+    EXPECT_EQ (routes[0].target, "zpan@" + juce::String (p.editing().zones()[0].id));
     EXPECT_EQ (steps (p), 1u);
     EXPECT_EQ (pan.dial->getProperties()["mods"].size(), 1);
     ASSERT_EQ (page.edits.ringGrabs.size(), 1);

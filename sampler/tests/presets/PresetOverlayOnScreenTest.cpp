@@ -83,9 +83,9 @@ TEST (TembrixPresetOverlayOnScreen, SoundsDraggedOntoTheOverlayAllJoinTheKit)
     ASSERT_TRUE (screen.input.dragTo (over));
     ASSERT_TRUE (screen.input.press (false));
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->getZoneList().size() == 2; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->editing().list().size() == 2; }, 10000));
     juce::StringArray paths;
-    for (const auto& z : rig.processor->zones())
+    for (const auto& z : rig.processor->editing().zones())
         paths.add (z.path);
     EXPECT_TRUE (paths.contains (kick.getFullPathName()));
     EXPECT_TRUE (paths.contains (hat.getFullPathName()));

@@ -403,9 +403,9 @@ TEST (TembrixPresetOverlay, SoundsDroppedOnThePanelJoinTheKitEveryPathOfThePaylo
     const juce::DragAndDropTarget::SourceDetails details (payload, &panel, { 400, 400 });
     ASSERT_TRUE (room.isInterestedInDragSource (details));
     room.itemDropped (details);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->getZoneList().size() == 2; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->editing().list().size() == 2; }, 10000));
     juce::StringArray paths;
-    for (const auto& z : rig.processor->zones())
+    for (const auto& z : rig.processor->editing().zones())
         paths.add (z.path);
     EXPECT_TRUE (paths.contains (kick.getFullPathName()));
     EXPECT_TRUE (paths.contains (snare.getFullPathName()));
@@ -413,7 +413,7 @@ TEST (TembrixPresetOverlay, SoundsDroppedOnThePanelJoinTheKitEveryPathOfThePaylo
     // Nothing readable in it: said on the hint line.
     room.itemDropped ({ juce::var ("file:" + folder.file ("missing.wav").getFullPathName()), &panel, { 400, 400 } });
     EXPECT_EQ (panel.statusLine().text(), "we can't read that");
-    EXPECT_EQ (rig.processor->getZoneList().size(), 2);
+    EXPECT_EQ (rig.processor->editing().list().size(), 2);
 
     // Closed, the page under the tab row takes the drop the same way; a preset drag it leaves.
     panel.showPage (PageId ("MAIN"));
@@ -423,12 +423,12 @@ TEST (TembrixPresetOverlay, SoundsDroppedOnThePanelJoinTheKitEveryPathOfThePaylo
     ASSERT_TRUE (kitPage.isInterestedInDragSource (onPage));
     kitPage.itemDropped (onPage);
     const auto hasHat = [&] {
-        for (const auto& z : rig.processor->zones())
+        for (const auto& z : rig.processor->editing().zones())
             if (z.path == hat.getFullPathName())
                 return true;
         return false;
     };
-    EXPECT_TRUE (qtest::pumpUntil (hasHat, 10000)) << rig.processor->getZoneList().size() << " sounds; " << panel.statusLine().text();
+    EXPECT_TRUE (qtest::pumpUntil (hasHat, 10000)) << rig.processor->editing().list().size() << " sounds; " << panel.statusLine().text();
     EXPECT_FALSE (kitPage.isInterestedInDragSource ({ juce::var ("preset:0"), &panel, { 100, 100 } }));
 }
 } // namespace qv::sampler

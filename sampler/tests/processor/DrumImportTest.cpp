@@ -52,7 +52,7 @@ struct DrumImport : ::testing::Test
         p = prepared();
         std::vector<Zone> kit { toneOn (36, 1, "/drums/Kick.wav", 100.0), toneOn (40, 2, "/drums/Snare.wav", 1500.0),
                                 toneOn (60, 3, "/drums/Kick Two.wav", 400.0) };
-        p->setZones (std::move (kit));
+        p->editing().setZones (std::move (kit));
         p->modes().setMode (PlayMode::beats);
     }
     juce::File file (const juce::String& name) const { return folder / name; }
@@ -180,7 +180,7 @@ TEST_F (DrumImport, EachNoteFindsItsKeyThenItsKindOrIsCountedWithoutASound)
     }
 
     // Without any kick in the kit a kick note has nowhere to go, but the pattern is still emptied.
-    p->setZones ({ toneOn (40, 2, "/drums/Snare.wav", 1500.0) });
+    p->editing().setZones ({ toneOn (40, 2, "/drums/Snare.wav", 1500.0) });
     p->steps().setStep (0, p->steps().rowForSound (2, 40), 9, { 120 });
     writeMidi (file ("kicks only.mid"), { { 0, 36 } });
     EXPECT_EQ (p->grooves().importMidiDrums (file ("kicks only.mid")), 0);

@@ -44,7 +44,7 @@ struct Grooves : ::testing::Test
         kitsTestRoot = (home / "Kits").getFullPathName();
         packsTestRoot = (home / "Packs").getFullPathName();
         p = std::make_unique<TembrixProcessor>();
-        p->setZones ({ soundOn (36, 1, "/drums/Kick.wav"), soundOn (38, 2, "/drums/Snare.wav") });
+        p->editing().setZones ({ soundOn (36, 1, "/drums/Kick.wav"), soundOn (38, 2, "/drums/Snare.wav") });
     }
     void TearDown() override
     {
@@ -144,7 +144,7 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     const auto hat = home / "samples/Closed Hat.wav";
     ASSERT_TRUE (kitstest::writeWav (kick));
     ASSERT_TRUE (kitstest::writeWav (hat));
-    p->setZones ({ soundOn (36, 1, kick.getFullPathName()), soundOn (42, 2, hat.getFullPathName()) });
+    p->editing().setZones ({ soundOn (36, 1, kick.getFullPathName()), soundOn (42, 2, hat.getFullPathName()) });
     putHits (1, 36, { 0, 10 });
     putHits (2, 42, { 2, 6 });
     p->steps().lengths[0] = 32;
@@ -169,12 +169,12 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     EXPECT_EQ (groove.lanes[1].steps.size(), 2u);
 
     // Another kit and pattern, then the groove kit with its own sounds.
-    p->setZones ({ soundOn (50, 7, "/drums/Tom.wav") });
+    p->editing().setZones ({ soundOn (50, 7, "/drums/Tom.wav") });
     p->steps().clearPattern (0);
     ASSERT_TRUE (p->grooves().loadGrooveWithSounds (groove));
-    ASSERT_EQ (p->zones().size(), 2u);
-    EXPECT_EQ (p->zones()[0].lo, 36);
-    EXPECT_EQ (hitsOf (p->zones()[0].id), (std::vector<int> { 0, 10 }));
+    ASSERT_EQ (p->editing().zones().size(), 2u);
+    EXPECT_EQ (p->editing().zones()[0].lo, 36);
+    EXPECT_EQ (hitsOf (p->editing().zones()[0].id), (std::vector<int> { 0, 10 }));
     EXPECT_EQ (p->steps().grooveName, "steady");
     EXPECT_FALSE (p->isKitEdited()) << "a groove kit just loaded is not an edit";
 
@@ -324,16 +324,16 @@ TEST_F (Grooves, PackGroovesNeverOpenSoundsNamedAsNetworkShares)
     EXPECT_TRUE (listed[1].isKit);
 
     ASSERT_TRUE (p->grooves().loadGrooveWithSounds (p->grooves().grooveFromEntry (listed[0])));
-    for (const auto& z : p->zones())
+    for (const auto& z : p->editing().zones())
         EXPECT_TRUE (z.path.startsWith ("starter:")) << z.path;
     EXPECT_EQ (p->statusText(), "far: 1 of 1 on your sounds");
 
     ASSERT_TRUE (p->grooves().loadGrooveWithSounds (p->grooves().grooveFromEntry (listed[1])));
-    ASSERT_EQ (p->zones().size(), 1u);
-    EXPECT_TRUE (p->zones()[0].missing);
-    EXPECT_FALSE (p->zones()[0].loading);
-    EXPECT_EQ (p->zones()[0].sample, nullptr);
-    EXPECT_EQ (hitsOf (p->zones()[0].id), (std::vector<int> { 4 })) << "the steps come along all the same";
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    EXPECT_TRUE (p->editing().zones()[0].missing);
+    EXPECT_FALSE (p->editing().zones()[0].loading);
+    EXPECT_EQ (p->editing().zones()[0].sample, nullptr);
+    EXPECT_EQ (hitsOf (p->editing().zones()[0].id), (std::vector<int> { 4 })) << "the steps come along all the same";
 }
 
 TEST_F (Grooves, LanesArePlacedOnTheFirstFreeSoundOfTheirKind)
@@ -413,7 +413,7 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
                 lane (3, { 14 }, 46, hat.getFullPathName()), lane (0, { 4 }, 36, kick.getFullPathName()) };
     ASSERT_TRUE (p->grooves().loadGrooveWithSounds (g));
     EXPECT_EQ (p->statusText(), "own sounds: the pattern and its sounds");
-    ASSERT_EQ (p->zones().size(), 3u) << "one sound a key";
+    ASSERT_EQ (p->editing().zones().size(), 3u) << "one sound a key";
     const struct
     {
         int key, choke;
@@ -421,14 +421,14 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
     } expected[] = { { 36, 0, { 0, 8 } }, { 42, 1, { 2, 6 } }, { 46, 1, { 14 } } };
     for (size_t i = 0; i < 3; ++i)
     {
-        const auto& z = p->zones()[i];
+        const auto& z = p->editing().zones()[i];
         EXPECT_EQ (z.lo, expected[i].key);
         EXPECT_EQ (z.root, expected[i].key);
         EXPECT_EQ (z.choke, expected[i].choke);
         EXPECT_EQ (z.mode, PlayMode::beats);
     }
-    EXPECT_EQ (hitsOf (p->zones()[1].id), expected[1].hits);
-    EXPECT_EQ (hitsOf (p->zones()[2].id), expected[2].hits);
+    EXPECT_EQ (hitsOf (p->editing().zones()[1].id), expected[1].hits);
+    EXPECT_EQ (hitsOf (p->editing().zones()[2].id), expected[2].hits);
     EXPECT_EQ (p->modes().kitMode(), PlayMode::beats);
     EXPECT_EQ (p->kit().name(), "own sounds");
 
@@ -450,7 +450,7 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
         bad.lanes = { lane (0, { 0 }, 36, kick.getFullPathName()), lane (1, { 4 }, 38, path) };
         ASSERT_TRUE (p->grooves().loadGrooveWithSounds (bad));
         EXPECT_EQ (p->statusText(), "far: 2 of 2 on your sounds");
-        for (const auto& z : p->zones())
+        for (const auto& z : p->editing().zones())
         {
             EXPECT_TRUE (z.path.startsWith ("starter:")) << z.path;
             EXPECT_NE (z.path, path);

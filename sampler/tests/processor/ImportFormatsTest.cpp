@@ -80,10 +80,10 @@ TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
         EXPECT_EQ (p->statusText(), "imported 13 notes");
         EXPECT_EQ (p->kit().name(), "Tone");
         EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 1); // melodic
-        ASSERT_EQ (p->zones().size(), 1u);
-        EXPECT_EQ (p->zones()[0].lo, formatfiles::keyLo);
-        EXPECT_EQ (p->zones()[0].hi, formatfiles::keyHi);
-        EXPECT_EQ (p->zones()[0].root, formatfiles::root);
+        ASSERT_EQ (p->editing().zones().size(), 1u);
+        EXPECT_EQ (p->editing().zones()[0].lo, formatfiles::keyLo);
+        EXPECT_EQ (p->editing().zones()[0].hi, formatfiles::keyHi);
+        EXPECT_EQ (p->editing().zones()[0].root, formatfiles::root);
 
         juce::String problem;
         const auto left = renderThroughTheBundle (*p, folder, problem);
@@ -112,8 +112,8 @@ TEST (TembrixImportFormats, AnSfzRegionLoopsAsItsSampleStoresAndAHeldNoteOutlast
         auto p = gtest::prepared();
         p->imports().startImport (file.getFullPathName(), -1);
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
-        ASSERT_EQ (p->zones().size(), 1u) << p->statusText();
-        EXPECT_EQ (p->zones()[0].root, formatfiles::root); // the sample's own root
+        ASSERT_EQ (p->editing().zones().size(), 1u) << p->statusText();
+        EXPECT_EQ (p->editing().zones()[0].root, formatfiles::root); // the sample's own root
 
         juce::String problem;
         const auto left = renderThroughTheBundle (*p, folder, problem);
@@ -145,9 +145,9 @@ TEST (TembrixImportFormats, APadProgramPlaysAsBeatsAndAKeygroupProgramMelodicall
         p->imports().startImport (file.getFullPathName(), -1);
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
         EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), pads ? 0 : 1);
-        ASSERT_EQ (p->zones().size(), 1u);
-        EXPECT_EQ (p->zones()[0].lo, pads ? 64 : formatfiles::keyLo);
-        EXPECT_EQ (p->zones()[0].hi, pads ? 64 : formatfiles::keyHi);
+        ASSERT_EQ (p->editing().zones().size(), 1u);
+        EXPECT_EQ (p->editing().zones()[0].lo, pads ? 64 : formatfiles::keyLo);
+        EXPECT_EQ (p->editing().zones()[0].hi, pads ? 64 : formatfiles::keyHi);
     }
 }
 
@@ -158,8 +158,8 @@ TEST (TembrixImportFormats, ADamagedFileSaysWhyAndTheKitStays)
     auto p = gtest::prepared();
     p->imports().startImport (good.getFullPathName(), -1);
     ASSERT_TRUE (waitForImport (*p)) << p->statusText();
-    ASSERT_EQ (p->zones().size(), 1u);
-    const auto kept = p->zones()[0].path;
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    const auto kept = p->editing().zones()[0].path;
     struct Case
     {
         const char* name;
@@ -178,8 +178,8 @@ TEST (TembrixImportFormats, ADamagedFileSaysWhyAndTheKitStays)
         p->imports().startImport (file.getFullPathName(), -1);
         const auto status = juce::String ("couldn't read ") + c.name + ": " + c.error;
         ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText() == status && ! p->imports().isImporting(); }, 60000)) << p->statusText();
-        ASSERT_EQ (p->zones().size(), 1u);
-        EXPECT_EQ (p->zones()[0].path, kept);
+        ASSERT_EQ (p->editing().zones().size(), 1u);
+        EXPECT_EQ (p->editing().zones()[0].path, kept);
         EXPECT_EQ (p->kit().name(), "Tone");
     }
 }
@@ -191,8 +191,8 @@ TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
     auto p = gtest::prepared();
     p->imports().startImport (good.getFullPathName(), -1);
     ASSERT_TRUE (waitForImport (*p)) << p->statusText();
-    ASSERT_EQ (p->zones().size(), 1u);
-    const auto kept = p->zones()[0].path;
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    const auto kept = p->editing().zones()[0].path;
 
     const auto imported = importer::importedFolder (kits::userKitsFolder());
     auto filesThere = [&]
@@ -238,8 +238,8 @@ TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
         ASSERT_TRUE (qtest::pumpUntil ([&] { return p->statusText().startsWith ("couldn't read Bomb") && ! p->imports().isImporting(); }, 60000))
             << p->statusText();
         EXPECT_EQ (p->statusText(), c.status);
-        ASSERT_EQ (p->zones().size(), 1u);
-        EXPECT_EQ (p->zones()[0].path, kept);
+        ASSERT_EQ (p->editing().zones().size(), 1u);
+        EXPECT_EQ (p->editing().zones()[0].path, kept);
         EXPECT_EQ (filesThere(), before);
     }
 }

@@ -30,7 +30,7 @@ bool waitUntilLoaded (TembrixProcessor& p)
 {
     return qtest::pumpUntil ([&]
     {
-        for (const auto& z : p.zones())
+        for (const auto& z : p.editing().zones())
             if (z.loading || z.sample == nullptr)
                 return false;
         return true;
@@ -66,8 +66,8 @@ TEST (TembrixImport, AnSfzBecomesAPlayableKitWithItsRootsAndLoops)
     EXPECT_EQ (p->statusText(), "imported 25 notes");
     EXPECT_EQ (p->kit().name(), "Test Piano");
     EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 1); // melodic
-    ASSERT_EQ (p->zones().size(), 2u);
-    const auto& low = p->zones()[0];
+    ASSERT_EQ (p->editing().zones().size(), 2u);
+    const auto& low = p->editing().zones()[0];
     EXPECT_EQ (low.path, folder.file ("tones/low.wav").getFullPathName());
     EXPECT_EQ (low.lo, 60);
     EXPECT_EQ (low.hi, 72);
@@ -75,8 +75,8 @@ TEST (TembrixImport, AnSfzBecomesAPlayableKitWithItsRootsAndLoops)
     EXPECT_TRUE (low.loop);
     EXPECT_FLOAT_EQ (low.ls, 0.25f);
     EXPECT_FLOAT_EQ (low.le, 0.75f);
-    EXPECT_EQ (p->zones()[1].gain, -3.0f);
-    EXPECT_EQ (p->getZoneList().lastSpreadZoneId, low.id);
+    EXPECT_EQ (p->editing().zones()[1].gain, -3.0f);
+    EXPECT_EQ (p->editing().list().lastSpreadZoneId, low.id);
     ASSERT_TRUE (waitUntilLoaded (*p));
 
     // Key 64 is seven semitones over the root 57: 220 Hz x 2^(7/12). The loop holds it past the
@@ -215,10 +215,10 @@ TEST (TembrixImport, APickedSoundFontPresetPlaysItsLinkedSamplesInStereo)
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 31 notes");
     EXPECT_EQ (p->kit().name(), "Bell");
-    ASSERT_EQ (p->zones().size(), 1u);
-    EXPECT_TRUE (juce::File (p->zones()[0].path).isAChildOf (importer::importedFolder (kits::userKitsFolder()).getChildFile ("Band Bell")));
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    EXPECT_TRUE (juce::File (p->editing().zones()[0].path).isAChildOf (importer::importedFolder (kits::userKitsFolder()).getChildFile ("Band Bell")));
     ASSERT_TRUE (waitUntilLoaded (*p));
-    ASSERT_EQ (p->zones()[0].sample->getNumChannels(), 2);
+    ASSERT_EQ (p->editing().zones()[0].sample->getNumChannels(), 2);
     // Key 81 is an octave over the root: the left file's 440 Hz at 880, the right's 660 at 1320.
     const auto out = gtest::play (*p, 1.0, { gtest::on (0.0, 81) });
     EXPECT_NEAR (peakHzAfter (out.left, 0.3), 880.0, 3.0);
@@ -231,7 +231,7 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     const auto wav = importfiles::tone (folder, "kick.wav", 100.0, 60, 0.2).getFullPathName();
     auto p = gtest::prepared();
     p->setPlain ("rrmode", 0.0f);
-    const auto marker = p->getZoneList().lastSpreadZoneId;
+    const auto marker = p->editing().list().lastSpreadZoneId;
     importer::ImportedInstrument drums;
     drums.drumKit = true;
     auto a = importfiles::region (36, 36, wav);
@@ -242,11 +242,11 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 0);
     EXPECT_EQ ((int) p->parameters().getRawParameterValue ("rrmode")->load(), 1);
     EXPECT_EQ (p->kit().name(), "Drums");
-    ASSERT_EQ (p->zones().size(), 2u);
-    EXPECT_EQ (p->zones()[0].mode, PlayMode::beats);
-    EXPECT_EQ (p->zones()[1].mode, PlayMode::followKit);
-    EXPECT_EQ (p->getZoneList().lastSpreadZoneId, marker);
-    EXPECT_EQ (p->getZoneList().pickedZone, 0);
+    ASSERT_EQ (p->editing().zones().size(), 2u);
+    EXPECT_EQ (p->editing().zones()[0].mode, PlayMode::beats);
+    EXPECT_EQ (p->editing().zones()[1].mode, PlayMode::followKit);
+    EXPECT_EQ (p->editing().list().lastSpreadZoneId, marker);
+    EXPECT_EQ (p->editing().picked(), 0);
     EXPECT_EQ (p->statusText(), "imported 2 notes");
 }
 
@@ -262,7 +262,7 @@ TEST (TembrixImport, SixHundredRegionsKeepTheFirst512)
     p->imports().startImport (sfz.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
     EXPECT_EQ (p->statusText(), "imported 100 notes; the first 512 samples kept, 88 left out");
-    EXPECT_EQ (p->zones().size(), 512u);
+    EXPECT_EQ (p->editing().zones().size(), 512u);
 }
 
 TEST (TembrixImport, ProcessorsDestroyedDuringImportsLeaveNoThreadOrJob)

@@ -33,7 +33,7 @@ bool waitUntilLoaded (TembrixProcessor& p, int timeoutMs = 30000)
 {
     return qtest::pumpUntil ([&]
     {
-        for (const auto& z : p.zones())
+        for (const auto& z : p.editing().zones())
             if (z.loading)
                 return false;
         return true;
@@ -83,9 +83,9 @@ TEST (TembrixLoading, RefusedEmptyFolderAndMissingPathsNeverReachTheLoader)
                               juce::String ("//host/share/kick.wav"), folder.dir.getFullPathName(),
                               folder.file ("gone.wav").getFullPathName() })
         zones.push_back (zoneFor (path));
-    p->setZones (std::move (zones));
-    ASSERT_EQ (p->zones().size(), 6u);
-    for (const auto& z : p->zones())
+    p->editing().setZones (std::move (zones));
+    ASSERT_EQ (p->editing().zones().size(), 6u);
+    for (const auto& z : p->editing().zones())
     {
         EXPECT_TRUE (z.missing) << z.path;
         EXPECT_FALSE (z.loading) << z.path;
@@ -101,25 +101,25 @@ TEST (TembrixLoading, TwoZonesOfOnePathShareOneDecodedSampleAndPlayIt)
     const auto file = folder.file ("Bell A4.wav");
     ASSERT_TRUE (write (file, sine (440.0, 48000.0, 1.5, 2), 48000.0));
     auto p = prepared();
-    p->setZones ({ zoneFor (file.getFullPathName(), 0, 59), zoneFor (file.getFullPathName(), 60, 127) });
-    EXPECT_TRUE (p->zones()[0].loading);
-    EXPECT_TRUE (p->zones()[1].loading);
-    const int versionBefore = p->getZoneList().version;
+    p->editing().setZones ({ zoneFor (file.getFullPathName(), 0, 59), zoneFor (file.getFullPathName(), 60, 127) });
+    EXPECT_TRUE (p->editing().zones()[0].loading);
+    EXPECT_TRUE (p->editing().zones()[1].loading);
+    const int versionBefore = p->editing().list().version;
 
     ASSERT_TRUE (waitUntilLoaded (*p));
-    const auto& z = p->zones();
+    const auto& z = p->editing().zones();
     ASSERT_NE (z[0].sample, nullptr);
     EXPECT_EQ (z[0].sample.get(), z[1].sample.get());
     EXPECT_FALSE (z[0].missing || z[1].missing);
-    EXPECT_GT (p->getZoneList().version, versionBefore); // published again for the audio thread
+    EXPECT_GT (p->editing().list().version, versionBefore); // published again for the audio thread
     EXPECT_NEAR (z[0].sample->pitch, 69.0f, 0.05f);
     EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 1u);
 
     // A third zone of that path later shares it from the cache, without a new decode.
-    auto copy = p->zones();
+    auto copy = p->editing().zones();
     copy.push_back (zoneFor (file.getFullPathName(), 60, 60));
-    p->setZones (std::move (copy));
-    EXPECT_EQ (p->zones()[2].sample.get(), p->zones()[0].sample.get());
+    p->editing().setZones (std::move (copy));
+    EXPECT_EQ (p->editing().zones()[2].sample.get(), p->editing().zones()[0].sample.get());
     EXPECT_TRUE (p->kit().loader().isIdle());
 
     const auto out = play (*p, 0.5, { on (0.0, 69) });
@@ -133,10 +133,10 @@ TEST (TembrixLoading, AnUnreadableFileLeavesItsZoneMissingWithOneSentence)
     file.replaceWithText ("RIFF and nothing of a sound");
     auto p = prepared();
     const int statusBefore = p->statusCount();
-    p->setZones ({ zoneFor (file.getFullPathName()) });
+    p->editing().setZones ({ zoneFor (file.getFullPathName()) });
     ASSERT_TRUE (waitUntilLoaded (*p));
-    EXPECT_TRUE (p->zones()[0].missing);
-    EXPECT_EQ (p->zones()[0].sample, nullptr);
+    EXPECT_TRUE (p->editing().zones()[0].missing);
+    EXPECT_EQ (p->editing().zones()[0].sample, nullptr);
     EXPECT_GT (p->statusCount(), statusBefore);
     EXPECT_TRUE (p->statusText().startsWith ("broken.wav")) << p->statusText();
     EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 0u);
@@ -163,7 +163,7 @@ TEST (TembrixLoading, HostileSoundFilesPlayFiniteOrStayMissingAndNeverHoldTheLoa
     bool loaded = false;
     const auto cost = qtest::costOf ([&]
     {
-        p->setZones ({ zoneFor (hugeFile.getFullPathName(), 36, 36), zoneFor (halfFile.getFullPathName(), 37, 37),
+        p->editing().setZones ({ zoneFor (hugeFile.getFullPathName(), 36, 36), zoneFor (halfFile.getFullPathName(), 37, 37),
                        zoneFor (pipe.getFullPathName(), 38, 38) });
         loaded = waitUntilLoaded (*p);
     });
@@ -171,15 +171,15 @@ TEST (TembrixLoading, HostileSoundFilesPlayFiniteOrStayMissingAndNeverHoldTheLoa
     EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
     ASSERT_TRUE (loaded);
     EXPECT_FALSE (watch.released()) << "the pipe was opened";
-    const auto& z = p->zones();
+    const auto& z = p->editing().zones();
     ASSERT_NE (z[0].sample, nullptr);
     EXPECT_TRUE (z[1].missing);
     EXPECT_TRUE (z[2].missing);
 
-    auto louder = p->zones();
+    auto louder = p->editing().zones();
     for (auto& zone : louder)
         zone.gain = 24.0f;
-    p->setZones (std::move (louder));
+    p->editing().setZones (std::move (louder));
     const auto out = play (*p, 1.0, { on (0.0, 36, 127), on (0.0, 37, 127), on (0.0, 38, 127) });
     EXPECT_TRUE (qtest::allFinite (out.left.data(), (int) out.left.size()));
     EXPECT_TRUE (qtest::allFinite (out.right.data(), (int) out.right.size()));
@@ -192,9 +192,9 @@ TEST (TembrixLoading, AResultForARemovedSoundOnlyPassesThroughTheCache)
     const auto file = folder.file ("late.wav");
     ASSERT_TRUE (write (file, sine (220.0, 48000.0, 1.0), 48000.0));
     auto p = prepared();
-    p->setZones ({ zoneFor (file.getFullPathName()) });
-    p->removeZone (0);
-    ASSERT_TRUE (p->zones().empty());
+    p->editing().setZones ({ zoneFor (file.getFullPathName()) });
+    p->editing().removeZone (0);
+    ASSERT_TRUE (p->editing().zones().empty());
 
     const int statusBefore = p->statusCount();
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p->kit().loader().isIdle(); }, 30000));
@@ -216,8 +216,8 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     p->setPlain ("mode", 0.0f); // beats
     p->setLastKey (40);
     ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), -1));
-    ASSERT_EQ (p->zones().size(), 1u);
-    auto z = p->zones()[0];
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    auto z = p->editing().zones()[0];
     EXPECT_TRUE (z.lo == 40 && z.hi == 40 && z.root == 40);
     EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_TRUE (z.tempoOnArrival && z.levelOnArrival);
@@ -225,21 +225,21 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
 
     // The same key again replaces the sound alone on it, unless layering is asked for.
     ASSERT_TRUE (p->loading().addFileOnKey (other.getFullPathName(), 40));
-    ASSERT_EQ (p->zones().size(), 1u);
-    EXPECT_EQ (p->zones()[0].path, other.getFullPathName());
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    EXPECT_EQ (p->editing().zones()[0].path, other.getFullPathName());
     p->kit().list().layerOnAdd = true;
     ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), 40));
     p->kit().list().layerOnAdd = false;
-    EXPECT_EQ (p->zones().size(), 2u);
-    EXPECT_EQ (p->getZoneList().pickedZone, 1);
+    EXPECT_EQ (p->editing().zones().size(), 2u);
+    EXPECT_EQ (p->editing().picked(), 1);
 
     p->setPlain ("mode", 1.0f); // melodic: the file becomes the kit
     ASSERT_TRUE (p->loading().addFileOnKey (other.getFullPathName(), -1));
-    ASSERT_EQ (p->zones().size(), 1u);
-    z = p->zones()[0];
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    z = p->editing().zones()[0];
     EXPECT_TRUE (z.lo == 0 && z.hi == 127 && z.root == 60);
     EXPECT_TRUE (z.loopAndRootOnArrival && z.tempoOnArrival);
-    EXPECT_EQ (p->getZoneList().lastSpreadZoneId, z.id);
+    EXPECT_EQ (p->editing().list().lastSpreadZoneId, z.id);
     EXPECT_TRUE (waitUntilLoaded (*p));
 }
 
@@ -255,17 +255,17 @@ TEST (TembrixAddFile, RefusesWhatCannotBeASoundAndAFullKit)
     for (const auto& path : { juce::String(), text.getFullPathName(), folder.dir.getFullPathName(),
                               folder.file ("gone.wav").getFullPathName(), juce::String ("\\\\host\\share\\tick.wav") })
         EXPECT_FALSE (p->loading().addFileOnKey (path, 36)) << path;
-    EXPECT_TRUE (p->zones().empty());
+    EXPECT_TRUE (p->editing().zones().empty());
 
     std::vector<Zone> full;
     for (int i = 0; i < maxZones; ++i)
         full.push_back (zoneFor ("starter:hat", i % 128, i % 128));
-    p->setZones (std::move (full));
-    const auto versionBefore = p->getZoneList().version;
+    p->editing().setZones (std::move (full));
+    const auto versionBefore = p->editing().list().version;
     p->kit().list().layerOnAdd = true;
     EXPECT_FALSE (p->loading().addFileOnKey (good.getFullPathName(), 36));
-    EXPECT_EQ (p->zones().size(), (size_t) maxZones);
-    EXPECT_EQ (p->getZoneList().version, versionBefore);
+    EXPECT_EQ (p->editing().zones().size(), (size_t) maxZones);
+    EXPECT_EQ (p->editing().list().version, versionBefore);
 }
 
 TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
@@ -280,10 +280,10 @@ TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
         ASSERT_TRUE (write (files.back(), sine (220.0 * (i + 1), 48000.0, 1.0, 2), 48000.0));
     }
     auto p = prepared();
-    p->setZones ({ zoneFor (files[0].getFullPathName()) });
+    p->editing().setZones ({ zoneFor (files[0].getFullPathName()) });
     ASSERT_TRUE (waitUntilLoaded (*p));
 
-    std::vector<std::weak_ptr<Sample>> retiredSamples { p->zones()[0].sample };
+    std::vector<std::weak_ptr<Sample>> retiredSamples { p->editing().zones()[0].sample };
     juce::AudioBuffer<float> buffer (2, 256);
     host::rt::Counts total;
     for (int block = 0; block < 240; ++block)
@@ -291,9 +291,9 @@ TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
         if (block % 20 == 10)
         {
             const auto& next = files[(size_t) (block / 20 + 1) % files.size()];
-            p->setZones ({ zoneFor (next.getFullPathName()) });
-            ASSERT_TRUE (qtest::pumpUntil ([&] { p->loading().collectLoadedSamples(); return ! p->zones()[0].loading; }, 30000));
-            retiredSamples.push_back (p->zones()[0].sample);
+            p->editing().setZones ({ zoneFor (next.getFullPathName()) });
+            ASSERT_TRUE (qtest::pumpUntil ([&] { p->loading().collectLoadedSamples(); return ! p->editing().zones()[0].loading; }, 30000));
+            retiredSamples.push_back (p->editing().zones()[0].sample);
         }
         juce::MidiBuffer midi;
         if (block % 20 == 0)
@@ -309,7 +309,7 @@ TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
     p->loading().collectLoadedSamples();
     for (size_t i = 0; i + 1 < retiredSamples.size(); ++i)
     {
-        if (retiredSamples[i].lock() != p->zones()[0].sample)
+        if (retiredSamples[i].lock() != p->editing().zones()[0].sample)
         {
             EXPECT_TRUE (retiredSamples[i].expired()) << "sample " << i;
         }
@@ -351,7 +351,7 @@ TEST (TembrixArrival, RootAndLoopComeFromTheFileTheNameOrThePitch)
         p->setPlain ("mode", 1.0f);
         ASSERT_TRUE (p->loading().addFileOnKey (file.getFullPathName(), -1)) << c.what;
         ASSERT_TRUE (waitUntilLoaded (*p)) << c.what;
-        const auto& z = p->zones()[0];
+        const auto& z = p->editing().zones()[0];
         EXPECT_EQ (z.root, c.root) << c.what;
         EXPECT_NEAR (z.cents, 0.0f, 5.0f) << c.what;
         EXPECT_FALSE (z.loopAndRootOnArrival || z.tempoOnArrival) << c.what;
@@ -392,9 +392,9 @@ TEST (TembrixArrival, LevelTempoAndChokeOfASoundAddedOnAKey)
         auto p = prepared();
         p->setPlain ("mode", 0.0f);
         ASSERT_TRUE (p->loading().addFileOnKey (file.getFullPathName(), 38)) << c.name;
-        EXPECT_EQ (p->zones()[0].choke, c.choke) << c.name;
+        EXPECT_EQ (p->editing().zones()[0].choke, c.choke) << c.name;
         ASSERT_TRUE (waitUntilLoaded (*p)) << c.name;
-        const auto& z = p->zones()[0];
+        const auto& z = p->editing().zones()[0];
         EXPECT_NEAR (z.gain, c.gain, 0.05f) << c.name;
         EXPECT_NEAR (z.bpm, c.bpm, 0.01f) << c.name;
         EXPECT_FALSE (z.levelOnArrival || z.tempoOnArrival) << c.name;
@@ -432,7 +432,7 @@ TEST (TembrixArrival, ALoopWithoutATempoIsMeasuredAtTheSongsTempo)
         p->setPlayHead (nullptr);
         ASSERT_TRUE (p->loading().addFileOnKey (file.getFullPathName(), -1));
         ASSERT_TRUE (waitUntilLoaded (*p));
-        const auto& z = p->zones().back();
+        const auto& z = p->editing().zones().back();
         ASSERT_NE (z.sample, nullptr);
         ASSERT_GE (z.sample->onsets.size(), 4u) << "the fixture must read as a loop";
         ASSERT_FLOAT_EQ (z.sample->bpm, 0.0f) << "the fixture must have no tempo of its own";
@@ -449,8 +449,8 @@ TEST (TembrixArrival, EdgesThatAreNotNumbersStillLevelTheWholeSound)
     z.levelOnArrival = true;
     z.start = std::numeric_limits<float>::quiet_NaN();
     z.end = std::numeric_limits<float>::infinity();
-    p->setZones ({ z });
-    const auto& kick = p->zones()[0];
+    p->editing().setZones ({ z });
+    const auto& kick = p->editing().zones()[0];
     ASSERT_NE (kick.sample, nullptr);
     const double peakDb = juce::Decibels::gainToDecibels ((double) kick.sample->audio.getMagnitude (0, 0, kick.sample->getNumFrames()));
     EXPECT_NEAR (kick.gain, -6.0 - peakDb, 0.01);
@@ -474,14 +474,14 @@ TEST (TembrixLoading, TwentyInstancesGoneWhileLoadingLeaveNothingBehind)
     for (int i = 0; i < 20; ++i)
     {
         auto p = prepared();
-        p->setZones ({ zoneFor (a.getFullPathName(), 0, 40), zoneFor (longFile.getFullPathName(), 41, 80),
+        p->editing().setZones ({ zoneFor (a.getFullPathName(), 0, 40), zoneFor (longFile.getFullPathName(), 41, 80),
                        zoneFor (b.getFullPathName(), 81, 127) });
         if (i % 2 == 1)
         {
-            qtest::pumpUntil ([&] { return p->zones()[0].sample != nullptr; }, 20000);
+            qtest::pumpUntil ([&] { return p->editing().zones()[0].sample != nullptr; }, 20000);
             play (*p, 0.05, { on (0.0, 20) });
         }
-        for (const auto& z : p->zones())
+        for (const auto& z : p->editing().zones())
             if (z.sample != nullptr)
                 made.push_back (z.sample);
         const auto started = juce::Time::getMillisecondCounter();

@@ -41,7 +41,7 @@ TEST (TembrixProcessor, WhatANewInstanceHolds)
 {
     TembrixProcessor p;
     EXPECT_EQ (p.getName(), "Tembrix");
-    EXPECT_TRUE (p.getZoneList().zones().empty());
+    EXPECT_TRUE (p.editing().list().zones().empty());
     EXPECT_EQ (p.kit().name(), "new kit");
     EXPECT_EQ (p.presets().name(), "Init");
     EXPECT_TRUE (p.darkMode().load());
@@ -104,13 +104,13 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         p.setCurrentProgram (c.program);
         EXPECT_EQ (p.getCurrentProgram(), c.program);
         EXPECT_EQ (p.presets().name(), names[c.program]);
-        EXPECT_EQ (p.getZoneList().size(), c.sounds);
+        EXPECT_EQ (p.editing().list().size(), c.sounds);
         EXPECT_EQ (p.kit().name(), c.kitName);
         EXPECT_EQ (p.modes().kitMode(), c.mode);
         EXPECT_NEAR (plain (p, c.id), c.value, 0.01f);
         EXPECT_NEAR (plain (p, "echo"), 0.0f, 1.0e-6f) << "what a program does not name goes to its default";
         EXPECT_FALSE (p.isKitEdited());
-        for (const auto& z : p.getZoneList().zones())
+        for (const auto& z : p.editing().list().zones())
         {
             EXPECT_NE (z.sample, nullptr) << z.path;
             EXPECT_GT (z.id, 0);
@@ -129,14 +129,14 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
     p.setCurrentProgram (1);
     p.setCurrentProgram (10);
     EXPECT_EQ (p.getCurrentProgram(), 1);
-    EXPECT_EQ (p.getZoneList().size(), 5);
+    EXPECT_EQ (p.editing().list().size(), 5);
 }
 
 TEST (TembrixProcessor, StarterKitPlaysEachSoundOnItsKey)
 {
     auto p = prepared();
     p->setCurrentProgram (1);
-    const auto& zones = p->getZoneList().zones();
+    const auto& zones = p->editing().list().zones();
     ASSERT_EQ (zones.size(), 5u);
     struct Expected
     {
@@ -184,8 +184,8 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
     {
         TembrixProcessor a;
         a.setCurrentProgram (1);
-        a.editZone (0, [] (Zone& z) { z.tune = 3.5f; z.gain = -4.0f; z.cuts = { 0.5f, 0.25f }; });
-        a.setKitName ("my kit");
+        a.editing().editZone (0, [] (Zone& z) { z.tune = 3.5f; z.gain = -4.0f; z.cuts = { 0.5f, 0.25f }; });
+        a.editing().setKitName ("my kit");
         a.setKeysOpen (true);
         kitText = a.kitAsText();
         a.getStateInformation (saved);
@@ -204,10 +204,10 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
     EXPECT_EQ (b.getCurrentProgram(), 1) << "the program the state came from";
     EXPECT_TRUE (b.keysOpen());
     EXPECT_FALSE (b.isKitEdited());
-    ASSERT_EQ (b.getZoneList().size(), 5);
-    EXPECT_FLOAT_EQ (b.getZoneList().zones()[0].tune, 3.5f);
-    EXPECT_EQ (b.getZoneList().zones()[0].cuts, (std::vector<float> { 0.25f, 0.5f }));
-    for (const auto& z : b.getZoneList().zones())
+    ASSERT_EQ (b.editing().list().size(), 5);
+    EXPECT_FLOAT_EQ (b.editing().list().zones()[0].tune, 3.5f);
+    EXPECT_EQ (b.editing().list().zones()[0].cuts, (std::vector<float> { 0.25f, 0.5f }));
+    for (const auto& z : b.editing().list().zones())
         EXPECT_NE (z.sample, nullptr) << z.path;
 
     // And the restored kit plays.
@@ -250,13 +250,13 @@ TEST (TembrixProcessor, KitEditedByItsSoundsAndStepsButNotByWhatTheStepsViewShow
     step.velocity = 100;
     p.steps().setStep (0, 0, 0, step);
     EXPECT_TRUE (p.isKitEdited());
-    p.setKitName ("steps kept");
+    p.editing().setKitName ("steps kept");
     EXPECT_FALSE (p.isKitEdited());
 
-    p.editZone (1, [] (Zone& z) { z.gain = -3.0f; });
+    p.editing().editZone (1, [] (Zone& z) { z.gain = -3.0f; });
     EXPECT_TRUE (p.isKitEdited());
-    p.setKitName ("again");
-    p.editZone (99, [] (Zone& z) { z.gain = -9.0f; }); // no such sound: nothing changes
+    p.editing().setKitName ("again");
+    p.editing().editZone (99, [] (Zone& z) { z.gain = -9.0f; }); // no such sound: nothing changes
     EXPECT_FALSE (p.isKitEdited());
 }
 
@@ -422,9 +422,9 @@ TEST (TembrixProcessor, AProgramChosenOnTheAudioThreadIsAppliedWithItsKitOnTheMe
     audio.join();
     EXPECT_EQ (p->getCurrentProgram(), 7) << "the host reads back the program it chose";
     EXPECT_EQ (plain (*p, "release"), releaseBefore) << "nothing applied on the audio thread";
-    EXPECT_TRUE (p->getZoneList().zones().empty()) << "the kit not on the audio thread";
+    EXPECT_TRUE (p->editing().list().zones().empty()) << "the kit not on the audio thread";
 
-    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->getZoneList().size() == 4; }, 20000));
+    ASSERT_TRUE (qtest::pumpUntil ([&p] { return p->editing().list().size() == 4; }, 20000));
     EXPECT_NEAR (plain (*p, "release"), 60.0f, 0.01f);
     EXPECT_EQ (p->kit().name(), "starter drums");
     EXPECT_EQ (p->presets().name(), "Tight Hits");

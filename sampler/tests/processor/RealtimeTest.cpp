@@ -46,7 +46,7 @@ TEST (TembrixRealtime, PlayingAndTakingNewKitsAllocatesAndLocksNothing)
     block (4096, true); // longer than prepared
 
     // The message thread changes the kit while notes sound.
-    p->editZone (0, [] (Zone& z) { z.tune = 2.0f; });
+    p->editing().editZone (0, [] (Zone& z) { z.tune = 2.0f; });
     for (int i = 0; i < 20; ++i)
         block (512, i % 4 == 0);
     p->setCurrentProgram (7);

@@ -90,7 +90,7 @@ TEST (TembrixState, TheBlobIsFramedAndItsTreeOrdered)
 
     // An edited kit adds its baseline, right after the kit; nothing else moves.
     p.setCurrentProgram (1);
-    p.editZone (0, [] (Zone& z) { z.tune = 2.0f; });
+    p.editing().editZone (0, [] (Zone& z) { z.tune = 2.0f; });
     ASSERT_TRUE (p.modulation().model().addLfoRoute (0, "cutoff", 0.5f));
     const auto edited = xmlOf (saved (p));
     ASSERT_NE (edited, nullptr);
@@ -108,7 +108,7 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
 {
     TembrixProcessor p;
     p.setCurrentProgram (8);
-    p.setKitName ("mine");
+    p.editing().setKitName ("mine");
     const auto good = saved (p);
     std::vector<juce::MemoryBlock> bad;
     bad.emplace_back (good.getData(), 8);
@@ -126,15 +126,15 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
     {
         SCOPED_TRACE ((int) i);
         const auto& block = bad[i];
-        p.editZone (0, [] (Zone& z) { z.tune = 1.0f; });
+        p.editing().editZone (0, [] (Zone& z) { z.tune = 1.0f; });
         p.history().beginEdit();
         p.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
         p.history().endEdit();
         restore (p, block);
         EXPECT_FALSE (p.history().canUndo());
         EXPECT_EQ (p.kit().name(), "mine");
-        EXPECT_EQ (p.getZoneList().size(), 4);
-        p.editZone (0, [] (Zone& z) { z.tune = 0.0f; });
+        EXPECT_EQ (p.editing().list().size(), 4);
+        p.editing().editZone (0, [] (Zone& z) { z.tune = 0.0f; });
         EXPECT_EQ (p.kitAsText(), before);
     }
 
@@ -199,9 +199,9 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     a.setCurrentProgram (8);
     a.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     a.setCurrentProgram (7); // remembers the edited "Big Hits"
-    a.editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (OwnSetting::cutoff, 800.0f); z.cuts = { 0.75f, 0.25f }; });
-    a.setKitName ("my drums");
-    const int snareId = a.getZoneList().zones()[1].id;
+    a.editing().editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (OwnSetting::cutoff, 800.0f); z.cuts = { 0.75f, 0.25f }; });
+    a.editing().setKitName ("my drums");
+    const int snareId = a.editing().list().zones()[1].id;
     a.steps().rowSound[5] = snareId;
     steps::Step hit;
     hit.velocity = 100;
@@ -227,7 +227,7 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     for (size_t i = 0; i < a.presets().guard().baseline.size(); ++i)
         EXPECT_NEAR (b.presets().guard().baseline[i], a.presets().guard().baseline[i], 1.0e-6f) << i;
     EXPECT_EQ (b.isKitEdited(), a.isKitEdited());
-    for (const auto& z : b.getZoneList().zones())
+    for (const auto& z : b.editing().list().zones())
         EXPECT_NE (z.sample, nullptr) << z.path;
     EXPECT_EQ (b.getCurrentProgram(), 7) << "a host selecting the saved program again keeps the restored sound";
     b.setCurrentProgram (7);
@@ -244,9 +244,9 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
 TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
 {
     TembrixProcessor a;
-    a.setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
-    a.setKitName ("three sounds");
-    a.kit().list().pickedZone = 2;
+    a.editing().setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
+    a.editing().setKitName ("three sounds");
+    a.editing().pick (2);
     const auto block = saved (a);
     const auto restoredXml = xmlOf (block);
     ASSERT_NE (restoredXml, nullptr);
@@ -272,7 +272,7 @@ TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
 
     ASSERT_TRUE (qtest::pumpUntil ([&] { return b.kitAsText() == a.kitAsText(); }, 10000));
     EXPECT_EQ (b.kit().name(), "three sounds");
-    EXPECT_EQ (b.getZoneList().pickedZone, 2);
+    EXPECT_EQ (b.editing().picked(), 2);
     EXPECT_FALSE (b.isKitEdited());
     const auto after = xmlOf (saved (b));
     ASSERT_NE (after, nullptr);
@@ -291,7 +291,7 @@ TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
     const auto sounds = [] (const TembrixProcessor& p)
     {
         juce::StringArray keys;
-        for (const auto& z : p.getZoneList().zones())
+        for (const auto& z : p.editing().list().zones())
             keys.add (z.path + " " + juce::String (z.lo) + "-" + juce::String (z.hi));
         return keys.joinIntoString (", ");
     };
@@ -302,20 +302,20 @@ TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
 {
     TembrixProcessor p;
     p.setCurrentProgram (8);
-    p.setKitName ("mine");
+    p.editing().setKitName ("mine");
     const auto clean = xmlOf (saved (p));
     ASSERT_NE (clean, nullptr);
     EXPECT_EQ (clean->getChildByName ("KITBASE"), nullptr) << "an unedited kit is its own baseline";
     EXPECT_FALSE (clean->hasAttribute ("kitBase"));
 
-    p.editZone (0, [] (Zone& z) { z.tune = 3.0f; });
+    p.editing().editZone (0, [] (Zone& z) { z.tune = 3.0f; });
     ASSERT_TRUE (p.isKitEdited());
     const auto edited = saved (p);
     const auto editedXml = xmlOf (edited);
     ASSERT_NE (editedXml, nullptr);
     const auto* base = editedXml->getChildByName ("KITBASE");
     ASSERT_NE (base, nullptr);
-    EXPECT_EQ (base->getNumChildElements(), (int) p.getZoneList().zones().size());
+    EXPECT_EQ (base->getNumChildElements(), (int) p.editing().list().zones().size());
     EXPECT_EQ (editedXml->getChildByName ("KIT")->getNextElement(), base) << "the baseline follows the kit";
 
     TembrixProcessor q;
@@ -388,8 +388,8 @@ TEST (TembrixState, LargeKitsAreCutAndMissingOrRefusedFilesKeepTheirSounds)
         kit << "<ZONE path=\"starter:kick\" lo=\"36\" hi=\"36\"/>";
     TembrixProcessor p;
     restore (p, blobOf ("<PARAMS selected=\"7000\"><KIT>" + kit + "</KIT></PARAMS>"));
-    EXPECT_EQ (p.getZoneList().size(), 512);
-    EXPECT_EQ (p.getZoneList().pickedZone, 511);
+    EXPECT_EQ (p.editing().list().size(), 512);
+    EXPECT_EQ (p.editing().picked(), 511);
 
     const juce::String gone = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such sound.wav").getFullPathName();
     const juce::String paths[] = { gone, "\\\\server\\share\\kick.wav", "//server/share/kick.wav", "\\\\.\\COM1", "sounds/kick.wav" };
@@ -405,10 +405,10 @@ TEST (TembrixState, LargeKitsAreCutAndMissingOrRefusedFilesKeepTheirSounds)
         k.appendChild (z, nullptr);
         tree.appendChild (k, nullptr);
         restore (q, blobOf (tree.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader())));
-        ASSERT_EQ (q.getZoneList().size(), 1) << "the sound keeps its place";
-        EXPECT_TRUE (q.getZoneList().zones()[0].missing);
-        EXPECT_FALSE (q.getZoneList().zones()[0].loading) << "nothing asked of the loader";
-        EXPECT_EQ (q.getZoneList().zones()[0].path, path);
+        ASSERT_EQ (q.editing().list().size(), 1) << "the sound keeps its place";
+        EXPECT_TRUE (q.editing().list().zones()[0].missing);
+        EXPECT_FALSE (q.editing().list().zones()[0].loading) << "nothing asked of the loader";
+        EXPECT_EQ (q.editing().list().zones()[0].path, path);
         EXPECT_GT (q.statusCount(), before);
         EXPECT_TRUE (q.statusText().startsWith ("a sound of the kit is missing: ")) << q.statusText();
     }
@@ -422,7 +422,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     EXPECT_EQ (p.getProgramName (-1), "");
 
     p.setCurrentProgram (8);
-    p.editZone (0, [] (Zone& z) { z.tune = 5.0f; });
+    p.editing().editZone (0, [] (Zone& z) { z.tune = 5.0f; });
     const auto edited = p.kitAsText();
     p.setCurrentProgram (8);
     EXPECT_EQ (p.kitAsText(), edited) << "selecting the current program again changes nothing";
@@ -437,7 +437,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     p.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     const float volume = plainOf (p, "volume"), chordMode = plainOf (p, "chordmode");
     p.setCurrentProgram (0);
-    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.editing().list().size(), 0);
     EXPECT_EQ (p.presets().name(), "Init");
     EXPECT_EQ (p.kit().name(), "new kit");
     EXPECT_EQ (p.statusText(), "a fresh start: no sounds, every setting at its start");
@@ -446,15 +446,15 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     EXPECT_NEAR (plainOf (p, "drive"), 0.0f, 1.0e-6f);
     EXPECT_FALSE (p.presets().guard().isEdited (p));
     p.setCurrentProgram (0);
-    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.editing().list().size(), 0);
 
     // The kit menu's fresh starts reset everything but bypass.
     p.setCurrentProgram (1);
-    p.editZone (1, [] (Zone& z) { z.setOwn (OwnSetting::cutoff, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
+    p.editing().editZone (1, [] (Zone& z) { z.setOwn (OwnSetting::cutoff, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
     p.parameters().getParameter ("bypass")->setValueNotifyingHost (1.0f);
     p.startFresh (true);
-    EXPECT_EQ (p.getZoneList().size(), 5);
-    const auto& kept = p.getZoneList().zones()[1];
+    EXPECT_EQ (p.editing().list().size(), 5);
+    const auto& kept = p.editing().list().zones()[1];
     EXPECT_EQ (kept.ownMask, 0u);
     EXPECT_EQ (kept.out, 0);
     EXPECT_FLOAT_EQ (kept.echosend, 1.0f);
@@ -464,7 +464,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     EXPECT_FLOAT_EQ (plainOf (p, "bypass"), 1.0f);
     EXPECT_FLOAT_EQ (plainOf (p, "volume"), -6.0f);
     p.startFresh (false);
-    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.editing().list().size(), 0);
     EXPECT_EQ (p.presets().name(), "Init");
 }
 
@@ -489,7 +489,7 @@ TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
     {
         TembrixProcessor p;
         p.setCurrentProgram (1);
-        p.editZone (0, [] (Zone& z) { z.tune = 5.0f; z.setOwn (OwnSetting::cutoff, 500.0f); });
+        p.editing().editZone (0, [] (Zone& z) { z.tune = 5.0f; z.setOwn (OwnSetting::cutoff, 500.0f); });
         ASSERT_TRUE (p.isKitEdited());
         const auto edited = p.kitAsText();
         const auto base = p.kit().base();
@@ -538,7 +538,7 @@ TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageT
         << "the fresh start's steps, emptied on the message thread, are the steps' baseline";
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.presets().name(), "Init");
-    EXPECT_EQ (p.getZoneList().size(), 0);
+    EXPECT_EQ (p.editing().list().size(), 0);
     EXPECT_FALSE (p.presets().guard().isEdited (p));
     const auto xml = xmlOf (saved (p));
     ASSERT_NE (xml, nullptr);
@@ -548,7 +548,7 @@ TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageT
 TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
 {
     TembrixProcessor p;
-    p.setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
+    p.editing().setZones ({ sound (36, 36), sound (38, 38), sound (48, 72, "starter:tone") });
     p.modes().setKitMode (PlayMode::melodic);
     struct Case
     {
@@ -559,18 +559,18 @@ TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
                            Case { (PlayMode) -5, PlayMode::beats } })
     {
         p.modes().setSoundMode (2, c.mode);
-        EXPECT_EQ (p.getZoneList().zones()[2].mode, c.own) << codeOf (c.mode);
+        EXPECT_EQ (p.editing().list().zones()[2].mode, c.own) << codeOf (c.mode);
     }
     p.modes().setSoundMode (-1, PlayMode::voice);
     EXPECT_EQ (p.modes().kitMode(), PlayMode::voice);
-    for (const auto& z : p.getZoneList().zones())
+    for (const auto& z : p.editing().list().zones())
         EXPECT_EQ (z.mode, PlayMode::followKit);
     p.modes().setSoundMode (3, (PlayMode) 9);
     EXPECT_EQ (p.modes().kitMode(), PlayMode::classic) << "an index past the kit sets the kit's mode";
     EXPECT_TRUE (p.modes().hasMelodicSound());
 
     // Rows bound by id follow their sounds through a move.
-    const int kickId = p.getZoneList().zones()[0].id;
+    const int kickId = p.editing().list().zones()[0].id;
     p.steps().rowSound[0] = kickId;
     p.syncStepRows();
     EXPECT_EQ (p.steps().rowKey[0].load(), 36);
@@ -584,13 +584,13 @@ TEST (TembrixKitEdits, ModesMovesAndStepRowsAsTheProcessorMakesThem)
     EXPECT_FALSE (p.modes().moveKitTo (200)) << "the tone would fall off the keys";
 
     // A deleted sound's row takes an unbound sound on its last key, else falls silent.
-    p.removeZone (0);
+    p.editing().removeZone (0);
     EXPECT_EQ (p.steps().rowKey[0].load(), -1);
-    auto kit = p.getZoneList().zones();
+    auto kit = p.editing().list().zones();
     kit.push_back (sound (36, 36, "starter:snare"));
-    p.setZones (std::move (kit));
+    p.editing().setZones (std::move (kit));
     EXPECT_EQ (p.steps().rowKey[0].load(), 36);
-    EXPECT_EQ (p.steps().rowSound[0], p.getZoneList().zones().back().id);
+    EXPECT_EQ (p.steps().rowSound[0], p.editing().list().zones().back().id);
 }
 
 TEST (TembrixStepRows, TheRowsTheStepViewShows)
@@ -695,7 +695,7 @@ TEST (TembrixUndo, AnOpenEditOfManyKitChangesStillUndoesToItsStart)
             const undo::EditScope edit (&p.history());
             for (int i = 1; i <= changes; ++i)
             {
-                p.editZone (0, [i] (Zone& z) { z.tune = (float) (i % 48) - 24.0f; z.gain = (float) (i % 7); });
+                p.editing().editZone (0, [i] (Zone& z) { z.tune = (float) (i % 48) - 24.0f; z.gain = (float) (i % 7); });
                 ASSERT_TRUE (p.history().canUndo()) << changes << " changes, at " << i;
             }
         }
@@ -719,12 +719,12 @@ TEST (TembrixUndo, AShortOrDamagedTextRestoresWhatItHas)
     restoreHook ("Mine\n0\n0.500000\n" + kits::asText ({ sound (60, 60) }) + "\nshort kit");
     EXPECT_EQ (p.presets().name(), "Mine");
     EXPECT_EQ (p.kit().name(), "short kit");
-    EXPECT_EQ (p.getZoneList().size(), 1);
+    EXPECT_EQ (p.editing().list().size(), 1);
     EXPECT_EQ (p.presets().guard().baseline, std::vector<float> { 0.5f });
     EXPECT_EQ (p.kit().base(), kitBase) << "no eighth line: the baseline stays";
 
     restoreHook ("Other\n0\n\n<KIT><ZONE\n\n\n\nbase\nwith lines");
-    EXPECT_EQ (p.getZoneList().size(), 1) << "a kit line that is not XML leaves the kit";
+    EXPECT_EQ (p.editing().list().size(), 1) << "a kit line that is not XML leaves the kit";
     EXPECT_EQ (p.kit().name(), "short kit") << "an empty name line leaves the name";
     EXPECT_EQ (p.kit().base(), "base\nwith lines");
 }

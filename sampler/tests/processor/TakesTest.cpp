@@ -228,12 +228,12 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
             other.lo = other.hi = other.root = 72;
             kit.push_back (other);
         }
-        p->setZones (std::move (kit));
+        p->editing().setZones (std::move (kit));
         p->setNextSoundKey (60);
         p->preview().setLastTake (path, p->preview().lastTakeSeconds());
         const int index = p->preview().addTakeAsSound (path, c.how);
         ASSERT_EQ (index, c.blockAt72 ? 1 : 0);
-        const auto& z = p->zones()[(size_t) index];
+        const auto& z = p->editing().zones()[(size_t) index];
         EXPECT_EQ (z.path, path);
         EXPECT_EQ (z.lo, c.lo);
         EXPECT_EQ (z.hi, c.hi);
@@ -241,7 +241,7 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
         EXPECT_EQ (z.fin, 2.0f);
         EXPECT_EQ (z.fout, 10.0f);
         EXPECT_FALSE (z.source);
-        EXPECT_EQ (p->getZoneList().pickedZone, index);
+        EXPECT_EQ (p->editing().picked(), index);
         if (c.how == 0)
             EXPECT_EQ (z.mode, PlayMode::beats);
         else
@@ -266,9 +266,9 @@ TEST_F (Takes, AChopTakeIsAHiddenSourceCutIntoPartsOnceLoaded)
     p->setNextSoundKey (48);
     const int index = p->preview().addTakeAsSound (path, 4);
     ASSERT_GE (index, 0);
-    const auto id = p->zones()[(size_t) index].id;
-    EXPECT_TRUE (p->zones()[(size_t) index].source) << "not on the keys";
-    EXPECT_EQ (p->zones()[(size_t) index].chopKey, 48);
+    const auto id = p->editing().zones()[(size_t) index].id;
+    EXPECT_TRUE (p->editing().zones()[(size_t) index].source) << "not on the keys";
+    EXPECT_EQ (p->editing().zones()[(size_t) index].chopKey, 48);
     EXPECT_EQ (p->nextSoundKey(), 48);
     EXPECT_EQ (p->preview().takeToCut(), id);
     EXPECT_EQ (p->statusText(), "the take: chopped from C2");
@@ -277,7 +277,7 @@ TEST_F (Takes, AChopTakeIsAHiddenSourceCutIntoPartsOnceLoaded)
     EXPECT_TRUE (p->statusText().startsWith ("the take cut into ")) << p->statusText();
     EXPECT_TRUE (p->statusText().endsWith (" parts, from C2")) << p->statusText();
     int parts = 0;
-    for (const auto& z : p->zones())
+    for (const auto& z : p->editing().zones())
         parts += z.parent == id ? 1 : 0;
     EXPECT_GE (parts, 2);
     EXPECT_TRUE (p->statusText().contains (juce::String (parts)));
@@ -291,7 +291,7 @@ TEST_F (Takes, WhatCannotBeASoundIsRefusedAndAFullKitSaysSo)
     const auto text = folder.file ("notes.txt");
     text.replaceWithText ("hello");
     EXPECT_EQ (p->preview().addTakeAsSound (text.getFullPathName(), 0), -1);
-    EXPECT_TRUE (p->zones().empty());
+    EXPECT_TRUE (p->editing().zones().empty());
 
     const auto x = take (3000, 0, 3000);
     record (x, x);
@@ -299,9 +299,9 @@ TEST_F (Takes, WhatCannotBeASoundIsRefusedAndAFullKitSaysSo)
     std::vector<Zone> full (512);
     for (int i = 0; i < 512; ++i)
         full[(size_t) i].path = "starter:tone";
-    p->setZones (std::move (full));
+    p->editing().setZones (std::move (full));
     EXPECT_EQ (p->preview().addTakeAsSound (path, 1), -1);
     EXPECT_EQ (p->statusText(), "the kit is full: 512 sounds");
-    EXPECT_EQ ((int) p->zones().size(), 512);
+    EXPECT_EQ ((int) p->editing().zones().size(), 512);
 }
 } // namespace qv::sampler

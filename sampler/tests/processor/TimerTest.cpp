@@ -108,13 +108,13 @@ TEST (TembrixTimer, AFileThatCannotBeReadMarksItsSoundsMissingAndSaysWhy)
         kit[(size_t) i].path = (i < 2 ? broken : good).getFullPathName();
         kit[(size_t) i].lo = kit[(size_t) i].hi = kit[(size_t) i].root = 60 + i;
     }
-    p->setZones (std::move (kit));
+    p->editing().setZones (std::move (kit));
     ASSERT_TRUE (qtest::pumpUntil ([&]
     {
-        const auto& z = p->zones();
+        const auto& z = p->editing().zones();
         return z[0].missing && z[1].missing && z[2].sample != nullptr;
     }, 30000));
-    for (const auto& z : p->zones())
+    for (const auto& z : p->editing().zones())
         EXPECT_FALSE (z.loading);
     EXPECT_EQ (p->statusText(), "broken.wav is not a sound file we can read");
 }
@@ -162,16 +162,16 @@ TEST (TembrixTimer, SyncedSoundsGetTheCopyTheirRatioAsksFor)
         const auto sample = loopSample (1.0, c.loopBpm);
         auto z = loopZone (sample, "/loops/one.wav");
         z.syncbars = c.syncBars;
-        p->setZones ({ z });
+        p->editing().setZones ({ z });
         if (c.ratio.isEmpty())
         {
             EXPECT_FALSE (p->syncStretchedSounds());
-            EXPECT_EQ (p->zones()[0].rendered, nullptr);
+            EXPECT_EQ (p->editing().zones()[0].rendered, nullptr);
             continue;
         }
         const auto key = "/loops/one.wav|" + c.ratio + "|0";
-        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->zones()[0].renderKey == key; }, 60000)) << p->zones()[0].renderKey;
-        const auto& copy = p->zones()[0].rendered;
+        ASSERT_TRUE (qtest::pumpUntil ([&] { return p->editing().zones()[0].renderKey == key; }, 60000)) << p->editing().zones()[0].renderKey;
+        const auto& copy = p->editing().zones()[0].rendered;
         ASSERT_NE (copy, nullptr);
         EXPECT_EQ (copy->getNumFrames(), (int) std::llround (sample->getNumFrames() * c.ratio.getDoubleValue()));
         EXPECT_NEAR (copy->bpm, c.loopBpm / c.ratio.getDoubleValue(), 0.01);
@@ -200,15 +200,15 @@ TEST (TembrixTimer, PartsShareTheirSourcesCopyAndACopyGoesWhenFollowingStops)
         slice.lo = slice.hi = slice.root = 36 + i;
         kit.push_back (slice);
     }
-    p->setZones (std::move (kit));
+    p->editing().setZones (std::move (kit));
     ASSERT_TRUE (qtest::pumpUntil ([&]
     {
-        return std::all_of (p->zones().begin(), p->zones().end(), [] (const Zone& z) { return z.rendered != nullptr; });
+        return std::all_of (p->editing().zones().begin(), p->editing().zones().end(), [] (const Zone& z) { return z.rendered != nullptr; });
     }, 60000));
     EXPECT_EQ (p->kit().renderCache().size(), 1u) << "one key, one render";
-    for (const auto& z : p->zones())
+    for (const auto& z : p->editing().zones())
     {
-        EXPECT_EQ (z.rendered, p->zones()[0].rendered);
+        EXPECT_EQ (z.rendered, p->editing().zones()[0].rendered);
         EXPECT_EQ (z.renderKey, "/loops/break.wav|0.8000|0");
     }
 
@@ -216,7 +216,7 @@ TEST (TembrixTimer, PartsShareTheirSourcesCopyAndACopyGoesWhenFollowingStops)
     setParameter (*p, "follow", 0.0f);
     ASSERT_TRUE (qtest::pumpUntil ([&]
     {
-        return std::all_of (p->zones().begin(), p->zones().end(), [] (const Zone& z) { return z.rendered == nullptr && z.renderKey.isEmpty(); });
+        return std::all_of (p->editing().zones().begin(), p->editing().zones().end(), [] (const Zone& z) { return z.rendered == nullptr && z.renderKey.isEmpty(); });
     }, 20000));
     EXPECT_FALSE (p->syncStretchedSounds());
 }
@@ -228,7 +228,7 @@ TEST (TembrixTimer, AStretchedCopySwapsInUnderAPlayingNoteWithoutAClick)
     auto z = loopZone (sample, "/loops/long.wav");
     z.sync = TempoSync::byRatio;
     z.ratio = 1.0f;
-    p->setZones ({ z });
+    p->editing().setZones ({ z });
 
     juce::AudioBuffer<float> buffer (2, 256);
     std::vector<float> out;
@@ -246,11 +246,11 @@ TEST (TembrixTimer, AStretchedCopySwapsInUnderAPlayingNoteWithoutAClick)
     for (int i = 0; i < 40; ++i)
         block (false);
     // The sound now wants a copy 1.5 times as long; the note plays on while it is made.
-    p->editZone (0, [] (Zone& zone) { zone.ratio = 1.5f; });
+    p->editing().editZone (0, [] (Zone& zone) { zone.ratio = 1.5f; });
     ASSERT_TRUE (qtest::pumpUntil ([&]
     {
         block (false);
-        asked = asked || p->zones()[0].rendered != nullptr;
+        asked = asked || p->editing().zones()[0].rendered != nullptr;
         return asked;
     }, 60000));
     for (int i = 0; i < 20; ++i)
@@ -265,8 +265,8 @@ TEST (TembrixTimer, AStretchedCopySwapsInUnderAPlayingNoteWithoutAClick)
     EXPECT_GT (qtest::peak (out, 0, 10000), 0.1);
 
     // The next note plays the copy, at the sound's own pitch.
-    ASSERT_NE (p->zones()[0].rendered, nullptr);
-    EXPECT_EQ (p->zones()[0].rendered->getNumFrames(), (int) std::llround (sample->getNumFrames() * 1.5));
+    ASSERT_NE (p->editing().zones()[0].rendered, nullptr);
+    EXPECT_EQ (p->editing().zones()[0].rendered->getNumFrames(), (int) std::llround (sample->getNumFrames() * 1.5));
     out.clear();
     block (true);
     for (int i = 0; i < 40; ++i)

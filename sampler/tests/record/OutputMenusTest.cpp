@@ -49,7 +49,7 @@ std::vector<Item> itemsOf (const juce::PopupMenu& menu)
 std::vector<int> outputsOfZones (TembrixProcessor& p)
 {
     std::vector<int> outs;
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         outs.push_back (z.out);
     return outs;
 }
@@ -60,7 +60,7 @@ TEST (TembrixOutputMenus, TheSoundsMenuTicksItsOutputAndSaysWhichTheHostHasOff)
     Rig rig;
     auto& p = *rig.processor;
     auto& outputs = outputsOf (rig.panel());
-    p.kit().list().pickedZone = 0;
+    p.editing().pick (0);
     {
         SCOPED_TRACE ("no extra output on");
         const auto items = itemsOf (outputs.menus.zoneOutputMenu());
@@ -88,7 +88,7 @@ TEST (TembrixOutputMenus, TheSoundsMenuTicksItsOutputAndSaysWhichTheHostHasOff)
         EXPECT_FALSE (items[0].ticked);
         EXPECT_EQ (items[4].text, "output 5 (off in your DAW: main till then)");
     }
-    p.kit().list().pickedZone = -1;
+    p.editing().pick (-1);
     EXPECT_EQ (outputs.menus.zoneOutputMenu().getNumItems(), 0) << "no picked sound, no menu";
 }
 
@@ -97,28 +97,28 @@ TEST (TembrixOutputMenus, AChoiceFindsItsSoundByIdAsOneUndoStep)
     Rig rig;
     auto& p = *rig.processor;
     auto& outputs = outputsOf (rig.panel());
-    ASSERT_GE (p.zones().size(), 3u);
-    const int id = p.zones()[0].id;
+    ASSERT_GE (p.editing().zones().size(), 3u);
+    const int id = p.editing().zones()[0].id;
 
     // The kit is turned round while the menu is open: the choice still reaches that sound.
-    auto turned = p.zones();
+    auto turned = p.editing().zones();
     std::reverse (turned.begin(), turned.end());
-    p.setZones (std::move (turned));
-    const int at = (int) p.zones().size() - 1;
-    ASSERT_EQ (p.zones()[(size_t) at].id, id);
+    p.editing().setZones (std::move (turned));
+    const int at = (int) p.editing().zones().size() - 1;
+    ASSERT_EQ (p.editing().zones()[(size_t) at].id, id);
     p.history().commit();
     outputs.menus.applyZoneOutputChoice (6, id);
     p.history().commit();
-    EXPECT_EQ (p.zones()[(size_t) at].out, 5) << "output 6";
+    EXPECT_EQ (p.editing().zones()[(size_t) at].out, 5) << "output 6";
     for (int i = 0; i < at; ++i)
-        EXPECT_EQ (p.zones()[(size_t) i].out, 0);
+        EXPECT_EQ (p.editing().zones()[(size_t) i].out, 0);
     p.history().undo();
-    EXPECT_EQ (p.zones()[(size_t) at].out, 0) << "one step back";
+    EXPECT_EQ (p.editing().zones()[(size_t) at].out, 0) << "one step back";
 
     // A sound removed meanwhile: the choice is dropped.
-    auto without = p.zones();
+    auto without = p.editing().zones();
     without.pop_back();
-    p.setZones (std::move (without));
+    p.editing().setZones (std::move (without));
     const auto before = p.kitAsText();
     outputs.menus.applyZoneOutputChoice (6, id);
     EXPECT_EQ (p.kitAsText(), before);
@@ -170,7 +170,7 @@ TEST (TembrixOutputMenus, HowToUseOutputsOpensTheGuideAndOnlyTheSoundsMenuCloses
     EXPECT_TRUE (panel.stepsShown()) << "the spread menu leaves the steps view";
 
     panel.setOutputsGuideShown (false);
-    menus.applyZoneOutputChoice (OutputMenus::guideItem, rig.processor->zones()[0].id);
+    menus.applyZoneOutputChoice (OutputMenus::guideItem, rig.processor->editing().zones()[0].id);
     EXPECT_TRUE (panel.outputsGuideShown());
     EXPECT_FALSE (panel.stepsShown());
     EXPECT_TRUE (panel.room ("outputs guide").isVisible());
@@ -193,8 +193,8 @@ TEST (TembrixOutputMenus, TheButtonsStandOnKeysRangeAndNameThePickedSoundsOutput
         << "its place on the page, 14 down with the page";
     EXPECT_EQ (outputs.outputButton.caption, "output: main");
 
-    rig.processor->kit().list().pickedZone = 0;
-    outputs.menus.applyZoneOutputChoice (5, rig.processor->zones()[0].id);
+    rig.processor->editing().pick (0);
+    outputs.menus.applyZoneOutputChoice (5, rig.processor->editing().zones()[0].id);
     EXPECT_EQ (outputs.outputButton.caption, "output: 5");
 
     panel.showPage (PageId ("TUNE"));
@@ -212,11 +212,11 @@ TEST (TembrixOutputMenusThroughHost, ASoundSentToAnOutputSoundsThereAndNowhereEl
         {
             Rig rig;
             auto& p = *rig.processor;
-            const auto& tone = p.zones()[0];
+            const auto& tone = p.editing().zones()[0];
             key = tone.lo;
             ASSERT_EQ (p.kitEdits().zonesOnKey (key).size(), 1) << "only the tone on its key";
             outputsOf (rig.panel()).menus.applyZoneOutputChoice (choice, tone.id);
-            ASSERT_EQ (p.zones()[0].out, choice - 1);
+            ASSERT_EQ (p.editing().zones()[0].out, choice - 1);
             p.getStateInformation (component);
         }
 

@@ -127,9 +127,9 @@ TEST (TembrixPresetPicker, ASoundFontOfThreePresetsBringsThePickerUpOnceAndThePi
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.statusText().startsWith ("imported") && ! p.imports().isImporting(); }, 60000))
         << p.statusText();
     EXPECT_EQ (p.kit().name(), "Bell");
-    ASSERT_FALSE (p.zones().empty());
-    EXPECT_EQ (p.zones()[0].lo, 40);
-    EXPECT_EQ (p.zones()[0].hi, 100);
+    ASSERT_FALSE (p.editing().zones().empty());
+    EXPECT_EQ (p.editing().zones()[0].lo, 40);
+    EXPECT_EQ (p.editing().zones()[0].hi, 100);
     kitsTestRoot = oldKits;
 }
 } // namespace qv::sampler

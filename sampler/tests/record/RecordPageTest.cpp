@@ -102,10 +102,10 @@ struct RecordPage : ::testing::Test
     {
         return qtest::pumpUntil ([this]
         {
-            for (const auto& z : p->zones())
+            for (const auto& z : p->editing().zones())
                 if (z.loading || z.sample == nullptr)
                     return false;
-            return ! p->zones().empty();
+            return ! p->editing().zones().empty();
         }, 60000);
     }
 };
@@ -151,8 +151,8 @@ TEST_F (RecordPage, TwoBarsOfTheSideChainBecomeATakeFileAndATileMakesASoundThatP
     EXPECT_FALSE (room.connectMic.isVisible());
 
     room.takeTiles[0]->onClick(); // beats: as it was recorded, on the next free key
-    ASSERT_EQ (p->zones().size(), 1u);
-    const auto zone = p->zones()[0];
+    ASSERT_EQ (p->editing().zones().size(), 1u);
+    const auto zone = p->editing().zones()[0];
     EXPECT_EQ (zone.path, file.getFullPathName());
     EXPECT_EQ (zone.lo, zone.hi);
     EXPECT_TRUE (p->preview().lastTakeFile().isEmpty()) << "the take is a sound now";
@@ -330,13 +330,13 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
     EXPECT_TRUE (room.connectMic.isVisible());
 
     room.takeTiles[4]->onClick(); // no take: nothing added, the page stays
-    EXPECT_TRUE (p->zones().empty());
+    EXPECT_TRUE (p->editing().zones().empty());
     EXPECT_TRUE (panel().recordShown());
 
     ASSERT_TRUE (recordTake().isNotEmpty());
     p->setAllControls (false);
     room.takeTiles[4]->onClick();
-    ASSERT_EQ (p->zones().size(), 1u);
+    ASSERT_EQ (p->editing().zones().size(), 1u);
     EXPECT_EQ (panel().tab(), "CHOP");
     EXPECT_TRUE (p->allControls());
     EXPECT_FALSE (panel().recordShown());

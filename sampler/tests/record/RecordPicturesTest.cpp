@@ -120,8 +120,8 @@ TEST (TembrixRecordPictures, TheRecordPageTheGuidesAndTheOutputButtonsInBothLook
         {
             SCOPED_TRACE ("keys / range");
             panel.showPage (PageId ("RANGE"));
-            p.kit().list().pickedZone = 0;
-            outputs.menus.applyZoneOutputChoice (3, p.zones()[0].id);
+            p.editing().pick (0);
+            outputs.menus.applyZoneOutputChoice (3, p.editing().zones()[0].id);
             const auto image = edtest::savePicture (*rig.editor, "outputs-buttons" + look);
             EXPECT_EQ (outputs.outputButton.caption, "output: 3");
             EXPECT_GT (near (image, inEditor (rig, outputs.outputButton), palette.line), 100) << "its outline";

@@ -237,9 +237,9 @@ TEST (TembrixRoad, ASoundOnAnExtraOutputSkipsTheEffectsAndFallsBackToTheMainOneW
         p->setRateAndBufferSizeDetails (rate, 256);
         p->prepareToPlay (rate, 256);
         p->setCurrentProgram (1);
-        auto zones = p->zones();
+        auto zones = p->editing().zones();
         zones[0].out = 2; // the tone
-        p->setZones (std::move (zones));
+        p->editing().setZones (std::move (zones));
         p->setPlain ("srate", 0.0f); // the main mix is held at 495 Hz: plain to tell apart
 
         const int channels = std::max (p->getTotalNumOutputChannels(), p->getTotalNumInputChannels());
@@ -377,7 +377,7 @@ TEST (TembrixRoad, TheOutputStageBendsLoudSamplesUnderTheCeiling)
         z.loop = true;
         z.ls = 0.1f;
         z.le = 0.9f;
-        p->setZones ({ z });
+        p->editing().setZones ({ z });
         p->setPlain ("volume", 0.0f);
         p->setPlain ("velsens", 0.0f);
         p->setPlain ("drive", 0.0f);

@@ -182,14 +182,14 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
     kit[1].mode = PlayMode::voice;
     kit[1].sync = TempoSync::byRatio;
     kit[1].ratio = 1.25f;
-    p->setZones (std::move (kit));
+    p->editing().setZones (std::move (kit));
 
     Transport t;
     t.playing = true;
     t.bpm = 100.0;
     p->setPlayHead (&t);
     p->live().setHostTempo (t.bpm); // as the first block will read it
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->zones()[0].rendered != nullptr && p->zones()[1].rendered != nullptr; }, 60000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->editing().zones()[0].rendered != nullptr && p->editing().zones()[1].rendered != nullptr; }, 60000));
 
     p->preview().recorder().waitForSound = true;
     p->preview().recorder().lengthBars = 1;

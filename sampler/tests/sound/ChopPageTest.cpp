@@ -19,8 +19,8 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
     auto& panel = rig.panel();
-    p.setZones ({ twoBarLoop() });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ twoBarLoop() });
+    p.editing().pick (0);
     panel.showPage (PageId ("CHOP"));
     panel.tick();
     auto* page = dynamic_cast<SoundPage*> (&panel.room ("sound page"));
@@ -28,7 +28,7 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
     EXPECT_TRUE (page->chop.sliceButton.isVisible());
 
     page->chop.chopBy.setter (0); // by length
-    ASSERT_TRUE (soundmenus::applySliceGrid (p, p.zones()[0].id, 2)); // every 1/8
+    ASSERT_TRUE (soundmenus::applySliceGrid (p, p.editing().zones()[0].id, 2)); // every 1/8
     panel.tick();
     EXPECT_EQ (page->chop.every.caption, "every: 1/8");
     EXPECT_EQ (page->chop.firstKey.caption, "first key: c1");
@@ -36,7 +36,7 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
     page->chop.sliceButton.onClick();
     EXPECT_EQ (p.statusText(), "16 slices on C1 to D#2");
     int slices = 0;
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         if (z.slice > 0)
         {
             ++slices;
@@ -46,7 +46,7 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
         }
     EXPECT_EQ (slices, 16);
 
-    const int owner = p.kitEdits().parentZoneIndex (p.getZoneList().pickedZone);
+    const int owner = p.kitEdits().parentZoneIndex (p.editing().picked());
     ASSERT_GE (owner, 0);
     const auto path = p.kitEdits().writeSlicesMidi (owner);
     ASSERT_TRUE (path.isNotEmpty());
@@ -86,8 +86,8 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
     auto loop = twoBarLoop();
     loop.chopCount = 12;
     loop.chopStep = ChopStep::thirtySecond;
-    p.setZones ({ loop });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ loop });
+    p.editing().pick (0);
     panel.tick();
     struct Case
     {
@@ -99,7 +99,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
                            Case { 2, false, true, "every: 1/32" }, Case { 3, false, false, "every: 1/32" } })
     {
         page.chop.chopBy.setter (c.by);
-        EXPECT_EQ (codeOf (p.zones()[0].chopBy), c.by);
+        EXPECT_EQ (codeOf (p.editing().zones()[0].chopBy), c.by);
         EXPECT_EQ (shows (page.chop.every), c.every) << c.by;
         EXPECT_EQ (shows (sense), c.sensitivity) << c.by;
         EXPECT_EQ (page.chop.every.caption, c.caption) << c.by;
@@ -115,7 +115,7 @@ TEST (TembrixChopPage, EachWayOfCuttingShowsTheControlsItUses)
     p.history().commit();
     ASSERT_TRUE (shows (sense));
     p.history().undo();
-    ASSERT_EQ (p.zones()[0].chopBy, ChopBy::byHand);
+    ASSERT_EQ (p.editing().zones()[0].chopBy, ChopBy::byHand);
     panel.tick();
     EXPECT_FALSE (shows (sense));
     EXPECT_FALSE (shows (page.chop.every));
@@ -134,8 +134,8 @@ TEST (TembrixChopPage, DragMidiWaitsForSlicesOnTheKeys)
     auto& page = dynamic_cast<SoundPage&> (panel.room ("sound page"));
     panel.showPage (PageId ("CHOP"));
     EXPECT_FALSE (page.chop.dragMidi.enabled) << "no sound picked";
-    p.setZones ({ twoBarLoop() });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ twoBarLoop() });
+    p.editing().pick (0);
     panel.tick();
     EXPECT_FALSE (page.chop.dragMidi.enabled) << "a loop not sliced yet";
     page.chop.chopBy.setter (0);
@@ -149,33 +149,33 @@ TEST (TembrixChopPage, TheSoundMenusActOnTheSoundTheyWereOpenedFor)
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
     auto one = twoBarLoop();
-    p.setZones ({ one });
+    p.editing().setZones ({ one });
     // One sound: no "every sound" items.
-    EXPECT_EQ (menuItems (soundmenus::soundMode (p.zones(), 0), 10), 0);
-    EXPECT_EQ (menuItems (soundmenus::playMode (p.zones(), 0), 13), 0);
-    EXPECT_TRUE (ticked (soundmenus::soundMode (p.zones(), 0), 1));
-    EXPECT_TRUE (ticked (soundmenus::playMode (p.zones(), 0), 3));
+    EXPECT_EQ (menuItems (soundmenus::soundMode (p.editing().zones(), 0), 10), 0);
+    EXPECT_EQ (menuItems (soundmenus::playMode (p.editing().zones(), 0), 13), 0);
+    EXPECT_TRUE (ticked (soundmenus::soundMode (p.editing().zones(), 0), 1));
+    EXPECT_TRUE (ticked (soundmenus::playMode (p.editing().zones(), 0), 3));
 
     auto two = twoBarLoop();
     two.lo = two.hi = two.root = 62;
-    p.setZones ({ one, two });
-    const auto firstId = p.zones()[0].id, secondId = p.zones()[1].id;
-    EXPECT_EQ (menuItems (soundmenus::soundMode (p.zones(), 1), 10), 1);
+    p.editing().setZones ({ one, two });
+    const auto firstId = p.editing().zones()[0].id, secondId = p.editing().zones()[1].id;
+    EXPECT_EQ (menuItems (soundmenus::soundMode (p.editing().zones(), 1), 10), 1);
 
     // The kit changes while the menu is open: the second sound moves to the front.
-    p.setZones ({ p.zones()[1], p.zones()[0] });
-    ASSERT_EQ (p.zones()[0].id, secondId);
+    p.editing().setZones ({ p.editing().zones()[1], p.editing().zones()[0] });
+    ASSERT_EQ (p.editing().zones()[0].id, secondId);
     EXPECT_TRUE (soundmenus::applySoundMode (p, firstId, 3)); // melodic
-    EXPECT_EQ (p.zones()[1].mode, PlayMode::melodic);
-    EXPECT_EQ (p.zones()[0].mode, PlayMode::followKit);
+    EXPECT_EQ (p.editing().zones()[1].mode, PlayMode::melodic);
+    EXPECT_EQ (p.editing().zones()[0].mode, PlayMode::followKit);
     EXPECT_TRUE (soundmenus::applyPlayMode (p, firstId, 14)); // every sound: on and off
-    EXPECT_EQ (p.zones()[0].trig, Trigger::onAndOff);
-    EXPECT_EQ (p.zones()[1].trig, Trigger::onAndOff);
+    EXPECT_EQ (p.editing().zones()[0].trig, Trigger::onAndOff);
+    EXPECT_EQ (p.editing().zones()[1].trig, Trigger::onAndOff);
     EXPECT_TRUE (soundmenus::applySliceKey (p, secondId, 49)); // C2
-    EXPECT_EQ (p.zones()[0].chopKey, 48);
+    EXPECT_EQ (p.editing().zones()[0].chopKey, 48);
 
     // A sound gone before the answer: nothing happens.
-    p.setZones ({ p.zones()[0] });
+    p.editing().setZones ({ p.editing().zones()[0] });
     EXPECT_FALSE (soundmenus::applySoundMode (p, firstId, 2));
     EXPECT_FALSE (soundmenus::applySliceGrid (p, secondId, 0));
 }

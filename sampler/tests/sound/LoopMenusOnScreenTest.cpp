@@ -18,8 +18,8 @@ TEST (TembrixLoopMenusOnScreen, TheTempoReadoutOpensTheBarsMenu)
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
-    p.setZones ({ soundfixtures::twoBarLoop() });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ soundfixtures::twoBarLoop() });
+    p.editing().pick (0);
     rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
     auto* wave = dynamic_cast<WaveView*> (rig.panel().room ("wave view").findChildWithID ("wave"));
@@ -34,9 +34,9 @@ TEST (TembrixLoopMenusOnScreen, TheTempoReadoutOpensTheBarsMenu)
     const auto rows = qtest::menuRows (*qtest::openMenu());
     ASSERT_GE (rows.size(), 7u) << "five lengths, the two tempo changes";
     ASSERT_TRUE (screen.input.menuClick (rows.back()->getScreenBounds().getCentre())); // halve the tempo
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return std::abs (p.zones()[0].bars - 1.0f) < 1.0e-4f; }, 10000))
-        << p.zones()[0].bars;
-    EXPECT_NEAR (p.zones()[0].bpm, 60.0f, 0.01f);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return std::abs (p.editing().zones()[0].bars - 1.0f) < 1.0e-4f; }, 10000))
+        << p.editing().zones()[0].bars;
+    EXPECT_NEAR (p.editing().zones()[0].bpm, 60.0f, 0.01f);
 }
 
 TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
@@ -48,8 +48,8 @@ TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
     auto& p = *rig.processor;
     auto kept = soundfixtures::twoBarLoop();
     kept.source = true;
-    p.setZones ({ soundfixtures::on (soundfixtures::tone (220.0, 1.0), 62), kept });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ soundfixtures::on (soundfixtures::tone (220.0, 1.0), 62), kept });
+    p.editing().pick (0);
     rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
     auto& page = dynamic_cast<SoundPage&> (rig.panel().room ("sound page"));
@@ -59,7 +59,7 @@ TEST (TembrixLoopMenusOnScreen, SourcesPicksAKeptLoop)
     const auto rows = qtest::menuRows (*qtest::openMenu());
     ASSERT_EQ (rows.size(), 1u) << "the one kept loop";
     ASSERT_TRUE (screen.input.menuClick (rows.front()->getScreenBounds().getCentre()));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.getZoneList().pickedZone == 1; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.editing().picked() == 1; }, 10000));
 }
 
 TEST (TembrixLoopMenusOnScreen, SpaceTypedIntoTheWindowHearsThePickedLoop)
@@ -70,8 +70,8 @@ TEST (TembrixLoopMenusOnScreen, SpaceTypedIntoTheWindowHearsThePickedLoop)
         GTEST_SKIP() << "no display";
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
-    p.setZones ({ soundfixtures::twoBarLoop() });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ soundfixtures::twoBarLoop() });
+    p.editing().pick (0);
     rig.panel().showPage (PageId ("CHOP"));
     rig.panel().tick();
     EXPECT_LT (soundfixtures::rmsOf (gtest::play (p, 0.3, {}).left, 0.0, 0.3), 1.0e-4) << "silent before the key";

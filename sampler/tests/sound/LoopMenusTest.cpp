@@ -25,8 +25,8 @@ struct LoopRig
 {
     explicit LoopRig (std::vector<Zone> zones = { twoBarLoop() }) : rig (edtest::Kit::empty)
     {
-        rig.processor->setZones (std::move (zones));
-        rig.processor->kit().list().pickedZone = 0;
+        rig.processor->editing().setZones (std::move (zones));
+        rig.processor->editing().pick (0);
         rig.panel().showPage (PageId ("CHOP"));
         rig.panel().tick();
         page = dynamic_cast<SoundPage*> (&rig.panel().room ("sound page"));
@@ -56,30 +56,30 @@ TEST (TembrixLoopMenus, TheBarsMenuSetsTheLengthAndTheTempoFollows)
                            Case { 3.0f, 8, 0, 8.0f, 480.0f }, Case { 16.0f, 4, 16, 4.0f, 240.0f } })
     {
         SCOPED_TRACE (c.result);
-        p.editZone (0, [&c] (Zone& z) { z.bars = c.bars; });
-        const auto menu = soundmenus::bars (p.zones()[0]);
+        p.editing().editZone (0, [&c] (Zone& z) { z.bars = c.bars; });
+        const auto menu = soundmenus::bars (p.editing().zones()[0]);
         for (int n : { 1, 2, 4, 8, 16 })
             EXPECT_EQ (ticked (menu, n), n == c.tickedItem) << n;
         p.history().commit();
         const auto steps = p.history().undoSteps().size();
-        ASSERT_TRUE (soundmenus::applyBars (p, p.zones()[0].id, c.result));
+        ASSERT_TRUE (soundmenus::applyBars (p, p.editing().zones()[0].id, c.result));
         p.history().commit();
         EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
-        EXPECT_NEAR (p.zones()[0].bars, c.barsAfter, 1.0e-4f);
-        EXPECT_NEAR (p.zones()[0].bpm, c.bpmAfter, 0.01f);
+        EXPECT_NEAR (p.editing().zones()[0].bars, c.barsAfter, 1.0e-4f);
+        EXPECT_NEAR (p.editing().zones()[0].bpm, c.bpmAfter, 0.01f);
     }
-    EXPECT_NE (soundfixtures::menuItem (soundmenus::bars (p.zones()[0]), 1)->text, "1 bars");
+    EXPECT_NE (soundfixtures::menuItem (soundmenus::bars (p.editing().zones()[0]), 1)->text, "1 bars");
 
     // Opened for the loop, answered after another sound was picked: the loop changes.
     auto other = twoBarLoop();
     other.lo = other.hi = other.root = 62;
-    p.setZones ({ p.zones()[0], other });
-    const auto loopId = p.zones()[0].id;
-    p.kit().list().pickedZone = 1;
+    p.editing().setZones ({ p.editing().zones()[0], other });
+    const auto loopId = p.editing().zones()[0].id;
+    p.editing().pick (1);
     ASSERT_TRUE (soundmenus::applyBars (p, loopId, 2));
-    EXPECT_NEAR (p.zones()[0].bars, 2.0f, 1.0e-4f);
-    EXPECT_NEAR (p.zones()[1].bars, 2.0f, 1.0e-4f);
-    EXPECT_NEAR (p.zones()[0].bpm, 120.0f, 0.01f);
+    EXPECT_NEAR (p.editing().zones()[0].bars, 2.0f, 1.0e-4f);
+    EXPECT_NEAR (p.editing().zones()[1].bars, 2.0f, 1.0e-4f);
+    EXPECT_NEAR (p.editing().zones()[0].bpm, 120.0f, 0.01f);
     EXPECT_FALSE (soundmenus::applyBars (p, 9999, 2)) << "a sound gone before the answer";
 }
 
@@ -217,13 +217,13 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     auto& p = *r.rig.processor;
     auto& panel = r.rig.panel();
     panel.showPage (PageId ("TUNE"));
-    p.editZone (0, [] (Zone& z) { z.loading = true; }); // its sample is still being read
-    p.setChopQuestionId (p.zones()[0].id);
+    p.editing().editZone (0, [] (Zone& z) { z.loading = true; }); // its sample is still being read
+    p.setChopQuestionId (p.editing().zones()[0].id);
     panel.tick();
     EXPECT_FALSE (panel.promptBox().isOpen()) << "not before its sample is in";
-    EXPECT_EQ (p.chopQuestionId(), p.zones()[0].id);
+    EXPECT_EQ (p.chopQuestionId(), p.editing().zones()[0].id);
 
-    p.editZone (0, [] (Zone& z) { z.loading = false; });
+    p.editing().editZone (0, [] (Zone& z) { z.loading = false; });
     // A prompt the user has open stays; the question waits for it to close.
     panel.promptForName ("Rename", "", "Rename", "two bars", [] (const juce::String&) {});
     panel.tick();
@@ -243,19 +243,19 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     p.history().commit();
     const auto steps = p.history().undoSteps().size();
     panel.promptBox().press (true);
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen() && p.zones().size() > 1; }, 10000));
-    const auto loopId = p.zones()[0].id;
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! panel.promptBox().isOpen() && p.editing().zones().size() > 1; }, 10000));
+    const auto loopId = p.editing().zones()[0].id;
     int parts = 0;
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         parts += z.parent == loopId ? 1 : 0;
     EXPECT_GE (parts, 8);
-    EXPECT_EQ (p.zones()[0].chopBy, ChopBy::hits) << "at its hits";
+    EXPECT_EQ (p.editing().zones()[0].chopBy, ChopBy::hits) << "at its hits";
     EXPECT_EQ (panel.section(), "KEYS");
     EXPECT_EQ (panel.tab(), "CHOP");
     p.history().commit();
     EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
     p.history().undo();
-    EXPECT_EQ (p.zones().size(), 1u);
+    EXPECT_EQ (p.editing().zones().size(), 1u);
 
     // Never asked again for that placing.
     panel.tick();

@@ -27,8 +27,8 @@ struct SoundRig
     explicit SoundRig (std::vector<Zone> zones = { on (tone (220.0, 2.0), 60), on (tone (220.0, 2.0), 62) }) : rig (edtest::Kit::empty)
     {
         auto& p = *rig.processor;
-        p.setZones (std::move (zones));
-        p.kit().list().pickedZone = 0;
+        p.editing().setZones (std::move (zones));
+        p.editing().pick (0);
         p.setPlain ("velsens", 0.0f);
         rig.panel().showPage (PageId ("TUNE"));
         rig.panel().tick();
@@ -66,8 +66,8 @@ TEST (TembrixSoundControls, TheTuneKnobMovesThePickedSoundBySemitones)
     r.render (0.5, { gtest::off (0.0, 60) });
 
     r.turn ("ztune", 7.0);
-    EXPECT_EQ (r.rig.processor->zones()[0].tune, 7.0f);
-    EXPECT_EQ (r.rig.processor->zones()[1].tune, 0.0f);
+    EXPECT_EQ (r.rig.processor->editing().zones()[0].tune, 7.0f);
+    EXPECT_EQ (r.rig.processor->editing().zones()[1].tune, 0.0f);
     EXPECT_EQ (r.knob ("ztune").valueText(), "+7 st");
     const auto after = r.render (1.0, { gtest::on (0.0, 60) });
     const double hz1 = gtest::spectrumPeakHz (after.left, 4800, 14);
@@ -80,8 +80,8 @@ TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
     r.rig.panel().showPage (PageId ("PUNCH"));
     auto& p = *r.rig.processor;
     // The own EQ's low shelf far down on the picked sound: its 100 Hz tone drops, the other's not.
-    p.setZones ({ on (tone (60.0, 2.0), 60), on (tone (60.0, 2.0), 62) });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ on (tone (60.0, 2.0), 60), on (tone (60.0, 2.0), 62) });
+    p.editing().pick (0);
     r.rig.panel().tick();
     const auto level = [&r] (int key) {
         const auto out = r.render (0.8, { gtest::on (0.0, key), gtest::off (0.7, key) });
@@ -93,8 +93,8 @@ TEST (TembrixSoundControls, AnOwnSettingOverridesTheKitForThePickedSoundAlone)
 
     EXPECT_FALSE (r.knob ("oeqlow").isOwn());
     r.turn ("oeqlow", -12.0);
-    EXPECT_TRUE (p.zones()[0].isOwn (OwnSetting::eqLow));
-    EXPECT_FALSE (p.zones()[1].isOwn (OwnSetting::eqLow));
+    EXPECT_TRUE (p.editing().zones()[0].isOwn (OwnSetting::eqLow));
+    EXPECT_FALSE (p.editing().zones()[1].isOwn (OwnSetting::eqLow));
     EXPECT_TRUE (r.knob ("oeqlow").isOwn());
     const double own1 = level (60), other1 = level (62);
     EXPECT_LT (own1, 0.5 * own0) << own0 << " -> " << own1;
@@ -126,7 +126,7 @@ TEST (TembrixSoundControls, EachSwitchChangesWhatTheRenderShows)
           [] (const gtest::Output& o) { return rmsOf (o.left, 1.4, 1.9) - 0.01; } },
         { "until let go", [] (SoundRig& r) {
               auto& p = *r.rig.processor;
-              ASSERT_TRUE (soundmenus::applyPlayMode (p, p.zones()[0].id, 2)); // to the end
+              ASSERT_TRUE (soundmenus::applyPlayMode (p, p.editing().zones()[0].id, 2)); // to the end
           },
           // Let go at 0.1 s: "until let go" fades out, "to the end" plays on.
           [] (const gtest::Output& o) { return rmsOf (o.left, 0.7, 0.9) - 0.01; } },
@@ -159,17 +159,17 @@ TEST (TembrixSoundControls, ADragIsOneUndoStepAndUndoPutsTheSoundBack)
     k.onGesture (false);
     p.history().commit();
     EXPECT_EQ (p.history().undoSteps().size(), steps + 1);
-    EXPECT_FLOAT_EQ (p.zones()[0].gain, -6.0f);
+    EXPECT_FLOAT_EQ (p.editing().zones()[0].gain, -6.0f);
     p.history().undo();
-    EXPECT_FLOAT_EQ (p.zones()[0].gain, 0.0f);
+    EXPECT_FLOAT_EQ (p.editing().zones()[0].gain, 0.0f);
 
     // A switch's click is one step too.
     r.page->switches.reverse.onClick();
     p.history().commit();
     EXPECT_EQ (p.history().undoSteps().size(), steps + 1); // the redo is dropped, one step added
-    EXPECT_TRUE (p.zones()[0].rev);
+    EXPECT_TRUE (p.editing().zones()[0].rev);
     p.history().undo();
-    EXPECT_FALSE (p.zones()[0].rev);
+    EXPECT_FALSE (p.editing().zones()[0].rev);
 }
 
 TEST (TembrixSoundControls, ASoundEditedWhileItPlaysChangesWithoutAClick)
@@ -210,7 +210,7 @@ TEST (TembrixSoundControls, FollowTempoKnobsLightByTheSoundsTempoMode)
         SoundRig r;
         auto& p = *r.rig.processor;
         p.setPlain ("follow", c.kitFollows ? 1.0f : 0.0f);
-        p.editZone (0, [&c] (Zone& z) { z.sync = c.sync; });
+        p.editing().editZone (0, [&c] (Zone& z) { z.sync = c.sync; });
         r.page->knobs.refreshFollowKnobs();
         const auto lit = [&r] (const char* key) { return r.knob (key).getAlpha() > 0.9f; };
         EXPECT_EQ (lit ("zfitbars"), c.fitLit) << codeOf (c.sync) << " " << c.kitFollows;
@@ -224,9 +224,9 @@ TEST (TembrixSoundControls, WithoutAPickedSoundTheKnobsChangeNothing)
 {
     SoundRig r;
     auto& p = *r.rig.processor;
-    p.kit().list().pickedZone = 5;
+    p.editing().pick (5);
     r.turn ("ztune", 5.0);
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         EXPECT_EQ (z.tune, 0.0f);
 }
 TEST (TembrixSoundControls, AModeTileSetsThePickedSoundsModeAndAnOptionClickTheKits)
@@ -236,15 +236,15 @@ TEST (TembrixSoundControls, AModeTileSetsThePickedSoundsModeAndAnOptionClickTheK
     auto& tiles = dynamic_cast<ModeTiles&> (r.rig.panel().room ("mode tiles"));
     p.modes().setKitMode (PlayMode::beats);
     tiles.choose (PlayMode::voice, false); // this sound
-    EXPECT_EQ (p.zones()[0].mode, PlayMode::voice);
-    EXPECT_EQ (p.zones()[1].mode, PlayMode::followKit);
+    EXPECT_EQ (p.editing().zones()[0].mode, PlayMode::voice);
+    EXPECT_EQ (p.editing().zones()[1].mode, PlayMode::followKit);
     EXPECT_EQ (tiles.shownMode(), PlayMode::voice);
     EXPECT_TRUE (tiles.tiles[2]->on);
     EXPECT_EQ (r.rig.panel().statusLine().text(), "voice: this sound (option click: every sound)");
 
     tiles.choose (PlayMode::classic, true); // every sound
     EXPECT_EQ (p.modes().kitMode(), PlayMode::classic);
-    for (const auto& z : p.zones())
+    for (const auto& z : p.editing().zones())
         EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_TRUE (tiles.tiles[3]->on);
     EXPECT_FALSE (tiles.tiles[2]->on);

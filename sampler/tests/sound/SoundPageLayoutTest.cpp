@@ -170,7 +170,7 @@ TEST (TembrixSoundPageLayout, EveryControlStandsAtItsPlaceInTheTable)
     edtest::Rig rig;
     Shown page (rig);
     auto& p = *rig.processor;
-    ASSERT_TRUE (p.getZoneList().isValidIndex (p.getZoneList().pickedZone));
+    ASSERT_TRUE (p.editing().list().isValidIndex (p.editing().picked()));
     page.sound.chop.chopBy.setter (0); // by length: "every" stands, the hit sensitivity not
     ASSERT_EQ (page.sound.chop.chopByValue(), 0);
 
@@ -271,8 +271,8 @@ TEST (TembrixSoundPageLayout, WhatStandsFollowsThePickedSoundAndHowItIsCut)
     page.panel.showPage (PageId ("PUNCH"));
     EXPECT_FALSE (page.shows (*page.sound.knobs.knob ("oeqlow"))) << "no sound picked";
     EXPECT_FALSE (page.shows (page.sound.switches.autoMakeup));
-    p.setZones ({ soundfixtures::twoBarLoop() });
-    p.kit().list().pickedZone = 0;
+    p.editing().setZones ({ soundfixtures::twoBarLoop() });
+    p.editing().pick (0);
     page.panel.tick();
     EXPECT_TRUE (page.shows (*page.sound.knobs.knob ("oeqlow"))) << "a sound picked: the next tick shows its knobs";
     EXPECT_TRUE (page.shows (page.sound.switches.autoMakeup));
@@ -317,8 +317,8 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
         auto kept = soundfixtures::twoBarLoop();
         kept.source = c.kept;
         kept.preview = c.preview;
-        p.setZones ({ soundfixtures::on (soundfixtures::tone (220.0, 1.0), 62), kept });
-        p.kit().list().pickedZone = 0;
+        p.editing().setZones ({ soundfixtures::on (soundfixtures::tone (220.0, 1.0), 62), kept });
+        p.editing().pick (0);
         for (const auto* id : { "TUNE", "CHOP", "EQ", "MAIN", "LFO1" })
         {
             page.panel.showPage (PageId (id));
@@ -355,14 +355,14 @@ TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState
     edtest::Rig rig;
     Shown page (rig);
     auto& p = *rig.processor;
-    const int picked = p.getZoneList().pickedZone;
-    ASSERT_TRUE (p.getZoneList().isValidIndex (picked));
+    const int picked = p.editing().picked();
+    ASSERT_TRUE (p.editing().list().isValidIndex (picked));
     enum Column { kitList, homeList, store };
     for (const auto column : { kitList, homeList, store })
         for (const bool withSound : { true, false })
             for (const auto* id : pagesInScope)
             {
-                p.kit().list().pickedZone = withSound ? picked : -1;
+                p.editing().pick (withSound ? picked : -1);
                 page.panel.tick();
                 page.panel.showPage (PageId (id));
                 page.browse.showStore (column == store);

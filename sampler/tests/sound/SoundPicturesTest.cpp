@@ -30,8 +30,8 @@ TEST (TembrixSoundPictures, TheSoundAndShapePagesWithASoundPickedInBothLooks)
             auto& panel = rig.panel();
             auto& p = *rig.processor;
             panel.setDarkMode (dark);
-            p.setZones ({ picked() });
-            p.kit().list().pickedZone = 0;
+            p.editing().setZones ({ picked() });
+            p.editing().pick (0);
             panel.showPage (PageId (page));
             for (int i = 0; i < 3; ++i)
                 panel.timerCallback();

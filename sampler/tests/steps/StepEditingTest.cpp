@@ -163,20 +163,20 @@ TEST (TembrixStepEditing, TheVolumeKnobDragsAndADoubleClickResets)
     auto& v = rig.view();
     const int row = 1;
     const int zone = v.rows[(size_t) row].zoneIndex;
-    rig.processor->editZone (zone, [] (Zone& z) { z.gain = 0.0f; });
+    rig.processor->editing().editZone (zone, [] (Zone& z) { z.gain = 0.0f; });
     const juce::Point<float> knob (569.0f, (float) v.rowTop (row) + 11.0f);
     rig.gesture (knob, { knob.translated (0, -10), knob.translated (0, -30) });
-    EXPECT_FLOAT_EQ (rig.processor->zones()[(size_t) zone].gain, 6.0f);
+    EXPECT_FLOAT_EQ (rig.processor->editing().zones()[(size_t) zone].gain, 6.0f);
     EXPECT_EQ (v.getProperties()["hintValue"].toString(), "+6.0 db");
     rig.gesture (knob, { knob.translated (0, -100) });
-    EXPECT_FLOAT_EQ (rig.processor->zones()[(size_t) zone].gain, 12.0f);
+    EXPECT_FLOAT_EQ (rig.processor->editing().zones()[(size_t) zone].gain, 12.0f);
     EXPECT_EQ (rig.undoSteps(), 2u);
     v.mouseDoubleClick (stepstest::eventAt (v, knob, knob));
     rig.processor->history().commit();
-    EXPECT_FLOAT_EQ (rig.processor->zones()[(size_t) zone].gain, 0.0f);
+    EXPECT_FLOAT_EQ (rig.processor->editing().zones()[(size_t) zone].gain, 0.0f);
     EXPECT_EQ (rig.undoSteps(), 3u);
     rig.processor->history().undo();
-    EXPECT_FLOAT_EQ (rig.processor->zones()[(size_t) zone].gain, 12.0f);
+    EXPECT_FLOAT_EQ (rig.processor->editing().zones()[(size_t) zone].gain, 12.0f);
 }
 
 TEST (TembrixStepEditing, DraggingOutWithoutStepsSaysSoAndNeverDrags)
@@ -274,7 +274,7 @@ TEST (TembrixStepEditing, ClickedStepsSoundAtTheirTimesOncePlayIsPressed)
         if (v.rows[(size_t) r].name.equalsIgnoreCase ("kick"))
             kick = r;
     ASSERT_GE (kick, 0);
-    ASSERT_NE (p.zones()[(size_t) v.rows[(size_t) kick].zoneIndex].sample, nullptr);
+    ASSERT_NE (p.editing().zones()[(size_t) v.rows[(size_t) kick].zoneIndex].sample, nullptr);
     for (int s : { 0, 4 })
         rig.gesture (StepsRig::cellCentre (kick - v.firstRow, s));
     ASSERT_EQ (rig.velocities (kick)[4], 100);

@@ -241,15 +241,15 @@ TEST (TembrixStepsLibrary, DropsOfSoundsGrooveFilesAndUnreadableFiles)
     const auto b = rig.folders.home / "shaker.wav";
     const auto agr = rig.folders.home / "swung.agr";
     ASSERT_TRUE (kitstest::writeWav (a) && kitstest::writeWav (b) && writeGrooveFile (agr, 0.06));
-    const int before = (int) rig.processor->zones().size();
+    const int before = (int) rig.processor->editing().zones().size();
     const auto strip = juce::Point<int> (300, v.dropStripTop() + 10);
 
     v.filesDropped ({ a.getFullPathName(), agr.getFullPathName() }, strip.x, strip.y);
-    EXPECT_EQ ((int) rig.processor->zones().size(), before) << "a groove file among sounds adds no sound";
+    EXPECT_EQ ((int) rig.processor->editing().zones().size(), before) << "a groove file among sounds adds no sound";
     EXPECT_EQ (rig.store().feelName, "swung");
 
     v.filesDropped ({ a.getFullPathName() }, 300, 20);
-    EXPECT_EQ ((int) rig.processor->zones().size(), before) << "the header takes no sounds";
+    EXPECT_EQ ((int) rig.processor->editing().zones().size(), before) << "the header takes no sounds";
 
     rig.statuses.clear();
     v.filesDropped ({ rig.folders.home.dir.getFullPathName(), (rig.folders.home / "notes.txt").getFullPathName() }, strip.x, strip.y);
@@ -258,7 +258,7 @@ TEST (TembrixStepsLibrary, DropsOfSoundsGrooveFilesAndUnreadableFiles)
     rig.statuses.clear();
     const int key = rig.processor->modes().nextFreeKey();
     v.filesDropped ({ a.getFullPathName(), b.getFullPathName() }, strip.x, strip.y);
-    EXPECT_EQ ((int) rig.processor->zones().size(), before + 2);
+    EXPECT_EQ ((int) rig.processor->editing().zones().size(), before + 2);
     EXPECT_EQ (rig.statuses.joinIntoString ("|"), "2 sounds, a new row each from " + kitui::noteName (key));
     EXPECT_EQ (v.dropRow, -2);
     EXPECT_EQ ((int) v.rows.size(), 7) << "a new row each";

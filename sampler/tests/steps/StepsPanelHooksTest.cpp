@@ -96,13 +96,13 @@ TEST (TembrixStepsPanelHooks, ARowsOutputPicksItsSoundForThePanelsOutputMenu)
     auto& v = rig.view();
     juce::PopupMenu::dismissAllActiveMenus();
     const int zone = v.rows[3].zoneIndex;
-    rig.processor->kit().list().pickedZone = -1;
+    rig.processor->editing().pick (-1);
     rig.gesture ({ 595.0f, (float) v.rowTop (3) + 10.0f });
-    EXPECT_EQ (rig.processor->getZoneList().pickedZone, zone);
+    EXPECT_EQ (rig.processor->editing().picked(), zone);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the picked sound's output menu opened";
     // A dismissed menu's window goes on the message loop.
     ASSERT_TRUE (qtest::pumpUntil ([] { return ! juce::PopupMenu::dismissAllActiveMenus(); }, 10000));
-    v.onOutputMenu (rig.processor->getZoneList().size() + 5);
+    v.onOutputMenu (rig.processor->editing().list().size() + 5);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "a sound that is not there asks for nothing";
 }
 } // namespace qv::sampler

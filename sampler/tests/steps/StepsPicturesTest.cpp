@@ -52,7 +52,7 @@ TEST (TembrixStepsPictures, APatternPlayingInBothLooks)
         StepsRig rig;
         auto& v = rig.view();
         rig.panel().setDarkMode (dark);
-        rig.processor->kit().list().pickedZone = v.rows[1].zoneIndex;
+        rig.processor->editing().pick (v.rows[1].zoneIndex);
         writeBeat (rig);
         rig.store().withDaw.store (false);
         v.header.headerClick ("play", {});

@@ -1,0 +1,75 @@
+#include "sampler/processor/KitEditing.h"
+
+#include "sampler/dsp/KitText.h"
+
+#include <juce_events/juce_events.h>
+
+namespace qv::sampler
+{
+const Zone* KitEditing::zone (int index) const noexcept
+{
+    const auto& list = kitService.list();
+    return list.isValidIndex (index) ? &list.zones()[(size_t) index] : nullptr;
+}
+
+void KitEditing::editSound (int index, const std::function<void (Zone&)>& edit)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    if (! kitService.list().isValidIndex (index))
+        return;
+    const undo::EditScope step (&history);
+    editZone (index, edit);
+}
+
+void KitEditing::editZone (int index, const std::function<void (Zone&)>& edit)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    if (kitService.list().edit (index, edit))
+        publishZones();
+}
+
+void KitEditing::setZones (std::vector<Zone>&& newZones)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    auto& list = kitService.list();
+    ZoneList::capToMaximum (newZones);
+    list.assignIds (newZones);
+    host.resolveSamples (newZones);
+    list.install (std::move (newZones));
+    kitService.selection().keepWithin (list.size());
+    publishZones();
+}
+
+void KitEditing::removeZone (int index)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    if (! kitService.list().isValidIndex (index))
+        return;
+    const undo::EditScope step (&history);
+    auto copy = kitService.list().zones();
+    copy.erase (copy.begin() + index);
+    setZones (std::move (copy));
+}
+
+void KitEditing::publishZones()
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    host.syncStepRows();
+    auto snapshot = kitService.list().makeSnapshot();
+    voices.assignCompressorSlots (*snapshot);
+    kitService.mailbox().publish (std::move (snapshot));
+    ++kitService.list().version;
+}
+
+void KitEditing::setKitName (const juce::String& name)
+{
+    const juce::ScopedLock hold (kitService.lock());
+    kitService.rename (name);
+    kitService.setBase (kits::asText (kitService.list().zones()));
+    // The steps are the message thread's: a kit a program names on a host's thread has the
+    // steps' baseline taken by the program's owned step.
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages == nullptr || messages->isThisTheMessageThread())
+        kitService.setStepsBase (steps.stateXml());
+}
+} // namespace qv::sampler

@@ -1,0 +1,96 @@
+#pragma once
+
+// The one road onto the kit for the window, the tests and the services: the picked sound, the
+// edit of one sound (as one undo step, or inside the step a caller holds open, as a drag does),
+// the whole list replaced, a sound removed, and the kit read without a way to change it. Each
+// change is installed and published to the audio thread here, so a change never skips the step
+// rows, the compressor slots or the pick's clamp.
+//
+// Threading contract:
+// - Message thread only, every member that changes the kit or the pick: a debug build asserts it
+//   at their entry (the processor's thread ids, ThreadIds.h). They work under the kit's lock
+//   only where the host's calls could read at the same time (setKitName, the installs).
+// - The queries are plain reads of the message thread's list; the window reads them there
+//   without the kit's lock (KitService.h).
+// - The audio thread sees none of this but the snapshot each change publishes (ZoneList.h).
+
+#include "framework/shell/ThreadIds.h"
+#include "framework/undo/History.h"
+#include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/Zone.h"
+#include "sampler/processor/KitService.h"
+#include "steps/StepPlayer.h"
+
+#include <functional>
+#include <vector>
+
+namespace qv::sampler
+{
+class KitEditing
+{
+public:
+    /** What an install asks of the plug-in that owns the kit. */
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        /** Gives every zone of a list about to be installed its sample. */
+        virtual void resolveSamples (std::vector<Zone>& zones) = 0;
+        /** The step rows bound again to the sounds of the list just installed. */
+        virtual void syncStepRows() = 0;
+    };
+
+    KitEditing (Host& owner, KitService& kit, SamplerEngine& engine, undo::History& undoHistory,
+                steps::StepPlayer& stepPlayer, const shell::ThreadIds* threads = nullptr) noexcept
+        : host (owner), kitService (kit), voices (engine), history (undoHistory), steps (stepPlayer), ids (threads)
+    {
+    }
+
+    //==============================================================================
+    // The pick.
+    int picked() const noexcept { return kitService.selection().picked(); }
+    /** The sound at index picked (an index outside the kit picks nothing). */
+    void pick (int index) { kitService.selection().pick (index); }
+    /** For listening to the pick. */
+    KitSelection& selection() noexcept { return kitService.selection(); }
+
+    //==============================================================================
+    // Queries.
+    const ZoneList& list() const noexcept { return kitService.list(); }
+    const std::vector<Zone>& zones() const noexcept { return kitService.list().zones(); }
+    int size() const noexcept { return kitService.list().size(); }
+    /** The sound at index, null for an index outside the kit. */
+    const Zone* zone (int index) const noexcept;
+    /** The picked sound, null when none is. */
+    const Zone* pickedSound() const noexcept { return zone (picked()); }
+    /** The sound a key stands for (ZoneList::findZoneForKey with the pick); -1 for none. */
+    int findZoneForKey (int key) const { return kitService.list().findZoneForKey (key, picked()); }
+
+    //==============================================================================
+    // Changes.
+    /** One undo step: edit applied to the sound at index, which is then clamped and published;
+        nothing for an index outside the kit. */
+    void editSound (int index, const std::function<void (Zone&)>& edit);
+    /** As editSound, inside the undo step the caller holds open (or none, for what is no edit of
+        the user's). */
+    void editZone (int index, const std::function<void (Zone&)>& edit);
+    /** The whole list replaced (capped, ids given, samples resolved), the pick kept within it,
+        and published; inside the caller's undo step. */
+    void setZones (std::vector<Zone>&& zones);
+    /** One undo step: the sound at index gone; nothing for an index outside the kit. */
+    void removeZone (int index);
+    /** The live list as it is now, to the audio thread, with the step rows bound to it. */
+    void publishZones();
+    /** The kit's name, with the kit and its steps as they are now as the baselines "edited" is
+        judged against. */
+    void setKitName (const juce::String& name);
+
+private:
+    Host& host;
+    KitService& kitService;
+    SamplerEngine& voices;
+    undo::History& history;
+    steps::StepPlayer& steps;
+    const shell::ThreadIds* ids;
+};
+} // namespace qv::sampler
