@@ -40,7 +40,7 @@ bool TembrixProcessor::addDroppedFiles (const juce::StringArray& paths, int key)
         if (! addFileOnKey (drop.entries[0].path, key))
             return false;
         if (kitService.list().isValidIndex (kitService.list().pickedZone))
-            chopOffer = kitService.list().zones()[(size_t) kitService.list().pickedZone].id;
+            kitStateService.setChopQuestionId (kitService.list().zones()[(size_t) kitService.list().pickedZone].id);
         return true;
     }
 

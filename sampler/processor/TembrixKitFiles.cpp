@@ -207,7 +207,7 @@ void TembrixProcessor::keepAsPreviousKit()
     const juce::ScopedLock hold (kitService.lock());
     // The steps are the message thread's: a program a host picks on a thread of its own judges
     // the kit by its sounds alone.
-    const bool edited = callerIsMessageThread() ? isKitEdited() : kitAsText() != kitService.base();
+    const bool edited = callerIsMessageThread() ? kitStateService.isKitEdited() : kitStateService.kitAsText() != kitService.base();
     if (kitService.list().zones().empty() || ! edited)
         return;
     kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });

@@ -243,7 +243,7 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
     }
     else
     {
-        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, keptLastKey);
+        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, kitStateService.lastKey());
         zone.lo = zone.hi = zone.root = k;
         zone.mode = kit == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
         zone.tempoOnArrival = true;
@@ -257,8 +257,8 @@ bool TembrixProcessor::addFileOnKey (const juce::String& path, int key)
         if ((int) copy.size() > maxZones - 1)
             return false;
         copy.push_back (std::move (zone));
-        keptLastKey = k;
-        keptNextSoundKey = drops::nextDropKey (k + 1, copy);
+        kitStateService.setLastKey (k);
+        kitStateService.setNextSoundKey (drops::nextDropKey (k + 1, copy));
     }
 
     setZones (std::move (copy));

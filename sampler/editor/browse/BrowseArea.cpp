@@ -330,7 +330,7 @@ void BrowseRoom::placePicked()
     const int zone = p.getZoneList().pickedZone;
     if (! p.getZoneList().isValidIndex (zone))
         return;
-    p.kitEdits().putSoundOnKey (zone, p.findFreeKey (p.nextSoundKey()));
+    p.kitEdits().putSoundOnKey (zone, p.findFreeKey (p.kitState().nextSoundKey()));
     tellRooms();
 }
 

@@ -16,7 +16,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         GTEST_SKIP() << "the thread checks are on in a debug build only";
 
     TembrixProcessor processor;
-    processor.buildStarterKit();
+    processor.kitState().buildStarterKit();
     ASSERT_GE (processor.kit().list().size(), 2);
 
     struct Case
@@ -28,7 +28,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
     auto& edits = processor.kitEdits();
     const Case cases[] = {
         { "kit rename", [&] { kit.rename ("other"); } },
-        { "kit baseline", [&] { kit.setBase (processor.kitAsText()); } },
+        { "kit baseline", [&] { kit.setBase (processor.kitState().kitAsText()); } },
         { "kit previous", [&] { (void) kit.takePrevious(); } },
         { "kit undo texts", [&] { (void) kit.versions().currentKit(); } },
         { "zone list edit", [&] { kit.list().edit (0, [] (Zone& z) { z.lo = 40; }); } },
