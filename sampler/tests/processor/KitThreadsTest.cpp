@@ -1,7 +1,7 @@
-// The kit's message-thread-only members (the kit service's, the zone list's through it, and the
-// kit edits') fail their check in a debug build when another thread calls them, and pass on the
-// message thread: the test's main thread, where the processor was made. The modulation's block
-// members likewise want the thread that ran the last block.
+// The kit's message-thread-only members (the kit service's, the zone list's through it, the kit
+// edits' and the kit state's) fail their check in a debug build when another thread calls them,
+// and pass on the message thread: the test's main thread, where the processor was made. The
+// modulation's block members likewise want the thread that ran the last block.
 
 #include "sampler/processor/TembrixProcessor.h"
 #include "testing/ThreadChecks.h"
@@ -47,6 +47,42 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         qtest::onOtherThread (c.call);
         EXPECT_GE (caught.count(), 1) << c.what << " on another thread";
         EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
+    }
+}
+
+TEST (TembrixKitThreads, KitStateMembersFailTheirOwnCheckOffTheMessageThread)
+{
+    if (! qtest::CaughtChecks::checksAreOn())
+        GTEST_SKIP() << "the thread checks are on in a debug build only";
+
+    // Each of these reaches the kit's checked members too: the first check to fail must be the
+    // kit state's own, at the member's entry, or a member that skipped it would pass unseen.
+    TembrixProcessor processor;
+    processor.kitState().buildStarterKit();
+    auto& state = processor.kitState();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        { "kit edited", [&] { (void) state.isKitEdited(); } },
+        { "built-in kit", [&] { state.loadBuiltinKit ("drums"); } },
+        { "starter kit", [&] { state.buildStarterKit(); } },
+        { "fresh start keeping the sounds", [&] { state.startFresh (true); } },
+        { "fresh start", [&] { state.startFresh (false); } },
+    };
+
+    qtest::CaughtChecks caught;
+    for (const auto& c : cases)
+    {
+        caught.reset();
+        c.call();
+        EXPECT_EQ (caught.count(), 0) << c.what << " on the message thread";
+        qtest::onOtherThread (c.call);
+        EXPECT_GE (caught.count(), 1) << c.what << " on another thread";
+        EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
+        EXPECT_TRUE (juce::String (caught.firstFile()).endsWith ("KitState.cpp")) << c.what << ": " << caught.firstFile();
     }
 }
 
