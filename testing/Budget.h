@@ -5,7 +5,7 @@
 // address space capped meanwhile, so that a reader gone wrong fails its test in a moment instead
 // of taking the shared machine's memory. Linux only, like the tests' main.
 //
-// Under a sanitizer the times are stretched and memory goes unmeasured: its runtime keeps freed
+// Under a sanitizer, and in an unoptimised debug build, the times are stretched. Under a sanitizer memory goes unmeasured: its runtime keeps freed
 // memory in quarantine and maps its shadow as it goes, which says nothing of the reader's own use.
 //
 // Threading: the calling thread; the work may start threads of its own.
@@ -52,6 +52,10 @@ struct Budget
 
 #ifdef QUORVEL_BUDGET_SANITIZED
 inline constexpr bool memoryIsMeasured = false;
+inline constexpr double timeStretch = 20.0;
+#elif ! defined(__OPTIMIZE__)
+// A debug build, unoptimised, for its assertions: its times say nothing of the product's either.
+inline constexpr bool memoryIsMeasured = true;
 inline constexpr double timeStretch = 20.0;
 #else
 inline constexpr bool memoryIsMeasured = true;

@@ -22,10 +22,14 @@ public:
     int count() const noexcept { return failures().load(); }
     /** The thread the last failed check wanted ("message thread", "audio thread"). */
     std::string lastWanted() const { return wantedSlot().load(); }
+    /** The source file of the first failed check since the last reset ("" when none failed):
+        which member's own check fired, before any of those it calls. */
+    std::string firstFile() const { return fileSlot().load(); }
     void reset() noexcept
     {
         failures() = 0;
         wantedSlot() = "";
+        fileSlot() = "";
     }
 
     /** Whether this build checks threads at all (a debug build). */
@@ -39,9 +43,10 @@ public:
     }
 
 private:
-    static void record (const char*, int, const char* wanted)
+    static void record (const char* file, int, const char* wanted)
     {
-        ++failures();
+        if (failures()++ == 0)
+            fileSlot() = file;
         wantedSlot() = wanted;
     }
     static std::atomic<int>& failures()
@@ -53,6 +58,11 @@ private:
     {
         static std::atomic<const char*> w { "" };
         return w;
+    }
+    static std::atomic<const char*>& fileSlot()
+    {
+        static std::atomic<const char*> f { "" };
+        return f;
     }
 
     shell::ThreadIds::FailureHandler previous;

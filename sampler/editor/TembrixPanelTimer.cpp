@@ -37,7 +37,7 @@ void TembrixPanel::tick()
     }
 
     // The preset's name and whether the sound moved off it.
-    const bool edited = processorRef.presets().guard().isEdited (processorRef) || processorRef.isKitEdited();
+    const bool edited = processorRef.presets().guard().isEdited (processorRef) || processorRef.kitState().isKitEdited();
     if (edited != lastEdited || processorRef.presets().name() != shownPresetPath)
     {
         lastEdited = edited;

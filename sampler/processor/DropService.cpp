@@ -39,7 +39,7 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
         if (! loading.addFileOnKey (drop.entries[0].path, key))
             return false;
         if (kitService.list().isValidIndex (kitService.selection().picked()))
-            processor.setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
+            processor.kitState().setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
         return true;
     }
 

@@ -76,7 +76,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     const undo::EditScope edit (&processor.history());
     if (! bringsItsSounds (groove))
     {
-        processor.loadBuiltinKit ("drums");
+        processor.kitState().loadBuiltinKit ("drums");
         placeGrooveOnSounds (groove);
         return true;
     }

@@ -122,10 +122,10 @@ int KitEdits::addPartAsSound (int zone, double from, double to, int key, bool re
         return -1;
     }
     const auto path = edit.zones[(size_t) edit.index].path;
-    processor.setNextSoundKey (edit.nextSoundKey);
+    processor.kitState().setNextSoundKey (edit.nextSoundKey);
     editing.setZones (std::move (edit.zones));
     kitService.selection().pick (edit.index);
-    processor.setLastKey (edit.lastKey);
+    processor.kitState().setLastKey (edit.lastKey);
     processor.setStatus (edit.status);
     processor.notifySoundUsed (path);
     return edit.index;
@@ -140,7 +140,7 @@ int KitEdits::moveSoundKeys (int zone, int fromKey, int toKey, bool copy)
         return zone;
     const undo::EditScope step (&processor.history());
     kitService.selection().pick (edit.index);
-    processor.setLastKey (edit.lastKey);
+    processor.kitState().setLastKey (edit.lastKey);
     editing.setZones (std::move (edit.zones));
     return edit.index;
 }
@@ -189,7 +189,7 @@ void KitEdits::setZoneOutput (int zone, int output)
 int KitEdits::pickedZoneKey() const
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
-    return kits::pickedZoneKey (kitService.list().zones(), kitService.selection().picked(), processor.lastKey());
+    return kits::pickedZoneKey (kitService.list().zones(), kitService.selection().picked(), processor.kitState().lastKey());
 }
 
 juce::Array<int> KitEdits::zonesOnKey (int key) const
@@ -226,9 +226,9 @@ void KitEdits::putSoundOnKey (int zone, int key)
     settleArrivals (processor, list.zones(), songTempo());
     editing.publishZones();
     const auto& z = list.zones()[(size_t) zone];
-    processor.setNextSoundKey (processor.modes().findFreeKey (z.lo + 1));
+    processor.kitState().setNextSoundKey (processor.modes().findFreeKey (z.lo + 1));
     processor.notifySoundUsed (z.path);
-    processor.setChopQuestionId (z.id);
+    processor.kitState().setChopQuestionId (z.id);
     processor.setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.lo));
 }
 

@@ -173,7 +173,7 @@ void KitFileService::keepAsPreviousKit()
     const juce::ScopedLock hold (kitService.lock());
     // The steps are the message thread's: a program a host picks on a thread of its own judges
     // the kit by its sounds alone.
-    const bool edited = onMessageThread() ? processor.isKitEdited() : processor.kitAsText() != kitService.base();
+    const bool edited = onMessageThread() ? processor.kitState().isKitEdited() : processor.kitState().kitAsText() != kitService.base();
     if (kitService.list().zones().empty() || ! edited)
         return;
     kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });

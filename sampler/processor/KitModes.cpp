@@ -82,7 +82,7 @@ bool KitModes::transposeKit (int semitones)
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
-    auto move = keys::transpose (kitService.list().zones(), semitones, processor.lastKey(), processor.nextSoundKey());
+    auto move = keys::transpose (kitService.list().zones(), semitones, processor.kitState().lastKey(), processor.kitState().nextSoundKey());
     if (move.result == keys::Move::Result::none)
         return true;
     if (move.result != keys::Move::Result::moved)
@@ -91,8 +91,8 @@ bool KitModes::transposeKit (int semitones)
         return false;
     }
     const undo::EditScope step (&processor.history());
-    processor.setLastKey (move.lastKey);
-    processor.setNextSoundKey (move.nextSoundKey);
+    processor.kitState().setLastKey (move.lastKey);
+    processor.kitState().setNextSoundKey (move.nextSoundKey);
     processor.editing().setZones (std::move (move.zones));
     processor.setStatus (move.status);
     return true;

@@ -35,8 +35,8 @@ void KitEdits::placeDroppedSounds()
     kitService.selection().pick (0);
     if (! kit.melodic)
     {
-        processor.setLastKey (36);
-        processor.setNextSoundKey (drops::nextDropKey (kit.highest + 1, kit.zones));
+        processor.kitState().setLastKey (36);
+        processor.kitState().setNextSoundKey (drops::nextDropKey (kit.highest + 1, kit.zones));
         for (const auto& z : kit.zones)
             if (z.path.isNotEmpty() && ! isStarterPath (z.path))
                 processor.notifySoundUsed (z.path);

@@ -242,7 +242,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
     }
     else
     {
-        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, processor.lastKey());
+        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, processor.kitState().lastKey());
         zone.lo = zone.hi = zone.root = k;
         zone.mode = kit == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
         zone.tempoOnArrival = true;
@@ -256,8 +256,8 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
         if ((int) copy.size() > maxZones - 1)
             return false;
         copy.push_back (std::move (zone));
-        processor.setLastKey (k);
-        processor.setNextSoundKey (drops::nextDropKey (k + 1, copy));
+        processor.kitState().setLastKey (k);
+        processor.kitState().setNextSoundKey (drops::nextDropKey (k + 1, copy));
     }
 
     processor.editing().setZones (std::move (copy));

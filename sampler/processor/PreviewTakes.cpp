@@ -170,7 +170,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
     z.fin = 2.0f;
     z.fout = 10.0f;
     z.levelOnArrival = true;
-    const int k = juce::jlimit (0, 127, processor.nextSoundKey());
+    const int k = juce::jlimit (0, 127, processor.kitState().nextSoundKey());
     how = juce::jlimit (0, 4, how);
     if (how == 0)
     {
@@ -210,7 +210,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         setTakeToCut (added.id);
     else
     {
-        processor.setNextSoundKey (processor.modes().findFreeKey (added.hi + 1));
+        processor.kitState().setNextSoundKey (processor.modes().findFreeKey (added.hi + 1));
         if (how != 0)
             setNewestSoundId (added.id);
     }

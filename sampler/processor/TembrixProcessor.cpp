@@ -31,12 +31,12 @@ TembrixProcessor::TembrixProcessor()
     join.attachToAll();
 
     // Program 0 with the flag raised: its values, but no fresh start and no kit.
-    constructing = true;
+    kitStateService.setConstructing (true);
     selectProgram (0);
-    constructing = false;
+    kitStateService.setConstructing (false);
     presetService.setName ("Init");
 
-    kitService.setBase (kitAsText());
+    kitService.setBase (kitStateService.kitAsText());
     kitEditing.setKitName ("new kit");
     kitService.setStepsBase (stepPlayer.stateXml());
     editGuard.setBaseline (*this);
@@ -48,9 +48,9 @@ TembrixProcessor::TembrixProcessor()
         modService.model().writeMacros (holder);
         return holder.toXmlString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
     };
-    history().attach (this, { [this, macrosText] { return undoLabel() + juce::String::charToString (0x1e) + macrosText(); },
+    history().attach (this, { [this, macrosText] { return kitStateService.undoLabel() + juce::String::charToString (0x1e) + macrosText(); },
                             [this, macrosText] (const juce::String& label) {
-                                undoRestore (label.upToLastOccurrenceOf (juce::String::charToString (0x1e), false, false));
+                                kitStateService.undoRestore (label.upToLastOccurrenceOf (juce::String::charToString (0x1e), false, false));
                                 const auto macros = label.fromLastOccurrenceOf (juce::String::charToString (0x1e), false, false);
                                 if (label.containsChar (0x1e) && macros != macrosText())
                                     if (auto xml = juce::parseXML (macros))
@@ -127,49 +127,4 @@ void TembrixProcessor::notifySoundUsed (const juce::String& path)
         soundUsedHandler (path);
 }
 
-//==============================================================================
-juce::String TembrixProcessor::kitAsText() const { return kits::asText (kitService.list().zones()); }
-
-bool TembrixProcessor::isKitEdited()
-{
-    // A baseline is compared by its storage first: a string that was only copied around shares
-    // it, and telling two long kit texts apart character by character is what this avoids.
-    const auto same = [] (juce::String& known, const juce::String& now) {
-        if (known.getCharPointer().getAddress() == now.getCharPointer().getAddress())
-            return true;
-        if (known != now)
-            return false;
-        known = now; // equal text in new storage: share it, so the next tick compares addresses
-        return true;
-    };
-    auto& known = editedAnswer;
-    if (known.zonesVersion == kitService.list().version && known.stepsChanges == stepPlayer.changeCount
-        && same (known.kitBase, kitService.base()) && same (known.stepsBase, kitService.stepsBase()))
-        return known.edited;
-
-    known.zonesVersion = kitService.list().version;
-    known.stepsChanges = stepPlayer.changeCount;
-    known.kitBase = kitService.base();
-    known.stepsBase = kitService.stepsBase();
-    known.edited = kitAsText() != kitService.base()
-                   || withoutViewAttributes (kitService.stepsBase()) != withoutViewAttributes (stepPlayer.stateXml());
-    return known.edited;
-}
-
-//==============================================================================
-juce::String withoutViewAttributes (juce::String text)
-{
-    for (const char* name : { "showing", "seed", "withDaw" })
-    {
-        const juce::String opening = juce::String (" ") + name + "=\"";
-        const int at = text.indexOf (opening);
-        if (at < 0)
-            continue;
-        const int close = text.indexOfChar (at + opening.length(), '"');
-        if (close < 0)
-            continue;
-        text = text.substring (0, at) + text.substring (close + 1);
-    }
-    return text;
-}
 } // namespace qv::sampler

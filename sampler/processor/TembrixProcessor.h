@@ -10,28 +10,24 @@
 // (KitEdits.h), the grooves and drum files (GrooveService.h), the preview,
 // recorder and takes (PreviewService.h), the instrument imports (ImportService.h), kits on disk
 // and the previous kit (KitFileService.h), sample loading (LoadingService.h), drops
-// (DropService.h), the kit's modes and moves along the keys (KitModes.h), the
+// (DropService.h), the kit's modes and moves along the keys (KitModes.h), the host state,
+// programs, fresh starts and undo texts (KitState.h), the
 // modulation (ModulationService.h), what the audio side publishes for the window
 // (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
 // in TembrixPresets.cpp); and it owns the voices. The services change the kit through the
 // editing road and reach back to the processor for the rest (setStatus, the undo history, the
 // keys); an install asks the processor only for samples and step rows
-// (KitEditing::Host). The kit's, the editing road's, the pick's, the kit edits' and the zone
-// list's message-thread members, and the modulation's
+// (KitEditing::Host), the kit state through its narrow KitState::Owner. The kit's, the editing
+// road's, the pick's, the kit edits', the kit state's and the zone list's message-thread
+// members, and the modulation's
 // block members, assert their thread in a debug build (framework/shell/ThreadIds.h).
 //
 // Threading contract:
 // - The kit belongs to the message thread (KitService.h states the rule): only the message
 //   thread changes it, under kit().lock(), and the window reads it there without that lock. The
-//   host's state and program calls made on other threads take the lock to read the kit, and
-//   leave the kit they bring (a restored one, a program's) waiting under the lock for their owned
-//   step on the message thread to install; until then a save writes the waiting kit, and the
-//   audio plays the one before. A program chosen on a host's thread asks the message thread for
-//   its kit at once and waits up to half a second for it (outside the kit's lock), so the host's
-//   next block plays the program's kit whenever the message thread is free. A program chosen on
-//   the audio thread is applied whole on the message thread (the shell's queue).
-// - Message thread: status messages, the window's kept values and the timer's housekeeping every
-//   50 ms.
+//   host's state and program calls reach the kit state (KitState.h states how a kit restored or
+//   chosen on another thread waits for the message thread, and how long a program waits).
+// - Message thread: status messages and the timer's housekeeping every 50 ms.
 // - Audio thread: processBlock and what it calls: the road (sampler/dsp/Road.h; its processor
 //   side in TembrixRoad.cpp, the block modulation it runs in TembrixModulation.cpp). The road's
 //   parameters are read once a block into its snapshot through RoadParams (raw atomics found
@@ -40,9 +36,8 @@
 //   timer drains. Nothing there allocates, locks or waits.
 // - stopAllSound raises stopRequest, which the next block takes; the learned controllers are
 //   atomics the timer writes and the audio thread reads.
-// - Host state and programs follow the shell's contract (framework/shell/Processor.h); a
-//   program's kit is installed on the message thread, by its owned step when it was chosen on
-//   another thread.
+// - Host state and programs follow the shell's contract (framework/shell/Processor.h); the
+//   shell's hooks are the kit state's.
 // - statusText is swapped whole as one atomic shared pointer, so a reader never sees half a
 //   text; statusCount is written on the message thread only.
 // - lifeline is shared with work posted to the message thread: the destructor clears it under its
@@ -73,6 +68,7 @@
 #include "sampler/processor/KitFileService.h"
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
 #include "sampler/processor/LoadingService.h"
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
@@ -161,47 +157,18 @@ public:
     /** The kit's play modes and its moves along the keys. */
     KitModes& modes() noexcept { return kitModeService; }
     const KitModes& modes() const noexcept { return kitModeService; }
+    /** The host state, programs, fresh starts and built-in kits, the undo texts and the window's
+        kept values. */
+    KitState& kitState() noexcept { return kitStateService; }
+    const KitState& kitState() const noexcept { return kitStateService; }
 
     //==============================================================================
     // The kit (message thread).
     /** The one road onto the kit: the pick, the edits of its sounds, its installs and queries. */
     KitEditing& editing() noexcept { return kitEditing; }
     const KitEditing& editing() const noexcept { return kitEditing; }
-    void buildStarterKit();
-    /** "starter": the starter kit, mode Melodic; "drums": the starter drums, mode Beats; any
-        other name: the starter tone alone. */
-    void loadBuiltinKit (const juce::String& name);
-    /** Every parameter but "bypass" back to its default, preset name "Init" and, unless the
-        sounds are kept, an empty kit named "new kit". */
-    void startFresh (bool keepSounds);
-    /** The fresh start a program makes: as startFresh (false), but the parameters a program
-        leaves alone (untouchedParamIds) keep their values too. */
-    void startFreshForProgram();
     /** Any thread: the progression stops at the next block. */
     void stopProgression();
-
-    juce::String kitAsText() const;
-    /** The kit's baseline a restored state keeps, in the text kitAsText would give for it. */
-    juce::String restoredKitBase (const juce::ValueTree& state) const;
-    /** The kit or its steps changed since the kit was last named, loaded or saved. The answer is
-        kept until the zone list's version, the steps' change count or either baseline moves, so
-        the panel can ask on every tick without writing the kit's text each time. */
-    bool isKitEdited();
-
-    //==============================================================================
-    // What the host state keeps beside the kit, and the window's kept values (message thread).
-    bool keysOpen() const noexcept { return keysShown; }
-    void setKeysOpen (bool open) noexcept { keysShown = open; }
-    bool allControls() const noexcept { return allControlsShown; }
-    void setAllControls (bool on) noexcept { allControlsShown = on; }
-    /** The key the kit edits place on and the next free key a new sound goes on. */
-    int lastKey() const noexcept { return keptLastKey; }
-    void setLastKey (int key) noexcept { keptLastKey = key; }
-    int nextSoundKey() const noexcept { return keptNextSoundKey; }
-    void setNextSoundKey (int key) noexcept { keptNextSoundKey = key; }
-    /** The key under the mouse on the key strip (-1 none); the wave view shows its sounds. */
-    int hoveredKey() const noexcept { return keptHoveredKey; }
-    void setHoveredKey (int key) noexcept { keptHoveredKey = key; }
 
     //==============================================================================
     // The audio side's controls and what it publishes.
@@ -240,14 +207,6 @@ public:
         and routes in place of the live ones. */
     void replaceParameters (const juce::ValueTree& stored);
 
-    /** A sound the panel may offer to chop once its sample is in (0: none). */
-    int32_t chopQuestionId() const noexcept { return chopOffer; }
-    void setChopQuestionId (int32_t id) noexcept { chopOffer = id; }
-
-    /** The undo history's hooks: the state that is not parameters as eight lines of text, and
-        that text applied back (only what differs from the present state is touched). */
-    juce::String undoLabel();
-    void undoRestore (const juce::String& label);
 
     steps::StepPlayer& steps() noexcept { return stepPlayer; }
     const steps::StepPlayer& steps() const noexcept { return stepPlayer; }
@@ -270,17 +229,16 @@ private:
     /** The editing road's install: every zone of a list about to go in gets its sample. */
     void resolveSamples (std::vector<Zone>& zones) override { loadingService.resolveSamples (zones); }
     static juce::StringArray guardExcludedIdList();
-    void migrateState (juce::ValueTree& state) override;
-    void saveShared (juce::ValueTree& state) override;
-    void restoreShared (const juce::ValueTree& state) override;
-    void saveOwned (juce::ValueTree& state) override;
-    void restoreOwned (const juce::ValueTree& state) override;
-    void parametersRestored() override;
-    void completeState (juce::ValueTree& state) override;
-    std::function<void()> programWillChange (int index) override;
-    void applyProgramKit (int index);
-    void forgetModulation();
-    void programChanged (int index) override;
+    // The shell's state and program hooks: the kit state's.
+    void migrateState (juce::ValueTree& state) override { kitStateService.migrateState (state); }
+    void saveShared (juce::ValueTree& state) override { kitStateService.saveShared (state); }
+    void restoreShared (const juce::ValueTree& state) override { kitStateService.restoreShared (state); }
+    void saveOwned (juce::ValueTree& state) override { kitStateService.saveOwned (state); }
+    void restoreOwned (const juce::ValueTree& state) override { kitStateService.restoreOwned (state); }
+    void parametersRestored() override { kitStateService.parametersRestored(); }
+    void completeState (juce::ValueTree& state) override { kitStateService.completeState (state); }
+    std::function<void()> programWillChange (int index) override { return kitStateService.programWillChange (index); }
+    void programChanged (int index) override { kitStateService.programChanged (index); }
 
     // The presets (TembrixPresets.cpp): the service over the edit guard, and what a load hands
     // on from the file it installed to the kit that comes after the parameters.
@@ -291,39 +249,6 @@ private:
     juce::String loadedPresetKit;
     bool presetInstalled = false;
 
-    void dropUnnamedKitVersions();
-    bool restoredSubSolid = true;
-    /** The restored state's kit, name, baseline and pick, in place of the live ones. */
-    void installRestoredKit (const juce::ValueTree& state);
-    /** A program's kit in place of the live one, which is kept as the previous kit when edited:
-        the first sound picked, the name given, the kit its own baseline. Message thread. */
-    void installKit (std::vector<Zone>&& zones, const juce::String& name);
-    /** A kit restored or chosen by a program off the message thread, waiting for an owned step
-        to install it (waiting() false: none), with what a save meanwhile writes of it: a
-        restore's is read from its state, a program's zones are kept as they were made. Under
-        the kit's lock. */
-    struct PendingKit
-    {
-        juce::ValueTree state, written;
-        std::optional<std::vector<Zone>> programZones;
-        juce::String name, base;
-        int picked = 0;
-        bool waiting() const noexcept { return state.isValid() || programZones.has_value(); }
-    } pendingKit;
-    /** The kit a program chose off the message thread, for its owned step to install. */
-    void leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::String& name);
-    /** Message thread: installs the kit that waits, if one does. */
-    void installPendingKit();
-    /** Off the message thread, after a program: has the message thread install the kit the
-        program left, waiting half a second at most for it. */
-    void askForWaitingKit();
-    /** isKitEdited's last answer and what it was given for (the baselines held, not copied). */
-    struct EditedAnswer
-    {
-        int zonesVersion = -1, stepsChanges = -1;
-        juce::String kitBase, stepsBase;
-        bool edited = false;
-    } editedAnswer;
     void housekeeping();
     // The timer's steps (TembrixTimer.cpp).
     void rebuildLearnedControllers();
@@ -349,12 +274,7 @@ private:
     // Message thread (and the host's calls off the audio thread, under the kit's lock).
     int statusNumber = 0;
     std::function<void (const juce::String&)> soundUsedHandler;
-    bool keysShown = false, allControlsShown = false;
-    int keptLastKey = 60, keptNextSoundKey = 36, keptHoveredKey = -1;
     int rowChanges = 0;
-    int32_t chopOffer = 0;
-    /** True only while the constructor selects program 0. */
-    bool constructing = false;
     std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
     /** Raised around every replacement of the parameters by stored ones. */
     std::atomic<int> bulkChanges { 0 };
@@ -381,6 +301,25 @@ private:
     KitFileService kitFileService { *this, kitService, kitModeService };
     LoadingService loadingService { *this, kitService, kitEditService, kitModeService };
     DropService dropService { *this, kitService, loadingService, kitEditService, kitFileService, importService };
+
+    /** What the kit state reaches back for: the editing road's installs, the previous kit, the
+        modes, the step rows, the status line and the shell's program. */
+    struct StateOwner final : KitState::Owner
+    {
+        explicit StateOwner (TembrixProcessor& p) noexcept : processor (p) {}
+        void setZones (std::vector<Zone>&& zones) override { processor.kitEditing.setZones (std::move (zones)); }
+        void setKitName (const juce::String& name) override { processor.kitEditing.setKitName (name); }
+        void keepAsPreviousKit() override { processor.kitFileService.keepAsPreviousKit(); }
+        void setMode (PlayMode mode) override { processor.kitModeService.setMode (mode); }
+        void syncStepRows() override { processor.syncStepRows(); }
+        void setStatus (const juce::String& message) override { processor.setStatus (message); }
+        void stopProgression() override { processor.stopProgression(); }
+        int program() const override { return processor.currentProgram.load(); }
+        void setProgram (int index) override { processor.currentProgram.store (index); }
+        TembrixProcessor& processor;
+    } stateOwner { *this };
+    KitState kitStateService { { *this, stateOwner, kitService, modService, presetService, editGuard, stepPlayer,
+                                 progressionPlayer, bulkChanges, lifeline } };
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
     struct Housekeeping : juce::Timer
@@ -409,8 +348,4 @@ private:
     Road road { { engine, kitService.mailbox(), liveService, previewService.player(), previewService.recorder(),
                   progressionPlayer, stepPlayer, blockModulation, learnedControllers, join.changed } };
 };
-
-/** The steps text without the attributes that only say what the view shows ("showing", "seed",
-    "withDaw"): the first occurrence of each goes. */
-juce::String withoutViewAttributes (juce::String text);
 } // namespace qv::sampler

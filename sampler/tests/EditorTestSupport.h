@@ -28,7 +28,7 @@ struct Rig
         if (kit == Kit::starter)
             processor->setCurrentProgram (1);
         else if (kit == Kit::empty)
-            processor->startFresh (false);
+            processor->kitState().startFresh (false);
         else
             fullkit::load (*processor);
         processor->uiScale() = scale;

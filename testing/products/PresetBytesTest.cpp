@@ -93,7 +93,7 @@ Items tembrixItems()
     sampler::TembrixProcessor p;
     auto items = presetProductItems<sampler::TembrixProcessor> ("Tembrix", p, [] (auto& q, auto& n) { return q.savePreset (n); });
 
-    p.loadBuiltinKit ("drums");
+    p.kitState().loadBuiltinKit ("drums");
     p.setPlain ("attack", 420.0f);
     EXPECT_TRUE (p.kitFiles().saveKitWithPreset ("Kits/Drum Set"));
     const auto store = presets::Store::forProduct ("Tembrix");

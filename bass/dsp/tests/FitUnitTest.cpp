@@ -400,9 +400,9 @@ TEST (FitUnit, ListeningCostsAFewPerCentOfOneCore)
     std::printf ("fit unit, listening, stereo: %.3f %% of one core at 48 kHz\n", share * 100.0);
     EXPECT_EQ (fit.status.load(), FitUnit::listeningToBoth); // it really listened all along
     // Its budget on the audio thread: 3 % of one core (thread CPU time, so a busy machine does
-    // not count against it). A sanitizer's instrumentation multiplies every cost; there the
-    // figure is only reported.
-#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
+    // not count against it). A sanitizer's instrumentation and an unoptimised build multiply
+    // every cost; there the figure is only reported.
+#if ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__) && defined(__OPTIMIZE__)
     EXPECT_LT (share, 0.03);
 #endif
 }

@@ -86,7 +86,7 @@ TEST (TembrixDrops, TheRoadADropTakes)
         ASSERT_EQ (p->editing().zones().size(), 1u);
         EXPECT_EQ (p->editing().zones()[0].path, wav.getFullPathName());
         EXPECT_EQ (p->editing().zones()[0].lo, 40);
-        EXPECT_EQ (p->chopQuestionId(), p->editing().zones()[0].id);
+        EXPECT_EQ (p->kitState().chopQuestionId(), p->editing().zones()[0].id);
         EXPECT_FALSE (p->kitEdits().placementPlan().active);
     }
     {
@@ -106,12 +106,12 @@ TEST (TembrixDrops, TheRoadADropTakes)
     {
         SCOPED_TRACE ("nothing usable");
         auto p = gtest::prepared();
-        const auto before = p->kitAsText();
+        const auto before = p->kitState().kitAsText();
         EXPECT_FALSE (p->drops().addDroppedFiles (pathsOf ({ empty }), 40));
         EXPECT_FALSE (p->drops().addDroppedFiles (pathsOf ({ folder.file ("missing.wav"), folder.file ("empty/notes.txt") }), 40));
         EXPECT_FALSE (p->drops().addDroppedFiles ({ "\\\\server\\share\\kick.wav", "relative.wav" }, 40));
         EXPECT_FALSE (p->drops().addDroppedFiles ({}, 40));
-        EXPECT_EQ (p->kitAsText(), before);
+        EXPECT_EQ (p->kitState().kitAsText(), before);
     }
 }
 
@@ -124,7 +124,7 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     auto p = gtest::prepared();
     p->setPlain ("mode", 0.0f);
     p->history().commit();
-    const auto before = p->kitAsText();
+    const auto before = p->kitState().kitAsText();
     ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ piano }), -1));
     EXPECT_FALSE (p->kitEdits().placementPlan().active);
     EXPECT_EQ (p->modes().kitMode(), PlayMode::melodic);
@@ -147,7 +147,7 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     // One undo step takes the whole instrument back.
     ASSERT_TRUE (p->history().canUndo());
     p->history().undo();
-    EXPECT_EQ (p->kitAsText(), before);
+    EXPECT_EQ (p->kitState().kitAsText(), before);
 }
 
 TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
@@ -188,8 +188,8 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     EXPECT_EQ (p->kit().name(), "Kit");
     EXPECT_EQ (p->kitEdits().kitHint(), "1 kick, 1 snare, 1 hat, 1 cymbal");
     EXPECT_EQ (p->statusText(), "4 sounds on C1 to D#1, 1 unreadable");
-    EXPECT_EQ (p->nextSoundKey(), 40);
-    EXPECT_EQ (p->lastKey(), 36);
+    EXPECT_EQ (p->kitState().nextSoundKey(), 40);
+    EXPECT_EQ (p->kitState().lastKey(), 36);
 
     // The same sounds again: every sample is in the cache, so the drop is placed at once.
     p->history().commit();
@@ -235,13 +235,13 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
     for (int i = 0; i < 20000; ++i)
         ASSERT_TRUE (many.getChildFile ("s" + juce::String (i) + ".wav").create()); // empty: none reads
     auto p = gtest::prepared();
-    const auto before = p->kitAsText();
+    const auto before = p->kitState().kitAsText();
     ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ many }), -1));
     EXPECT_EQ (p->kitEdits().placementPlan().dropped, drops::WalkLimits {}.maxListed);
     EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);
     ASSERT_TRUE (waitForPlacement (*p));
     EXPECT_EQ (p->statusText(), "we couldn't read any of those");
-    EXPECT_EQ (p->kitAsText(), before);
+    EXPECT_EQ (p->kitState().kitAsText(), before);
 }
 
 TEST (TembrixDrops, ASoundDroppedTwiceIsOneAndAPipeAmongTheDropIsPassedOver)
@@ -269,7 +269,7 @@ TEST (TembrixDrops, ASoundDroppedTwiceIsOneAndAPipeAmongTheDropIsPassedOver)
     {
         SCOPED_TRACE (c.what);
         auto p = gtest::prepared();
-        const auto before = p->kitAsText();
+        const auto before = p->kitState().kitAsText();
         bool placed = false;
         const auto cost = qtest::costOf ([&]
         {
@@ -281,7 +281,7 @@ TEST (TembrixDrops, ASoundDroppedTwiceIsOneAndAPipeAmongTheDropIsPassedOver)
         if (c.zones == 0)
         {
             EXPECT_FALSE (placed);
-            EXPECT_EQ (p->kitAsText(), before);
+            EXPECT_EQ (p->kitState().kitAsText(), before);
             continue;
         }
         ASSERT_TRUE (placed);

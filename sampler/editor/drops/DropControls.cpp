@@ -80,7 +80,7 @@ void DropControls::sync()
         placeOnNextKey.repaint();
     }
     auto& p = panel.processor();
-    const bool edited = p.editing().list().size() > 0 && (p.isKitEdited() || p.presets().guard().isEdited (p));
+    const bool edited = p.editing().list().size() > 0 && (p.kitState().isKitEdited() || p.presets().guard().isEdited (p));
     saveButton.on = edited;
     saveButton.colour = edited ? kitui::onColour (panel.frameLook().palette) : juce::Colour();
     saveButton.hint = edited ? "save the kit and every setting (cmd S)" : "saved: nothing changed since";

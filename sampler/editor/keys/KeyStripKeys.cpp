@@ -148,7 +148,7 @@ bool KeyStrip::refresh()
 void KeyStrip::mouseMove (const juce::MouseEvent& e)
 {
     hoverKey = keyAt (e.position);
-    processor.setHoveredKey (hoverKey);
+    processor.kitState().setHoveredKey (hoverKey);
     updateHint (e.position);
     askRepaint();
 }
@@ -156,7 +156,7 @@ void KeyStrip::mouseMove (const juce::MouseEvent& e)
 void KeyStrip::mouseExit (const juce::MouseEvent&)
 {
     hoverKey = -1;
-    processor.setHoveredKey (-1);
+    processor.kitState().setHoveredKey (-1);
     askRepaint();
 }
 

@@ -55,7 +55,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
         return;
     pressKey = soundingKey;
     processor.live().setLastPlayedKey (pressKey);
-    processor.setLastKey (pressKey);
+    processor.kitState().setLastKey (pressKey);
 
     // The picked sound stays when it sits alone on exactly this key; else the narrowest there.
     int pick = -1;

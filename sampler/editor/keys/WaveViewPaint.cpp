@@ -270,8 +270,8 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
     }
 
     // The hovered key's other sounds on this sample.
-    if (processor.hoveredKey() >= 0)
-        for (const int i : processor.kitEdits().zonesOnKey (processor.hoveredKey()))
+    if (processor.kitState().hoveredKey() >= 0)
+        for (const int i : processor.kitEdits().zonesOnKey (processor.kitState().hoveredKey()))
         {
             const auto& other = zones[(size_t) i];
             if (other.id == s.id || other.sample.get() != &sample)

@@ -74,7 +74,7 @@ void KitMenu::choose (int id)
         case starter:
         {
             const undo::EditScope step (&p.history());
-            p.buildStarterKit();
+            p.kitState().buildStarterKit();
             break;
         }
         case clearKit:
@@ -92,8 +92,8 @@ void KitMenu::choose (int id)
             break;
         }
         case previousKit: p.kitFiles().swapToPreviousKit(); break;
-        case startFresh: p.startFresh (false); break;
-        case resetSettings: p.startFresh (true); break;
+        case startFresh: p.kitState().startFresh (false); break;
+        case resetSettings: p.kitState().startFresh (true); break;
         case stopAll:
             p.stopAllSound();
             panel.showStatus ("all sound stopped", 2000);

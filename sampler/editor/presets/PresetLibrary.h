@@ -20,7 +20,7 @@ public:
     bool isUserPreset() const override { return Library::isUserPreset(); }
     void setUserPreset (bool isUser) override { Library::setUserPreset (isUser); }
     /** The settings moved off the preset, or the kit or its steps off what was last loaded or saved. */
-    bool isEdited() override { return ProcessorLibrary::isEdited() || sampler.isKitEdited(); }
+    bool isEdited() override { return ProcessorLibrary::isEdited() || sampler.kitState().isKitEdited(); }
 
 private:
     TembrixProcessor& sampler;

@@ -116,7 +116,7 @@ void ChopControls::showKeyMenu()
     if (i < 0)
         return;
     const auto& owner = processor.editing().list().zones()[(size_t) i];
-    soundmenus::show (soundmenus::sliceKey (owner, processor.lastKey()), firstKey, processor, owner.id, soundmenus::applySliceKey,
+    soundmenus::show (soundmenus::sliceKey (owner, processor.kitState().lastKey()), firstKey, processor, owner.id, soundmenus::applySliceKey,
                       [this] { edited(); });
 }
 

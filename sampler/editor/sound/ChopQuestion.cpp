@@ -38,7 +38,7 @@ ChopQuestion::ChopQuestion (TembrixFrame& p) : panel (p) {}
 void ChopQuestion::tick()
 {
     auto& processor = panel.processor();
-    const int32_t id = processor.chopQuestionId();
+    const int32_t id = processor.kitState().chopQuestionId();
     // A prompt the user has open (a name being typed) is never replaced: the question waits.
     if (id == 0 || panel.promptBox().isOpen())
         return;
@@ -47,7 +47,7 @@ void ChopQuestion::tick()
     auto verdict = chopquestion::judge (zones, id, true);
     if (verdict == chopquestion::Verdict::wait)
         return;
-    processor.setChopQuestionId (0);
+    processor.kitState().setChopQuestionId (0);
     if (verdict == chopquestion::Verdict::ask && ! kits::isSettingOn ("askChop"))
         verdict = chopquestion::Verdict::drop;
     if (verdict != chopquestion::Verdict::ask)

@@ -131,7 +131,7 @@ TEST_F (ProcessorKits, SavedKitsLoadBackAndSayWhatIsMissing)
     EXPECT_EQ (p->statusText(), "saved the kit Dusty. 1 missing sounds couldn't be copied");
     EXPECT_EQ (p->kit().name(), "Drums/Dusty");
     EXPECT_TRUE (p->editing().zones()[0].path.startsWith (kits::userKitsFolder().getFullPathName())) << "the kit now plays from its folder";
-    EXPECT_FALSE (p->isKitEdited());
+    EXPECT_FALSE (p->kitState().isKitEdited());
 
     p->editing().setZones ({});
     ASSERT_TRUE (p->kitFiles().loadUserKit ("Drums/Dusty"));
@@ -252,7 +252,7 @@ TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
     const int part = p->kitEdits().addPartAsSound (0, 0.0, 0.25, 36, false);
     ASSERT_EQ (part, 1);
     EXPECT_EQ (p->statusText(), "a part of Drum Loop 03 on C1, Drum Loop 03 kept as a source");
-    EXPECT_EQ (p->lastKey(), 36);
+    EXPECT_EQ (p->kitState().lastKey(), 36);
 
     const int take = p->kitEdits().makeSoundFromTake (0, 0.0, 1.0);
     ASSERT_GE (take, 0);
@@ -391,7 +391,7 @@ TEST_F (ProcessorKits, AKitLoadBringsItsStepsKeepsAnEditedKitAndSwapsBack)
 
     // An edited kit is kept when another replaces it, and comes back by the swap.
     p->editing().setZones ({ zoneOn (40, 40, 0, "starter:hat") });
-    ASSERT_TRUE (p->isKitEdited());
+    ASSERT_TRUE (p->kitState().isKitEdited());
     ASSERT_TRUE (p->kitFiles().loadUserKit ("Kept"));
     EXPECT_EQ (p->editing().zones().size(), 2u);
     ASSERT_TRUE (p->kitFiles().swapToPreviousKit());

@@ -145,7 +145,7 @@ TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
         EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup) << "home open: the pup";
         room.showHome (false);
         EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::cover);
-        rig.processor->startFresh (false);
+        rig.processor->kitState().startFresh (false);
         room.kitChanged();
         EXPECT_EQ (room.drops.dropArea.shows(), DropArea::Shows::pup) << "no sound of a pack: no cover";
         EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "drop samples here");

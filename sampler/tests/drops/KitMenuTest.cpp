@@ -64,7 +64,7 @@ TEST (TembrixKitMenu, ItsItemsFollowTheKitOfTheMoment)
                             "8 start fresh: no sounds, every setting at its start | 9 reset settings, keep the sounds | "
                             "11 ask to chop long sounds * | 10 stop all sound");
 
-    p.buildStarterKit();
+    p.kitState().buildStarterKit();
     p.editing().pick (0);
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Keys/Soft"));
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Beats"));
@@ -274,7 +274,7 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     testfiles::Folder folder;
     folder.file ("blocker").replaceWithText ("x");
     kitsTestRoot = folder.file ("blocker/kits").getFullPathName();
-    const auto zonesBefore = p.kitAsText();
+    const auto zonesBefore = p.kitState().kitAsText();
     const auto nameBefore = p.kit().name();
     p.kit().rename ("Live/Set");
     saving.saveTyped ("Other");
@@ -282,7 +282,7 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     ASSERT_TRUE (rig.panel().promptBox().isOpen());
     EXPECT_EQ (rig.panel().promptBox().current()->request.title, "Couldn't save");
     EXPECT_EQ (rig.panel().promptBox().current()->request.message, "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.");
-    EXPECT_EQ (p.kitAsText(), zonesBefore) << "the kit in the sampler is untouched";
+    EXPECT_EQ (p.kitState().kitAsText(), zonesBefore) << "the kit in the sampler is untouched";
     EXPECT_EQ (p.kit().name(), nameBefore);
     kitsTestRoot = {};
 }

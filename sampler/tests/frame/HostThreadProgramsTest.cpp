@@ -54,7 +54,7 @@ TEST (TembrixHostPrograms, AProgramsKitChosenOnAHostThreadWaitsForTheMessageThre
 {
     Rig rig; // the starter kit
     auto& p = *rig.processor;
-    const auto before = p.kitAsText();
+    const auto before = p.kitState().kitAsText();
     ASSERT_EQ (p.editing().list().size(), 5);
 
     // The message thread is held in join meanwhile: nothing of the program's owned step runs.
@@ -65,7 +65,7 @@ TEST (TembrixHostPrograms, AProgramsKitChosenOnAHostThreadWaitsForTheMessageThre
         meanwhile = saved (p);
     });
     host.join();
-    EXPECT_EQ (p.kitAsText(), before) << "the kit changed off the message thread";
+    EXPECT_EQ (p.kitState().kitAsText(), before) << "the kit changed off the message thread";
     EXPECT_EQ ((int) p.parameters().getRawParameterValue ("mode")->load(), 0) << "the program's values apply at once";
 
     const auto held = xmlOf (meanwhile);
@@ -80,7 +80,7 @@ TEST (TembrixHostPrograms, AProgramsKitChosenOnAHostThreadWaitsForTheMessageThre
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.editing().list().size() == 4; }, 10000));
     EXPECT_EQ (p.kit().name(), "starter drums");
     EXPECT_EQ (p.editing().picked(), 0);
-    EXPECT_FALSE (p.isKitEdited());
+    EXPECT_FALSE (p.kitState().isKitEdited());
     const auto after = xmlOf (saved (p));
     ASSERT_NE (after, nullptr);
     EXPECT_EQ (kitOf (*after), kitOf (*held)) << "the kit installed is the kit the save held";

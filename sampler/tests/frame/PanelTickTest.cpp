@@ -103,25 +103,25 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     auto& p = *rig.processor;
     auto& panel = rig.panel();
     settle (rig);
-    EXPECT_FALSE (p.isKitEdited());
+    EXPECT_FALSE (p.kitState().isKitEdited());
     EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
     // Asked again and again, the answer costs nothing: the kit's text is not written.
     const auto asked = host::rt::watch (nullptr, false, [&] {
         for (int i = 0; i < 100; ++i)
-            (void) p.isKitEdited();
+            (void) p.kitState().isKitEdited();
     });
     EXPECT_EQ (asked.counts.allocations, 0u);
 
     p.editing().editZone (3, [] (Zone& z) { z.tune = 5.0f; });
-    EXPECT_TRUE (p.isKitEdited());
+    EXPECT_TRUE (p.kitState().isKitEdited());
     panel.timerCallback();
     EXPECT_TRUE (panel.presetPill.subtitle.endsWith ("  .  edited")) << panel.presetPill.subtitle;
     p.editing().setKitName ("mine"); // a new baseline
-    EXPECT_FALSE (p.isKitEdited());
+    EXPECT_FALSE (p.kitState().isKitEdited());
     panel.timerCallback();
     EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
     p.kit().setBase ("something else"); // a baseline replaced behind its back still counts
-    EXPECT_TRUE (p.isKitEdited());
+    EXPECT_TRUE (p.kitState().isKitEdited());
 }
 
 /** With the pointer resting over the panel (on the chop button, then on a room), the counts of

@@ -74,7 +74,7 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
                     z.chopBy = ChopBy::byHand;
                     z.cuts = { 0.25f, 0.5f, 0.75f };
                 });
-                p.setLastKey (62);
+                p.kitState().setLastKey (62);
             }
             for (int i = 0; i < 3; ++i)
             {

@@ -176,7 +176,7 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     EXPECT_EQ (p->editing().zones()[0].lo, 36);
     EXPECT_EQ (hitsOf (p->editing().zones()[0].id), (std::vector<int> { 0, 10 }));
     EXPECT_EQ (p->steps().grooveName, "steady");
-    EXPECT_FALSE (p->isKitEdited()) << "a groove kit just loaded is not an edit";
+    EXPECT_FALSE (p->kitState().isKitEdited()) << "a groove kit just loaded is not an edit";
 
     // A groove kit folder that holds no kit fails and says so.
     steps::Groove broken;

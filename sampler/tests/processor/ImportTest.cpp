@@ -121,17 +121,17 @@ TEST (TembrixImport, AnImportIsOneUndoStep)
     Folder folder;
     const auto sfz = pianoSfz (folder);
     auto p = gtest::prepared();
-    p->buildStarterKit();
+    p->kitState().buildStarterKit();
     ASSERT_TRUE (qtest::settle (30000));
     p->history().clear();
-    const auto before = p->kitAsText();
+    const auto before = p->kitState().kitAsText();
     p->imports().startImport (sfz.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();
-    ASSERT_NE (p->kitAsText(), before);
+    ASSERT_NE (p->kitState().kitAsText(), before);
     // The step is committed a little after it ends.
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p->history().canUndo(); }, 30000));
     p->history().undo();
-    EXPECT_TRUE (qtest::pumpUntil ([&] { return p->kitAsText() == before; }, 30000));
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return p->kitState().kitAsText() == before; }, 30000));
     EXPECT_FALSE (p->history().canUndo()); // one step, not one per zone or setting
 }
 
@@ -152,15 +152,15 @@ TEST (TembrixImport, FailuresSayWhyAndLeaveTheKitAsItWas)
         { folder.dir.getFullPathName(), "couldn't read " + folder.dir.getFileName() + ": the file isn't there" },
     };
     auto p = gtest::prepared();
-    p->buildStarterKit();
-    const auto before = p->kitAsText();
+    p->kitState().buildStarterKit();
+    const auto before = p->kitState().kitAsText();
     const auto name = p->kit().name();
     for (const auto& c : cases)
     {
         p->imports().startImport (c.path, -1);
         ASSERT_TRUE (waitForStatus (*p, "couldn't")) << c.path << ": " << p->statusText();
         EXPECT_EQ (p->statusText(), c.status);
-        EXPECT_EQ (p->kitAsText(), before);
+        EXPECT_EQ (p->kitState().kitAsText(), before);
         EXPECT_EQ (p->kit().name(), name);
     }
 }
@@ -168,8 +168,8 @@ TEST (TembrixImport, FailuresSayWhyAndLeaveTheKitAsItWas)
 TEST (TembrixImport, AFileOfSeveralPresetsIsOfferedAndTheKitStays)
 {
     auto p = gtest::prepared();
-    p->buildStarterKit();
-    const auto before = p->kitAsText();
+    p->kitState().buildStarterKit();
+    const auto before = p->kitState().kitAsText();
     importer::ImportedInstrument offer;
     for (int i = 0; i < 12; ++i)
         offer.presets.add ("0:" + juce::String (i) + " Strings " + juce::String (i));
@@ -178,7 +178,7 @@ TEST (TembrixImport, AFileOfSeveralPresetsIsOfferedAndTheKitStays)
     EXPECT_EQ (p->imports().importOfferCount(), 1);
     EXPECT_EQ (p->imports().importOfferPath(), "/sounds/Strings.sf2");
     EXPECT_EQ (p->imports().importOfferPresets().size(), 12);
-    EXPECT_EQ (p->kitAsText(), before);
+    EXPECT_EQ (p->kitState().kitAsText(), before);
 
     importer::ImportedInstrument one;
     one.presets.add ("0:0 Alone");
@@ -202,14 +202,14 @@ TEST (TembrixImport, APickedSoundFontPresetPlaysItsLinkedSamplesInStereo)
     ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
 
     auto p = gtest::prepared();
-    p->buildStarterKit();
-    const auto before = p->kitAsText();
+    p->kitState().buildStarterKit();
+    const auto before = p->kitState().kitAsText();
     p->imports().startImport (file.getFullPathName(), -1);
     ASSERT_TRUE (waitForStatus (*p, "3 presets")) << p->statusText();
     EXPECT_EQ (p->statusText(), "3 presets in Band.sf2: pick one");
     EXPECT_EQ (p->imports().importOfferCount(), 1);
     EXPECT_EQ (p->imports().importOfferPresets()[2], "0:0 Bell");
-    EXPECT_EQ (p->kitAsText(), before);
+    EXPECT_EQ (p->kitState().kitAsText(), before);
 
     p->imports().startImport (p->imports().importOfferPath(), 2);
     ASSERT_TRUE (waitForStatus (*p, "imported")) << p->statusText();

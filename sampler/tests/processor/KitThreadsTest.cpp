@@ -16,7 +16,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         GTEST_SKIP() << "the thread checks are on in a debug build only";
 
     TembrixProcessor processor;
-    processor.buildStarterKit();
+    processor.kitState().buildStarterKit();
     ASSERT_GE (processor.kit().list().size(), 2);
 
     struct Case
@@ -32,7 +32,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
     const auto noKit = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no kit in this folder");
     const Case cases[] = {
         { "kit rename", [&] { kit.rename ("other"); } },
-        { "kit baseline", [&] { kit.setBase (processor.kitAsText()); } },
+        { "kit baseline", [&] { kit.setBase (processor.kitState().kitAsText()); } },
         { "kit previous", [&] { (void) kit.takePrevious(); } },
         { "kit undo texts", [&] { (void) kit.versions().currentKit(); } },
         { "zone list edit", [&] { kit.list().edit (0, [] (Zone& z) { z.lo = 40; }); } },
@@ -62,6 +62,43 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
     }
 }
+
+TEST (TembrixKitThreads, KitStateMembersFailTheirOwnCheckOffTheMessageThread)
+{
+    if (! qtest::CaughtChecks::checksAreOn())
+        GTEST_SKIP() << "the thread checks are on in a debug build only";
+
+    // Each of these reaches the kit's checked members too: the first check to fail must be the
+    // kit state's own, at the member's entry, or a member that skipped it would pass unseen.
+    TembrixProcessor processor;
+    processor.kitState().buildStarterKit();
+    auto& state = processor.kitState();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        { "kit edited", [&] { (void) state.isKitEdited(); } },
+        { "built-in kit", [&] { state.loadBuiltinKit ("drums"); } },
+        { "starter kit", [&] { state.buildStarterKit(); } },
+        { "fresh start keeping the sounds", [&] { state.startFresh (true); } },
+        { "fresh start", [&] { state.startFresh (false); } },
+    };
+
+    qtest::CaughtChecks caught;
+    for (const auto& c : cases)
+    {
+        caught.reset();
+        c.call();
+        EXPECT_EQ (caught.count(), 0) << c.what << " on the message thread";
+        qtest::onOtherThread (c.call);
+        EXPECT_GE (caught.count(), 1) << c.what << " on another thread";
+        EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
+        EXPECT_TRUE (juce::String (caught.firstFile()).endsWith ("KitState.cpp")) << c.what << ": " << caught.firstFile();
+    }
+}
+
 
 TEST (TembrixKitThreads, BlockModulationFailsItsCheckOffTheAudioThread)
 {

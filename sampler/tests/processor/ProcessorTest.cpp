@@ -47,8 +47,8 @@ TEST (TembrixProcessor, WhatANewInstanceHolds)
     EXPECT_TRUE (p.darkMode().load());
     EXPECT_FLOAT_EQ (p.uiScale().load(), 1.0f);
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_FALSE (p.isKitEdited());
-    EXPECT_EQ (p.kit().base(), p.kitAsText());
+    EXPECT_FALSE (p.kitState().isKitEdited());
+    EXPECT_EQ (p.kit().base(), p.kitState().kitAsText());
 
     EXPECT_EQ (p.getTailLengthSeconds(), 5.0);
     EXPECT_TRUE (p.acceptsMidi());
@@ -109,7 +109,7 @@ TEST (TembrixProcessor, ProgramsAndTheKitsTheyBuild)
         EXPECT_EQ (p.modes().kitMode(), c.mode);
         EXPECT_NEAR (plain (p, c.id), c.value, 0.01f);
         EXPECT_NEAR (plain (p, "echo"), 0.0f, 1.0e-6f) << "what a program does not name goes to its default";
-        EXPECT_FALSE (p.isKitEdited());
+        EXPECT_FALSE (p.kitState().isKitEdited());
         for (const auto& z : p.editing().list().zones())
         {
             EXPECT_NE (z.sample, nullptr) << z.path;
@@ -186,8 +186,8 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
         a.setCurrentProgram (1);
         a.editing().editZone (0, [] (Zone& z) { z.tune = 3.5f; z.gain = -4.0f; z.cuts = { 0.5f, 0.25f }; });
         a.editing().setKitName ("my kit");
-        a.setKeysOpen (true);
-        kitText = a.kitAsText();
+        a.kitState().setKeysOpen (true);
+        kitText = a.kitState().kitAsText();
         a.getStateInformation (saved);
     }
     const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
@@ -198,12 +198,12 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
 
     TembrixProcessor b;
     b.setStateInformation (saved.getData(), (int) saved.getSize());
-    EXPECT_EQ (b.kitAsText(), kitText);
+    EXPECT_EQ (b.kitState().kitAsText(), kitText);
     EXPECT_EQ (b.kit().name(), "my kit");
     EXPECT_EQ (b.presets().name(), "Starter");
     EXPECT_EQ (b.getCurrentProgram(), 1) << "the program the state came from";
-    EXPECT_TRUE (b.keysOpen());
-    EXPECT_FALSE (b.isKitEdited());
+    EXPECT_TRUE (b.kitState().keysOpen());
+    EXPECT_FALSE (b.kitState().isKitEdited());
     ASSERT_EQ (b.editing().list().size(), 5);
     EXPECT_FLOAT_EQ (b.editing().list().zones()[0].tune, 3.5f);
     EXPECT_EQ (b.editing().list().zones()[0].cuts, (std::vector<float> { 0.25f, 0.5f }));
@@ -238,26 +238,26 @@ TEST (TembrixProcessor, KitEditedByItsSoundsAndStepsButNotByWhatTheStepsViewShow
 {
     TembrixProcessor p;
     p.setCurrentProgram (1);
-    ASSERT_FALSE (p.isKitEdited());
+    ASSERT_FALSE (p.kitState().isKitEdited());
 
     p.steps().showing = 3;
     p.steps().seed = 4242u;
     p.steps().withDaw = false;
     ++p.steps().changeCount;
-    EXPECT_FALSE (p.isKitEdited()) << "the shown pattern, the seed and the with-DAW switch are the view's";
+    EXPECT_FALSE (p.kitState().isKitEdited()) << "the shown pattern, the seed and the with-DAW switch are the view's";
 
     steps::Step step;
     step.velocity = 100;
     p.steps().setStep (0, 0, 0, step);
-    EXPECT_TRUE (p.isKitEdited());
+    EXPECT_TRUE (p.kitState().isKitEdited());
     p.editing().setKitName ("steps kept");
-    EXPECT_FALSE (p.isKitEdited());
+    EXPECT_FALSE (p.kitState().isKitEdited());
 
     p.editing().editZone (1, [] (Zone& z) { z.gain = -3.0f; });
-    EXPECT_TRUE (p.isKitEdited());
+    EXPECT_TRUE (p.kitState().isKitEdited());
     p.editing().setKitName ("again");
     p.editing().editZone (99, [] (Zone& z) { z.gain = -9.0f; }); // no such sound: nothing changes
-    EXPECT_FALSE (p.isKitEdited());
+    EXPECT_FALSE (p.kitState().isKitEdited());
 }
 
 TEST (TembrixProcessor, ViewAttributesLeaveTheStepsText)

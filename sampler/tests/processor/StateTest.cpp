@@ -121,7 +121,7 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
     bad.push_back (blobOf ("<OTHER presetName=\"x\"/>"));
     bad.push_back (blobOf ("no xml here <"));
 
-    const auto before = p.kitAsText();
+    const auto before = p.kitState().kitAsText();
     for (size_t i = 0; i < bad.size(); ++i)
     {
         SCOPED_TRACE ((int) i);
@@ -135,7 +135,7 @@ TEST (TembrixState, RefusedBlobsChangeNothingButTheUndoHistory)
         EXPECT_EQ (p.kit().name(), "mine");
         EXPECT_EQ (p.editing().list().size(), 4);
         p.editing().editZone (0, [] (Zone& z) { z.tune = 0.0f; });
-        EXPECT_EQ (p.kitAsText(), before);
+        EXPECT_EQ (p.kitState().kitAsText(), before);
     }
 
     // The root's letter case does not matter.
@@ -168,11 +168,11 @@ TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
         TembrixProcessor p;
         restore (p, blobOf (juce::String ("<PARAMS ") + c.attributes + "/>"));
         EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale);
-        EXPECT_EQ (p.lastKey(), c.lastKey);
+        EXPECT_EQ (p.kitState().lastKey(), c.lastKey);
         EXPECT_EQ (p.presets().name(), c.preset);
         EXPECT_EQ (p.kit().name(), c.kitName);
         EXPECT_EQ (p.darkMode().load(), c.dark);
-        EXPECT_FALSE (p.isKitEdited()) << "a state without baselines starts unedited";
+        EXPECT_FALSE (p.kitState().isKitEdited()) << "a state without baselines starts unedited";
         EXPECT_FLOAT_EQ (plainOf (p, "subsolid"), 0.0f) << "a state from before the solid sub plays without it";
     }
 
@@ -208,25 +208,25 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     a.steps().setStep (0, 5, 3, hit);
     a.syncStepRows();
     a.uiScale() = 1.5f;
-    a.setKeysOpen (true);
-    a.setLastKey (38);
+    a.kitState().setKeysOpen (true);
+    a.kitState().setLastKey (38);
     const auto block = saved (a);
 
     TembrixProcessor b;
     restore (b, block);
-    EXPECT_EQ (b.kitAsText(), a.kitAsText());
+    EXPECT_EQ (b.kitState().kitAsText(), a.kitState().kitAsText());
     EXPECT_EQ (b.kit().name(), "my drums");
     EXPECT_EQ (b.presets().name(), "Tight Hits");
     EXPECT_EQ (b.steps().stateXml(), a.steps().stateXml());
     EXPECT_EQ (b.steps().rowKey[5].load(), 38) << "the row plays its sound's key";
     EXPECT_FLOAT_EQ (b.uiScale().load(), 1.5f);
-    EXPECT_TRUE (b.keysOpen());
-    EXPECT_EQ (b.lastKey(), 38);
+    EXPECT_TRUE (b.kitState().keysOpen());
+    EXPECT_EQ (b.kitState().lastKey(), 38);
     EXPECT_TRUE (b.presets().guard().hasKept()) << "the remembered edit comes back";
     ASSERT_EQ (b.presets().guard().baseline.size(), a.presets().guard().baseline.size());
     for (size_t i = 0; i < a.presets().guard().baseline.size(); ++i)
         EXPECT_NEAR (b.presets().guard().baseline[i], a.presets().guard().baseline[i], 1.0e-6f) << i;
-    EXPECT_EQ (b.isKitEdited(), a.isKitEdited());
+    EXPECT_EQ (b.kitState().isKitEdited(), a.kitState().isKitEdited());
     for (const auto& z : b.editing().list().zones())
         EXPECT_NE (z.sample, nullptr) << z.path;
     EXPECT_EQ (b.getCurrentProgram(), 7) << "a host selecting the saved program again keeps the restored sound";
@@ -235,7 +235,7 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
 
     // Without a KIT the kit stays; without STEPS the steps are cleared.
     restore (b, blobOf ("<PARAMS/>"));
-    EXPECT_EQ (b.kitAsText(), a.kitAsText());
+    EXPECT_EQ (b.kitState().kitAsText(), a.kitState().kitAsText());
     EXPECT_EQ (b.steps().rowSound[5], 0);
 }
 
@@ -252,8 +252,8 @@ TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
     ASSERT_NE (restoredXml, nullptr);
 
     TembrixProcessor b;
-    const auto before = b.kitAsText();
-    ASSERT_NE (before, a.kitAsText());
+    const auto before = b.kitState().kitAsText();
+    ASSERT_NE (before, a.kitState().kitAsText());
     juce::MemoryBlock meanwhile;
     std::thread host ([&]
     {
@@ -261,7 +261,7 @@ TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
         meanwhile = saved (b);
     });
     host.join();
-    EXPECT_EQ (b.kitAsText(), before) << "nothing is installed off the message thread";
+    EXPECT_EQ (b.kitState().kitAsText(), before) << "nothing is installed off the message thread";
     const auto meanwhileXml = xmlOf (meanwhile);
     ASSERT_NE (meanwhileXml, nullptr);
     ASSERT_NE (meanwhileXml->getChildByName ("KIT"), nullptr);
@@ -270,10 +270,10 @@ TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
     EXPECT_EQ (meanwhileXml->getIntAttribute ("selected"), 2);
     EXPECT_EQ (meanwhileXml->getChildByName ("KITBASE"), nullptr) << "the restored kit is its own baseline";
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return b.kitAsText() == a.kitAsText(); }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return b.kitState().kitAsText() == a.kitState().kitAsText(); }, 10000));
     EXPECT_EQ (b.kit().name(), "three sounds");
     EXPECT_EQ (b.editing().picked(), 2);
-    EXPECT_FALSE (b.isKitEdited());
+    EXPECT_FALSE (b.kitState().isKitEdited());
     const auto after = xmlOf (saved (b));
     ASSERT_NE (after, nullptr);
     EXPECT_EQ (after->toString(), restoredXml->toString());
@@ -309,7 +309,7 @@ TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
     EXPECT_FALSE (clean->hasAttribute ("kitBase"));
 
     p.editing().editZone (0, [] (Zone& z) { z.tune = 3.0f; });
-    ASSERT_TRUE (p.isKitEdited());
+    ASSERT_TRUE (p.kitState().isKitEdited());
     const auto edited = saved (p);
     const auto editedXml = xmlOf (edited);
     ASSERT_NE (editedXml, nullptr);
@@ -320,7 +320,7 @@ TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
 
     TembrixProcessor q;
     restore (q, edited);
-    EXPECT_TRUE (q.isKitEdited());
+    EXPECT_TRUE (q.kitState().isKitEdited());
     EXPECT_EQ (q.kit().base(), p.kit().base());
     EXPECT_EQ (saved (q), edited);
 
@@ -332,7 +332,7 @@ TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
         bool edited;
     };
     const Case cases[] = { { "the baseline before the edit", p.kit().base(), true },
-                           { "the kit itself", p.kitAsText(), false },
+                           { "the kit itself", p.kitState().kitAsText(), false },
                            { "text that is no kit", "not a kit <", false } };
     for (const auto& c : cases)
     {
@@ -341,8 +341,8 @@ TEST (TembrixState, TheKitsBaselineIsKeptAsATreeOnlyWhereTheKitDiffersFromIt)
         old->setAttribute ("kitBase", c.kitBase);
         TembrixProcessor r;
         restore (r, blobOf (old->toString (juce::XmlElement::TextFormat().singleLine())));
-        EXPECT_EQ (r.kitAsText(), p.kitAsText()) << c.what;
-        EXPECT_EQ (r.isKitEdited(), c.edited) << c.what;
+        EXPECT_EQ (r.kitState().kitAsText(), p.kitState().kitAsText()) << c.what;
+        EXPECT_EQ (r.kitState().isKitEdited(), c.edited) << c.what;
         const auto resaved = xmlOf (saved (r));
         ASSERT_NE (resaved, nullptr);
         EXPECT_FALSE (resaved->hasAttribute ("kitBase")) << c.what;
@@ -378,7 +378,7 @@ TEST (TembrixState, AnOlderStateWithTheLargestKitsBaselineAsTextStillRestores)
     xml->setAttribute ("kitBase", baseline);
     restore (p, blobOf (xml->toString (juce::XmlElement::TextFormat().singleLine())));
     EXPECT_EQ (p.kit().base(), baseline) << "refused as if it were hostile";
-    EXPECT_TRUE (p.isKitEdited());
+    EXPECT_TRUE (p.kitState().isKitEdited());
 }
 
 TEST (TembrixState, LargeKitsAreCutAndMissingOrRefusedFilesKeepTheirSounds)
@@ -423,13 +423,13 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
 
     p.setCurrentProgram (8);
     p.editing().editZone (0, [] (Zone& z) { z.tune = 5.0f; });
-    const auto edited = p.kitAsText();
+    const auto edited = p.kitState().kitAsText();
     p.setCurrentProgram (8);
-    EXPECT_EQ (p.kitAsText(), edited) << "selecting the current program again changes nothing";
+    EXPECT_EQ (p.kitState().kitAsText(), edited) << "selecting the current program again changes nothing";
     p.setCurrentProgram (-1);
     p.setCurrentProgram (10);
     EXPECT_EQ (p.getCurrentProgram(), 8);
-    EXPECT_EQ (p.kitAsText(), edited);
+    EXPECT_EQ (p.kitState().kitAsText(), edited);
 
     // "Init" is a fresh start that keeps what every program keeps.
     p.parameters().getParameter ("volume")->setValueNotifyingHost (0.3f);
@@ -452,7 +452,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     p.setCurrentProgram (1);
     p.editing().editZone (1, [] (Zone& z) { z.setOwn (OwnSetting::cutoff, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
     p.parameters().getParameter ("bypass")->setValueNotifyingHost (1.0f);
-    p.startFresh (true);
+    p.kitState().startFresh (true);
     EXPECT_EQ (p.editing().list().size(), 5);
     const auto& kept = p.editing().list().zones()[1];
     EXPECT_EQ (kept.ownMask, 0u);
@@ -463,7 +463,7 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
     EXPECT_EQ (p.statusText(), "every setting back to its start; your sounds stay");
     EXPECT_FLOAT_EQ (plainOf (p, "bypass"), 1.0f);
     EXPECT_FLOAT_EQ (plainOf (p, "volume"), -6.0f);
-    p.startFresh (false);
+    p.kitState().startFresh (false);
     EXPECT_EQ (p.editing().list().size(), 0);
     EXPECT_EQ (p.presets().name(), "Init");
 }
@@ -480,25 +480,25 @@ TEST (TembrixPrograms, AnEditedKitIsKeptByEveryChangeThatReplacesIt)
         { "the starter program again", [] (TembrixProcessor& p) { p.setCurrentProgram (9); } },
         { "a program with the drums", [] (TembrixProcessor& p) { p.setCurrentProgram (7); } },
         { "the empty program", [] (TembrixProcessor& p) { p.setCurrentProgram (0); } },
-        { "the built-in starter kit", [] (TembrixProcessor& p) { p.loadBuiltinKit ("starter"); } },
-        { "the built-in drums", [] (TembrixProcessor& p) { p.loadBuiltinKit ("drums"); } },
-        { "a fresh start keeping the sounds", [] (TembrixProcessor& p) { p.startFresh (true); } },
-        { "a fresh start without sounds", [] (TembrixProcessor& p) { p.startFresh (false); } },
+        { "the built-in starter kit", [] (TembrixProcessor& p) { p.kitState().loadBuiltinKit ("starter"); } },
+        { "the built-in drums", [] (TembrixProcessor& p) { p.kitState().loadBuiltinKit ("drums"); } },
+        { "a fresh start keeping the sounds", [] (TembrixProcessor& p) { p.kitState().startFresh (true); } },
+        { "a fresh start without sounds", [] (TembrixProcessor& p) { p.kitState().startFresh (false); } },
     };
     for (const auto& c : cases)
     {
         TembrixProcessor p;
         p.setCurrentProgram (1);
         p.editing().editZone (0, [] (Zone& z) { z.tune = 5.0f; z.setOwn (OwnSetting::cutoff, 500.0f); });
-        ASSERT_TRUE (p.isKitEdited());
-        const auto edited = p.kitAsText();
+        ASSERT_TRUE (p.kitState().isKitEdited());
+        const auto edited = p.kitState().kitAsText();
         const auto base = p.kit().base();
         c.change (p);
         ASSERT_TRUE (p.kitFiles().swapToPreviousKit()) << c.what;
-        EXPECT_EQ (p.kitAsText(), edited) << c.what;
+        EXPECT_EQ (p.kitState().kitAsText(), edited) << c.what;
         EXPECT_EQ (p.kit().name(), "starter") << c.what;
         EXPECT_EQ (p.kit().base(), base) << c.what;
-        EXPECT_TRUE (p.isKitEdited()) << c.what;
+        EXPECT_TRUE (p.kitState().isKitEdited()) << c.what;
     }
 
     // A kit that was not edited is not worth keeping.
@@ -534,7 +534,7 @@ TEST (TembrixPrograms, ProgramsFromAHostThreadLeaveTheStepsAndGuardToTheMessageT
     }
     host.join();
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.steps().getStep (0, 2, 4).velocity == 0 && ! p.isKitEdited(); }, 10000))
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p.steps().getStep (0, 2, 4).velocity == 0 && ! p.kitState().isKitEdited(); }, 10000))
         << "the fresh start's steps, emptied on the message thread, are the steps' baseline";
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_EQ (p.presets().name(), "Init");
@@ -646,7 +646,7 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
     TembrixProcessor p;
     p.setCurrentProgram (1);
     p.history().clear();
-    auto labelOf = [&p] { return p.undoLabel(); };
+    auto labelOf = [&p] { return p.kitState().undoLabel(); };
     const auto before = labelOf();
     juce::StringArray lines;
     lines.addTokens (before, "\n", "");
@@ -657,7 +657,7 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
     EXPECT_FALSE (before.contains ("<ZONE")) << "a label names the kit, it does not copy it";
     EXPECT_EQ (labelOf(), before) << "an unchanged kit gives the same label";
 
-    const auto kitBefore = p.kitAsText();
+    const auto kitBefore = p.kitState().kitAsText();
     const auto stepsBefore = p.steps().stateXml();
     ASSERT_TRUE (p.modes().transposeKit (-12));
     ASSERT_TRUE (qtest::pumpUntil ([&p] { return p.history().canUndo(); }, 20000));
@@ -668,7 +668,7 @@ TEST (TembrixUndo, EachKitEditIsOneStepAndTheLabelHoldsNoKit)
     EXPECT_NE (after[3], lines[3]);
 
     p.history().undo();
-    EXPECT_EQ (p.kitAsText(), kitBefore);
+    EXPECT_EQ (p.kitState().kitAsText(), kitBefore);
     EXPECT_EQ (p.steps().stateXml(), stepsBefore);
     EXPECT_FALSE (p.history().canUndo()) << "one move, one step";
     p.history().redo();
@@ -690,7 +690,7 @@ TEST (TembrixUndo, AnOpenEditOfManyKitChangesStillUndoesToItsStart)
         TembrixProcessor p;
         p.setCurrentProgram (1);
         p.history().clear();
-        const auto kitBefore = p.kitAsText();
+        const auto kitBefore = p.kitState().kitAsText();
         {
             const undo::EditScope edit (&p.history());
             for (int i = 1; i <= changes; ++i)
@@ -702,10 +702,10 @@ TEST (TembrixUndo, AnOpenEditOfManyKitChangesStillUndoesToItsStart)
         p.history().commit();
         ASSERT_TRUE (p.history().canUndo());
         p.history().undo();
-        EXPECT_EQ (p.kitAsText(), kitBefore) << changes << " changes";
-        EXPECT_FALSE (p.isKitEdited()) << changes << " changes";
+        EXPECT_EQ (p.kitState().kitAsText(), kitBefore) << changes << " changes";
+        EXPECT_FALSE (p.kitState().isKitEdited()) << changes << " changes";
         p.history().redo();
-        EXPECT_NE (p.kitAsText(), kitBefore) << changes << " changes";
+        EXPECT_NE (p.kitState().kitAsText(), kitBefore) << changes << " changes";
     }
 }
 
@@ -714,7 +714,7 @@ TEST (TembrixUndo, AShortOrDamagedTextRestoresWhatItHas)
     TembrixProcessor p;
     p.setCurrentProgram (1);
     const auto kitBase = p.kit().base();
-    auto restoreHook = [&p] (const juce::String& text) { p.undoRestore (text); };
+    auto restoreHook = [&p] (const juce::String& text) { p.kitState().undoRestore (text); };
 
     restoreHook ("Mine\n0\n0.500000\n" + kits::asText ({ sound (60, 60) }) + "\nshort kit");
     EXPECT_EQ (p.presets().name(), "Mine");

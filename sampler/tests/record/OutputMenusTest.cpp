@@ -119,9 +119,9 @@ TEST (TembrixOutputMenus, AChoiceFindsItsSoundByIdAsOneUndoStep)
     auto without = p.editing().zones();
     without.pop_back();
     p.editing().setZones (std::move (without));
-    const auto before = p.kitAsText();
+    const auto before = p.kitState().kitAsText();
     outputs.menus.applyZoneOutputChoice (6, id);
-    EXPECT_EQ (p.kitAsText(), before);
+    EXPECT_EQ (p.kitState().kitAsText(), before);
 }
 
 TEST (TembrixOutputMenus, SpreadingReportsAndAllBackToMainIsOneStep)
@@ -162,7 +162,7 @@ TEST (TembrixOutputMenus, HowToUseOutputsOpensTheGuideAndOnlyTheSoundsMenuCloses
     Rig rig;
     auto& panel = rig.panel();
     auto& menus = outputsOf (panel).menus;
-    const auto kit = rig.processor->kitAsText();
+    const auto kit = rig.processor->kitState().kitAsText();
 
     panel.showStepsView (true);
     menus.applySpreadChoice (OutputMenus::guideItem);
@@ -174,7 +174,7 @@ TEST (TembrixOutputMenus, HowToUseOutputsOpensTheGuideAndOnlyTheSoundsMenuCloses
     EXPECT_TRUE (panel.outputsGuideShown());
     EXPECT_FALSE (panel.stepsShown());
     EXPECT_TRUE (panel.room ("outputs guide").isVisible());
-    EXPECT_EQ (rig.processor->kitAsText(), kit) << "no sound changed";
+    EXPECT_EQ (rig.processor->kitState().kitAsText(), kit) << "no sound changed";
 
     outputsOf (panel).guide.backButton.onClick();
     EXPECT_FALSE (panel.outputsGuideShown());

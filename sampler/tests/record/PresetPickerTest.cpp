@@ -108,7 +108,7 @@ TEST (TembrixPresetPicker, ASoundFontOfThreePresetsBringsThePickerUpOnceAndThePi
         answer = std::move (done);
     };
 
-    const auto before = p.kitAsText();
+    const auto before = p.kitState().kitAsText();
     p.imports().startImport (file.getFullPathName(), -1);
     ASSERT_TRUE (qtest::pumpUntil ([&] { rig.panel().tick(); return ! shown.empty(); }, 60000)) << p.statusText();
     for (int i = 0; i < 5; ++i)
@@ -121,7 +121,7 @@ TEST (TembrixPresetPicker, ASoundFontOfThreePresetsBringsThePickerUpOnceAndThePi
 
     answer (0); // dismissed
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (p.kitAsText(), before) << "dismissing leaves the kit";
+    EXPECT_EQ (p.kitState().kitAsText(), before) << "dismissing leaves the kit";
 
     answer (3);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.statusText().startsWith ("imported") && ! p.imports().isImporting(); }, 60000))

@@ -32,7 +32,7 @@ struct RecordPage : ::testing::Test
         p->getBus (true, 0)->enable (true);
         p->setRateAndBufferSizeDetails (gtest::rate, 400);
         p->prepareToPlay (gtest::rate, 400);
-        p->startFresh (false);
+        p->kitState().startFresh (false);
         editor = std::make_unique<TembrixEditor> (*p);
         editor->setVisible (true);
     }
@@ -302,9 +302,9 @@ TEST_F (RecordPage, TheRecordersLineCountsMinutesAndTenthsAndNamesTheNextKey)
         EXPECT_EQ (recording::statusText (*p), c.text) << c.seconds;
     }
     r.state = InputRecorder::idle;
-    p->setNextSoundKey (60);
+    p->kitState().setNextSoundKey (60);
     EXPECT_EQ (recording::statusText (*p), "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (C3)");
-    p->setNextSoundKey (200);
+    p->kitState().setNextSoundKey (200);
     EXPECT_EQ (recording::statusText (*p), "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (G8)");
 }
 
@@ -334,11 +334,11 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
     EXPECT_TRUE (panel().recordShown());
 
     ASSERT_TRUE (recordTake().isNotEmpty());
-    p->setAllControls (false);
+    p->kitState().setAllControls (false);
     room.takeTiles[4]->onClick();
     ASSERT_EQ (p->editing().zones().size(), 1u);
     EXPECT_EQ (panel().tab(), "CHOP");
-    EXPECT_TRUE (p->allControls());
+    EXPECT_TRUE (p->kitState().allControls());
     EXPECT_FALSE (panel().recordShown());
 }
 

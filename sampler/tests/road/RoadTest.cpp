@@ -643,8 +643,8 @@ TEST (TembrixRoad, ProgramsAndFreshStartsLeaveNoModulationOfTheSoundBefore)
     const Case cases[] = {
         { "a program with a kit", [] (TembrixProcessor& p) { p.setCurrentProgram (3); } },
         { "the empty program", [] (TembrixProcessor& p) { p.setCurrentProgram (0); } },
-        { "a fresh start keeping the sounds", [] (TembrixProcessor& p) { p.startFresh (true); } },
-        { "a fresh start without sounds", [] (TembrixProcessor& p) { p.startFresh (false); } },
+        { "a fresh start keeping the sounds", [] (TembrixProcessor& p) { p.kitState().startFresh (true); } },
+        { "a fresh start without sounds", [] (TembrixProcessor& p) { p.kitState().startFresh (false); } },
     };
     for (const auto& c : cases)
     {
@@ -709,7 +709,7 @@ TEST (TembrixRoad, MacrosAndRoutesTravelInTheHostState)
         if (program)
             q.setCurrentProgram (3);
         else
-            q.startFresh (false);
+            q.kitState().startFresh (false);
         EXPECT_FALSE (q.modulation().model().hasLink (1, "cutoff")) << (program ? "program" : "fresh start");
         EXPECT_EQ (q.modulation().model().macroName (1), "macro 2");
         EXPECT_FALSE (q.modulation().model().lanes()[2].on.load());
