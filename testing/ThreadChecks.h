@@ -6,6 +6,8 @@
 
 #include "framework/shell/ThreadIds.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -72,5 +74,17 @@ inline void onOtherThread (const std::function<void()>& call)
 {
     std::thread other (call);
     other.join();
+}
+/** The call passes its check on this thread, the message thread, and fails it on another, which
+    it wants to be the message thread; what names the call in a failure. The first failed check's
+    file stays in caught for the caller to ask. */
+inline void expectMessageThreadOnly (CaughtChecks& caught, const std::string& what, const std::function<void()>& call)
+{
+    caught.reset();
+    call();
+    EXPECT_EQ (caught.count(), 0) << what << " on the message thread";
+    onOtherThread (call);
+    EXPECT_GE (caught.count(), 1) << what << " on another thread";
+    EXPECT_EQ (caught.lastWanted(), "message thread") << what;
 }
 } // namespace qv::qtest

@@ -6,7 +6,7 @@
 
 #include "testing/Display.h"
 #include "testing/TestSupport.h"
-#include "tools/vst3host/Plugin.h"
+#include "testing/products/WindowSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,6 @@
 
 namespace qv::qtest::products
 {
-/** Until the host has handled everything the display sent it about its windows, and what that
-    handling posted (WindowDrain.cpp). */
-bool drained();
-
 namespace
 {
 struct WindowRow
@@ -47,8 +43,7 @@ TEST_P (ProductWindow, TheHostSizesItBelowItsOpeningSizeAtItsShape)
         GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
     const auto& row = GetParam();
     juce::String error;
-    auto plugin = host::Plugin::loadVst3 (juce::File (QUORVEL_VST3_DIR).getChildFile (juce::String (row.bundle) + ".vst3"), error,
-                                          { 48000.0, 512, true });
+    auto plugin = loadProduct (row.bundle, error);
     ASSERT_NE (plugin, nullptr) << error;
     std::unique_ptr<juce::AudioProcessorEditor> window (plugin->processor().createEditorIfNeeded());
     ASSERT_NE (window, nullptr);

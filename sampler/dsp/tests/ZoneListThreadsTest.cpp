@@ -45,12 +45,7 @@ TEST (ZoneListThreads, MessageThreadMembersFailTheirCheckOnAnotherThread)
     ids.noteMessageThread();
     for (const auto& c : cases)
     {
-        caught.reset();
-        c.call();
-        EXPECT_EQ (caught.count(), 0) << c.what << " on the message thread";
-        qtest::onOtherThread (c.call);
-        EXPECT_GE (caught.count(), 1) << c.what << " on another thread";
-        EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
+        qtest::expectMessageThreadOnly (caught, c.what, c.call);
     }
 
     ZoneList unchecked;

@@ -54,12 +54,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
     qtest::CaughtChecks caught;
     for (const auto& c : cases)
     {
-        caught.reset();
-        c.call();
-        EXPECT_EQ (caught.count(), 0) << c.what << " on the message thread";
-        qtest::onOtherThread (c.call);
-        EXPECT_GE (caught.count(), 1) << c.what << " on another thread";
-        EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
+        qtest::expectMessageThreadOnly (caught, c.what, c.call);
     }
 }
 
@@ -89,12 +84,7 @@ TEST (TembrixKitThreads, KitStateMembersFailTheirOwnCheckOffTheMessageThread)
     qtest::CaughtChecks caught;
     for (const auto& c : cases)
     {
-        caught.reset();
-        c.call();
-        EXPECT_EQ (caught.count(), 0) << c.what << " on the message thread";
-        qtest::onOtherThread (c.call);
-        EXPECT_GE (caught.count(), 1) << c.what << " on another thread";
-        EXPECT_EQ (caught.lastWanted(), "message thread") << c.what;
+        qtest::expectMessageThreadOnly (caught, c.what, c.call);
         EXPECT_TRUE (juce::String (caught.firstFile()).endsWith ("KitState.cpp")) << c.what << ": " << caught.firstFile();
     }
 }
