@@ -236,9 +236,14 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
         ASSERT_TRUE (many.getChildFile ("s" + juce::String (i) + ".wav").create()); // empty: none reads
     auto p = gtest::prepared();
     const auto before = p->kitState().kitAsText();
-    ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ many }), -1));
-    EXPECT_EQ (p->kitEdits().placementPlan().dropped, drops::WalkLimits {}.maxListed);
-    EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);
+    {
+        // The loader is held while the drop is planned: empty files fail at once, and a loader
+        // that had answered them all before the call returned would leave no plan to look at.
+        const juce::ScopedLock holdLoader (p->kit().loader().getLock());
+        ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ many }), -1));
+        EXPECT_EQ (p->kitEdits().placementPlan().dropped, drops::WalkLimits {}.maxListed);
+        EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);
+    }
     ASSERT_TRUE (waitForPlacement (*p));
     EXPECT_EQ (p->statusText(), "we couldn't read any of those");
     EXPECT_EQ (p->kitState().kitAsText(), before);
