@@ -36,7 +36,6 @@ TembrixProcessor::TembrixProcessor()
     kitStateService.setConstructing (false);
     presetService.setName ("Init");
 
-    kitService.setBase (kitStateService.kitAsText());
     kitEditing.setKitName ("new kit");
     kitService.setStepsBase (stepPlayer.stateXml());
     editGuard.setBaseline (*this);
