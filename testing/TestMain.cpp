@@ -6,6 +6,7 @@
 
 #include "framework/shell/ThreadIds.h"
 #include "testing/TestSupport.h"
+#include "tools/vst3host/StrayForks.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -123,6 +124,7 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
+        const qv::host::StrayForkGuard strays;
         juce::ScopedJuceInitialiser_GUI juce;
         qv::shell::ThreadIds::setFailureHandler (qv::failWrongThread);
         ::testing::InitGoogleTest (&argc, argv);

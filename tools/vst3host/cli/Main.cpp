@@ -5,6 +5,7 @@
 #include "tools/vst3host/Render.h"
 #include "tools/vst3host/State.h"
 #include "tools/vst3host/Stress.h"
+#include "tools/vst3host/StrayForks.h"
 
 #include <iostream>
 #include <regex>
@@ -424,6 +425,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
+    const host::StrayForkGuard strays;
     juce::ScopedJuceInitialiser_GUI juce;
     if (command == "info")
         return commandInfo (args);
