@@ -239,6 +239,8 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
     {
         // The loader is held while the drop is planned: empty files fail at once, and a loader
         // that had answered them all before the call returned would leave no plan to look at.
+        // The kit is held first, as the kit's own code takes the two.
+        const juce::ScopedLock holdKit (p->kit().lock());
         const juce::ScopedLock holdLoader (p->kit().loader().getLock());
         ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ many }), -1));
         EXPECT_EQ (p->kitEdits().placementPlan().dropped, drops::WalkLimits {}.maxListed);
