@@ -1,8 +1,8 @@
 // The chords page's progressions: edits through the one edit road (factory progressions into
 // copies of the user's, user progressions changed one at a time), renames and deletes of the one
 // playing, the length and root edits, the timeline's geometry and edge drag, MIDI brought in
-// (named apart, folders searched to a limit), and the short chord of "hear it" when the page
-// goes before its release.
+// (named apart, folders searched to a limit), what one tab's change shows on the others, and the
+// short chord of "hear it" when the page goes before its release.
 
 #include "sampler/tests/ChordsTestSupport.h"
 
@@ -90,8 +90,9 @@ TEST (TembrixChordsLibrary, EditsOfFactoryProgressionsLandInCopiesAndUserEditsCh
     page.libraryTab().selectedGroup = "yours";
     page.refreshLibrary();
     ASSERT_EQ (page.libraryTab().shownProgressions.size(), 3u);
-    page.libraryTab().listBoxItemClicked (1, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
-                                                  0.0f, 0.0f, 0.0f, &page, &page, juce::Time(), {}, juce::Time(), 1, false));
+    page.libraryTab().listBoxItemClicked (1, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f,
+                                                               0.0f, 0.0f, 0.0f, 0.0f, &page, &page, juce::Time(), {}, juce::Time(),
+                                                               1, false));
     EXPECT_EQ (page.player.progression.steps.front(), f);
     page.progressionTab().lengthChosen (2);
     auto stored = storedIn (page.shelf().library.file);
@@ -116,7 +117,8 @@ TEST (TembrixChordsLibrary, EditsAfterARenameOrADeleteOfTheOnePlayingAreKept)
     Rig rig;
     chordstest::OwnPage own (*rig.processor);
     auto& page = own.page;
-    page.shelf().library.userProgressions = { yours ("Mine", { { { 0, 4, 7 }, 4.0 } }), yours ("Other", { { { 2, 5, 9 }, 4.0 } }) };
+    page.shelf().library.userProgressions = { yours ("Mine", { { { 0, 4, 7 }, 4.0 } }),
+                                              yours ("Other", { { { 2, 5, 9 }, 4.0 } }) };
     page.shelf().save();
     page.progressionTab().pickProgression (page.shelf().library.userProgressions[0]);
 
@@ -334,6 +336,82 @@ TEST (TembrixChordsLibrary, FoldersFavouritesAndGroupsFollowTheLibrary)
     EXPECT_TRUE (page.libraryTab().shownProgressions.empty());
 }
 
+// Each tab keeps its own controls, so a change made on one tab must reach what another shows
+// at once, with no switch of tab to refresh it.
+TEST (TembrixChordsLibrary, WhatOneTabChangesShowsAtOnceOnTheOthers)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    const auto factory = chords::prog::factoryLibrary().front();
+    const auto rows = [] (ChordsPage& page) {
+        juce::StringArray names;
+        for (const auto& shown : page.libraryTab().shownProgressions)
+            names.add (shown.name);
+        return names.joinIntoString (", ");
+    };
+    const auto picked = [] (ChordsPage& page) {
+        return page.progressionTab().pickButton.caption + " / " + page.progressionTab().playButton.caption;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* group;
+        std::function<void (ChordsPage&, const juce::File& folder)> change;
+        std::function<juce::String (ChordsPage&)> shown;
+        juce::String want;
+    };
+    const Case cases[] = {
+        { "a favourite made on the progression tab", "favourites",
+          [&] (ChordsPage& page, const juce::File&) {
+              page.progressionTab().pickProgression (factory);
+              page.progressionTab().toggleFavourite();
+          },
+          rows, factory.name },
+        { "a factory progression edited on the progression tab", "yours",
+          [&] (ChordsPage& page, const juce::File&) {
+              page.progressionTab().pickProgression (factory);
+              page.progressionTab().lengthChosen (1);
+          },
+          rows, "Stored, " + factory.name + " (mine)" },
+        { "a row played from the library", "yours",
+          [] (ChordsPage& page, const juce::File&) {
+              page.libraryTab().listBoxItemDoubleClicked (
+                  0, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                       &page, &page, juce::Time(), {}, juce::Time(), 2, false));
+          },
+          picked, "yours  .  stored / stop" },
+        { "the playing one renamed in the library", "yours",
+          [] (ChordsPage& page, const juce::File&) {
+              page.progressionTab().pickProgression (page.shelf().library.userProgressions[0]);
+              page.libraryTab().renameChosen ("Stored", "Renamed");
+          },
+          picked, "yours  .  renamed / play" },
+        { "MIDI brought in on the library", "yours",
+          [] (ChordsPage& page, const juce::File& folder) {
+              const auto file = folder.getChildFile ("Brought In.mid");
+              ASSERT_TRUE (writeChordsFile (file, { { 60, 64, 67 }, { 65, 69, 72 } }));
+              EXPECT_EQ (page.libraryTab().importMidiFiles ({ file.getFullPathName() }), 1);
+          },
+          picked, "yours  .  brought in / play" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        p.progression().uiPlay.store (false);
+        chordstest::OwnPage own (p, "chords-across");
+        auto& page = own.page;
+        page.shelf().library.userProgressions = { yours ("Stored", { { { 0, 4, 7 }, 4.0 } }) };
+        page.shelf().save();
+        page.selectTab ("progression");
+        page.libraryTab().selectedGroup = c.group;
+        page.refreshLibrary();
+        const auto before = c.shown (page);
+        c.change (page, own.folder / "in");
+        EXPECT_NE (before, c.want) << "the change shows something new";
+        EXPECT_EQ (c.shown (page), c.want);
+    }
+}
+
 TEST (TembrixChordsLibrary, APageClosedBeforeItsShortChordEndsLeavesNothingSounding)
 {
     Rig rig;
@@ -397,7 +475,8 @@ TEST (TembrixChordsLibrary, DragMidiWritesTheProgressionUnderItsNameInTheKey)
     page.setParameterIndex ("chordkey", 2);
     page.setParameterIndex ("progbass", 0);
     page.setParameterIndex ("progfeel", 0);
-    page.progressionTab().pickProgression ({ "Yours", "Verse/Chorus", { { { 0, 4, 7 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} });
+    page.progressionTab().pickProgression (
+        { "Yours", "Verse/Chorus", { { { 0, 4, 7 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} });
     const juce::File file (page.progressionTab().dragMidiButton.dragFile());
     EXPECT_EQ (file.getFileName(), "Verse over Chorus.mid");
     EXPECT_EQ (file.getParentDirectory(), own.folder / "drags");

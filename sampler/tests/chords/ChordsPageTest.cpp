@@ -69,15 +69,20 @@ TEST (TembrixChordsPage, ANewPageOpensOnKeysAndEachTabShowsOnlyItsOwnControls)
         const char* tab;
         std::vector<juce::Component*> shown;
     };
-    std::vector<juce::Component*> keys (page.keysTab().chips.begin(), page.keysTab().chips.end());
+    auto& keys = page.keysTab();
+    auto& prog = page.progressionTab();
+    auto& library = page.libraryTab();
+    auto& caught = page.catchTab();
+    std::vector<juce::Component*> chips (keys.chips.begin(), keys.chips.end());
     const Case cases[] = {
-        { "keys", keys },
-        { "progression", { &page.progressionTab().previousButton, &page.progressionTab().pickButton, &page.progressionTab().nextButton, &page.progressionTab().favouriteButton, &page.progressionTab().playButton,
-                           &page.progressionTab().onKeysButton, &page.progressionTab().lengthButton, &page.progressionTab().gridButton, &page.progressionTab().dragMidiButton, &page.progressionTab().bassSwitch,
-                           &page.progressionTab().feelSwitch, page.progressionTab().withDawPill.get(), page.progressionTab().oncePill.get(), page.progressionTab().timeline.get() } },
-        { "library", { &page.libraryTab().groupList, &page.libraryTab().progressionList, &page.libraryTab().importButton, &page.libraryTab().newFolderButton, &page.libraryTab().fromOvlanderButton } },
-        { "catch", { &page.catchTab().catchButton, &page.catchTab().clearButton, &page.catchTab().dragAllButton, &page.catchTab().takeButton, &page.catchTab().takeGridChoice,
-                     &page.catchTab().dragTakeButton, &page.catchTab().asProgressionButton } },
+        { "keys", chips },
+        { "progression", { &prog.previousButton, &prog.pickButton, &prog.nextButton, &prog.favouriteButton, &prog.playButton,
+                           &prog.onKeysButton, &prog.lengthButton, &prog.gridButton, &prog.dragMidiButton, &prog.bassSwitch,
+                           &prog.feelSwitch, prog.withDawPill.get(), prog.oncePill.get(), prog.timeline.get() } },
+        { "library", { &library.groupList, &library.progressionList, &library.importButton, &library.newFolderButton,
+                       &library.fromOvlanderButton } },
+        { "catch", { &caught.catchButton, &caught.clearButton, &caught.dragAllButton, &caught.takeButton, &caught.takeGridChoice,
+                     &caught.dragTakeButton, &caught.asProgressionButton } },
     };
     for (const auto& c : cases)
     {

@@ -44,14 +44,16 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
             const juce::String t (tab);
             if (t == "keys")
             {
-                EXPECT_GT (qtest::countNear (image, inPage (*page->keysTab().chips[0]), palette.field, 30), 200) << name << ": a key chip";
+                EXPECT_GT (qtest::countNear (image, inPage (*page->keysTab().chips[0]), palette.field, 30), 200)
+                    << name << ": a key chip";
                 // The band names the chord the progression sounds.
                 EXPECT_TRUE (page->keysTab().playingChordName().isNotEmpty()) << name;
                 EXPECT_GT (qtest::countNear (image, { area.getX() + 14, area.getY() + 58, 120, 36 }, palette.text, 40), 60)
                     << name << ": the playing chord";
             }
             else if (t == "progression")
-                EXPECT_GT (qtest::countNear (image, inPage (*page->progressionTab().timeline), palette.accent, 40), 2000) << name << ": the chords";
+                EXPECT_GT (qtest::countNear (image, inPage (*page->progressionTab().timeline), palette.accent, 40), 2000)
+                    << name << ": the chords";
             else if (t == "library")
             {
                 EXPECT_GT (qtest::countNear (image, inPage (page->libraryTab().groupList), palette.accent, 40), 500)
