@@ -51,8 +51,6 @@ public:
     // The frame.
     void selectTab (const juce::String& name);
     const juce::String& shownTab() const override { return tab; }
-    void setParameterIndex (const juce::String& id, int index) override;
-    int parameterIndex (const juce::String& id) const override;
     void timerCallback() override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -61,15 +59,15 @@ public:
     /** The room shows or hides the page: the timer runs while shown, and a chord the page is
         sounding ends when it goes out of sight. */
     void setShowing (bool showing);
-    void status (const juce::String& text) const override;
 
+    // What spans the tabs.
+    void setParameterIndex (const juce::String& id, int index) override;
+    int parameterIndex (const juce::String& id) const override;
     void audition (const std::vector<int>& notes, bool on) override;
-    void hearFor700ms (const std::vector<int>& notes) override;
     bool auditionSounding() const noexcept override { return auditionOn; }
-
-    void refreshControls() override;
     void refreshLibrary() override;
 
+    /** MIDI files dropped on the page come into the library. */
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
@@ -96,6 +94,9 @@ public:
 
 private:
     juce::Component& page() override { return *this; }
+    void status (const juce::String& text) const override;
+    void hearFor700ms (const std::vector<int>& notes) override;
+    void refreshControls() override;
     bool promptForName (const juce::String& title, const juce::String& message, const juce::String& button,
                         const juce::String& initial, std::function<void (const juce::String&)> onOk) override;
     void buildTabRow();
