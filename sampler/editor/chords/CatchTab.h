@@ -4,7 +4,7 @@
 // each), and the take, which drags out as MIDI or becomes a progression of the user's.
 //
 // Threading: message thread only; the player's recording flag is an atomic the audio thread
-// reads, and what was caught comes in through the rings the page's timer drains.
+// reads, and the chords it catches come in through the rings the page's timer drains.
 
 #include "chords/player/ProgressionPlayer.h"
 #include "sampler/editor/chords/DragControls.h"
