@@ -1,13 +1,10 @@
-// The timeline's chord menu: a new root, shape or length for one chord, hearing it, a copy after
-// it, or taking it out; every change goes through the page's editProgression.
-
-#include "sampler/editor/chords/ChordsPage.h"
+#include "sampler/editor/chords/ChordMenu.h"
 
 #include "chords/Naming.h"
 #include "chords/Vocabulary.h"
 #include "uikit/menus/Menus.h"
 
-namespace qv::sampler
+namespace qv::sampler::chordspage
 {
 namespace
 {
@@ -19,24 +16,26 @@ juce::String lengthText (double beats)
 }
 } // namespace
 
-juce::String ChordsPage::chordNameOfStep (const chords::prog::Step& s) const
+ChordMenu::ChordMenu (TabHost& h, chords::ProgressionPlayer& p, Edit e) : host (h), player (p), edit (std::move (e)) {}
+
+juce::String ChordMenu::chordNameOfStep (const chords::prog::Step& s) const
 {
     if (s.isRest())
         return {};
-    const int key = parameterIndex ("chordkey");
+    const int key = host.parameterIndex ("chordkey");
     std::vector<int> notes;
     for (const int n : s.notes)
         notes.push_back (n + key + 60);
     return chords::spellForKey (chords::nameNotes (notes), key);
 }
 
-void ChordsPage::showChordMenu (int index)
+void ChordMenu::show (int index)
 {
     const auto& steps = player.progression.steps;
     if (index < 0 || index >= (int) steps.size())
         return;
     const auto& s = steps[(size_t) index];
-    const int key = parameterIndex ("chordkey");
+    const int key = host.parameterIndex ("chordkey");
     juce::PopupMenu roots, shapes, lengths;
     for (int i = 0; i < 12; ++i)
         roots.addItem (100 + i, chords::flatNoteName (i + key));
@@ -53,29 +52,30 @@ void ChordsPage::showChordMenu (int index)
     menu.addItem (1, "hear it");
     menu.addItem (2, "a copy after it");
     menu.addItem (3, "take it out", steps.size() >= 2);
-    uikit::useLookOf (menu, this);
-    juce::Component::SafePointer<ChordsPage> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, index] (int id) {
+    uikit::useLookOf (menu, &host.page());
+    // The menu lives as long as its page, so a page still there answers for it.
+    juce::Component::SafePointer<juce::Component> safe (&host.page());
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [this, safe, index] (int id) {
         if (safe != nullptr && id > 0)
-            safe->chordMenuChosen (index, id);
+            chosen (index, id);
     });
 }
 
-void ChordsPage::chordMenuChosen (int index, int id)
+void ChordMenu::chosen (int index, int id)
 {
     const auto& steps = player.progression.steps;
     if (index < 0 || index >= (int) steps.size())
         return;
     if (id == 1)
     {
-        const int key = parameterIndex ("chordkey");
+        const int key = host.parameterIndex ("chordkey");
         std::vector<int> notes;
         for (const int n : steps[(size_t) index].notes)
             notes.push_back (n + key + 60);
-        hearFor700ms (notes);
+        host.hearFor700ms (notes);
         return;
     }
-    editProgression ([index, id] (std::vector<chords::prog::Step>& all) {
+    edit ([index, id] (std::vector<chords::prog::Step>& all) {
         if (index >= (int) all.size())
             return;
         auto& s = all[(size_t) index];
@@ -109,4 +109,4 @@ void ChordsPage::chordMenuChosen (int index, int id)
             all.erase (all.begin() + index);
     });
 }
-} // namespace qv::sampler
+} // namespace qv::sampler::chordspage

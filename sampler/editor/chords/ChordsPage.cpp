@@ -1,30 +1,25 @@
 #include "sampler/editor/chords/ChordsPage.h"
 
-#include "chords/Naming.h"
 #include "sampler/editor/chords/ProgTimeline.h"
 
 namespace qv::sampler
 {
-namespace
-{
-void setHint (juce::Component& c, const juce::String& name, const juce::String& hint)
-{
-    c.getProperties().set ("hintName", name);
-    c.getProperties().set ("hint", hint);
-}
-} // namespace
-
 ChordsPage::ChordsPage (TembrixProcessor& p, const juce::File& progressionsFile, const juce::File& folder)
-    : processor (p), player (p.progression()), dragFolder (folder)
+    : player (p.progression()),
+      processor (p),
+      dragFolder (folder),
+      userShelf (player, progressionsFile, [this] (const juce::String& problem) { status (problem); })
 {
-    library.file = progressionsFile;
-    library.load();
-
-    buildFrame();
-    buildKeys();
-    buildProgression();
-    buildLibrary();
-    buildCatch();
+    // The tabs add their controls to the page after the tab row, in this order.
+    buildTabRow();
+    chordspage::TabHost& host = *this;
+    keys = std::make_unique<chordspage::KeysTab> (host, player, processor.parameters(), processor.editing(),
+                                                  processor.kitEdits(), processor.modes());
+    progression = std::make_unique<chordspage::ProgressionTab> (host, userShelf, player, processor.parameters(),
+                                                                processor.modes(), dragFolder);
+    library = std::make_unique<chordspage::LibraryTab> (host, userShelf, player, processor.modes());
+    catching = std::make_unique<chordspage::CatchTab> (host, userShelf, player, dragFolder);
+    buildSettings();
 
     refreshLibrary();
     selectTab ("KEYS");
@@ -37,11 +32,9 @@ ChordsPage::~ChordsPage()
     if (auditionOn)
         audition ({}, false);
     player.ignoreNotes.clear();
-    groupList.setModel (nullptr);
-    progressionList.setModel (nullptr);
 }
 
-void ChordsPage::buildFrame()
+void ChordsPage::buildTabRow()
 {
     static const char* const tabs[][2] = {
         { "keys", "what each key plays: its note, a chord, chords in a key" },
@@ -59,7 +52,10 @@ void ChordsPage::buildFrame()
         b->onClick = [this, caption] { selectTab (caption); };
         addAndMakeVisible (b);
     }
+}
 
+void ChordsPage::buildSettings()
+{
     bindSwitch (modeSwitch, "chordmode", { "OFF", "ONE CHORD", "KEY CHORDS", "STAY IN KEY", "PROGRESSION" }, "chords",
                 "each key: its note, a chord, its chord in the key, the progression");
 
@@ -67,7 +63,7 @@ void ChordsPage::buildFrame()
     const auto make = [&] (const char* id, const char* name, const char* hint, bool menu) {
         auto c = std::make_unique<chordspage::QuietChoice> (tree, id, name, hint, menu);
         c->onChange = [this] {
-            refreshProgressionControls();
+            refreshControls();
             repaint();
         };
         return c;
@@ -79,67 +75,25 @@ void ChordsPage::buildFrame()
     splitChoice = make ("basssplit", "bass split", "keys under it play one note each (a bass under the chords)", true);
     transposeChoice = make ("transpose", "transpose", "everything up or down, in semitones", false);
 
-    findKeyButton.fontHeight = 8.5f;
-    findKeyButton.framed = false;
-    findKeyButton.hint = "the key of the sound picked, or of what you've just played";
-    findKeyButton.onClick = [this] { findKey(); };
-
     strumKnob = std::make_unique<uikit::Knob> (tree, "strum", "strum", "each chord's notes one after another, low to high");
     humanizeKnob = std::make_unique<uikit::Knob> (tree, "humanize", "humanize",
                                                 "a little looser, like hands: notes not quite together");
 
-    for (juce::Component* c : { (juce::Component*) &modeSwitch, (juce::Component*) keyChoice.get(), (juce::Component*) &findKeyButton,
-                                (juce::Component*) scaleChoice.get(), (juce::Component*) chordChoice.get(),
-                                (juce::Component*) sizeChoice.get(), (juce::Component*) splitChoice.get(),
-                                (juce::Component*) transposeChoice.get(), (juce::Component*) strumKnob.get(),
-                                (juce::Component*) humanizeKnob.get() })
+    for (juce::Component* c : { (juce::Component*) &modeSwitch, (juce::Component*) keyChoice.get(),
+                                (juce::Component*) &keys->findKeyButton, (juce::Component*) scaleChoice.get(),
+                                (juce::Component*) chordChoice.get(), (juce::Component*) sizeChoice.get(),
+                                (juce::Component*) splitChoice.get(), (juce::Component*) transposeChoice.get(),
+                                (juce::Component*) strumKnob.get(), (juce::Component*) humanizeKnob.get() })
         settings.addAndMakeVisible (c);
     settings.onLayout = [this] { layoutSettings(); };
-}
-
-void ChordsPage::bindSwitch (uikit::Choice& s, const juce::String& paramId, const juce::StringArray& words,
-                             const juce::String& hintName, const juce::String& hint)
-{
-    s.words = words;
-    s.title = hintName;
-    s.hint = hint;
-    s.getProperties().set ("paramId", paramId);
-    setHint (s, hintName, hint);
-    s.getter = [this, paramId] { return parameterIndex (paramId); };
-    juce::Component::SafePointer<uikit::Choice> safe (&s);
-    s.setter = [this, paramId, safe] (int i) {
-        setParameterIndex (paramId, i);
-        if (safe != nullptr)
-            safe->repaint();
-        refreshProgressionControls();
-    };
-}
-
-void ChordsPage::addButton (uikit::Button& b, const juce::String& hint, std::function<void()> click)
-{
-    b.hint = hint;
-    b.fontHeight = 9.5f;
-    b.onClick = std::move (click);
-    addChildComponent (b);
-}
-
-bool ChordsPage::userNameTaken (const juce::String& name) const
-{
-    return std::any_of (library.userProgressions.begin(), library.userProgressions.end(),
-                        [&name] (const chords::prog::Progression& p) { return p.name == name; });
-}
-
-juce::String ChordsPage::freeUserName (const juce::String& base) const
-{
-    return chords::prog::freeProgressionName (library.userProgressions, base);
 }
 
 void ChordsPage::selectTab (const juce::String& name)
 {
     tab = name.toUpperCase();
     refreshLibrary();
-    refreshCaughtChips();
-    refreshProgressionControls();
+    catching->refreshChips();
+    refreshControls();
     resized();
     repaint();
 }
@@ -160,18 +114,41 @@ int ChordsPage::parameterIndex (const juce::String& id) const
     return raw != nullptr ? juce::roundToInt (raw->load()) : 0;
 }
 
-juce::String ChordsPage::playingChordName() const
-{
-    const auto notes = player.soundingNotes();
-    if (notes.size() < 2)
-        return {};
-    return chords::spellChordInKey (chords::nameNotes (notes), parameterIndex ("chordkey"), parameterIndex ("chordscale"));
-}
-
 void ChordsPage::status (const juce::String& text) const
 {
     if (onStatus)
         onStatus (text);
+}
+
+bool ChordsPage::promptForName (const juce::String& title, const juce::String& message, const juce::String& button,
+                                const juce::String& initial, std::function<void (const juce::String&)> onOk)
+{
+    if (! onPromptName)
+        return false;
+    onPromptName (title, message, button, initial, std::move (onOk));
+    return true;
+}
+
+void ChordsPage::refreshControls()
+{
+    modeShown = parameterIndex ("chordmode");
+    progression->refresh (modeShown);
+    catching->refreshButtons();
+    // The switch lives in the settings view, which this page's repaint does not reach.
+    modeSwitch.repaint();
+    repaint();
+}
+
+void ChordsPage::refreshLibrary() { library->refresh(); }
+
+bool ChordsPage::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return chordspage::LibraryTab::wantsFiles (files);
+}
+
+void ChordsPage::filesDropped (const juce::StringArray& files, int, int)
+{
+    library->reportImport (library->importMidiFiles (files));
 }
 
 //==============================================================================
@@ -211,10 +188,8 @@ void ChordsPage::setShowing (bool nowShowing)
         return;
     }
     stopTimer();
-    for (auto* chip : keyChips)
-        chip->cancelPress();
-    for (auto* chip : caughtChips)
-        chip->cancelPress();
+    keys->cancelPresses();
+    catching->cancelPresses();
     if (auditionOn)
         audition ({}, false);
     player.ignoreNotes.clear();
@@ -223,15 +198,15 @@ void ChordsPage::setShowing (bool nowShowing)
 void ChordsPage::timerCallback()
 {
     player.pollCatchers();
-    if (player.catchChanges != catchSeen)
-        refreshCaughtChips();
+    if (catching->caughtChanged())
+        catching->refreshChips();
     if (player.stoppedSignal.exchange (false) || parameterIndex ("chordmode") != modeShown)
-        refreshProgressionControls();
-    if (tab == "PROGRESSION" && timeline != nullptr)
-        timeline->repaint();
+        refreshControls();
+    if (tab == "PROGRESSION" && progression->timeline != nullptr)
+        progression->timeline->repaint();
     if (tab == "KEYS")
     {
-        refreshKeyChips();
+        keys->refreshChips();
         const int w = getWidth(), h = getHeight();
         const int b = h < 100 ? h - 36 : 64;
         if (w > 0 && b > 0)

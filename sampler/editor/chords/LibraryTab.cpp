@@ -1,18 +1,14 @@
-// The LIBRARY tab: groups (favourites, yours, the folders, the genres) over a list of
-// progressions; picking, playing, the row menu of the user's own (rename, a folder, delete), and
-// what brings progressions in: MIDI files (chosen or dropped), a new folder, the chord/style
-// player's list.
-
-#include "sampler/editor/chords/ChordsPage.h"
+#include "sampler/editor/chords/LibraryTab.h"
 
 #include "chords/Library.h"
 #include "chords/player/MidiFiles.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitModes.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
-namespace qv::sampler
+namespace qv::sampler::chordspage
 {
 namespace
 {
@@ -48,29 +44,43 @@ void collectMidi (const juce::File& folder, int depth, int room, juce::Array<juc
             out.add (f);
     }
 }
+
+void show (juce::Component& c, int x, int y, int w, int h)
+{
+    c.setBounds (x, y, w, h);
+    c.setVisible (true);
+}
 } // namespace
 
-void ChordsPage::buildLibrary()
+LibraryTab::LibraryTab (TabHost& h, ProgressionShelf& s, chords::ProgressionPlayer& p, const KitModes& m)
+    : host (h), shelf (s), player (p), modes (m)
 {
     for (auto* list : { &groupList, &progressionList })
     {
         list->setRowHeight (24);
         list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
         list->setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
-        addChildComponent (list);
+        host.page().addChildComponent (list);
     }
     groupList.setModel (&groupModel);
     progressionList.setModel (this);
-    addButton (importButton, "MIDI files as your progressions (their chords, in order)", [this] { chooseMidiFiles(); });
-    addButton (newFolderButton, "a folder for your progressions", [this] { newFolder(); });
-    addButton (fromOvlanderButton, "yours from Ovlander, copied in (theirs stay as they are)", [this] { bringInOvlanderProgressions(); });
+    host.addButton (importButton, "MIDI files as your progressions (their chords, in order)", [this] { chooseMidiFiles(); });
+    host.addButton (newFolderButton, "a folder for your progressions", [this] { newFolder(); });
+    host.addButton (fromOvlanderButton, "yours from Ovlander, copied in (theirs stay as they are)",
+                    [this] { bringInOvlanderProgressions(); });
 }
 
-void ChordsPage::refreshLibrary()
+LibraryTab::~LibraryTab()
+{
+    groupList.setModel (nullptr);
+    progressionList.setModel (nullptr);
+}
+
+void LibraryTab::refresh()
 {
     auto& keys = groupModel.keys;
     keys = { "favourites", "yours" };
-    for (const auto& f : library.progressionFolders)
+    for (const auto& f : shelf.library.progressionFolders)
         keys.add ("folder:" + f);
     for (const auto& g : chords::prog::genreNames())
         keys.add ("genre:" + g);
@@ -78,14 +88,14 @@ void ChordsPage::refreshLibrary()
     shownProgressions.clear();
     shownUserIndex.clear();
     const auto after = selectedGroup.fromFirstOccurrenceOf (":", false, false);
-    const auto all = allProgressions();
-    const int factoryCount = (int) all.size() - (int) library.userProgressions.size();
+    const auto all = shelf.allProgressions();
+    const int factoryCount = (int) all.size() - (int) shelf.library.userProgressions.size();
     for (int i = 0; i < (int) all.size(); ++i)
     {
         const auto& p = all[(size_t) i];
         bool match = false;
         if (selectedGroup == "favourites")
-            match = isFavourite (p);
+            match = shelf.isFavourite (p);
         else if (selectedGroup == "yours")
             match = p.genre == "Yours";
         else if (selectedGroup.startsWith ("folder:"))
@@ -104,12 +114,21 @@ void ChordsPage::refreshLibrary()
     progressionList.repaint();
 }
 
-void ChordsPage::GroupModel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, bool)
+void LibraryTab::layout (int w, int h)
+{
+    show (groupList, 0, 40, 180, h - 40);
+    show (progressionList, 190, 40, w - 366, h - 40);
+    show (importButton, w - 166, 40, 166, 30);
+    show (newFolderButton, w - 166, 78, 166, 30);
+    show (fromOvlanderButton, w - 166, 116, 166, 30);
+}
+
+void LibraryTab::GroupModel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, bool)
 {
     if (row < 0 || row >= keys.size())
         return;
-    const auto& palette = kitui::paletteOf (&page);
-    const bool selected = keys[row] == page.selectedGroup;
+    const auto& palette = kitui::paletteOf (&tab.host.page());
+    const bool selected = keys[row] == tab.selectedGroup;
     if (selected)
     {
         g.setColour (palette.accent);
@@ -121,20 +140,20 @@ void ChordsPage::GroupModel::paintListBoxItem (int row, juce::Graphics& g, int w
                    selected ? kitui::inkOnAccent (palette) : palette.text, juce::Justification::centredLeft);
 }
 
-void ChordsPage::GroupModel::listBoxItemClicked (int row, const juce::MouseEvent&)
+void LibraryTab::GroupModel::listBoxItemClicked (int row, const juce::MouseEvent&)
 {
     if (row < 0 || row >= keys.size())
         return;
-    page.selectedGroup = keys[row];
-    page.refreshLibrary();
+    tab.selectedGroup = keys[row];
+    tab.host.refreshLibrary();
 }
 
-void ChordsPage::paintListBoxItem (int row, juce::Graphics& g, int w, int h, bool)
+void LibraryTab::paintListBoxItem (int row, juce::Graphics& g, int w, int h, bool)
 {
     if (row < 0 || row >= (int) shownProgressions.size())
         return;
     const auto& p = shownProgressions[(size_t) row];
-    const auto& palette = kitui::paletteOf (this);
+    const auto& palette = kitui::paletteOf (&host.page());
     const bool current = p.genre == player.progression.genre && p.name == player.progression.name;
     const auto ink = kitui::inkOnAccent (palette);
     if (current || row % 2 == 0)
@@ -142,7 +161,7 @@ void ChordsPage::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
         g.setColour (current ? palette.accent : palette.tint);
         g.fillRoundedRectangle (0.0f, 2.0f, (float) w, (float) h - 4.0f, 10.0f);
     }
-    if (isFavourite (p))
+    if (shelf.isFavourite (p))
     {
         g.setColour (current ? ink : palette.accent);
         g.fillEllipse (10.0f, (float) (h - 4) / 2.0f + 2.0f - 3.5f, 7.0f, 7.0f);
@@ -159,84 +178,85 @@ void ChordsPage::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
                    current ? ink : palette.dim, juce::Justification::centredRight);
 }
 
-void ChordsPage::listBoxItemClicked (int row, const juce::MouseEvent& e)
+void LibraryTab::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     if (row < 0 || row >= (int) shownProgressions.size())
         return;
     if (e.mods.isPopupMenu() && shownProgressions[(size_t) row].genre == "Yours")
     {
-        showLibraryRowMenu (row);
+        showRowMenu (row);
         return;
     }
     pickRow (row);
-    refreshProgressionControls();
+    host.refreshControls();
     progressionList.repaint();
 }
 
-void ChordsPage::pickRow (int row)
+void LibraryTab::pickRow (int row)
 {
-    makeCurrent (shownProgressions[(size_t) row]);
+    shelf.makeCurrent (shownProgressions[(size_t) row]);
     // The row picked, not merely the first progression of its name.
     const int at = row < (int) shownUserIndex.size() ? shownUserIndex[(size_t) row] : -1;
-    if (at >= 0 && at < (int) library.userProgressions.size()
-        && library.userProgressions[(size_t) at].name == shownProgressions[(size_t) row].name)
-        currentUser = at;
+    const auto& user = shelf.library.userProgressions;
+    if (at >= 0 && at < (int) user.size() && user[(size_t) at].name == shownProgressions[(size_t) row].name)
+        shelf.currentUser = at;
 }
 
-void ChordsPage::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
+void LibraryTab::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
 {
     if (row < 0 || row >= (int) shownProgressions.size())
         return;
     pickRow (row);
-    refreshProgressionControls();
-    if (processor.modes().hasMelodicSound())
+    host.refreshControls();
+    if (modes.hasMelodicSound())
     {
         player.uiPlay.exchange (true);
-        refreshProgressionControls();
+        host.refreshControls();
     }
 }
 
-void ChordsPage::showLibraryRowMenu (int row)
+void LibraryTab::showRowMenu (int row)
 {
     if (row < 0 || row >= (int) shownProgressions.size())
         return;
     const auto copy = shownProgressions[(size_t) row];
+    const auto& folderNames = shelf.library.progressionFolders;
     juce::PopupMenu folders;
     folders.addItem (1000, "no folder", true, copy.folder.isEmpty());
-    for (int i = 0; i < library.progressionFolders.size(); ++i)
-        folders.addItem (1001 + i, library.progressionFolders[i], true, copy.folder == library.progressionFolders[i]);
+    for (int i = 0; i < folderNames.size(); ++i)
+        folders.addItem (1001 + i, folderNames[i], true, copy.folder == folderNames[i]);
     juce::PopupMenu menu;
     menu.addSectionHeader (copy.name);
     menu.addItem (1, "rename");
     menu.addSubMenu ("move to a folder", folders);
     menu.addItem (3, "delete");
-    uikit::useLookOf (menu, this);
-    juce::Component::SafePointer<ChordsPage> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [safe, copy] (int id) {
+    uikit::useLookOf (menu, &host.page());
+    // The tab lives as long as its page, so a page still there answers for it.
+    juce::Component::SafePointer<juce::Component> safe (&host.page());
+    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(), [this, safe, copy] (int id) {
         if (safe != nullptr && id > 0)
-            safe->libraryRowMenuChosen (copy, id);
+            rowMenuChosen (copy, id);
     });
 }
 
-void ChordsPage::libraryRowMenuChosen (const Progression& row, int id)
+void LibraryTab::rowMenuChosen (const Progression& row, int id)
 {
-    auto& user = library.userProgressions;
+    auto& user = shelf.library.userProgressions;
     auto it = std::find_if (user.begin(), user.end(), [&row] (const Progression& p) { return p.name == row.name; });
     if (it == user.end())
         return;
     const int at = (int) (it - user.begin());
     if (id == 1)
     {
-        if (! onPromptName)
-            return;
-        juce::Component::SafePointer<ChordsPage> safe (this);
+        juce::Component::SafePointer<juce::Component> safe (&host.page());
         const auto oldName = row.name;
-        onPromptName ("Rename", "A new name for " + oldName, "Rename", oldName, [safe, oldName] (const juce::String& name) {
+        host.promptForName ("Rename", "A new name for " + oldName, "Rename", oldName, [this, safe, oldName] (const juce::String& name) {
             if (safe != nullptr)
-                safe->renameChosen (oldName, name);
+                renameChosen (oldName, name);
         });
         return;
     }
+    auto& currentUser = shelf.currentUser;
     if (id == 3)
     {
         user.erase (it);
@@ -244,30 +264,31 @@ void ChordsPage::libraryRowMenuChosen (const Progression& row, int id)
             currentUser = -1; // the player keeps its copy; an edit of it stores it again
         else if (currentUser > at)
             --currentUser;
-        status (row.name + " deleted");
+        host.status (row.name + " deleted");
     }
     else if (id >= 1000)
     {
+        const auto& folders = shelf.library.progressionFolders;
         const int f = id - 1001;
-        it->folder = id == 1000 || f >= library.progressionFolders.size() ? juce::String() : library.progressionFolders[f];
+        it->folder = id == 1000 || f >= folders.size() ? juce::String() : folders[f];
         if (at == currentUser)
             player.progression.folder = it->folder;
     }
     else
         return;
-    saveLibrary();
-    refreshLibrary();
+    shelf.save();
+    host.refreshLibrary();
 }
 
-void ChordsPage::renameChosen (const juce::String& oldName, const juce::String& newName)
+void LibraryTab::renameChosen (const juce::String& oldName, const juce::String& newName)
 {
     const auto base = chords::prog::cleanField (newName.trim()).trim();
     if (base.isEmpty() || base == oldName)
         return;
     // The file keeps one progression of a name (the first): a second of the same name would be
     // lost at the next reading, so a name in use becomes the first free one after it.
-    const auto name = freeUserName (base);
-    for (auto& p : library.userProgressions)
+    const auto name = shelf.freeUserName (base);
+    for (auto& p : shelf.library.userProgressions)
         if (p.name == oldName)
             p.name = name;
     // The player's copy follows, so that the next edit of it lands in the renamed one.
@@ -277,12 +298,12 @@ void ChordsPage::renameChosen (const juce::String& oldName, const juce::String& 
         renamed.name = name;
         player.setProgression (renamed);
     }
-    saveLibrary();
-    refreshProgressionControls();
-    refreshLibrary();
+    shelf.save();
+    host.refreshControls();
+    host.refreshLibrary();
 }
 
-int ChordsPage::importMidiFiles (const juce::StringArray& paths)
+int LibraryTab::importMidiFiles (const juce::StringArray& paths)
 {
     int count = 0, seen = 0;
     for (const auto& path : paths)
@@ -309,7 +330,7 @@ int ChordsPage::importMidiFiles (const juce::StringArray& paths)
     return count;
 }
 
-bool ChordsPage::importMidiFile (const juce::File& file, const juce::String& givenName)
+bool LibraryTab::importMidiFile (const juce::File& file, const juce::String& givenName)
 {
     juce::MidiFile midi;
     juce::String problem;
@@ -319,78 +340,73 @@ bool ChordsPage::importMidiFile (const juce::File& file, const juce::String& giv
     if (steps.empty())
         return false;
     const auto base = chords::prog::cleanField (givenName.isNotEmpty() ? givenName : file.getFileNameWithoutExtension());
-    const auto name = freeUserName (base);
+    const auto name = shelf.freeUserName (base);
     Progression p;
     p.genre = "Yours";
     p.name = name;
     p.steps = std::move (steps);
     p.source = "midi";
-    library.userProgressions.push_back (p);
-    currentUser = (int) library.userProgressions.size() - 1;
-    saveLibrary();
+    shelf.library.userProgressions.push_back (p);
+    shelf.currentUser = (int) shelf.library.userProgressions.size() - 1;
+    shelf.save();
     player.setProgression (p);
-    refreshProgressionControls();
-    refreshLibrary();
+    host.refreshControls();
+    host.refreshLibrary();
     return true;
 }
 
-void ChordsPage::reportImport (int count)
+void LibraryTab::reportImport (int count)
 {
-    status (count == 0 ? juce::String ("no chords found in that") : juce::String (count) + " brought in, in yours");
+    host.status (count == 0 ? juce::String ("no chords found in that") : juce::String (count) + " brought in, in yours");
 }
 
-void ChordsPage::chooseMidiFiles()
+void LibraryTab::chooseMidiFiles()
 {
     chooser = std::make_unique<juce::FileChooser> ("Import MIDI as progressions",
                                                    juce::File::getSpecialLocation (juce::File::userDocumentsDirectory),
                                                    "*.mid;*.midi");
-    juce::Component::SafePointer<ChordsPage> safe (this);
+    juce::Component::SafePointer<juce::Component> safe (&host.page());
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                               | juce::FileBrowserComponent::canSelectMultipleItems,
-                          [safe] (const juce::FileChooser& fc) {
+                          [this, safe] (const juce::FileChooser& fc) {
                               if (safe == nullptr)
                                   return;
                               juce::StringArray paths;
                               for (const auto& f : fc.getResults())
                                   paths.add (f.getFullPathName());
-                              safe->reportImport (safe->importMidiFiles (paths));
+                              reportImport (importMidiFiles (paths));
                           });
 }
 
-bool ChordsPage::isInterestedInFileDrag (const juce::StringArray& files)
+bool LibraryTab::wantsFiles (const juce::StringArray& files)
 {
     return std::any_of (files.begin(), files.end(), [] (const juce::String& f) { return isMidiName (f); });
 }
 
-void ChordsPage::filesDropped (const juce::StringArray& files, int, int)
+void LibraryTab::newFolder()
 {
-    reportImport (importMidiFiles (files));
-}
-
-void ChordsPage::newFolder()
-{
-    auto& folders = library.progressionFolders;
+    auto& folders = shelf.library.progressionFolders;
     juce::String name = "Folder 1";
     for (int n = 2; folders.contains (name); ++n)
         name = "Folder " + juce::String (n);
     folders.add (name);
-    saveLibrary();
+    shelf.save();
     selectedGroup = "folder:" + name;
-    refreshLibrary();
-    status (name + " made: right click a progression of yours to move it in");
+    host.refreshLibrary();
+    host.status (name + " made: right click a progression of yours to move it in");
 }
 
-void ChordsPage::bringInOvlanderProgressions()
+void LibraryTab::bringInOvlanderProgressions()
 {
-    const auto other = chords::prog::ovlanderProgressionsFile (library.file.getParentDirectory().getParentDirectory());
-    const int n = library.importFrom (other);
+    const auto other = chords::prog::ovlanderProgressionsFile (shelf.library.file.getParentDirectory().getParentDirectory());
+    const int n = shelf.library.importFrom (other);
     if (! other.existsAsFile())
-        status ("no Ovlander progressions on this computer");
+        host.status ("no Ovlander progressions on this computer");
     else if (n == 0)
-        status ("you have them all already");
+        host.status ("you have them all already");
     else
-        status (juce::String (n) + " of yours from Ovlander, in yours");
+        host.status (juce::String (n) + " of yours from Ovlander, in yours");
     selectedGroup = "yours";
-    refreshLibrary();
+    host.refreshLibrary();
 }
-} // namespace qv::sampler
+} // namespace qv::sampler::chordspage

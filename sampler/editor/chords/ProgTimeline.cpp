@@ -1,13 +1,13 @@
 #include "sampler/editor/chords/ProgTimeline.h"
 
 #include "sampler/editor/Palettes.h"
-#include "sampler/editor/chords/ChordsPage.h"
+#include "sampler/editor/chords/ProgressionTab.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
 namespace qv::sampler
 {
-ProgTimeline::ProgTimeline (ChordsPage& p) : page (p)
+ProgTimeline::ProgTimeline (chordspage::ProgressionTab& t) : tab (t)
 {
     getProperties().set ("hintName", "timeline");
     getProperties().set ("hint", "click a chord to change it, drag its right edge to change how long");
@@ -18,7 +18,7 @@ ProgTimeline::~ProgTimeline() = default;
 double ProgTimeline::lengthInBeats() const
 {
     double total = 0.0;
-    for (const auto& s : page.player.progression.steps)
+    for (const auto& s : tab.player.progression.steps)
         total += s.length;
     return std::max (total, 4.0);
 }
@@ -31,7 +31,7 @@ float ProgTimeline::xForBeat (double beat) const
 int ProgTimeline::chordAt (float x, bool& onEdge) const
 {
     onEdge = false;
-    for (const auto& span : chords::prog::stepSpans (page.player.progression.steps))
+    for (const auto& span : chords::prog::stepSpans (tab.player.progression.steps))
     {
         const float left = xForBeat (span.start), right = xForBeat (span.start + span.length);
         if (std::abs (x - right) < 6.0f)
@@ -57,7 +57,7 @@ void ProgTimeline::mouseDown (const juce::MouseEvent& e)
     bool edge = false;
     pressedIndex = chordAt ((float) e.x, edge);
     draggingEdge = edge && pressedIndex >= 0;
-    stepsAtPress = page.player.progression.steps;
+    stepsAtPress = tab.player.progression.steps;
 }
 
 void ProgTimeline::mouseDrag (const juce::MouseEvent& e)
@@ -67,14 +67,14 @@ void ProgTimeline::mouseDrag (const juce::MouseEvent& e)
     double before = 0.0;
     for (int i = 0; i < pressedIndex; ++i)
         before += stepsAtPress[(size_t) i].length;
-    const double grid = page.grid, total = lengthInBeats();
+    const double grid = tab.grid, total = lengthInBeats();
     const double n = std::round (((double) e.x / getWidth() * total - before) / grid);
     const double length = juce::jlimit (0.125, 32.0, std::round (std::max (n * grid, grid) * 8.0) / 8.0);
-    auto copy = page.player.progression;
+    auto copy = tab.player.progression;
     copy.steps = stepsAtPress;
     copy.steps[(size_t) pressedIndex].length = length;
     // Heard at once, kept only on release.
-    page.player.setProgression (copy);
+    tab.player.setProgression (copy);
     repaint();
 }
 
@@ -83,16 +83,16 @@ void ProgTimeline::mouseUp (const juce::MouseEvent& e)
     if (draggingEdge)
     {
         draggingEdge = false;
-        const auto final = page.player.progression.steps;
-        auto atPress = page.player.progression;
+        const auto final = tab.player.progression.steps;
+        auto atPress = tab.player.progression;
         atPress.steps = stepsAtPress;
-        page.player.setProgression (atPress);
+        tab.player.setProgression (atPress);
         if (final.size() == stepsAtPress.size())
-            page.editProgression ([final] (std::vector<chords::prog::Step>& steps) { steps = final; });
+            tab.editProgression ([final] (std::vector<chords::prog::Step>& steps) { steps = final; });
         return;
     }
     if (pressedIndex >= 0 && juce::roundToInt (e.getDistanceFromDragStart()) < 4)
-        page.showChordMenu (pressedIndex);
+        tab.chordMenu.show (pressedIndex);
 }
 
 void ProgTimeline::paint (juce::Graphics& g)
@@ -105,7 +105,7 @@ void ProgTimeline::paint (juce::Graphics& g)
         g.setColour (i % 4 == 0 ? palette.line.withAlpha ((juce::uint8) 153) : palette.tint);
         g.fillRect ((float) (i / total) * w - 0.5f, 0.0f, 1.0f, h);
     }
-    const auto& steps = page.player.progression.steps;
+    const auto& steps = tab.player.progression.steps;
     const auto ink = kitui::inkOnAccent (palette);
     for (const auto& span : chords::prog::stepSpans (steps))
     {
@@ -114,12 +114,12 @@ void ProgTimeline::paint (juce::Graphics& g)
         const juce::Rectangle<float> chip { x, 4.0f, std::max (cw, 0.0f), std::max (h - 8.0f, 0.0f) };
         g.setColour (palette.accent.withAlpha ((juce::uint8) 217));
         g.fillRoundedRectangle (chip, 6.0f);
-        const auto name = page.chordNameOfStep (steps[(size_t) span.index]);
+        const auto name = tab.chordMenu.chordNameOfStep (steps[(size_t) span.index]);
         const auto font = uikit::sansFont (cw > 60.0f ? 16.0f : 12.0f, 0.0f);
         if (uikit::textWidth (font, name) < cw - 6.0f)
             uikit::drawText (g, name, chip, font, ink, juce::Justification::centred);
     }
-    const double at = page.player.displayPosition.load();
+    const double at = tab.player.displayPosition.load();
     if (at >= 0.0)
     {
         g.setColour (palette.text);

@@ -2,8 +2,8 @@
 
 // The PROGRESSION tab's timeline: the chords the player plays, as chips over beat and bar lines,
 // with the playhead. Dragging a chord's right edge changes how long it lasts (snapped to the
-// page's grid; it plays at once and is kept as one edit on release); a click on a chord opens
-// the page's chord menu.
+// tab's grid; it plays at once and is kept as one edit on release); a click on a chord opens
+// the tab's chord menu.
 //
 // Threading: message thread only; the playhead is read from the player's atomic.
 
@@ -13,14 +13,18 @@
 
 #include <vector>
 
+namespace qv::sampler::chordspage
+{
+class ProgressionTab;
+} // namespace qv::sampler::chordspage
+
 namespace qv::sampler
 {
-class ChordsPage;
 
 class ProgTimeline : public juce::Component
 {
 public:
-    explicit ProgTimeline (ChordsPage& page);
+    explicit ProgTimeline (chordspage::ProgressionTab& tab);
     ~ProgTimeline() override;
 
     /** The current progression's length in beats, but at least a bar. */
@@ -35,7 +39,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    ChordsPage& page;
+    chordspage::ProgressionTab& tab;
     int pressedIndex = -1;
     bool draggingEdge = false;
     std::vector<chords::prog::Step> stepsAtPress;

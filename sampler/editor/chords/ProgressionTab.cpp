@@ -1,15 +1,15 @@
-// The PROGRESSION tab: the current progression's controls, its menus and the one road every
-// change of its chords takes (editProgression), which puts an edit of a factory progression
-// into a copy of the user's and saves it.
-
-#include "sampler/editor/chords/ChordsPage.h"
+#include "sampler/editor/chords/ProgressionTab.h"
 
 #include "chords/Library.h"
 #include "chords/player/MidiFiles.h"
+#include "sampler/editor/Palettes.h"
 #include "sampler/editor/chords/ProgTimeline.h"
+#include "sampler/processor/KitModes.h"
+#include "uikit/Fonts.h"
+#include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
 
-namespace qv::sampler
+namespace qv::sampler::chordspage
 {
 namespace
 {
@@ -28,93 +28,63 @@ juce::String barsText (double bars)
 {
     return std::abs (bars - std::round (bars)) < 1e-6 ? juce::String ((int) std::round (bars)) : juce::String (bars, 1);
 }
+
+void show (juce::Component& c, int x, int y, int w, int h)
+{
+    c.setBounds (x, y, w, h);
+    c.setVisible (true);
+}
 } // namespace
 
-void ChordsPage::buildProgression()
+ProgressionTab::ProgressionTab (TabHost& h, ProgressionShelf& s, chords::ProgressionPlayer& p,
+                                juce::AudioProcessorValueTreeState& parameters, const KitModes& m, const juce::File& folder)
+    : player (p),
+      chordMenu (h, p, [this] (const auto& edit) { editProgression (edit); }),
+      host (h),
+      shelf (s),
+      modes (m),
+      dragFolder (folder)
 {
-    addButton (previousButton, "the progression before", [this] { stepProgression (-1); });
-    addButton (pickButton, "pick one: every style, favourites, yours", [this] { showProgressionPicker(); });
-    addButton (nextButton, "the next progression", [this] { stepProgression (1); });
-    addButton (favouriteButton, "keep it with your favourites", [this] { toggleFavourite(); });
-    addButton (playButton, "play it round and round, in time. Again to stop", [this] { togglePlay(); });
-    addButton (onKeysButton, "the white keys play its chords, from C: C the first, D the second...", [this] { toggleOnTheKeys(); });
-    addButton (lengthButton, "how many bars it lasts", [this] { showLengthMenu(); });
-    addButton (gridButton, "the steps a dragged edge snaps to", [this] { showGridMenu(); });
-    addButton (dragMidiButton, "drag it onto a track: the progression as MIDI", {});
+    host.addButton (previousButton, "the progression before", [this] { stepProgression (-1); });
+    host.addButton (pickButton, "pick one: every style, favourites, yours", [this] { showProgressionPicker(); });
+    host.addButton (nextButton, "the next progression", [this] { stepProgression (1); });
+    host.addButton (favouriteButton, "keep it with your favourites", [this] { toggleFavourite(); });
+    host.addButton (playButton, "play it round and round, in time. Again to stop", [this] { togglePlay(); });
+    host.addButton (onKeysButton, "the white keys play its chords, from C: C the first, D the second...",
+                    [this] { toggleOnTheKeys(); });
+    host.addButton (lengthButton, "how many bars it lasts", [this] { showLengthMenu(); });
+    host.addButton (gridButton, "the steps a dragged edge snaps to", [this] { showGridMenu(); });
+    host.addButton (dragMidiButton, "drag it onto a track: the progression as MIDI", {});
     for (auto* b : { &favouriteButton, &lengthButton, &gridButton, (uikit::Button*) &dragMidiButton })
         b->framed = false;
     dragMidiButton.dragFile = [this] { return progressionMidiFile (player.progression); };
 
-    bindSwitch (bassSwitch, "progbass", { "NO BASS", "ROOT", "LOW ROOT" }, "bass", "each chord's root underneath it, or none");
-    bindSwitch (feelSwitch, "progfeel", { "HOLD", "CHOPS" }, "feel", "each chord held, or played in the style's rhythm");
-    addChildComponent (bassSwitch);
-    addChildComponent (feelSwitch);
-    withDawPill = std::make_unique<uikit::Pill> (processor.parameters(), "progsync", "with daw", "it plays along whenever the song plays");
-    oncePill = std::make_unique<uikit::Pill> (processor.parameters(), "progonce", "once", "one time through, then it stops");
-    addChildComponent (*withDawPill);
-    addChildComponent (*oncePill);
+    auto& page = host.page();
+    host.bindSwitch (bassSwitch, "progbass", { "NO BASS", "ROOT", "LOW ROOT" }, "bass", "each chord's root underneath it, or none");
+    host.bindSwitch (feelSwitch, "progfeel", { "HOLD", "CHOPS" }, "feel", "each chord held, or played in the style's rhythm");
+    page.addChildComponent (bassSwitch);
+    page.addChildComponent (feelSwitch);
+    withDawPill = std::make_unique<uikit::Pill> (parameters, "progsync", "with daw", "it plays along whenever the song plays");
+    oncePill = std::make_unique<uikit::Pill> (parameters, "progonce", "once", "one time through, then it stops");
+    page.addChildComponent (*withDawPill);
+    page.addChildComponent (*oncePill);
     timeline = std::make_unique<ProgTimeline> (*this);
-    addChildComponent (*timeline);
+    page.addChildComponent (*timeline);
 }
 
-std::vector<Progression> ChordsPage::allProgressions() const
-{
-    auto all = chords::prog::factoryLibrary();
-    all.insert (all.end(), library.userProgressions.begin(), library.userProgressions.end());
-    return all;
-}
+ProgressionTab::~ProgressionTab() = default;
 
-int ChordsPage::storedIndexOf (const juce::String& name) const
-{
-    const auto& user = library.userProgressions;
-    if (currentUser >= 0 && currentUser < (int) user.size() && user[(size_t) currentUser].name == name)
-        return currentUser;
-    for (size_t i = 0; i < user.size(); ++i)
-        if (user[i].name == name)
-            return (int) i;
-    return -1;
-}
-
-void ChordsPage::makeCurrent (const Progression& p)
-{
-    player.setProgression (p);
-    currentUser = p.genre == "Yours" ? storedIndexOf (p.name) : -1;
-}
-
-void ChordsPage::saveLibrary()
-{
-    // A save merges in what other instances did, which may move the stored progressions: the
-    // current one is found again as the same occurrence of its name.
-    const auto& user = library.userProgressions;
-    juce::String name;
-    int occurrence = -1;
-    if (currentUser >= 0 && currentUser < (int) user.size())
-    {
-        name = user[(size_t) currentUser].name;
-        occurrence = 0;
-        for (int i = 0; i < currentUser; ++i)
-            occurrence += user[(size_t) i].name == name ? 1 : 0;
-    }
-    const auto problem = library.save();
-    currentUser = -1;
-    for (int i = 0, seen = 0; occurrence >= 0 && i < (int) user.size(); ++i)
-        if (user[(size_t) i].name == name && seen++ == occurrence)
-            currentUser = i;
-    if (problem.isNotEmpty())
-        status (problem);
-}
-
-void ChordsPage::editProgression (const std::function<void (std::vector<Step>&)>& edit)
+void ProgressionTab::editProgression (const std::function<void (std::vector<Step>&)>& edit)
 {
     auto copy = player.progression;
     edit (copy.steps);
     if (copy.steps.empty())
         return;
-    auto& user = library.userProgressions;
+    auto& user = shelf.library.userProgressions;
     if (copy.genre != "Yours")
     {
         auto name = copy.name + " (mine)";
-        for (int n = 2; userNameTaken (name); ++n)
+        for (int n = 2; shelf.userNameTaken (name); ++n)
             name = copy.name + " (mine " + juce::String (n) + ")";
         copy.style = copy.genre;
         copy.genre = "Yours";
@@ -122,47 +92,42 @@ void ChordsPage::editProgression (const std::function<void (std::vector<Step>&)>
         copy.source = "edit";
         copy.folder = {};
         user.push_back (copy);
-        currentUser = (int) user.size() - 1;
+        shelf.currentUser = (int) user.size() - 1;
     }
-    else if (const int at = storedIndexOf (copy.name); at >= 0)
+    else if (const int at = shelf.storedIndexOf (copy.name); at >= 0)
     {
         // Only the progression that is playing changes, not every one that shares its name.
         user[(size_t) at].steps = copy.steps;
-        currentUser = at;
+        shelf.currentUser = at;
     }
     else
     {
         // The current one was deleted from the library meanwhile: kept again rather than lost.
         user.push_back (copy);
-        currentUser = (int) user.size() - 1;
+        shelf.currentUser = (int) user.size() - 1;
     }
-    saveLibrary();
+    shelf.save();
     player.setProgression (copy);
-    refreshProgressionControls();
-    refreshLibrary();
+    host.refreshControls();
+    host.refreshLibrary();
 }
 
-bool ChordsPage::isFavourite (const Progression& p) const
-{
-    return library.favouriteProgressions.contains (p.genre + "/" + p.name);
-}
-
-void ChordsPage::toggleFavourite()
+void ProgressionTab::toggleFavourite()
 {
     const auto key = player.progression.genre + "/" + player.progression.name;
-    auto& favourites = library.favouriteProgressions;
+    auto& favourites = shelf.library.favouriteProgressions;
     if (favourites.contains (key))
         favourites.removeString (key);
     else
         favourites.add (key);
-    saveLibrary();
-    refreshProgressionControls();
-    refreshLibrary();
+    shelf.save();
+    host.refreshControls();
+    host.refreshLibrary();
 }
 
-void ChordsPage::stepProgression (int delta)
+void ProgressionTab::stepProgression (int delta)
 {
-    const auto list = allProgressions();
+    const auto list = shelf.allProgressions();
     if (list.empty())
         return;
     int b = 0;
@@ -171,23 +136,24 @@ void ChordsPage::stepProgression (int delta)
             b = i;
     const int count = (int) list.size();
     const int at = ((count + b + delta) % count + count) % count;
-    makeCurrent (list[(size_t) at]);
+    shelf.makeCurrent (list[(size_t) at]);
     // A factory entry's place among the user's is known exactly from the list.
-    if (at >= count - (int) library.userProgressions.size())
-        currentUser = at - (count - (int) library.userProgressions.size());
-    refreshProgressionControls();
+    const int userCount = (int) shelf.library.userProgressions.size();
+    if (at >= count - userCount)
+        shelf.currentUser = at - (count - userCount);
+    host.refreshControls();
 }
 
-void ChordsPage::pickProgression (const Progression& p)
+void ProgressionTab::pickProgression (const Progression& p)
 {
-    makeCurrent (p);
-    refreshProgressionControls();
+    shelf.makeCurrent (p);
+    host.refreshControls();
 }
 
-void ChordsPage::showProgressionPicker()
+void ProgressionTab::showProgressionPicker()
 {
-    const auto list = allProgressions();
-    const int factoryCount = (int) list.size() - (int) library.userProgressions.size();
+    const auto list = shelf.allProgressions();
+    const int factoryCount = (int) list.size() - (int) shelf.library.userProgressions.size();
     juce::PopupMenu favourites, yours;
     std::map<juce::String, juce::PopupMenu> genres;
     const auto& current = player.progression;
@@ -199,7 +165,7 @@ void ChordsPage::showProgressionPicker()
             yours.addItem (i + 1, p.folder.isNotEmpty() ? p.folder + ": " + p.name : p.name, true, ticked);
         else
             genres[p.genre].addItem (i + 1, p.name, true, ticked);
-        if (isFavourite (p))
+        if (shelf.isFavourite (p))
             favourites.addItem (i + 10000, p.name, true, ticked);
     }
     juce::PopupMenu menu;
@@ -209,35 +175,37 @@ void ChordsPage::showProgressionPicker()
     for (const auto& g : chords::prog::genreNames())
         if (auto it = genres.find (g); it != genres.end())
             menu.addSubMenu (g, it->second);
-    juce::Component::SafePointer<ChordsPage> safe (this);
-    uikit::showMenu (menu, &pickButton, [safe, list, factoryCount] (int id) {
+    // The tab lives as long as its page, so a page still there answers for it.
+    juce::Component::SafePointer<juce::Component> safe (&host.page());
+    uikit::showMenu (menu, &pickButton, [this, safe, list, factoryCount] (int id) {
         if (safe == nullptr || id <= 0)
             return;
         const int i = id - (id < 10000 ? 1 : 10000);
         if (i < 0 || i >= (int) list.size())
             return;
-        safe->pickProgression (list[(size_t) i]);
+        pickProgression (list[(size_t) i]);
         // The entry chosen, not merely the first of its name.
-        if (i >= factoryCount && i - factoryCount < (int) safe->library.userProgressions.size()
-            && safe->library.userProgressions[(size_t) (i - factoryCount)].name == list[(size_t) i].name)
-            safe->currentUser = i - factoryCount;
+        const auto& user = shelf.library.userProgressions;
+        if (i >= factoryCount && i - factoryCount < (int) user.size()
+            && user[(size_t) (i - factoryCount)].name == list[(size_t) i].name)
+            shelf.currentUser = i - factoryCount;
     });
 }
 
-void ChordsPage::showLengthMenu()
+void ProgressionTab::showLengthMenu()
 {
     const double total = totalBeats (player.progression.steps);
     juce::PopupMenu menu;
     for (const int bars : { 1, 2, 4, 8, 16 })
         menu.addItem (bars, juce::String (bars) + (bars == 1 ? " bar" : " bars"), true, std::abs (total - 4.0 * bars) < 1e-6);
-    juce::Component::SafePointer<ChordsPage> safe (this);
-    uikit::showMenu (menu, &lengthButton, [safe] (int id) {
+    juce::Component::SafePointer<juce::Component> safe (&host.page());
+    uikit::showMenu (menu, &lengthButton, [this, safe] (int id) {
         if (safe != nullptr && id > 0)
-            safe->lengthChosen (id);
+            lengthChosen (id);
     });
 }
 
-void ChordsPage::lengthChosen (int bars)
+void ProgressionTab::lengthChosen (int bars)
 {
     const double target = 4.0 * bars;
     editProgression ([target] (std::vector<Step>& steps) {
@@ -258,72 +226,94 @@ void ChordsPage::lengthChosen (int bars)
     });
 }
 
-void ChordsPage::showGridMenu()
+void ProgressionTab::showGridMenu()
 {
     static const double values[] = { 4.0, 2.0, 1.0, 0.5, 0.25 };
     static const char* const names[] = { "a bar", "half a bar", "a beat", "1/8", "1/16" };
     juce::PopupMenu menu;
     for (int i = 0; i < 5; ++i)
         menu.addItem (i + 1, names[i], true, std::abs (values[i] - grid) < 1e-9);
-    juce::Component::SafePointer<ChordsPage> safe (this);
-    uikit::showMenu (menu, &gridButton, [safe] (int id) {
+    juce::Component::SafePointer<juce::Component> safe (&host.page());
+    uikit::showMenu (menu, &gridButton, [this, safe] (int id) {
         if (safe == nullptr || id <= 0 || id > 5)
             return;
-        safe->grid = values[id - 1];
-        safe->refreshProgressionControls();
+        grid = values[id - 1];
+        host.refreshControls();
     });
 }
 
-void ChordsPage::togglePlay()
+void ProgressionTab::togglePlay()
 {
-    if (! processor.modes().hasMelodicSound())
+    if (! modes.hasMelodicSound())
     {
-        status ("progressions need a melodic sound: drop one in or switch a sound to melodic");
+        host.status ("progressions need a melodic sound: drop one in or switch a sound to melodic");
         return;
     }
     player.uiPlay.store (! player.uiPlay.load());
-    refreshProgressionControls();
+    host.refreshControls();
 }
 
-void ChordsPage::toggleOnTheKeys()
+void ProgressionTab::toggleOnTheKeys()
 {
-    setParameterIndex ("chordmode", parameterIndex ("chordmode") == 4 ? 0 : 4);
-    refreshProgressionControls();
+    host.setParameterIndex ("chordmode", host.parameterIndex ("chordmode") == 4 ? 0 : 4);
+    host.refreshControls();
 }
 
-juce::String ChordsPage::progressionMidiFile (const Progression& p)
+juce::String ProgressionTab::progressionMidiFile (const Progression& p)
 {
-    return chordspage::midiDragFile (chords::prog::progressionToMidiFile (player, p), p.name, dragFolder);
+    return midiDragFile (chords::prog::progressionToMidiFile (player, p), p.name, dragFolder);
 }
 
-void ChordsPage::refreshProgressionControls()
+void ProgressionTab::refresh (int chordMode)
 {
     const auto& current = player.progression;
     pickButton.caption = (current.genre + "  .  " + current.name).toLowerCase();
-    const bool favourite = isFavourite (current);
+    const bool favourite = shelf.isFavourite (current);
     favouriteButton.caption = favourite ? "favourited" : "favourite";
     favouriteButton.on = favourite;
     const bool playing = player.uiPlay.load();
     playButton.caption = playing ? "stop" : "play";
     playButton.on = playButton.filled = playing;
-    modeShown = parameterIndex ("chordmode");
-    onKeysButton.on = onKeysButton.filled = modeShown == 4;
-    // The switch lives in the settings view, which this page's repaint does not reach.
-    modeSwitch.repaint();
+    onKeysButton.on = onKeysButton.filled = chordMode == 4;
     const double bars = totalBeats (current.steps) / 4.0;
     lengthButton.caption = "length: " + barsText (bars) + (std::abs (bars - 1.0) < 1e-6 ? " bar" : " bars");
     gridButton.caption = grid >= 4.0 ? "grid: bar" : grid >= 2.0 ? "grid: 1/2" : grid >= 1.0 ? "grid: beat"
                                                    : grid >= 0.5 ? "grid: 1/8" : "grid: 1/16";
-    catchButton.on = catchButton.filled = player.catching;
-    const bool recording = player.recording.load();
-    takeButton.caption = recording ? "stop" : "take";
-    takeButton.on = takeButton.filled = recording;
-    clearButton.caption = pickedCaught >= 0 && pickedCaught < (int) player.catchList.caught.size() ? "clear" : "clear all";
-    for (auto* b : { &pickButton, &favouriteButton, &playButton, &onKeysButton, &lengthButton, &gridButton, &catchButton,
-                     &takeButton, &clearButton })
+    for (auto* b : { &pickButton, &favouriteButton, &playButton, &onKeysButton, &lengthButton, &gridButton })
         b->repaint();
     if (timeline != nullptr)
         timeline->repaint();
-    repaint();
 }
-} // namespace qv::sampler
+
+void ProgressionTab::layout (int w, int h)
+{
+    show (previousButton, 0, 36, 30, 30);
+    show (pickButton, 36, 36, w - 390, 30);
+    show (nextButton, w - 348, 36, 30, 30);
+    show (favouriteButton, w - 312, 36, 100, 30);
+    show (playButton, w - 206, 36, 100, 30);
+    show (dragMidiButton, w - 100, 36, 100, 30);
+    const int b = (w - 170) / 4;
+    show (onKeysButton, 0, 74, b, 26);
+    show (*withDawPill, b + 6, 74, b, 26);
+    show (*oncePill, 2 * b + 12, 74, b, 26);
+    show (lengthButton, 3 * b + 18, 74, 146, 26);
+    show (gridButton, 3 * b + 170, 74, w - 3 * b - 170, 26);
+    const int a = (w - 12) / 2;
+    show (bassSwitch, 0, 108, a, 26);
+    show (feelSwitch, a + 12, 108, w - a - 12, 26);
+    const int d = modes.hasMelodicSound() ? 0 : 20;
+    show (*timeline, 0, 144, w, std::max (h - 144 - d, 40));
+}
+
+void ProgressionTab::paint (juce::Graphics& g)
+{
+    if (modes.hasMelodicSound())
+        return;
+    auto& page = host.page();
+    const auto& palette = kitui::paletteOf (&page);
+    const float w = (float) page.getWidth(), h = (float) page.getHeight();
+    uikit::drawText (g, needsMelodic, { 0.0f, h - 16.0f, w, 14.0f }, uikit::monoFont (7.5f, 0.04f), palette.accent,
+                   juce::Justification::centredLeft);
+}
+} // namespace qv::sampler::chordspage

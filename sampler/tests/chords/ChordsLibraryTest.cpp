@@ -1,8 +1,8 @@
 // The chords page's progressions: edits through the one edit road (factory progressions into
 // copies of the user's, user progressions changed one at a time), renames and deletes of the one
 // playing, the length and root edits, the timeline's geometry and edge drag, MIDI brought in
-// (named apart, folders searched to a limit), and the short chord of "hear it" when the page
-// goes before its release.
+// (named apart, folders searched to a limit), what one tab's change shows on the others, and the
+// short chord of "hear it" when the page goes before its release.
 
 #include "sampler/tests/ChordsTestSupport.h"
 
@@ -67,34 +67,35 @@ TEST (TembrixChordsLibrary, EditsOfFactoryProgressionsLandInCopiesAndUserEditsCh
     chordstest::OwnPage own (*rig.processor);
     auto& page = own.page;
     const auto factory = chords::prog::factoryLibrary().front();
-    page.pickProgression (factory);
+    page.progressionTab().pickProgression (factory);
     for (const auto* name : { " (mine)", " (mine 2)" })
     {
-        page.pickProgression (factory);
-        page.lengthChosen (1);
+        page.progressionTab().pickProgression (factory);
+        page.progressionTab().lengthChosen (1);
         EXPECT_EQ (page.player.progression.name, factory.name + name);
         EXPECT_EQ (page.player.progression.genre, "Yours");
         EXPECT_EQ (page.player.progression.style, factory.genre);
         EXPECT_EQ (page.player.progression.source, "edit");
         EXPECT_DOUBLE_EQ (beatsOf (page.player.progression), 4.0);
     }
-    EXPECT_EQ (page.library.userProgressions.size(), 2u);
+    EXPECT_EQ (page.shelf().library.userProgressions.size(), 2u);
 
     // A user progression's edit changes that one alone; a rename to a name in use takes a free
     // one, since the file keeps only the first progression of a name.
     const Step c { { 0, 4, 7 }, 4.0 }, f { { 5, 9, 12 }, 4.0 };
-    page.library.userProgressions = { yours ("Same", { c }), yours ("Other", { f }), yours ("After", { c }) };
-    page.saveLibrary();
-    page.renameChosen ("Other", "Same");
-    EXPECT_EQ (page.library.userProgressions[1].name, "Same 2");
-    page.selectedGroup = "yours";
+    page.shelf().library.userProgressions = { yours ("Same", { c }), yours ("Other", { f }), yours ("After", { c }) };
+    page.shelf().save();
+    page.libraryTab().renameChosen ("Other", "Same");
+    EXPECT_EQ (page.shelf().library.userProgressions[1].name, "Same 2");
+    page.libraryTab().selectedGroup = "yours";
     page.refreshLibrary();
-    ASSERT_EQ (page.shownProgressions.size(), 3u);
-    page.listBoxItemClicked (1, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
-                                                  0.0f, 0.0f, 0.0f, &page, &page, juce::Time(), {}, juce::Time(), 1, false));
+    ASSERT_EQ (page.libraryTab().shownProgressions.size(), 3u);
+    page.libraryTab().listBoxItemClicked (1, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f,
+                                                               0.0f, 0.0f, 0.0f, 0.0f, &page, &page, juce::Time(), {}, juce::Time(),
+                                                               1, false));
     EXPECT_EQ (page.player.progression.steps.front(), f);
-    page.lengthChosen (2);
-    auto stored = storedIn (page.library.file);
+    page.progressionTab().lengthChosen (2);
+    auto stored = storedIn (page.shelf().library.file);
     ASSERT_EQ (stored.size(), 3u);
     EXPECT_EQ (stored[0].name, "Same");
     EXPECT_DOUBLE_EQ (beatsOf (stored[0]), 4.0);
@@ -102,13 +103,13 @@ TEST (TembrixChordsLibrary, EditsOfFactoryProgressionsLandInCopiesAndUserEditsCh
     EXPECT_DOUBLE_EQ (beatsOf (stored[1]), 8.0);
 
     // Two of the same name in memory (as a merge may leave them): the one picked is the one edited.
-    page.library.userProgressions = { yours ("Twin", { c }), yours ("Twin", { f }), yours ("After", { c }) };
-    page.pickProgression (page.library.userProgressions[2]);
-    page.stepProgression (-1); // from the third, "<" lands on the second of the pair
+    page.shelf().library.userProgressions = { yours ("Twin", { c }), yours ("Twin", { f }), yours ("After", { c }) };
+    page.progressionTab().pickProgression (page.shelf().library.userProgressions[2]);
+    page.progressionTab().stepProgression (-1); // from the third, "<" lands on the second of the pair
     EXPECT_EQ (page.player.progression.steps.front(), f);
-    page.lengthChosen (4);
-    EXPECT_DOUBLE_EQ (beatsOf (page.library.userProgressions[1]), 16.0);
-    EXPECT_DOUBLE_EQ (beatsOf (page.library.userProgressions[0]), 4.0);
+    page.progressionTab().lengthChosen (4);
+    EXPECT_DOUBLE_EQ (beatsOf (page.shelf().library.userProgressions[1]), 16.0);
+    EXPECT_DOUBLE_EQ (beatsOf (page.shelf().library.userProgressions[0]), 4.0);
 }
 
 TEST (TembrixChordsLibrary, EditsAfterARenameOrADeleteOfTheOnePlayingAreKept)
@@ -116,25 +117,26 @@ TEST (TembrixChordsLibrary, EditsAfterARenameOrADeleteOfTheOnePlayingAreKept)
     Rig rig;
     chordstest::OwnPage own (*rig.processor);
     auto& page = own.page;
-    page.library.userProgressions = { yours ("Mine", { { { 0, 4, 7 }, 4.0 } }), yours ("Other", { { { 2, 5, 9 }, 4.0 } }) };
-    page.saveLibrary();
-    page.pickProgression (page.library.userProgressions[0]);
+    page.shelf().library.userProgressions = { yours ("Mine", { { { 0, 4, 7 }, 4.0 } }),
+                                              yours ("Other", { { { 2, 5, 9 }, 4.0 } }) };
+    page.shelf().save();
+    page.progressionTab().pickProgression (page.shelf().library.userProgressions[0]);
 
-    page.renameChosen ("Mine", "  Ours ");
+    page.libraryTab().renameChosen ("Mine", "  Ours ");
     EXPECT_EQ (page.player.progression.name, "Ours");
-    page.lengthChosen (2);
-    auto stored = storedIn (page.library.file);
+    page.progressionTab().lengthChosen (2);
+    auto stored = storedIn (page.shelf().library.file);
     ASSERT_EQ (stored.size(), 2u);
     EXPECT_EQ (stored[0].name, "Ours");
     EXPECT_DOUBLE_EQ (beatsOf (stored[0]), 8.0);
-    page.renameChosen ("Ours", "   "); // a blank name changes nothing
-    EXPECT_EQ (page.library.userProgressions[0].name, "Ours");
+    page.libraryTab().renameChosen ("Ours", "   "); // a blank name changes nothing
+    EXPECT_EQ (page.shelf().library.userProgressions[0].name, "Ours");
 
-    page.libraryRowMenuChosen (yours ("Ours", {}), 3);
+    page.libraryTab().rowMenuChosen (yours ("Ours", {}), 3);
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "Ours deleted");
-    EXPECT_EQ (storedIn (page.library.file).size(), 1u);
-    page.lengthChosen (4);
-    stored = storedIn (page.library.file);
+    EXPECT_EQ (storedIn (page.shelf().library.file).size(), 1u);
+    page.progressionTab().lengthChosen (4);
+    stored = storedIn (page.shelf().library.file);
     ASSERT_EQ (stored.size(), 2u);
     EXPECT_EQ (stored[1].name, "Ours");
     EXPECT_DOUBLE_EQ (beatsOf (stored[1]), 16.0);
@@ -167,19 +169,19 @@ TEST (TembrixChordsLibrary, LengthRootAndChordMenuEditsChangeTheSteps)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        page.pickProgression (yours ("Edit me", four));
-        page.library.userProgressions = { page.player.progression };
-        page.currentUser = 0;
+        page.progressionTab().pickProgression (yours ("Edit me", four));
+        page.shelf().library.userProgressions = { page.player.progression };
+        page.shelf().currentUser = 0;
         if (c.bars > 0)
-            page.lengthChosen (c.bars);
+            page.progressionTab().lengthChosen (c.bars);
         else
-            page.chordMenuChosen (c.step, c.id);
+            page.progressionTab().chordMenu.chosen (c.step, c.id);
         EXPECT_EQ (page.player.progression.steps, c.want);
-        EXPECT_EQ (page.library.userProgressions[0].steps, c.want);
+        EXPECT_EQ (page.shelf().library.userProgressions[0].steps, c.want);
     }
     // A one-chord progression keeps its chord.
-    page.pickProgression (yours ("One", { four[0] }));
-    page.chordMenuChosen (0, 3);
+    page.progressionTab().pickProgression (yours ("One", { four[0] }));
+    page.progressionTab().chordMenu.chosen (0, 3);
     EXPECT_EQ (page.player.progression.steps.size(), 1u);
 }
 
@@ -188,11 +190,11 @@ TEST (TembrixChordsLibrary, TheTimelineMapsBeatsAndDragsAChordsRightEdgeToTheGri
     Rig rig;
     chordstest::OwnPage own (*rig.processor);
     auto& page = own.page;
-    auto& t = *page.timeline;
+    auto& t = *page.progressionTab().timeline;
     t.setSize (400, 100);
-    page.pickProgression (yours ("Short", { { { 0, 4, 7 }, 2.0 } }));
+    page.progressionTab().pickProgression (yours ("Short", { { { 0, 4, 7 }, 2.0 } }));
     EXPECT_FLOAT_EQ (t.xForBeat (2.0), 200.0f);
-    page.pickProgression (yours ("Long", { { { 0, 4, 7 }, 8.0 }, { {}, 4.0 }, { { 5, 9, 12 }, 4.0 } }));
+    page.progressionTab().pickProgression (yours ("Long", { { { 0, 4, 7 }, 8.0 }, { {}, 4.0 }, { { 5, 9, 12 }, 4.0 } }));
     EXPECT_FLOAT_EQ (t.xForBeat (8.0), 200.0f);
     struct Hit
     {
@@ -222,21 +224,21 @@ TEST (TembrixChordsLibrary, TheTimelineMapsBeatsAndDragsAChordsRightEdgeToTheGri
     // 16 beats over 400 pixels: 25 pixels a beat, and the scale follows the growing total.
     for (const auto& d : { Drag { 1.0, 265.0f, 11.0 }, Drag { 1.0, 10.0f, 1.0 }, Drag { 0.25, 211.0f, 8.5 } })
     {
-        page.pickProgression (yours ("Long", { { { 0, 4, 7 }, 8.0 }, { { 5, 9, 12 }, 8.0 } }));
-        page.library.userProgressions = { page.player.progression };
-        page.currentUser = 0;
-        page.grid = d.grid;
+        page.progressionTab().pickProgression (yours ("Long", { { { 0, 4, 7 }, 8.0 }, { { 5, 9, 12 }, 8.0 } }));
+        page.shelf().library.userProgressions = { page.player.progression };
+        page.shelf().currentUser = 0;
+        page.progressionTab().grid = d.grid;
         t.mouseDown (at (200.0f, false));
         ASSERT_TRUE (t.draggingEdge);
         t.mouseDrag (at (d.x, true));
         EXPECT_DOUBLE_EQ (page.player.progression.steps[0].length, d.length) << "plays as it moves";
         t.mouseUp (at (d.x, true));
-        EXPECT_DOUBLE_EQ (page.library.userProgressions[0].steps[0].length, page.player.progression.steps[0].length);
+        EXPECT_DOUBLE_EQ (page.shelf().library.userProgressions[0].steps[0].length, page.player.progression.steps[0].length);
         EXPECT_FALSE (t.draggingEdge);
     }
 
     // A drag never makes a chord longer than 32 beats.
-    page.grid = 4.0;
+    page.progressionTab().grid = 4.0;
     t.mouseDown (at (t.xForBeat (page.player.progression.steps[0].length), false));
     for (int i = 0; i < 6; ++i)
         t.mouseDrag (at (4000.0f, true));
@@ -251,8 +253,8 @@ TEST (TembrixChordsLibrary, MidiFilesComeInNamedApartAndFoldersAreSearchedOnlySo
     auto& page = own.page;
     const kitstest::Folder midi ("chords-midi");
     ASSERT_TRUE (writeChordsFile (midi / "Intro.mid", { { 60, 64, 67 }, { 65, 69, 72 } }));
-    page.library.userProgressions = { yours ("Intro", { { { 0 }, 4.0 } }), yours ("Intro 2", { { { 0 }, 4.0 } }) };
-    EXPECT_EQ (page.importMidiFiles ({ (midi / "Intro.mid").getFullPathName() }), 1);
+    page.shelf().library.userProgressions = { yours ("Intro", { { { 0 }, 4.0 } }), yours ("Intro 2", { { { 0 }, 4.0 } }) };
+    EXPECT_EQ (page.libraryTab().importMidiFiles ({ (midi / "Intro.mid").getFullPathName() }), 1);
     EXPECT_EQ (page.player.progression.name, "Intro 3");
     EXPECT_EQ (page.player.progression.source, "midi");
 
@@ -264,9 +266,9 @@ TEST (TembrixChordsLibrary, MidiFilesComeInNamedApartAndFoldersAreSearchedOnlySo
         dir = dir.getChildFile ("down");
     }
     (midi / "deep").getChildFile ("down").getChildFile ("up").createSymbolicLink (midi / "deep", true);
-    const int count = page.importMidiFiles ({ (midi / "deep").getFullPathName() });
-    EXPECT_EQ (count, ChordsPage::maxImportDepth);
-    page.reportImport (count);
+    const int count = page.libraryTab().importMidiFiles ({ (midi / "deep").getFullPathName() });
+    EXPECT_EQ (count, chordspage::LibraryTab::maxImportDepth);
+    page.libraryTab().reportImport (count);
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], juce::String (count) + " brought in, in yours");
 
     // Only MIDI is of interest; nothing readable reports so.
@@ -284,17 +286,17 @@ TEST (TembrixChordsLibrary, OneImportTakesAtMostItsCapOfFilesAcrossFoldersAndLoo
     auto& page = own.page;
     const kitstest::Folder midi ("chords-many");
     // Two folders that together hold more than the cap, then a loose file after them.
-    const int perFolder = ChordsPage::maxImportFiles / 2 + 10;
+    const int perFolder = chordspage::LibraryTab::maxImportFiles / 2 + 10;
     for (const auto* folder : { "one", "two" })
         for (int i = 0; i < perFolder; ++i)
             ASSERT_TRUE (writeChordsFile ((midi / folder).getChildFile ("take " + juce::String (i) + ".mid"), { { 60, 64, 67 } }));
     ASSERT_TRUE (writeChordsFile (midi / "Loose.mid", { { 62, 65, 69 } }));
     const auto paths = juce::StringArray { (midi / "one").getFullPathName(), (midi / "two").getFullPathName(),
                                            (midi / "Loose.mid").getFullPathName() };
-    const auto before = page.library.userProgressions.size();
-    EXPECT_EQ (page.importMidiFiles (paths), ChordsPage::maxImportFiles);
-    EXPECT_EQ ((int) (page.library.userProgressions.size() - before), ChordsPage::maxImportFiles);
-    for (const auto& p : page.library.userProgressions)
+    const auto before = page.shelf().library.userProgressions.size();
+    EXPECT_EQ (page.libraryTab().importMidiFiles (paths), chordspage::LibraryTab::maxImportFiles);
+    EXPECT_EQ ((int) (page.shelf().library.userProgressions.size() - before), chordspage::LibraryTab::maxImportFiles);
+    for (const auto& p : page.shelf().library.userProgressions)
         EXPECT_NE (p.name, "Loose") << "the loose file came after the cap";
 }
 
@@ -303,35 +305,111 @@ TEST (TembrixChordsLibrary, FoldersFavouritesAndGroupsFollowTheLibrary)
     Rig rig;
     chordstest::OwnPage own (*rig.processor);
     auto& page = own.page;
-    EXPECT_EQ (page.selectedGroup, "favourites");
-    EXPECT_TRUE (page.shownProgressions.empty());
-    EXPECT_EQ (page.groupModel.keys.size(), 2 + chords::prog::genreNames().size());
+    EXPECT_EQ (page.libraryTab().selectedGroup, "favourites");
+    EXPECT_TRUE (page.libraryTab().shownProgressions.empty());
+    EXPECT_EQ (page.libraryTab().groupModel.keys.size(), 2 + chords::prog::genreNames().size());
 
-    page.library.progressionFolders = { "Folder 1", "Folder 3" };
-    page.newFolder();
-    EXPECT_EQ (page.library.progressionFolders[2], "Folder 2");
-    EXPECT_EQ (page.selectedGroup, "folder:Folder 2");
-    page.library.userProgressions = { yours ("In it", { { { 0, 4, 7 }, 4.0 } }) };
-    page.libraryRowMenuChosen (page.library.userProgressions[0], 1002);
-    EXPECT_EQ (page.library.userProgressions[0].folder, "Folder 3");
-    page.selectedGroup = "folder:Folder 3";
+    page.shelf().library.progressionFolders = { "Folder 1", "Folder 3" };
+    page.libraryTab().newFolder();
+    EXPECT_EQ (page.shelf().library.progressionFolders[2], "Folder 2");
+    EXPECT_EQ (page.libraryTab().selectedGroup, "folder:Folder 2");
+    page.shelf().library.userProgressions = { yours ("In it", { { { 0, 4, 7 }, 4.0 } }) };
+    page.libraryTab().rowMenuChosen (page.shelf().library.userProgressions[0], 1002);
+    EXPECT_EQ (page.shelf().library.userProgressions[0].folder, "Folder 3");
+    page.libraryTab().selectedGroup = "folder:Folder 3";
     page.refreshLibrary();
-    ASSERT_EQ (page.shownProgressions.size(), 1u);
-    page.selectedGroup = "yours";
+    ASSERT_EQ (page.libraryTab().shownProgressions.size(), 1u);
+    page.libraryTab().selectedGroup = "yours";
     page.refreshLibrary();
-    ASSERT_EQ (page.shownProgressions.size(), 1u);
+    ASSERT_EQ (page.libraryTab().shownProgressions.size(), 1u);
 
     const auto factory = chords::prog::factoryLibrary().front();
-    page.pickProgression (factory);
-    page.toggleFavourite();
-    EXPECT_EQ (page.favouriteButton.caption, "favourited");
-    page.selectedGroup = "favourites";
+    page.progressionTab().pickProgression (factory);
+    page.progressionTab().toggleFavourite();
+    EXPECT_EQ (page.progressionTab().favouriteButton.caption, "favourited");
+    page.libraryTab().selectedGroup = "favourites";
     page.refreshLibrary();
-    ASSERT_EQ (page.shownProgressions.size(), 1u);
-    EXPECT_EQ (page.shownProgressions[0].name, factory.name);
-    page.toggleFavourite();
+    ASSERT_EQ (page.libraryTab().shownProgressions.size(), 1u);
+    EXPECT_EQ (page.libraryTab().shownProgressions[0].name, factory.name);
+    page.progressionTab().toggleFavourite();
     page.refreshLibrary();
-    EXPECT_TRUE (page.shownProgressions.empty());
+    EXPECT_TRUE (page.libraryTab().shownProgressions.empty());
+}
+
+// Each tab keeps its own controls, so a change made on one tab must reach what another shows
+// at once, with no switch of tab to refresh it.
+TEST (TembrixChordsLibrary, WhatOneTabChangesShowsAtOnceOnTheOthers)
+{
+    Rig rig;
+    auto& p = *rig.processor;
+    const auto factory = chords::prog::factoryLibrary().front();
+    const auto rows = [] (ChordsPage& page) {
+        juce::StringArray names;
+        for (const auto& shown : page.libraryTab().shownProgressions)
+            names.add (shown.name);
+        return names.joinIntoString (", ");
+    };
+    const auto picked = [] (ChordsPage& page) {
+        return page.progressionTab().pickButton.caption + " / " + page.progressionTab().playButton.caption;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* group;
+        std::function<void (ChordsPage&, const juce::File& folder)> change;
+        std::function<juce::String (ChordsPage&)> shown;
+        juce::String want;
+    };
+    const Case cases[] = {
+        { "a favourite made on the progression tab", "favourites",
+          [&] (ChordsPage& page, const juce::File&) {
+              page.progressionTab().pickProgression (factory);
+              page.progressionTab().toggleFavourite();
+          },
+          rows, factory.name },
+        { "a factory progression edited on the progression tab", "yours",
+          [&] (ChordsPage& page, const juce::File&) {
+              page.progressionTab().pickProgression (factory);
+              page.progressionTab().lengthChosen (1);
+          },
+          rows, "Stored, " + factory.name + " (mine)" },
+        { "a row played from the library", "yours",
+          [] (ChordsPage& page, const juce::File&) {
+              page.libraryTab().listBoxItemDoubleClicked (
+                  0, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                       &page, &page, juce::Time(), {}, juce::Time(), 2, false));
+          },
+          picked, "yours  .  stored / stop" },
+        { "the playing one renamed in the library", "yours",
+          [] (ChordsPage& page, const juce::File&) {
+              page.progressionTab().pickProgression (page.shelf().library.userProgressions[0]);
+              page.libraryTab().renameChosen ("Stored", "Renamed");
+          },
+          picked, "yours  .  renamed / play" },
+        { "MIDI brought in on the library", "yours",
+          [] (ChordsPage& page, const juce::File& folder) {
+              const auto file = folder.getChildFile ("Brought In.mid");
+              ASSERT_TRUE (writeChordsFile (file, { { 60, 64, 67 }, { 65, 69, 72 } }));
+              EXPECT_EQ (page.libraryTab().importMidiFiles ({ file.getFullPathName() }), 1);
+          },
+          picked, "yours  .  brought in / play" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        p.progression().uiPlay.store (false);
+        chordstest::OwnPage own (p, "chords-across");
+        auto& page = own.page;
+        page.shelf().library.userProgressions = { yours ("Stored", { { { 0, 4, 7 }, 4.0 } }) };
+        page.shelf().save();
+        page.selectTab ("progression");
+        page.libraryTab().selectedGroup = c.group;
+        page.refreshLibrary();
+        const auto before = c.shown (page);
+        c.change (page, own.folder / "in");
+        EXPECT_NE (before, c.want) << "the change shows something new";
+        EXPECT_EQ (c.shown (page), c.want);
+    }
 }
 
 TEST (TembrixChordsLibrary, APageClosedBeforeItsShortChordEndsLeavesNothingSounding)
@@ -341,8 +419,8 @@ TEST (TembrixChordsLibrary, APageClosedBeforeItsShortChordEndsLeavesNothingSound
     const kitstest::Folder folder ("chords-gone");
     {
         auto page = std::make_unique<ChordsPage> (p, folder / "Progressions.txt", folder / "drags");
-        page->pickProgression (yours ("Heard", { { { 0, 4, 7 }, 4.0 } }));
-        page->chordMenuChosen (0, 1);
+        page->progressionTab().pickProgression (yours ("Heard", { { { 0, 4, 7 }, 4.0 } }));
+        page->progressionTab().chordMenu.chosen (0, 1);
         EXPECT_TRUE (p.progression().audition.on.load());
         chordstest::render (p, 0.1);
         page.reset();
@@ -367,9 +445,9 @@ TEST (TembrixChordsLibrary, OvlandersProgressionsComeInOnceAndTheirFileIsOnlyRea
     edtest::Rig rig;
     chordstest::OwnPage own (*rig.processor);
     auto& page = own.page;
-    page.bringInOvlanderProgressions();
+    page.libraryTab().bringInOvlanderProgressions();
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "no Ovlander progressions on this computer");
-    EXPECT_EQ (page.selectedGroup, "yours");
+    EXPECT_EQ (page.libraryTab().selectedGroup, "yours");
 
     chords::prog::UserProgressions theirs;
     theirs.file = chords::prog::ovlanderProgressionsFile (own.folder.dir);
@@ -377,11 +455,11 @@ TEST (TembrixChordsLibrary, OvlandersProgressionsComeInOnceAndTheirFileIsOnlyRea
     ASSERT_TRUE (theirs.save().isEmpty());
     const auto before = theirs.file.loadFileAsString();
 
-    page.bringInOvlanderProgressions();
+    page.libraryTab().bringInOvlanderProgressions();
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "1 of yours from Ovlander, in yours");
-    ASSERT_EQ (page.shownProgressions.size(), 1u);
-    EXPECT_EQ (page.shownProgressions[0].name, "From there");
-    page.bringInOvlanderProgressions();
+    ASSERT_EQ (page.libraryTab().shownProgressions.size(), 1u);
+    EXPECT_EQ (page.libraryTab().shownProgressions[0].name, "From there");
+    page.libraryTab().bringInOvlanderProgressions();
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "you have them all already");
     EXPECT_EQ (theirs.file.loadFileAsString(), before);
 }
@@ -397,8 +475,9 @@ TEST (TembrixChordsLibrary, DragMidiWritesTheProgressionUnderItsNameInTheKey)
     page.setParameterIndex ("chordkey", 2);
     page.setParameterIndex ("progbass", 0);
     page.setParameterIndex ("progfeel", 0);
-    page.pickProgression ({ "Yours", "Verse/Chorus", { { { 0, 4, 7 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} });
-    const juce::File file (page.dragMidiButton.dragFile());
+    page.progressionTab().pickProgression (
+        { "Yours", "Verse/Chorus", { { { 0, 4, 7 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} });
+    const juce::File file (page.progressionTab().dragMidiButton.dragFile());
     EXPECT_EQ (file.getFileName(), "Verse over Chorus.mid");
     EXPECT_EQ (file.getParentDirectory(), own.folder / "drags");
     juce::MidiFile midi;

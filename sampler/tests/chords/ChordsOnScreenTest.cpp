@@ -22,7 +22,7 @@ TEST (TembrixChordsOnScreen, AHeldKeyChipSoundsAndTheKeyArrowsRelabelTheChipsWhi
     ASSERT_TRUE (qtest::pumpUntil ([&] { return page->isShowing() && page->isTimerRunning(); }, 20000));
     page->setParameterIndex ("chordsize", 0);
 
-    auto& chip = *page->keyChips[0];
+    auto& chip = *page->keysTab().chips[0];
     ASSERT_TRUE (screen.input.moveTo (screen.centreOf (chip)));
     ASSERT_TRUE (screen.input.press (true));
     ASSERT_TRUE (qtest::pumpUntil ([&] {
@@ -40,8 +40,8 @@ TEST (TembrixChordsOnScreen, AHeldKeyChipSoundsAndTheKeyArrowsRelabelTheChipsWhi
     // The right arrow of the key: Db, and the chips follow on the page's own timer.
     auto& key = *page->keyChoice;
     ASSERT_TRUE (screen.input.clickAt (key.getScreenBounds().getCentre().translated (key.getWidth() / 2 - 6, 0)));
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return key.index() == 1 && page->keyChips[0]->label == "Db"; }, 20000))
-        << "key " << key.index() << ", first chip " << page->keyChips[0]->label;
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return key.index() == 1 && page->keysTab().chips[0]->label == "Db"; }, 20000))
+        << "key " << key.index() << ", first chip " << page->keysTab().chips[0]->label;
 
     panel.showPage (PageId ("MAIN"));
     EXPECT_FALSE (page->isTimerRunning()) << "no timed work while hidden";

@@ -62,22 +62,27 @@ TEST (TembrixChordsPage, ANewPageOpensOnKeysAndEachTabShowsOnlyItsOwnControls)
     Rig rig;
     chordstest::OwnPage own (*rig.processor);
     auto& page = own.page;
-    EXPECT_EQ (page.tab, "KEYS");
+    EXPECT_EQ (page.shownTab(), "KEYS");
 
     struct Case
     {
         const char* tab;
         std::vector<juce::Component*> shown;
     };
-    std::vector<juce::Component*> keys (page.keyChips.begin(), page.keyChips.end());
+    auto& keys = page.keysTab();
+    auto& prog = page.progressionTab();
+    auto& library = page.libraryTab();
+    auto& caught = page.catchTab();
+    std::vector<juce::Component*> chips (keys.chips.begin(), keys.chips.end());
     const Case cases[] = {
-        { "keys", keys },
-        { "progression", { &page.previousButton, &page.pickButton, &page.nextButton, &page.favouriteButton, &page.playButton,
-                           &page.onKeysButton, &page.lengthButton, &page.gridButton, &page.dragMidiButton, &page.bassSwitch,
-                           &page.feelSwitch, page.withDawPill.get(), page.oncePill.get(), page.timeline.get() } },
-        { "library", { &page.groupList, &page.progressionList, &page.importButton, &page.newFolderButton, &page.fromOvlanderButton } },
-        { "catch", { &page.catchButton, &page.clearButton, &page.dragAllButton, &page.takeButton, &page.takeGridChoice,
-                     &page.dragTakeButton, &page.asProgressionButton } },
+        { "keys", chips },
+        { "progression", { &prog.previousButton, &prog.pickButton, &prog.nextButton, &prog.favouriteButton, &prog.playButton,
+                           &prog.onKeysButton, &prog.lengthButton, &prog.gridButton, &prog.dragMidiButton, &prog.bassSwitch,
+                           &prog.feelSwitch, prog.withDawPill.get(), prog.oncePill.get(), prog.timeline.get() } },
+        { "library", { &library.groupList, &library.progressionList, &library.importButton, &library.newFolderButton,
+                       &library.fromOvlanderButton } },
+        { "catch", { &caught.catchButton, &caught.clearButton, &caught.dragAllButton, &caught.takeButton, &caught.takeGridChoice,
+                     &caught.dragTakeButton, &caught.asProgressionButton } },
     };
     for (const auto& c : cases)
     {
@@ -86,7 +91,7 @@ TEST (TembrixChordsPage, ANewPageOpensOnKeysAndEachTabShowsOnlyItsOwnControls)
         for (auto* b : page.tabButtons)
             if (b->caption == c.tab)
                 b->onClick();
-        EXPECT_EQ (page.tab, juce::String (c.tab).toUpperCase());
+        EXPECT_EQ (page.shownTab(), juce::String (c.tab).toUpperCase());
         auto expected = c.shown;
         auto shown = shownControls (page);
         std::sort (shown.begin(), shown.end());
@@ -131,20 +136,20 @@ TEST (TembrixChordsPage, TheKeyChipsNameTheChordsOfTheKey)
         page.setParameterIndex ("chordsize", 0);
         page.timerCallback(); // one tick shows a change of key
         juce::StringArray shown;
-        for (auto* chip : page.keyChips)
+        for (auto* chip : page.keysTab().chips)
             shown.add (chip->label);
         EXPECT_EQ (shown, c.names) << c.key << " " << c.scale;
     }
-    EXPECT_EQ (ChordsPage::keyName (6, 0), "Gb major");
-    EXPECT_EQ (ChordsPage::keyName (3, 1), "Eb minor");
+    EXPECT_EQ (chordspage::KeysTab::keyName (6, 0), "Gb major");
+    EXPECT_EQ (chordspage::KeysTab::keyName (3, 1), "Eb minor");
 
     // A scale of fewer notes labels its chord scale's chords.
     const int pentatonic = chords::scaleNames().indexOf ("Pentatonic Major");
     ASSERT_GE (pentatonic, 0);
     page.setParameterIndex ("chordkey", 0);
     page.setParameterIndex ("chordscale", pentatonic);
-    page.refreshKeyChips();
-    EXPECT_EQ (page.keyChips[1]->label, "Dm");
+    page.keysTab().refreshChips();
+    EXPECT_EQ (page.keysTab().chips[1]->label, "Dm");
 }
 
 TEST (TembrixChordsPage, TheKeyMenuSetsTheKeyItShowsAndListensAgain)
@@ -157,15 +162,15 @@ TEST (TembrixChordsPage, TheKeyMenuSetsTheKeyItShowsAndListensAgain)
     p.progression().pollCatchers();
     EXPECT_FALSE (p.progression().keyListener.history.empty());
 
-    page.keyMenuChosen (10, { { 2, 0 } });
+    page.keysTab().keyMenuChosen (10, { { 2, 0 } });
     EXPECT_EQ (page.parameterIndex ("chordkey"), 2);
     EXPECT_EQ (page.parameterIndex ("chordscale"), 0);
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "the key: D major");
-    page.keyMenuChosen (11, { { 2, 0 } }); // not among the choices shown
-    page.keyMenuChosen (0, { { 9, 1 } });  // dismissed
+    page.keysTab().keyMenuChosen (11, { { 2, 0 } }); // not among the choices shown
+    page.keysTab().keyMenuChosen (0, { { 9, 1 } });  // dismissed
     EXPECT_EQ (page.parameterIndex ("chordkey"), 2);
 
-    page.keyMenuChosen (99, {});
+    page.keysTab().keyMenuChosen (99, {});
     EXPECT_TRUE (p.progression().keyListener.history.empty());
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "listening: play your tune");
 
@@ -176,17 +181,17 @@ TEST (TembrixChordsPage, TheKeyMenuSetsTheKeyItShowsAndListensAgain)
     for (int i = 0; i < p.editing().list().size(); ++i)
         if (i != picked)
             p.editing().editZone (i, [i] (Zone& z) { z.label = i == 1 ? "Pad F#m" : "Plain"; });
-    auto sound = page.soundKey();
+    auto sound = page.keysTab().soundKey();
     if (picked != 1 && p.editing().list().size() > 1)
     {
         EXPECT_EQ (sound.pitchClass, 6) << "the first sound of the kit that has a key";
         EXPECT_TRUE (sound.minor);
     }
     p.editing().editZone (picked, [] (Zone& z) { z.label = "Keys Eb"; z.label = "Keys Ebmaj"; });
-    sound = page.soundKey();
+    sound = page.keysTab().soundKey();
     EXPECT_EQ (sound.pitchClass, 3) << "the picked sound's own";
     EXPECT_FALSE (sound.minor);
-    page.keyMenuChosen (1, {}, sound);
+    page.keysTab().keyMenuChosen (1, {}, sound);
     EXPECT_EQ (page.parameterIndex ("chordkey"), 3);
     EXPECT_EQ (page.parameterIndex ("chordscale"), 0);
 }
@@ -198,19 +203,19 @@ TEST (TembrixChordsPage, CaughtChipsPickClearAndDragOutAsMidiFilesReadBack)
     chordstest::OwnPage own (p);
     auto& page = own.page;
     page.selectTab ("catch");
-    page.catchButton.onClick();
+    page.catchTab().catchButton.onClick();
     EXPECT_TRUE (p.progression().catching);
-    EXPECT_TRUE (page.catchButton.on);
+    EXPECT_TRUE (page.catchTab().catchButton.on);
     playChords (p, { { 60, 64, 67 }, { 64, 67, 72 }, { 65, 69, 72 } });
     page.timerCallback();
     ASSERT_EQ (p.progression().catchList.caught.size(), 3u);
-    EXPECT_EQ (page.caughtChips[1]->label, "C/E");
-    EXPECT_TRUE (page.caughtChips[2]->isVisible());
-    EXPECT_FALSE (page.caughtChips[3]->isVisible());
+    EXPECT_EQ (page.catchTab().chips[1]->label, "C/E");
+    EXPECT_TRUE (page.catchTab().chips[2]->isVisible());
+    EXPECT_FALSE (page.catchTab().chips[3]->isVisible());
 
     // Pulled past the drag distance, a chip silences its chord and drags its own file.
     juce::String dragged;
-    auto& chip = *page.caughtChips[1];
+    auto& chip = *page.catchTab().chips[1];
     chip.startExternalDrag = [&dragged] (const juce::String& path) {
         dragged = path;
         return true;
@@ -234,23 +239,23 @@ TEST (TembrixChordsPage, CaughtChipsPickClearAndDragOutAsMidiFilesReadBack)
     chip.mouseUp (event ({ 16.0f, 10.0f }, true));
 
     // The pick toggles on each press; "clear" then takes only the picked chord.
-    EXPECT_EQ (page.pickedCaught, 1);
-    EXPECT_EQ (page.clearButton.caption, "clear");
-    page.caughtChipPressed (1, true);
-    page.caughtChipPressed (1, false);
-    EXPECT_EQ (page.pickedCaught, -1);
-    EXPECT_EQ (page.clearButton.caption, "clear all");
-    page.caughtChipPressed (0, true);
-    page.caughtChipPressed (0, false);
-    const auto all = juce::File (page.allCaughtFile());
+    EXPECT_EQ (page.catchTab().pickedCaught, 1);
+    EXPECT_EQ (page.catchTab().clearButton.caption, "clear");
+    page.catchTab().chipPressed (1, true);
+    page.catchTab().chipPressed (1, false);
+    EXPECT_EQ (page.catchTab().pickedCaught, -1);
+    EXPECT_EQ (page.catchTab().clearButton.caption, "clear all");
+    page.catchTab().chipPressed (0, true);
+    page.catchTab().chipPressed (0, false);
+    const auto all = juce::File (page.catchTab().allCaughtFile());
     EXPECT_EQ (all.getFileName(), "Chords.mid");
     EXPECT_EQ (notesIn (all), (std::vector<int> { 60, 64, 67, 64, 67, 72, 65, 69, 72 }));
-    page.clearButton.onClick();
+    page.catchTab().clearButton.onClick();
     EXPECT_EQ (p.progression().catchList.caught, (std::vector<std::vector<int>> { { 64, 67, 72 }, { 65, 69, 72 } }));
-    page.clearButton.onClick();
+    page.catchTab().clearButton.onClick();
     EXPECT_TRUE (p.progression().catchList.caught.empty());
-    EXPECT_TRUE (page.allCaughtFile().isEmpty());
-    EXPECT_TRUE (page.caughtChordFile (0).isEmpty());
+    EXPECT_TRUE (page.catchTab().allCaughtFile().isEmpty());
+    EXPECT_TRUE (page.catchTab().caughtChordFile (0).isEmpty());
 }
 
 TEST (TembrixChordsPage, TakesRecordWhatIsPlayedDragOutAndBecomeMyTakesInTurn)
@@ -259,27 +264,27 @@ TEST (TembrixChordsPage, TakesRecordWhatIsPlayedDragOutAndBecomeMyTakesInTurn)
     auto& p = *rig.processor;
     chordstest::OwnPage own (p);
     auto& page = own.page;
-    page.takeAsProgression();
+    page.catchTab().takeAsProgression();
     EXPECT_EQ (own.statuses[own.statuses.size() - 1], "no chords in the take yet");
-    EXPECT_TRUE (page.library.userProgressions.empty());
-    EXPECT_TRUE (page.takeFile().isEmpty());
+    EXPECT_TRUE (page.shelf().library.userProgressions.empty());
+    EXPECT_TRUE (page.catchTab().takeFile().isEmpty());
 
     for (const auto* name : { "My Take 1", "My Take 2" })
     {
-        page.takeButton.onClick();
-        EXPECT_EQ (page.takeButton.caption, "stop");
+        page.catchTab().takeButton.onClick();
+        EXPECT_EQ (page.catchTab().takeButton.caption, "stop");
         EXPECT_EQ (own.statuses[own.statuses.size() - 1], "recording what you play");
         playChords (p, { { 60, 64, 67 }, { 65, 69, 72 } });
         p.progression().collectTakeEvents();
-        page.takeButton.onClick();
-        EXPECT_EQ (page.takeButton.caption, "take");
+        page.catchTab().takeButton.onClick();
+        EXPECT_EQ (page.catchTab().takeButton.caption, "take");
         EXPECT_EQ (own.statuses[own.statuses.size() - 1], "6 notes in the take: drag it, or make it a progression");
 
-        const juce::File take (page.takeFile());
+        const juce::File take (page.catchTab().takeFile());
         EXPECT_EQ (take.getFileName(), "Tembrix take.mid");
         EXPECT_EQ (notesIn (take), (std::vector<int> { 60, 64, 67, 65, 69, 72 }));
 
-        page.asProgressionButton.onClick();
+        page.catchTab().asProgressionButton.onClick();
         EXPECT_EQ (own.statuses[own.statuses.size() - 1], juce::String (name) + ": 2 chords, in yours");
         EXPECT_EQ (p.progression().progression.name, name);
         EXPECT_EQ (p.progression().progression.source, "take");
@@ -289,7 +294,7 @@ TEST (TembrixChordsPage, TakesRecordWhatIsPlayedDragOutAndBecomeMyTakesInTurn)
     // Both were saved.
     std::vector<chords::prog::Progression> stored;
     juce::StringArray favourites, folders;
-    ASSERT_TRUE (chords::prog::readUserProgressions (page.library.file, stored, favourites, folders));
+    ASSERT_TRUE (chords::prog::readUserProgressions (page.shelf().library.file, stored, favourites, folders));
     ASSERT_EQ (stored.size(), 2u);
     EXPECT_EQ (stored[1].name, "My Take 2");
 }
@@ -310,10 +315,10 @@ TEST (TembrixChordsPage, TheChordModeButtonShowsWhileAProgressionIsOnTheKeysAndG
 
     auto* page = panel.chordsPage();
     ASSERT_NE (page, nullptr);
-    page->onKeysButton.onClick();
+    page->progressionTab().onKeysButton.onClick();
     rig.processor->history().commit();
     EXPECT_EQ (page->parameterIndex ("chordmode"), 4);
-    EXPECT_TRUE (page->onKeysButton.on);
+    EXPECT_TRUE (page->progressionTab().onKeysButton.on);
     panel.timerCallback();
     EXPECT_TRUE (button->isVisible());
 
@@ -357,7 +362,7 @@ TEST (TembrixChordsPage, TheModeSwitchFollowsTheChordModeWhereverItChanges)
 
     struct Change { const char* what; std::function<void()> make; int shows; };
     const Change changes[] = {
-        { "on the keys", [&] { page->onKeysButton.onClick(); }, 4 },
+        { "on the keys", [&] { page->progressionTab().onKeysButton.onClick(); }, 4 },
         { "the panel's stop button", [&] { stopButton->onClick(); }, 0 },
         { "the host", [&] { mode->setValueNotifyingHost (mode->convertTo0to1 (2.0f)); }, 2 },
     };

@@ -21,8 +21,8 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
         ASSERT_NE (page, nullptr);
         const auto& palette = panel.look.palette;
 
-        page->pickProgression (chords::prog::factoryLibrary().front());
-        page->togglePlay();
+        page->progressionTab().pickProgression (chords::prog::factoryLibrary().front());
+        page->progressionTab().togglePlay();
         ASSERT_TRUE (p.progression().uiPlay.load());
         p.progression().catchList.caught = { { 60, 64, 67 }, { 64, 67, 72 }, { 57, 60, 64 } };
         ++p.progression().catchChanges;
@@ -30,7 +30,7 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
 
         for (const auto* tab : { "keys", "progression", "library", "catch" })
         {
-            page->selectedGroup = "genre:Pop"; // a group with rows, the playing one among them
+            page->libraryTab().selectedGroup = "genre:Pop"; // a group with rows, the playing one among them
             page->selectTab (tab);
             page->timerCallback();
             panel.timerCallback();
@@ -44,23 +44,25 @@ TEST (TembrixChordsPictures, EveryTabWhileAProgressionPlaysInBothLooks)
             const juce::String t (tab);
             if (t == "keys")
             {
-                EXPECT_GT (qtest::countNear (image, inPage (*page->keyChips[0]), palette.field, 30), 200) << name << ": a key chip";
+                EXPECT_GT (qtest::countNear (image, inPage (*page->keysTab().chips[0]), palette.field, 30), 200)
+                    << name << ": a key chip";
                 // The band names the chord the progression sounds.
-                EXPECT_TRUE (page->playingChordName().isNotEmpty()) << name;
+                EXPECT_TRUE (page->keysTab().playingChordName().isNotEmpty()) << name;
                 EXPECT_GT (qtest::countNear (image, { area.getX() + 14, area.getY() + 58, 120, 36 }, palette.text, 40), 60)
                     << name << ": the playing chord";
             }
             else if (t == "progression")
-                EXPECT_GT (qtest::countNear (image, inPage (*page->timeline), palette.accent, 40), 2000) << name << ": the chords";
+                EXPECT_GT (qtest::countNear (image, inPage (*page->progressionTab().timeline), palette.accent, 40), 2000)
+                    << name << ": the chords";
             else if (t == "library")
             {
-                EXPECT_GT (qtest::countNear (image, inPage (page->groupList), palette.accent, 40), 500)
+                EXPECT_GT (qtest::countNear (image, inPage (page->libraryTab().groupList), palette.accent, 40), 500)
                     << name << ": the selected group";
-                EXPECT_GT (qtest::countNear (image, inPage (page->progressionList), palette.accent, 40), 500)
+                EXPECT_GT (qtest::countNear (image, inPage (page->libraryTab().progressionList), palette.accent, 40), 500)
                     << name << ": the playing progression's row";
             }
             else
-                EXPECT_GT (qtest::countNear (image, inPage (*page->caughtChips[2]), palette.field, 30), 200)
+                EXPECT_GT (qtest::countNear (image, inPage (*page->catchTab().chips[2]), palette.field, 30), 200)
                     << name << ": the third caught chord";
         }
     }

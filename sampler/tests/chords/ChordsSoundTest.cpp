@@ -78,13 +78,13 @@ TEST (TembrixChordsSound, KeyAndCaughtChipsSoundTheirChordsWhileHeld)
         page.setParameterIndex ("chordkey", c.key);
         page.setParameterIndex ("chordscale", c.scale);
         page.setParameterIndex ("chordsize", 0);
-        EXPECT_EQ (page.notesOfDegree (c.degree), c.notes);
-        page.keyChipPressed (c.degree, true);
-        EXPECT_TRUE (page.keyChips[c.degree]->lit);
+        EXPECT_EQ (page.keysTab().notesOfDegree (c.degree), c.notes);
+        page.keysTab().chipPressed (c.degree, true);
+        EXPECT_TRUE (page.keysTab().chips[c.degree]->lit);
         const auto held = render (p, 0.6);
         expectChord (held, c.notes, 4800, 28800);
-        page.keyChipPressed (c.degree, false);
-        EXPECT_FALSE (page.keyChips[c.degree]->lit);
+        page.keysTab().chipPressed (c.degree, false);
+        EXPECT_FALSE (page.keysTab().chips[c.degree]->lit);
         expectQuietAfter (p, "released");
     }
 
@@ -92,19 +92,19 @@ TEST (TembrixChordsSound, KeyAndCaughtChipsSoundTheirChordsWhileHeld)
     p.progression().catchList.caught = { { 62, 65, 69 } };
     ++p.progression().catchChanges;
     p.progression().catching = true;
-    page.caughtChipPressed (0, true);
+    page.catchTab().chipPressed (0, true);
     const auto caught = render (p, 0.6);
     expectChord (caught, { 62, 65, 69 }, 4800, 28800);
-    page.caughtChipPressed (0, false);
+    page.catchTab().chipPressed (0, false);
     expectQuietAfter (p, "caught chip released");
     page.timerCallback();
     EXPECT_EQ (p.progression().catchList.caught.size(), 1u);
 
     // A list replaced under the held chip (a state loaded meanwhile) still lets its chord go.
-    page.caughtChipPressed (0, true);
+    page.catchTab().chipPressed (0, true);
     render (p, 0.2);
     p.progression().catchList.caught.clear();
-    page.caughtChipPressed (0, false);
+    page.catchTab().chipPressed (0, false);
     expectQuietAfter (p, "caught chip released after the list emptied");
 }
 
@@ -115,8 +115,8 @@ TEST (TembrixChordsSound, HearItSoundsTheChordForAShortWhileAndChordsOfMoreThanE
     chordstest::OwnPage own (p);
     auto& page = own.page;
     chords::prog::Progression prog { "Yours", "Test", { { { 0, 4, 7, 11, 14 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} };
-    page.pickProgression (prog);
-    page.chordMenuChosen (0, 1);
+    page.progressionTab().pickProgression (prog);
+    page.progressionTab().chordMenu.chosen (0, 1);
     const auto heard = render (p, 0.4);
     expectChord (heard, { 60, 64, 67, 71, 74 }, 2400, 19200);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! page.auditionSounding(); }, 20000));
@@ -143,8 +143,8 @@ TEST (TembrixChordsSound, APlayingProgressionSoundsItsChordsInTheKey)
     page.setParameterIndex ("progbass", 0); // no bass
     page.setParameterIndex ("chordkey", 2); // D: the offsets sound a tone up
     chords::prog::Progression prog { "Yours", "Two", { { { 0, 4, 7 }, 4.0 }, { { 5, 9, 12 }, 4.0 } }, {}, {}, {} };
-    page.pickProgression (prog);
-    page.togglePlay();
+    page.progressionTab().pickProgression (prog);
+    page.progressionTab().togglePlay();
     ASSERT_TRUE (p.progression().uiPlay.load());
     const auto out = render (p, 3.8); // 120 bpm: a bar is two seconds
     struct Bar
@@ -164,7 +164,7 @@ TEST (TembrixChordsSound, APlayingProgressionSoundsItsChordsInTheKey)
                 EXPECT_LT (pitchClassLevel (out, pc, bar.from, bar.to), 0.25 * weakest) << "pitch class " << pc;
             }
     }
-    page.togglePlay();
+    page.progressionTab().togglePlay();
     expectQuietAfter (p, "stopped");
 }
 
@@ -183,7 +183,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         const juce::String w (what);
         if (w == "the page is left" || w == "the window closes")
         {
-            page->keyChipPressed (0, true);
+            page->keysTab().chipPressed (0, true);
             render (p, 0.3);
             ASSERT_FALSE (p.progression().soundingNotes().empty());
             if (w == "the page is left")
@@ -197,7 +197,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
         const bool host = w == "the host stops";
         transport.playing = host;
         page->setParameterIndex ("progsync", host ? 1 : 0);
-        page->togglePlay();
+        page->progressionTab().togglePlay();
         render (p, 0.5, &transport);
         ASSERT_FALSE (p.progression().soundingNotes().empty());
         if (host)
@@ -208,7 +208,7 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
                 // Measured while the new progression plays: a note the change left on shows
                 // here, where stopping would cut it off and hide it.
                 const auto before = p.progression().soundingNotes();
-                page->stepProgression (1);
+                page->progressionTab().stepProgression (1);
                 const auto out = render (p, 0.8, &transport);
                 const auto now = p.progression().soundingNotes();
                 ASSERT_FALSE (now.empty()) << "the new progression plays";
@@ -232,16 +232,16 @@ TEST (TembrixChordsSound, NothingKeepsSoundingWhenThePageClosesTheProgressionCha
                         EXPECT_LT (toneOf (out, n, from, to), 0.1 * loudest) << "note " << n << " of the progression before";
                     }
                 }
-                page->togglePlay();
-                page->togglePlay();
+                page->progressionTab().togglePlay();
+                page->progressionTab().togglePlay();
             }
         if (! host)
-            page->togglePlay();
+            page->progressionTab().togglePlay();
         const auto out = render (p, 1.5, &transport);
         EXPECT_TRUE (p.progression().soundingNotes().empty());
         EXPECT_LT (qtest::rms (out, (int) out.size() - 12000), 1e-4);
         page->timerCallback();
-        EXPECT_EQ (page->playButton.caption, "play");
+        EXPECT_EQ (page->progressionTab().playButton.caption, "play");
     }
 }
 } // namespace qv::sampler
