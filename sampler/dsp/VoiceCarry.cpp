@@ -121,17 +121,17 @@ void SamplerEngine::carryOnto (const SamplerVoice& v, const Zone& zone) noexcept
     slot.stretchPrimed = slot.inputEnded = false;
     slot.tailCount = 0;
     slot.stretchCarry = slot.stretchLead = 0.0;
-    setUpTempo (slot);
+    setup.setUpTempo (slot, *currentSnapshot);
     EngineParams tempo;
     tempo.tempo = tempoSeen;
     tempo.follow = followSeen;
-    if (v.stretchSlot >= 0 && v.stretchPrimed && ! v.freezing && ! k.reverse && v.stretchSlot < (int) stretchers.size())
+    if (v.stretchSlot >= 0 && v.stretchPrimed && ! v.freezing && ! k.reverse && v.stretchSlot < stretchers.size())
     {
-        auto& old = *stretchers[(size_t) v.stretchSlot];
+        auto& old = stretchers.of (v);
         if (const float* playing = old.nowPlaying (matchFrames))
         {
             const auto match = bestMatch (playing, *copy, k.regionStart * scale, slot.position,
-                                          incrementFor (tempo, slot, slot.mode == PlayMode::voice), (int) (matchReachSeconds * sampleRate));
+                                          setup.incrementFor (tempo, slot, slot.mode == PlayMode::voice), (int) (matchReachSeconds * sampleRate));
             slot.position = match.at;
             // The old voice fades out over the same 5 ms the new one fades in (startFade).
             if (! v.fading())

@@ -9,19 +9,6 @@ namespace qv::sampler
 {
 namespace
 {
-constexpr int maxGroups = 16;
-
-uint32_t stepRandom (uint32_t& state) noexcept
-{
-    state = state * 1664525u + 1013904223u;
-    return state;
-}
-
-const Sample* playedSample (const Zone& z) noexcept
-{
-    return z.rendered != nullptr ? z.rendered.get() : z.sample.get();
-}
-
 float curved (float velocity, int curve) noexcept
 {
     const float v = juce::jlimit (0.0f, 1.0f, velocity);
@@ -36,42 +23,42 @@ int to127 (float curvedVelocity) noexcept
 
 SamplerEngine::SamplerEngine()
 {
-    rrLast.fill (-1);
     playheads.fill (-1.0f);
     channelPressure.fill (0.5f);
     channelTimbre.fill (0.5f);
-    for (int c = 0; c < 2; ++c)
-    {
-        stretchIn[c].assign ((size_t) maxStretchInput, 0.0f);
-        stretchOut[c].assign ((size_t) maxPiece, 0.0f);
-    }
 }
 
 void SamplerEngine::prepare (double rate) noexcept
 {
     sampleRate = rate > 0.0 ? rate : 48000.0;
+    setup.prepare (sampleRate);
+    modulation.prepare (sampleRate);
     allVoicesOff();
 }
 
 void SamplerEngine::setStretchers (std::vector<std::unique_ptr<VoiceStretcher>> pool)
 {
     allVoicesOff();
-    if (pool.size() > (size_t) maxStretchers)
-        pool.resize ((size_t) maxStretchers);
-    stretchers = std::move (pool);
-    stretchRate = 0.0;
-    stretcherBusy.fill (false);
-    int longest = 0;
-    for (const auto& s : stretchers)
-        longest = std::max (longest, s->getInputLatency() * 4 + s->getOutputLatency() + 16);
-    for (auto& b : priming)
-        b.assign ((size_t) longest, 0.0f);
+    stretchers.set (std::move (pool));
+}
+
+void SamplerEngine::prepareStretchers (double rate)
+{
+    if (rate <= 0.0)
+        rate = 48000.0;
+    if (stretchers.isBuiltFor (rate))
+    {
+        allVoicesOff();
+        return;
+    }
+    setStretchers (StretcherPool::build (rate));
+    stretchers.builtFor (rate);
 }
 
 bool SamplerEngine::anyVoiceOn (const ZoneSnapshot* s) const noexcept
 {
     auto on = [s] (const SamplerVoice& v) { return v.active && v.snapshot == s; };
-    return std::any_of (voices.begin(), voices.end(), on) || std::any_of (audition.begin(), audition.end(), on);
+    return std::any_of (voices.begin(), voices.end(), on) || std::any_of (auditions.voices().begin(), auditions.voices().end(), on);
 }
 
 void SamplerEngine::takeSnapshot (ZoneMailbox& mailbox) noexcept
@@ -82,7 +69,7 @@ void SamplerEngine::takeSnapshot (ZoneMailbox& mailbox) noexcept
     {
         if (auto* next = mailbox.take())
         {
-            ++setupEpoch;
+            setup.changed();
             auto* old = currentSnapshot;
             currentSnapshot = next;
             bool kept = false;
@@ -119,127 +106,17 @@ void SamplerEngine::takeSnapshot (ZoneMailbox& mailbox) noexcept
                 retiring = old;
         }
     }
-    takeAuditionRequests();
+    auditions.take (currentSnapshot, sampleRate, startCounter, stretchers);
 }
 
 void SamplerEngine::letGo (ZoneMailbox& mailbox) noexcept
 {
     allVoicesOff();
-    seenPlay = playCount.load();
-    seenStop = stopCount.load();
+    auditions.forget();
     if (retiring != nullptr)
         mailbox.retire (std::exchange (retiring, nullptr));
     if (currentSnapshot != nullptr)
         mailbox.retire (std::exchange (currentSnapshot, nullptr));
-}
-
-float SamplerEngine::rangeGain (float a, float lo, float hi, float fl, float fh) noexcept
-{
-    constexpr float halfPi = juce::MathConstants<float>::halfPi;
-    const float low = fl > 0.0f ? std::sin (halfPi * juce::jlimit (0.0f, 1.0f, (a - (lo - 0.5f - fl)) / (2.0f * fl)))
-                                : (a < lo ? 0.0f : 1.0f);
-    const float high = fh > 0.0f ? std::sin (halfPi * juce::jlimit (0.0f, 1.0f, (hi + 0.5f + fh - a) / (2.0f * fh)))
-                                 : (a > hi ? 0.0f : 1.0f);
-    return low * high;
-}
-
-int SamplerEngine::findCandidates (const EngineParams& params, int note, int v127, bool releaseTrigger) noexcept
-{
-    // Every zone of the list is tested against the key and velocity before the candidates are
-    // capped, so a large kit plays the zones under the key wherever they stand in the list.
-    candidateCount = 0;
-    const auto& zones = currentSnapshot->zones;
-    const bool blends = params.keyBlend > 0.0f || params.layerBlend > 0.0f;
-    const float keyBlend = juce::jlimit (0.0f, 1.0f, params.keyBlend);
-    const float layerBlend = juce::jlimit (0.0f, 1.0f, params.layerBlend);
-    for (const auto& z : zones)
-    {
-        if (candidateCount >= maxCandidates)
-            break;
-        if (z.rel != releaseTrigger || z.source)
-            continue;
-        const auto* s = playedSample (z);
-        if (s == nullptr || s->getNumFrames() < 8)
-            continue;
-        // A fade is at most half the zone's own span plus one, which bounds how far outside its
-        // range a zone can sound.
-        const float reachKeys = blends ? 0.5f * (float) (z.hi - z.lo + 1) + 0.5f : 0.0f;
-        const float reachVel = blends ? 0.5f * (float) (z.vhi - z.vlo + 1) + 0.5f : 0.0f;
-        if (note < z.lo - reachKeys || note > z.hi + reachKeys || v127 < z.vlo - reachVel || v127 > z.vhi + reachVel)
-            continue;
-
-        float keyLow = 0.0f, keyHigh = 0.0f, velLow = 0.0f, velHigh = 0.0f;
-        if (blends)
-            for (const auto& o : zones)
-            {
-                if (&o == &z || o.source || o.rel != releaseTrigger)
-                    continue;
-                if (keyBlend > 0.0f && o.vlo <= z.vhi && z.vlo <= o.vhi)
-                {
-                    const float w = keyBlend * 0.5f * (float) (std::min (z.hi - z.lo, o.hi - o.lo) + 1);
-                    if (o.hi == z.lo - 1)
-                        keyLow = w;
-                    if (o.lo == z.hi + 1)
-                        keyHigh = w;
-                }
-                if (layerBlend > 0.0f && o.lo <= z.hi && z.lo <= o.hi)
-                {
-                    const float w = layerBlend * 0.5f * (float) (std::min (z.vhi - z.vlo, o.vhi - o.vlo) + 1);
-                    if (o.vhi == z.vlo - 1)
-                        velLow = w;
-                    if (o.vlo == z.vhi + 1)
-                        velHigh = w;
-                }
-            }
-        const float gain = rangeGain ((float) note, (float) z.lo, (float) z.hi, keyLow, keyHigh)
-                           * rangeGain ((float) v127, (float) z.vlo, (float) z.vhi, velLow, velHigh);
-        if (gain > 0.001f)
-            candidates[(size_t) candidateCount++] = { &z, gain };
-    }
-    return candidateCount;
-}
-
-void SamplerEngine::pickRoundRobin (const EngineParams& params, int note) noexcept
-{
-    const int n = juce::jlimit (0, 127, note);
-    int handled[maxGroups] {};
-    int handledCount = 0;
-    for (int i = 0; i < candidateCount; ++i)
-    {
-        const int g = candidates[(size_t) i].zone->rr;
-        if (g == 0 || std::find (handled, handled + handledCount, g) != handled + handledCount)
-            continue;
-        if (handledCount < maxGroups)
-            handled[handledCount++] = g;
-        int members[maxGroups];
-        int m = 0;
-        for (int j = i; j < candidateCount && m < maxGroups; ++j)
-            if (candidates[(size_t) j].zone->rr == g)
-                members[m++] = j;
-        int r;
-        if (params.randomTakes && m > 1)
-        {
-            do
-            {
-                const uint32_t s = stepRandom (rrRandom);
-                r = (int) (((double) (s >> 8) * std::ldexp (1.0, -23) - 1.0) * 0.5 * m + 0.5 * m) % m;
-            } while (r == rrLast[(size_t) n] % m);
-        }
-        else
-            r = rrCounter[(size_t) n]++ % std::max (m, 1);
-        rrLast[(size_t) n] = r;
-        // The members not chosen drop out; compacting keeps the order of the rest.
-        int out = 0;
-        for (int j = 0; j < candidateCount; ++j)
-        {
-            const bool member = std::find (members, members + m, j) != members + m;
-            if (! member || j == members[r])
-                candidates[(size_t) out++] = candidates[(size_t) j];
-            if (j == members[r])
-                i = out - 1;
-        }
-        candidateCount = out;
-    }
 }
 
 SamplerVoice& SamplerEngine::freeSlot() noexcept
@@ -251,42 +128,27 @@ SamplerVoice& SamplerEngine::freeSlot() noexcept
     for (auto& v : voices)
         if (v.fadeGain < quietest->fadeGain)
             quietest = &v;
-    releaseStretcher (*quietest);
+    stretchers.release (*quietest);
     return *quietest;
-}
-
-void SamplerEngine::releaseStretcher (SamplerVoice& v) noexcept
-{
-    if (v.stretchSlot >= 0 && v.stretchSlot < maxStretchers)
-        stretcherBusy[(size_t) v.stretchSlot] = false;
-    v.stretchSlot = -1;
 }
 
 void SamplerEngine::takeStretcher (const EngineParams& params, SamplerVoice& v) noexcept
 {
-    if (! wantsStretcher (params, v))
-        return;
-    for (int i = 0; i < (int) stretchers.size(); ++i)
-        if (! stretcherBusy[(size_t) i])
-        {
-            stretcherBusy[(size_t) i] = true;
-            v.stretchSlot = i;
-            stretchers[(size_t) i]->reset();
-            return;
-        }
+    if (VoiceSetup::wantsStretcher (params, v))
+        stretchers.take (v);
 }
 
 void SamplerEngine::startVoice (const EngineParams& params, int note, float velocity, int v127, bool mono,
                                 float startPitch, bool releaseTrigger, float gain, float startOffsetMs) noexcept
 {
-    if (currentSnapshot == nullptr || findCandidates (params, note, v127, releaseTrigger) == 0)
+    if (currentSnapshot == nullptr || picker.find (*currentSnapshot, params, note, v127, releaseTrigger) == 0)
         return;
-    pickRoundRobin (params, note);
+    picker.pickRoundRobin (params, note);
 
     const int limit = juce::jlimit (1, 32, params.poly);
-    for (int c = 0; c < candidateCount; ++c)
+    for (int c = 0; c < picker.count(); ++c)
     {
-        const Zone& z = *candidates[(size_t) c].zone;
+        const Zone& z = *picker[c].zone;
         if (z.trig == Trigger::onAndOff && ! releaseTrigger)
         {
             bool released = false;
@@ -338,14 +200,14 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         v.note = note;
         v.mode = z.mode != PlayMode::followKit ? z.mode : kitModeFromCode (codeOf (params.mode));
         v.chokeGroup = z.choke;
-        setUpTempo (v);
+        setup.setUpTempo (v, *currentSnapshot);
         takeStretcher (params, v);
         v.oneShot = releaseTrigger
                     || (! z.frz && (z.trig == Trigger::toTheEnd || (z.trig == Trigger::automatic && v.mode == PlayMode::beats)));
         v.toggle = z.trig == Trigger::onAndOff && ! releaseTrigger;
         const float a = juce::jlimit (0.0f, 1.0f, params.velocitySensitivity);
         v.velocityGain = (a * velocity * velocity + 1.0f - a) * gain;
-        v.crossfadeGain = candidates[(size_t) c].gain;
+        v.crossfadeGain = picker[c].gain;
         v.velocity = velocity;
         v.pitch = startPitch;
         v.targetPitch = (float) note;
@@ -355,12 +217,12 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         v.bend = channelBend[(size_t) ch];
         v.pressure = channelPressure[(size_t) ch];
         v.timbre = channelTimbre[(size_t) ch];
-        startModulation (params, v);
+        modulation.start (params, v);
         if (startOffsetMs > 0.0f)
             v.startOffset += startOffsetMs * 0.001 * v.sample->sampleRate / std::max (1, v.sample->getNumFrames());
         if (params.routeCount > 0)
-            applyVoiceRoutes (params, v, 0);
-        setUpTouch (params, v);
+            modulation.applyRoutes (params, v, 0);
+        modulation.setUpTouch (params, v, lastRawVelocity);
         v.envStage = 0;
         v.filterCountdown = 0;
         v.filterEnv = 1.0f;
@@ -396,7 +258,7 @@ void SamplerEngine::noteOn (const EngineParams& params, int note, float velocity
 {
     if (currentSnapshot == nullptr)
         return;
-    ++setupEpoch;
+    setup.changed();
     const float v = curved (velocity, params.velocityCurve);
     const int v127 = to127 (v);
     if (note >= 0 && note < 128)
@@ -448,7 +310,7 @@ void SamplerEngine::noteOn (const EngineParams& params, int note, float velocity
 
 void SamplerEngine::noteOff (const EngineParams& params, int note) noexcept
 {
-    ++setupEpoch;
+    setup.changed();
     if (currentSnapshot != nullptr && note >= 0 && note < 128)
     {
         const bool anyRelease = std::any_of (currentSnapshot->zones.begin(), currentSnapshot->zones.end(),
@@ -513,7 +375,7 @@ void SamplerEngine::noteOff (const EngineParams& params, int note) noexcept
 
 void SamplerEngine::setSustain (bool down) noexcept
 {
-    ++setupEpoch;
+    setup.changed();
     sustain = down;
     if (down)
         return;
@@ -524,6 +386,34 @@ void SamplerEngine::setSustain (bool down) noexcept
             if (! v.oneShot)
                 v.enterRelease();
         }
+}
+
+void SamplerEngine::setChannelValue (int channel, float value, std::array<float, 17>& last, float SamplerVoice::*field) noexcept
+{
+    if (channel >= 1 && channel <= 16)
+        last[(size_t) channel] = value;
+    forEachVoice ([=] (SamplerVoice& v)
+    {
+        if (v.active && v.channel == channel)
+            v.*field = value;
+    });
+    setup.changed();
+}
+
+void SamplerEngine::setChannelBend (int channel, int value14) noexcept
+{
+    const float semis = (float) (juce::jlimit (0, 16383, value14) - 8192) * 48.0f / 8192.0f;
+    setChannelValue (channel, semis, channelBend, &SamplerVoice::bend);
+}
+
+void SamplerEngine::setChannelPressure (int channel, int value) noexcept
+{
+    setChannelValue (channel, (float) juce::jlimit (0, 127, value) / 127.0f, channelPressure, &SamplerVoice::pressure);
+}
+
+void SamplerEngine::setChannelTimbre (int channel, int value) noexcept
+{
+    setChannelValue (channel, (float) juce::jlimit (0, 127, value) / 127.0f, channelTimbre, &SamplerVoice::timbre);
 }
 
 void SamplerEngine::fadeAll() noexcept
@@ -542,133 +432,21 @@ void SamplerEngine::allVoicesOff() noexcept
 {
     forEachVoice ([this] (SamplerVoice& v)
     {
-        releaseStretcher (v);
+        stretchers.release (v);
         v.active = false;
     });
-    stretcherBusy.fill (false);
+    stretchers.freeAll();
     heldCount = 0;
     lastNote = -1;
     sustain = false;
 }
 
-void SamplerEngine::render (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
-                            const OutputBuses* buses, float* sub) noexcept
-{
-    settingsMayHaveChanged (params);
-    sampleCounter += n;
-    tempoSeen = params.tempo;
-    followSeen = params.follow;
-    float* subOut = params.subOn ? sub : nullptr;
-    // A sound's own compressor renders its voices into 256-sample buffers first.
-    const int chunk = currentSnapshot != nullptr && currentSnapshot->anyOwnCompressor ? SoundCompressor::size : std::max (n, 1);
-    for (int pos = 0; pos < n; pos += chunk)
-    {
-        const int c = std::min (chunk, n - pos);
-        OutputBuses moved;
-        if (buses != nullptr)
-            for (size_t b = 0; b < moved.left.size(); ++b)
-            {
-                moved.left[b] = buses->left[b] != nullptr ? buses->left[b] + pos : nullptr;
-                moved.right[b] = buses->right[b] != nullptr ? buses->right[b] + pos : nullptr;
-            }
-        renderChunk (params, left + pos, right + pos, c, sends.advanced (pos), buses != nullptr ? &moved : nullptr,
-                     subOut != nullptr ? subOut + pos : nullptr);
-    }
-
-    const SamplerVoice* latest = nullptr;
-    for (int i = 0; i < numVoices; ++i)
-    {
-        const auto& v = voices[(size_t) i];
-        playheads[(size_t) i] = v.active ? v.playhead : -1.0f;
-        playheads[(size_t) (64 + i)] = v.active ? (float) v.zoneId : -1.0f;
-        if (v.active && v.zone != nullptr && (latest == nullptr || v.startOrder >= latest->startOrder))
-            latest = &v;
-    }
-    bool sounding = false;
-    for (const auto& a : audition)
-        if (a.active && ! a.fading())
-        {
-            latest = &a;
-            sounding = true;
-        }
-    auditionSounding.store (sounding, std::memory_order_relaxed);
-    recentZoneId = latest != nullptr ? latest->zoneId : -1;
-    recentPlayhead = latest != nullptr ? latest->playhead : -1.0f;
-}
-
-void SamplerEngine::renderChunk (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
-                                 const OutputBuses* buses, float* sub) noexcept
-{
-    const int made = compressorCount();
-    for (int i = 0; i < made; ++i)
-        compressors[(size_t) i]->used = false;
-
-    // Routes are evaluated every 32 samples; without any a voice renders the chunk in one call.
-    const bool routed = params.routeCount > 0;
-    const int piece = routed ? routePiece : n;
-    for (int pos = 0; pos < n; pos += piece)
-    {
-        const int len = std::min (piece, n - pos);
-        for (auto& v : voices)
-        {
-            if (! v.active)
-                continue;
-            if (routed)
-                applyVoiceRoutes (params, v, len);
-            renderInto (params, v, left, right, pos, len, n, sends, buses, sub);
-        }
-    }
-    for (auto& a : audition)
-        if (a.active)
-            renderInto (params, a, left, right, 0, n, n, {}, buses, sub);
-    runCompressors (params, left, right, n, sends, buses);
-}
-
-void SamplerEngine::renderInto (const EngineParams& params, SamplerVoice& v, float* left, float* right, int offset, int n,
-                                int chunk, const Sends& sends, const OutputBuses* buses, float* sub) noexcept
-{
-    const int out = v.zone->out;
-    const bool onBus = buses != nullptr && out >= 1 && out <= 15 && buses->left[(size_t) out] != nullptr
-                       && buses->right[(size_t) out] != nullptr;
-    const int slot = v.zone->compSlot;
-    if (slot >= 0 && slot < compressorCount() && chunk <= SoundCompressor::size)
-    {
-        auto& comp = *compressors[(size_t) slot];
-        if (! comp.used)
-        {
-            std::fill (comp.left, comp.left + chunk, 0.0f);
-            std::fill (comp.right, comp.right + chunk, 0.0f);
-            comp.used = true;
-            comp.zone = v.zone;
-            comp.hasSends = false;
-        }
-        comp.hasSends = comp.hasSends || sends.echoLeft != nullptr || sends.roomLeft != nullptr;
-        renderVoice (params, v, comp.left + offset, comp.right + offset, n, {}, onBus || sub == nullptr ? nullptr : sub + offset);
-        return;
-    }
-    if (onBus)
-        renderVoice (params, v, buses->left[(size_t) out] + offset, buses->right[(size_t) out] + offset, n, {}, nullptr);
-    else
-        renderVoice (params, v, left + offset, right + offset, n, sends.advanced (offset), sub == nullptr ? nullptr : sub + offset);
-}
-
-void SamplerEngine::settingsMayHaveChanged (const EngineParams& params) noexcept
-{
-    // The LFOs and the routes after them move every block; a voice takes them through its
-    // routes, which work its coefficients out again themselves.
-    if (std::memcmp (&params, setupParams.data(), setupParams.size()) != 0)
-    {
-        std::memcpy (setupParams.data(), &params, setupParams.size());
-        ++setupEpoch;
-    }
-}
-
 bool SamplerEngine::isQuiet() const noexcept
 {
     auto on = [] (const SamplerVoice& v) { return v.active; };
-    return std::none_of (voices.begin(), voices.end(), on) && std::none_of (audition.begin(), audition.end(), on)
-           && heldCount == 0 && ! sustain && playCount.load (std::memory_order_acquire) == seenPlay
-           && stopCount.load (std::memory_order_acquire) == seenStop;
+    return std::none_of (voices.begin(), voices.end(), on)
+           && std::none_of (auditions.voices().begin(), auditions.voices().end(), on) && heldCount == 0 && ! sustain
+           && auditions.allTaken();
 }
 
 int SamplerEngine::activeVoices() const noexcept

@@ -1,8 +1,4 @@
-// What moves a voice besides its key: the per-voice modulation routes and the voice's own LFOs,
-// MPE's per-channel bend, pressure and timbre, the touch of a soft or hard key, and the length a
-// sound that follows the song's tempo should have.
-
-#include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/VoiceModulation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +22,21 @@ float bipolar (uint32_t x) noexcept
 }
 } // namespace
 
+float lfoWave (int shape, double phase, float held, float next) noexcept
+{
+    const double f = phase - std::floor (phase);
+    switch (shape)
+    {
+        case 0: return (float) std::sin (2.0 * pi * f);
+        case 1: return (float) (f < 0.5 ? 4.0 * f - 1.0 : 3.0 - 4.0 * f);
+        case 2: return (float) (2.0 * f - 1.0);
+        case 3: return (float) (1.0 - 2.0 * f);
+        case 4: return f < 0.5 ? 1.0f : -1.0f;
+        case 5: return held;
+        default: return held + (next - held) * (float) (0.5 - 0.5 * std::cos (pi * f));
+    }
+}
+
 float overrideKnobStart (OwnSetting setting) noexcept
 {
     switch (setting)
@@ -38,54 +49,7 @@ float overrideKnobStart (OwnSetting setting) noexcept
     }
 }
 
-double tempoLengthRatio (const TempoOwner& owner, double lengthSeconds, double tempo, bool follow) noexcept
-{
-    const auto sync = owner.sync == TempoSync::followKit ? (follow ? TempoSync::fitToBars : TempoSync::asRecorded) : owner.sync;
-    double ratio = 1.0;
-    if (sync == TempoSync::fitToBars && owner.bpm > 0.0f && lengthSeconds > 0.0)
-    {
-        const double bars = owner.syncbars > 0.0f ? owner.syncbars : owner.bars;
-        ratio = bars * 240.0 / juce::jlimit (20.0, 999.0, tempo) / lengthSeconds;
-    }
-    else if (sync == TempoSync::byRatio)
-        ratio = owner.ratio;
-    if (! (ratio > 0.0) || std::abs (ratio - 1.0) <= 0.002)
-        return 1.0;
-    return juce::jlimit (0.25, 4.0, std::round (ratio * 10000.0) / 10000.0);
-}
-
-void SamplerEngine::setUpTempo (SamplerVoice& v) const noexcept
-{
-    // The voice keeps what it needs of the sound that holds the tempo: the list it points into
-    // may be replaced while it plays.
-    const Zone* owner = v.zone;
-    if (v.zone->parent != 0)
-        for (const auto& z : currentSnapshot->zones)
-            if (z.id == v.zone->parent)
-            {
-                owner = &z;
-                break;
-            }
-    v.tempoOwner = TempoOwner::of (*owner);
-    const auto* decoded = v.zone->sample.get();
-    v.sourceSeconds = decoded != nullptr ? decoded->getLengthSeconds() : v.sample->getLengthSeconds();
-    const double played = v.sample->getLengthSeconds();
-    v.renderedRatio = v.sample != decoded && v.sourceSeconds > 0.0 ? (float) (played / v.sourceSeconds) : 1.0f;
-}
-
-double SamplerEngine::stretchTimeRatio (const EngineParams& params, const SamplerVoice& v, double pitchRatio) const noexcept
-{
-    const double wanted = v.isAudition ? 1.0 : tempoLengthRatio (v.tempoOwner, v.sourceSeconds, params.tempo, params.follow);
-    const double residual = wanted / std::max (1.0e-3, (double) v.renderedRatio);
-    return juce::jlimit (1.0 / 16.0, 16.0, pitchRatio * (std::abs (residual - 1.0) <= 0.002 ? 1.0 : residual));
-}
-
-bool SamplerEngine::wantsStretcher (const EngineParams& params, const SamplerVoice& v) const noexcept
-{
-    return v.mode == PlayMode::voice || std::abs (stretchTimeRatio (params, v, 1.0) - 1.0) > 0.002;
-}
-
-void SamplerEngine::startModulation (const EngineParams& params, SamplerVoice& v) noexcept
+void VoiceModulation::start (const EngineParams& params, SamplerVoice& v) noexcept
 {
     v.random = step (voiceRandom);
     for (int i = 0; i < 3; ++i)
@@ -116,7 +80,7 @@ void SamplerEngine::startModulation (const EngineParams& params, SamplerVoice& v
     v.startOffset = offset;
 }
 
-void SamplerEngine::applyVoiceRoutes (const EngineParams& params, SamplerVoice& v, int n) noexcept
+void VoiceModulation::applyRoutes (const EngineParams& params, SamplerVoice& v, int n) const noexcept
 {
     v.setupEpoch = 0; // the routes move what the call's coefficients come from
     v.modCutoff = v.modResonance = v.modPitch = v.modPan = v.modLofi = v.modSpeed = 0.0f;
@@ -171,17 +135,17 @@ void SamplerEngine::applyVoiceRoutes (const EngineParams& params, SamplerVoice& 
     }
 }
 
-void SamplerEngine::setUpTouch (const EngineParams& params, SamplerVoice& v) noexcept
+void VoiceModulation::setUpTouch (const EngineParams& params, SamplerVoice& v, float rawVelocity) const noexcept
 {
     const auto& z = *v.zone;
     const float H = z.isOwn (OwnSetting::touch) ? juce::jlimit (0.0f, 1.0f, z.ownValue (OwnSetting::touch))
                                                 : v.mode != PlayMode::beats ? juce::jlimit (0.0f, 1.0f, params.touch) : 0.0f;
-    v.touchLow = v.touchBright = false;
+    v.stages.touchLow = v.stages.touchBright = false;
     if (H < 0.005f)
         return;
     // Velocity 100 is the neutral touch: softer keys close a low-pass, harder ones brighten.
     constexpr float neutral = 100.0f / 127.0f;
-    const float G = lastRawVelocity;
+    const float G = rawVelocity;
     if (G < neutral - 0.0001f)
     {
         const double fc = 20000.0 * std::pow (0.085, std::pow ((neutral - G) / neutral, 0.8) * H);
@@ -189,47 +153,19 @@ void SamplerEngine::setUpTouch (const EngineParams& params, SamplerVoice& v) noe
         {
             const double K = std::tan (pi * std::min (fc, 0.45 * sampleRate) / sampleRate);
             const double a = 1.0 / ((K + 1.4142) * K + 1.0);
-            v.touchA = (float) a;
-            v.touchB = (float) (a * K);
-            v.touchC = (float) (a * K * K);
-            v.touchLow = true;
+            v.stages.touchA = (float) a;
+            v.stages.touchB = (float) (a * K);
+            v.stages.touchC = (float) (a * K * K);
+            v.stages.touchLow = true;
         }
     }
     else if (G > neutral + 0.0001f)
     {
         const float g = std::min ((G - neutral) / (27.0f / 127.0f), 1.0f);
-        v.touchBoost = std::pow (10.0f, 5.0f * H * g / 20.0f) - 1.0f;
-        v.touchDrive = 1.0f + 1.2f * H * g;
-        v.touchCoef = (float) std::exp (-2.0 * pi * 2500.0 / sampleRate);
-        v.touchBright = true;
+        v.stages.touchBoost = std::pow (10.0f, 5.0f * H * g / 20.0f) - 1.0f;
+        v.stages.touchDrive = 1.0f + 1.2f * H * g;
+        v.stages.touchCoef = (float) std::exp (-2.0 * pi * 2500.0 / sampleRate);
+        v.stages.touchBright = true;
     }
-}
-
-void SamplerEngine::setChannelValue (int channel, float value, std::array<float, 17>& last, float SamplerVoice::*field) noexcept
-{
-    if (channel >= 1 && channel <= 16)
-        last[(size_t) channel] = value;
-    forEachVoice ([=] (SamplerVoice& v)
-    {
-        if (v.active && v.channel == channel)
-            v.*field = value;
-    });
-    ++setupEpoch;
-}
-
-void SamplerEngine::setChannelBend (int channel, int value14) noexcept
-{
-    const float semis = (float) (juce::jlimit (0, 16383, value14) - 8192) * 48.0f / 8192.0f;
-    setChannelValue (channel, semis, channelBend, &SamplerVoice::bend);
-}
-
-void SamplerEngine::setChannelPressure (int channel, int value) noexcept
-{
-    setChannelValue (channel, (float) juce::jlimit (0, 127, value) / 127.0f, channelPressure, &SamplerVoice::pressure);
-}
-
-void SamplerEngine::setChannelTimbre (int channel, int value) noexcept
-{
-    setChannelValue (channel, (float) juce::jlimit (0, 127, value) / 127.0f, channelTimbre, &SamplerVoice::timbre);
 }
 } // namespace qv::sampler

@@ -1,11 +1,8 @@
-// The settings of one render call of a voice, once per call: the region and loop, the pitch and
-// speed with the voice's modulation and MPE bend, envelope coefficients, filter, gain and pan with
-// MPE pressure, lo-fi, sends, EQ and transient targets, and the sub oscillator's frequency.
-
-#include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/VoiceSetup.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv::sampler
 {
@@ -29,7 +26,65 @@ float onePole (double ms, double rate) noexcept
 }
 } // namespace
 
-double SamplerEngine::semitoneOffset (const EngineParams& params, const SamplerVoice& v) const noexcept
+void VoiceSetup::settingsMayHaveChanged (const EngineParams& params) noexcept
+{
+    // The LFOs and the routes after them move every block; a voice takes them through its
+    // routes, which work its coefficients out again themselves.
+    if (std::memcmp (&params, seen.data(), seen.size()) != 0)
+    {
+        std::memcpy (seen.data(), &params, seen.size());
+        ++epoch;
+    }
+}
+
+void VoiceSetup::setUpTempo (SamplerVoice& v, const ZoneSnapshot& current) const noexcept
+{
+    // The voice keeps what it needs of the sound that holds the tempo: the list it points into
+    // may be replaced while it plays.
+    const Zone* owner = v.zone;
+    if (v.zone->parent != 0)
+        for (const auto& z : current.zones)
+            if (z.id == v.zone->parent)
+            {
+                owner = &z;
+                break;
+            }
+    v.tempoOwner = TempoOwner::of (*owner);
+    const auto* decoded = v.zone->sample.get();
+    v.sourceSeconds = decoded != nullptr ? decoded->getLengthSeconds() : v.sample->getLengthSeconds();
+    const double played = v.sample->getLengthSeconds();
+    v.renderedRatio = v.sample != decoded && v.sourceSeconds > 0.0 ? (float) (played / v.sourceSeconds) : 1.0f;
+}
+
+double VoiceSetup::stretchTimeRatio (const EngineParams& params, const SamplerVoice& v, double pitchRatio) noexcept
+{
+    const double wanted = v.isAudition ? 1.0 : tempoLengthRatio (v.tempoOwner, v.sourceSeconds, params.tempo, params.follow);
+    const double residual = wanted / std::max (1.0e-3, (double) v.renderedRatio);
+    return juce::jlimit (1.0 / 16.0, 16.0, pitchRatio * (std::abs (residual - 1.0) <= 0.002 ? 1.0 : residual));
+}
+
+bool VoiceSetup::wantsStretcher (const EngineParams& params, const SamplerVoice& v) noexcept
+{
+    return v.mode == PlayMode::voice || std::abs (stretchTimeRatio (params, v, 1.0) - 1.0) > 0.002;
+}
+
+double tempoLengthRatio (const TempoOwner& owner, double lengthSeconds, double tempo, bool follow) noexcept
+{
+    const auto sync = owner.sync == TempoSync::followKit ? (follow ? TempoSync::fitToBars : TempoSync::asRecorded) : owner.sync;
+    double ratio = 1.0;
+    if (sync == TempoSync::fitToBars && owner.bpm > 0.0f && lengthSeconds > 0.0)
+    {
+        const double bars = owner.syncbars > 0.0f ? owner.syncbars : owner.bars;
+        ratio = bars * 240.0 / juce::jlimit (20.0, 999.0, tempo) / lengthSeconds;
+    }
+    else if (sync == TempoSync::byRatio)
+        ratio = owner.ratio;
+    if (! (ratio > 0.0) || std::abs (ratio - 1.0) <= 0.002)
+        return 1.0;
+    return juce::jlimit (0.25, 4.0, std::round (ratio * 10000.0) / 10000.0);
+}
+
+double VoiceSetup::semitoneOffset (const EngineParams& params, const SamplerVoice& v) const noexcept
 {
     const auto& z = *v.zone;
     // Under MPE the kit's bend moves only the notes on the manager channel; member channels bend
@@ -38,7 +93,7 @@ double SamplerEngine::semitoneOffset (const EngineParams& params, const SamplerV
     return z.cents * 0.01 + z.tune + params.tune + bend + v.modPitch + v.bend;
 }
 
-double SamplerEngine::speedOf (const EngineParams& params, const SamplerVoice& v) const noexcept
+double VoiceSetup::speedOf (const EngineParams& params, const SamplerVoice& v) const noexcept
 {
     if (v.mode != PlayMode::classic)
         return 1.0;
@@ -48,7 +103,7 @@ double SamplerEngine::speedOf (const EngineParams& params, const SamplerVoice& v
     return juce::jlimit (0.25, 4.0, h);
 }
 
-double SamplerEngine::incrementFor (const EngineParams& params, const SamplerVoice& v, bool forStretch) const noexcept
+double VoiceSetup::incrementFor (const EngineParams& params, const SamplerVoice& v, bool forStretch) const noexcept
 {
     const double m = semitoneOffset (params, v);
     const double keyOffset = v.mode != PlayMode::beats ? (double) v.pitch - v.zone->root : 0.0;
@@ -67,8 +122,8 @@ double SamplerEngine::incrementFor (const EngineParams& params, const SamplerVoi
     return base * speedOf (params, v) * k.ratio;
 }
 
-void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, float* left, float* right,
-                               const Sends& sends, float* sub) noexcept
+void VoiceSetup::setUpCall (const EngineParams& params, SamplerVoice& v, float* left, float* right, const Sends& sends,
+                            float* sub, const Auditions& auditions) noexcept
 {
     auto& k = v.call;
     const auto& z = *v.zone;
@@ -87,8 +142,8 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     double start, end;
     if (v.isAudition)
     {
-        start = auditionStart.load (std::memory_order_relaxed);
-        end = auditionEnd.load (std::memory_order_relaxed);
+        start = auditions.start();
+        end = auditions.end();
     }
     else
     {
@@ -141,9 +196,9 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     // The rest costs transcendental calls, and in short blocks it would be worked out again and
     // again from the same values: only after a change.
     const bool hasSub = sub != nullptr;
-    if (v.setupEpoch == setupEpoch && v.setupHasSub == hasSub && ! k.eqSettling && (! hasSub || v.setupPitch == v.pitch))
+    if (v.setupEpoch == epoch && v.setupHasSub == hasSub && ! k.eqSettling && (! hasSub || v.setupPitch == v.pitch))
         return;
-    v.setupEpoch = setupEpoch;
+    v.setupEpoch = epoch;
     v.setupHasSub = hasSub;
     v.setupPitch = v.pitch;
 
@@ -198,13 +253,13 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
     auto audible = [] (float dB) { return std::abs (dB) > 0.01f; };
     auto settling = [] (float dB) { return std::abs (dB) >= 0.01f; };
     const bool targeted = audible (k.eqTarget[0]) || audible (k.eqTarget[1]) || audible (k.eqTarget[2]);
-    k.eqOn = targeted || (! v.eqFirst && (settling (v.eqGain[0]) || settling (v.eqGain[1]) || settling (v.eqGain[2])));
+    k.eqOn = targeted || (! v.stages.eqFirst && (settling (v.stages.eqGain[0]) || settling (v.stages.eqGain[1]) || settling (v.stages.eqGain[2])));
     k.eqSettling = k.eqOn && ! targeted;
 
     k.trAttack = juce::jlimit (-1.0f, 1.0f, z.ownOr (OwnSetting::trAttack, 0.0f) + v.modAttack);
     k.trSustain = juce::jlimit (-1.0f, 1.0f, z.ownOr (OwnSetting::trSustain, 0.0f) + v.modSustain);
     k.trOn = k.trAttack != 0.0f || k.trSustain != 0.0f;
-    k.extras = v.touchLow || v.touchBright || k.trOn || k.eqOn;
+    k.extras = v.stages.touchLow || v.stages.touchBright || k.trOn || k.eqOn;
     if (k.trOn)
     {
         k.aFastRise = onePole (0.5, sampleRate);
@@ -237,5 +292,4 @@ void SamplerEngine::setUpCall (const EngineParams& params, SamplerVoice& v, floa
         k.subFall = onePole (60.0, sampleRate);
     }
 }
-
 } // namespace qv::sampler

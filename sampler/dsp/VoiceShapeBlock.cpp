@@ -4,7 +4,7 @@
 // does on one, in the same order, so the two give the same samples; taken stage by stage, the
 // settings of the call stay in registers and the plain stages run over whole vectors.
 
-#include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/Voice.h"
 #include "sampler/dsp/VoiceFilter.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // readFrame and shapeFrame: whatever the region, loop, direction, read, stages and ending, the
 // two give the very same samples on every destination and end on the same frame.
 
+#include "sampler/dsp/VoiceFrame.h"
 #include "sampler/dsp/tests/VoiceRig.h"
 
 #include <cmath>

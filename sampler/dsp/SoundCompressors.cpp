@@ -1,7 +1,4 @@
-// A sound's own compressor: its voices render into the slot's buffers, and the slot compresses
-// their sum on its peak (the louder channel) before adding it where the sound goes.
-
-#include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/SoundCompressors.h"
 
 #include "framework/shell/Maximum.h"
 
@@ -9,44 +6,44 @@
 
 namespace qv::sampler
 {
-void SamplerEngine::assignCompressorSlots (ZoneSnapshot& snapshot)
+void SoundCompressors::assign (ZoneSnapshot& snapshot)
 {
-    compressorSlots.assign (snapshot, [this] (int slot) { makeCompressorSlot (slot); });
+    slots.assign (snapshot, [this] (int slot) { make (slot); });
 }
 
-void SamplerEngine::makeCompressorSlot (int index)
+void SoundCompressors::make (int index)
 {
-    if (index < 0 || index >= maxCompressors || compressors[(size_t) index] != nullptr)
+    if (index < 0 || index >= maxSlots || compressors[(size_t) index] != nullptr)
         return;
     compressors[(size_t) index] = std::make_unique<SoundCompressor>();
     // Slots are made in order; the count grows only once the slot is whole.
-    if (compressorsMade.load (std::memory_order_relaxed) == index)
-        compressorsMade.store (index + 1, std::memory_order_release);
+    if (made.load (std::memory_order_relaxed) == index)
+        made.store (index + 1, std::memory_order_release);
 }
 
-float SamplerEngine::peakReduction (int slot) const noexcept
+float SoundCompressors::peakReduction (int slot) const noexcept
 {
-    if (slot < 0 || slot >= compressorCount())
+    if (slot < 0 || slot >= count())
         return 0.0f;
     return compressors[(size_t) slot]->peakReduction.load (std::memory_order_relaxed);
 }
 
-float SamplerEngine::takeReduction (int32_t zoneId) noexcept
+float SoundCompressors::takeReduction (int32_t zoneId) noexcept
 {
     if (zoneId == 0)
         return 0.0f;
-    const int made = compressorCount();
-    for (int i = 0; i < std::min (made, compressorSlots.count()); ++i)
-        if (compressorSlots.ownerOf (i) == zoneId)
+    const int built = count();
+    for (int i = 0; i < std::min (built, slots.count()); ++i)
+        if (slots.ownerOf (i) == zoneId)
             return shell::takeMax (compressors[(size_t) i]->peakReduction);
     return 0.0f;
 }
 
-void SamplerEngine::runCompressors (const EngineParams& params, float* left, float* right, int n, const Sends& sends,
-                                    const OutputBuses* buses) noexcept
+void SoundCompressors::run (const EngineParams& params, double sampleRate, float* left, float* right, int n, const Sends& sends,
+                            const OutputBuses* buses) noexcept
 {
-    const int made = compressorCount();
-    for (int i = 0; i < made; ++i)
+    const int built = count();
+    for (int i = 0; i < built; ++i)
     {
         auto& comp = *compressors[(size_t) i];
         if (! comp.used)

@@ -1,12 +1,8 @@
-// The editor's audition: part of one sound played on one of two voices of their own, asked for on
-// the message thread through atomics and counters and acted on by the audio thread once per
-// block. Two voices let the one playing fade out in 5 ms while the next starts.
-
-#include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/Auditions.h"
 
 namespace qv::sampler
 {
-void SamplerEngine::playZonePart (int32_t zoneId, float from, float to, bool loop) noexcept
+void Auditions::play (int32_t zoneId, float from, float to, bool loop) noexcept
 {
     auditionStart.store (juce::jlimit (0.0f, 1.0f, std::min (from, to)), std::memory_order_relaxed);
     auditionEnd.store (juce::jlimit (0.0f, 1.0f, std::max (from, to)), std::memory_order_relaxed);
@@ -15,20 +11,20 @@ void SamplerEngine::playZonePart (int32_t zoneId, float from, float to, bool loo
     playCount.fetch_add (1, std::memory_order_release);
 }
 
-void SamplerEngine::setZonePartRange (float from, float to) noexcept
+void Auditions::setRange (float from, float to) noexcept
 {
     auditionStart.store (juce::jlimit (0.0f, 1.0f, std::min (from, to)), std::memory_order_relaxed);
     auditionEnd.store (juce::jlimit (0.0f, 1.0f, std::max (from, to)), std::memory_order_relaxed);
 }
 
-void SamplerEngine::stopZonePart() noexcept
+void Auditions::stop() noexcept
 {
     stopCount.fetch_add (1, std::memory_order_release);
 }
 
-void SamplerEngine::takeAuditionRequests() noexcept
+void Auditions::take (const ZoneSnapshot* currentSnapshot, double sampleRate, int64_t& startCounter, StretcherPool& pool) noexcept
 {
-    auto fadeAuditions = [this]
+    auto fadeAuditions = [this, sampleRate]
     {
         for (auto& a : audition)
             if (a.active && ! a.fading())
@@ -58,7 +54,7 @@ void SamplerEngine::takeAuditionRequests() noexcept
 
     auto& a = audition[(size_t) nextAudition];
     nextAudition ^= 1;
-    releaseStretcher (a);
+    pool.release (a);
     a = SamplerVoice {};
     a.active = true;
     a.isAudition = true;
