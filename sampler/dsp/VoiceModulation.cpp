@@ -44,7 +44,7 @@ double tempoLengthRatio (const TempoOwner& owner, double lengthSeconds, double t
     double ratio = 1.0;
     if (sync == TempoSync::fitToBars && owner.bpm > 0.0f && lengthSeconds > 0.0)
     {
-        const double bars = owner.syncbars > 0.0f ? owner.syncbars : owner.bars;
+        const double bars = owner.syncBars > 0.0f ? owner.syncBars : owner.bars;
         ratio = bars * 240.0 / juce::jlimit (20.0, 999.0, tempo) / lengthSeconds;
     }
     else if (sync == TempoSync::byRatio)
