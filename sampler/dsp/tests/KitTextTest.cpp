@@ -56,7 +56,7 @@ TEST (KitText, StoredFieldsRoundTripAndRuntimeFieldsStayOut)
     const auto tree = kits::writeZones ({ z, Zone {} });
     ASSERT_EQ (tree.getNumChildren(), 2);
     const auto element = tree.getChild (0);
-    for (const char* runtime : { "missing", "loading", "levelOnArrival", "renderKey", "sample", "compSlot" })
+    for (const char* runtime : { "missing", "loading", "levelOnArrival", "renderKey", "sample", "compressorSlot" })
         EXPECT_FALSE (element.hasProperty (runtime)) << runtime;
     EXPECT_EQ (element["chop"].toString(), "1 3 32 48 0.800");
     EXPECT_TRUE (element.hasProperty ("own_cutoff"));

@@ -358,8 +358,8 @@ TEST (TembrixWaveView, AFiveMinuteStereoSoundReadsOverviewsWideAndSamplesClose)
 
     // Close in, the columns are the channels' mean: 110 and 220 Hz sines average below either.
     const auto r = columnRange (*s, 2, 0.5, 0.5 + 1.0 / 110.0 / 300.0);
-    EXPECT_GT (r.keyHigh, 0.3f);
-    EXPECT_LT (r.keyHigh, 0.5f);
+    EXPECT_GT (r.hi, 0.3f);
+    EXPECT_LT (r.hi, 0.5f);
 
     WaveImage image;
     const WaveLook look { true, juce::Colours::orange, juce::Colours::grey };

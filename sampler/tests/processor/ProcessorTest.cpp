@@ -141,7 +141,7 @@ TEST (TembrixProcessor, StarterKitPlaysEachSoundOnItsKey)
     struct Expected
     {
         const char* path;
-        int lo, hi, root, choke;
+        int keyLow, keyHigh, root, choke;
         bool loop;
     };
     const Expected kit[] = {
