@@ -102,7 +102,7 @@ constexpr ChopStep chopStepFromCode (int code) noexcept { return (ChopStep) (cod
 
 struct Zone
 {
-    // Saved with the kit, each under its attribute name on the ZONE element.
+    // Saved with the kit, under the short attribute names the kit text gives them.
     int32_t id = 0; // 0: none given yet; the install gives one
     juce::String path; // full path of the file, or "starter:" + a built-in sound's name
     juce::String label; // empty: derived, see getDisplayName
