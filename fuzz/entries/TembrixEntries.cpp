@@ -40,13 +40,13 @@ std::vector<Seed> tembrixSeeds()
     {
         z.cuts = { 0.25f, 0.5f };
         z.setOwn (sampler::OwnSetting::cutoff, 900.0f);
-        z.out = 2;
+        z.outputBus = 2;
         z.label = "tone";
     });
     auto kit = p.editing().zones();
     sampler::Zone file;
     file.path = "/no/such/sound.wav";
-    file.lo = file.hi = file.root = 50;
+    file.keyLow = file.keyHigh = file.root = 50;
     kit.push_back (file);
     p.editing().setZones (std::move (kit));
     p.steps().rowSound[2] = p.editing().zones()[1].id;

@@ -76,7 +76,7 @@ std::vector<Seed> tembrixFileSeeds (const std::string& target)
         p.setCurrentProgram (1);
         sampler::Zone outside;
         outside.path = "/no/such/sound.wav";
-        outside.lo = outside.hi = outside.root = 50;
+        outside.keyLow = outside.keyHigh = outside.root = 50;
         auto zones = p.editing().zones();
         zones.push_back (outside);
         p.editing().setZones (std::move (zones));

@@ -159,8 +159,8 @@ void TembrixNotes (benchmark::State& state)
     z.sample = benchSample();
     z.root = rootKey;
     z.loop = true;
-    z.ls = 0.1f;
-    z.le = 0.9f;
+    z.loopStart = 0.1f;
+    z.loopEnd = 0.9f;
     p.editing().setZones ({ z });
     p.setPlain ("poly", 32.0f);
     p.setPlain ("release", 5000.0f);
@@ -341,8 +341,8 @@ void setUpOurs (TembrixProcessor& p, bool starter)
         z.sample = benchSample();
         z.root = rootKey;
         z.loop = true;
-        z.ls = 0.1f;
-        z.le = 0.9f;
+        z.loopStart = 0.1f;
+        z.loopEnd = 0.9f;
         p.editing().setZones ({ z });
     }
     p.setPlain ("poly", 32.0f);

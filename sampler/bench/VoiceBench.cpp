@@ -43,8 +43,8 @@ Zone loopedZone (SamplePtr sample)
     z.id = 1;
     z.sample = std::move (sample);
     z.loop = true;
-    z.ls = 0.1f;
-    z.le = 0.9f;
+    z.loopStart = 0.1f;
+    z.loopEnd = 0.9f;
     return z;
 }
 

@@ -38,14 +38,14 @@ void placeByKind (PlacedKit& kit, const std::vector<kits::DropEntry>& records, P
         Zone z;
         z.path = r.path;
         z.sample = r.sample;
-        z.lo = z.hi = z.root = drumKey (j);
+        z.keyLow = z.keyHigh = z.root = drumKey (j);
         z.mode = kitMode == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
-        z.trig = Trigger::untilLetGo;
+        z.trigger = Trigger::untilLetGo;
         z.choke = r.kind == soundinfo::closedHat || r.kind == soundinfo::openHat ? 1 : 0;
         z.levelOnArrival = true;
         ++counts[(size_t) juce::jlimit (0, 7, r.kind)];
-        kit.lowest = kit.lowest < 0 ? z.lo : std::min (kit.lowest, z.lo);
-        kit.highest = std::max (kit.highest, z.lo);
+        kit.lowest = kit.lowest < 0 ? z.keyLow : std::min (kit.lowest, z.keyLow);
+        kit.highest = std::max (kit.highest, z.keyLow);
         kit.zones.push_back (std::move (z));
     }
     kit.hint = kindHint (counts);
@@ -86,8 +86,8 @@ void placeAsInstrument (PlacedKit& kit, const std::vector<kits::DropEntry>& reco
     for (size_t i = 0; i < n; ++i)
     {
         auto& z = kit.zones[i];
-        z.lo = i == 0 ? 0 : (kit.zones[i - 1].root + z.root) / 2 + 1;
-        z.hi = i + 1 == n ? 127 : (z.root + kit.zones[i + 1].root) / 2;
+        z.keyLow = i == 0 ? 0 : (kit.zones[i - 1].root + z.root) / 2 + 1;
+        z.keyHigh = i + 1 == n ? 127 : (z.root + kit.zones[i + 1].root) / 2;
     }
     kit.melodic = true;
     kit.hint = "roots " + roots.joinIntoString (", ");
@@ -161,7 +161,7 @@ int nextDropKey (int from, const std::vector<Zone>& zones)
     for (int k = start; k <= 108; ++k)
     {
         const bool taken = std::any_of (zones.begin(), zones.end(), [k] (const Zone& z)
-                                        { return ! z.source && z.span() < 24 && z.lo <= k && k <= z.hi; });
+                                        { return ! z.source && z.span() < 24 && z.keyLow <= k && k <= z.keyHigh; });
         if (! taken)
             return k;
     }

@@ -31,7 +31,7 @@ SampleNameInfo parseSampleName (const juce::String& fileName);
 struct NameMapZone
 {
     juce::String path;
-    int lo = 0, hi = 127, root = 60, vlo = 1, vhi = 127;
+    int keyLow = 0, keyHigh = 127, root = 60, velocityLow = 1, velocityHigh = 127;
     int group = 0; // round-robin group, 0 = none
     bool release = false;
 };

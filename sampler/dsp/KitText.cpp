@@ -90,32 +90,32 @@ juce::ValueTree zoneElement (const Zone& z)
     juce::ValueTree e (zoneType);
     put (e, names::id, (int) z.id);
     put (e, names::path, z.path);
-    put (e, names::lo, (int) z.lo);
-    put (e, names::hi, (int) z.hi);
+    put (e, names::lo, (int) z.keyLow);
+    put (e, names::hi, (int) z.keyHigh);
     put (e, names::root, (int) z.root);
-    put (e, names::vlo, (int) z.vlo);
-    put (e, names::vhi, (int) z.vhi);
+    put (e, names::vlo, (int) z.velocityLow);
+    put (e, names::vhi, (int) z.velocityHigh);
     put (e, names::start, z.start);
     put (e, names::end, z.end);
-    put (e, names::fin, z.fin);
-    put (e, names::fout, z.fout);
+    put (e, names::fin, z.fadeIn);
+    put (e, names::fout, z.fadeOut);
     put (e, names::loop, z.loop);
-    put (e, names::ls, z.ls);
-    put (e, names::le, z.le);
-    put (e, names::xf, z.xf);
-    put (e, names::rev, z.rev);
-    put (e, names::frz, z.frz);
-    put (e, names::frzat, z.frzat);
-    put (e, names::grain, z.grain);
+    put (e, names::ls, z.loopStart);
+    put (e, names::le, z.loopEnd);
+    put (e, names::xf, z.loopCrossfade);
+    put (e, names::rev, z.reversed);
+    put (e, names::frz, z.freeze);
+    put (e, names::frzat, z.freezeAt);
+    put (e, names::grain, z.freezeGrain);
     put (e, names::tune, z.tune);
     put (e, names::cents, z.cents);
     put (e, names::gain, z.gain);
     put (e, names::pan, z.pan);
-    put (e, names::trig, codeOf (z.trig));
+    put (e, names::trig, codeOf (z.trigger));
     put (e, names::choke, (int) z.choke);
     put (e, names::mode, codeOf (z.mode));
-    if (z.out > 0)
-        put (e, names::out, (int) z.out);
+    if (z.outputBus > 0)
+        put (e, names::out, (int) z.outputBus);
     if (z.parent > 0)
         put (e, names::parent, (int) z.parent);
     if (z.bpm > 0.0f)
@@ -125,8 +125,8 @@ juce::ValueTree zoneElement (const Zone& z)
     }
     if (z.sync != TempoSync::followKit)
         put (e, names::sync, codeOf (z.sync));
-    if (z.syncbars != 0.0f)
-        put (e, names::syncbars, z.syncbars);
+    if (z.syncBars != 0.0f)
+        put (e, names::syncbars, z.syncBars);
     if (z.ratio != 1.0f)
         put (e, names::ratio, z.ratio);
     if (z.warp != Warp::smooth)
@@ -137,20 +137,20 @@ juce::ValueTree zoneElement (const Zone& z)
         put (e, names::source, 1);
     if (z.label.isNotEmpty())
         put (e, names::label, z.label);
-    if (z.rr != 0)
-        put (e, names::rr, (int) z.rr);
-    if (z.rel)
+    if (z.roundRobin != 0)
+        put (e, names::rr, (int) z.roundRobin);
+    if (z.onRelease)
         put (e, names::rel, 1);
     put (e, names::touchv, 1);
     for (const auto s : allOwnSettings)
         if (z.isOwn (s))
             put (e, ownName (s), z.ownValue (s));
-    if (z.echosend != 1.0f)
-        put (e, names::echosend, z.echosend);
-    if (z.roomsend != 1.0f)
-        put (e, names::roomsend, z.roomsend);
+    if (z.echoSend != 1.0f)
+        put (e, names::echosend, z.echoSend);
+    if (z.roomSend != 1.0f)
+        put (e, names::roomsend, z.roomSend);
     put (e, names::chop, juce::String (codeOf (z.chopBy)) + " " + juce::String (codeOf (z.chopStep)) + " " + juce::String (z.chopCount) + " "
-                        + juce::String (z.chopKey) + " " + juce::String (z.chopSense, 3));
+                        + juce::String (z.chopKey) + " " + juce::String (z.chopSensitivity, 3));
     put (e, names::chopv, 2);
     if (! z.cuts.empty())
     {
@@ -167,38 +167,38 @@ Zone zoneFrom (const juce::ValueTree& e)
     Zone z;
     get (e, names::id, z.id);
     get (e, names::path, z.path);
-    get (e, names::lo, z.lo);
-    get (e, names::hi, z.hi);
+    get (e, names::lo, z.keyLow);
+    get (e, names::hi, z.keyHigh);
     get (e, names::root, z.root);
-    get (e, names::vlo, z.vlo);
-    get (e, names::vhi, z.vhi);
+    get (e, names::vlo, z.velocityLow);
+    get (e, names::vhi, z.velocityHigh);
     get (e, names::start, z.start);
     get (e, names::end, z.end);
-    get (e, names::fin, z.fin);
-    get (e, names::fout, z.fout);
+    get (e, names::fin, z.fadeIn);
+    get (e, names::fout, z.fadeOut);
     get (e, names::loop, z.loop);
-    get (e, names::ls, z.ls);
-    get (e, names::le, z.le);
-    get (e, names::xf, z.xf);
-    get (e, names::rev, z.rev);
-    get (e, names::frz, z.frz);
-    get (e, names::frzat, z.frzat);
-    get (e, names::grain, z.grain);
+    get (e, names::ls, z.loopStart);
+    get (e, names::le, z.loopEnd);
+    get (e, names::xf, z.loopCrossfade);
+    get (e, names::rev, z.reversed);
+    get (e, names::frz, z.freeze);
+    get (e, names::frzat, z.freezeAt);
+    get (e, names::grain, z.freezeGrain);
     get (e, names::tune, z.tune);
     get (e, names::cents, z.cents);
     get (e, names::gain, z.gain);
     get (e, names::pan, z.pan);
-    int32_t code = codeOf (z.trig);
+    int32_t code = codeOf (z.trigger);
     get (e, names::trig, code);
     // Older kits wrote 0 for what plays until the key comes up; a damaged kit's trigger below
     // that reads the same, since the range's floor would be written as 0 and read back as 2.
-    z.trig = code <= 0 ? Trigger::untilLetGo : triggerFromCode (code);
+    z.trigger = code <= 0 ? Trigger::untilLetGo : triggerFromCode (code);
     get (e, names::choke, z.choke);
     code = codeOf (z.mode);
     get (e, names::mode, code);
     z.mode = ownModeFromCode (code);
-    get (e, names::out, z.out);
-    z.out = juce::jlimit (0, 15, (int) z.out);
+    get (e, names::out, z.outputBus);
+    z.outputBus = juce::jlimit (0, 15, (int) z.outputBus);
     get (e, names::parent, z.parent);
     get (e, names::bpm, z.bpm);
     get (e, names::bars, z.bars);
@@ -206,7 +206,7 @@ Zone zoneFrom (const juce::ValueTree& e)
     code = codeOf (z.sync);
     get (e, names::sync, code);
     z.sync = (TempoSync) code;
-    get (e, names::syncbars, z.syncbars);
+    get (e, names::syncbars, z.syncBars);
     get (e, names::ratio, z.ratio);
     code = codeOf (z.warp);
     get (e, names::warp, code);
@@ -214,8 +214,8 @@ Zone zoneFrom (const juce::ValueTree& e)
     get (e, names::slice, z.slice);
     get (e, names::source, z.source);
     get (e, names::label, z.label);
-    get (e, names::rr, z.rr);
-    get (e, names::rel, z.rel);
+    get (e, names::rr, z.roundRobin);
+    get (e, names::rel, z.onRelease);
     for (const auto s : allOwnSettings)
     {
         float value = 0.0f;
@@ -228,8 +228,8 @@ Zone zoneFrom (const juce::ValueTree& e)
     }
     if (! e.hasProperty (names::touchv) && ! z.isOwn (OwnSetting::touch))
         z.setOwn (OwnSetting::touch, 0.0f);
-    get (e, names::echosend, z.echosend);
-    get (e, names::roomsend, z.roomsend);
+    get (e, names::echosend, z.echoSend);
+    get (e, names::roomsend, z.roomSend);
 
     const auto cutsText = e[names::cuts].toString();
     const auto chop = juce::StringArray::fromTokens (e[names::chop].toString(), " ", "");
@@ -240,10 +240,10 @@ Zone zoneFrom (const juce::ValueTree& e)
         z.chopCount = chop[2].getIntValue();
         z.chopKey = chop[3].getIntValue();
         const auto sense = chop[4].getFloatValue();
-        z.chopSense = std::isfinite (sense) ? sense : 0.5f;
+        z.chopSensitivity = std::isfinite (sense) ? sense : 0.5f;
         // Before the chop's meaning changed, "beat steps of 1/16" was merely the untouched default.
         if (! e.hasProperty (names::chopv) && z.chopBy == ChopBy::beatSteps && z.chopStep == ChopStep::sixteenth && z.chopCount == 16
-            && std::abs (z.chopSense - 0.5f) <= 0.001f && cutsText.isEmpty() && ! z.source)
+            && std::abs (z.chopSensitivity - 0.5f) <= 0.001f && cutsText.isEmpty() && ! z.source)
             z.chopBy = ChopBy::hits;
     }
     z.cuts = numbersFrom (cutsText);

@@ -9,9 +9,9 @@ namespace qv::sampler::keys
 {
 int homeKey (const Zone& z) noexcept
 {
-    if (z.lo == z.hi || z.root < z.lo)
-        return z.lo;
-    return z.root > z.hi ? z.hi : z.root;
+    if (z.keyLow == z.keyHigh || z.root < z.keyLow)
+        return z.keyLow;
+    return z.root > z.keyHigh ? z.keyHigh : z.root;
 }
 
 juce::String noteName (int key)
@@ -25,8 +25,8 @@ int lowestKey (const std::vector<Zone>& zones) noexcept
 {
     int lowest = -1;
     for (const auto& z : zones)
-        if (onKeys (z) && (lowest < 0 || z.lo < lowest))
-            lowest = z.lo;
+        if (onKeys (z) && (lowest < 0 || z.keyLow < lowest))
+            lowest = z.keyLow;
     return lowest;
 }
 
@@ -37,7 +37,7 @@ int findFreeKey (int key, const std::vector<Zone>& zones) noexcept
     {
         // The browsing sound is not looked at: it is never where a sound is placed.
         const bool taken = std::any_of (zones.begin(), zones.end(), [k] (const Zone& z)
-                                        { return ! z.source && isShort (z) && z.lo <= k && k <= z.hi; });
+                                        { return ! z.source && isShort (z) && z.keyLow <= k && k <= z.keyHigh; });
         if (! taken)
             return k;
     }
@@ -72,8 +72,8 @@ Move transpose (const std::vector<Zone>& zones, int n, int lastKey, int nextSoun
     for (const auto& z : zones)
         if (onKeys (z))
         {
-            lowest = std::min (lowest, (int) z.lo);
-            highest = std::max (highest, (int) z.hi);
+            lowest = std::min (lowest, (int) z.keyLow);
+            highest = std::max (highest, (int) z.keyHigh);
         }
     if (highest < 0)
     {
@@ -96,8 +96,8 @@ Move transpose (const std::vector<Zone>& zones, int n, int lastKey, int nextSoun
     {
         if (onKeys (z))
         {
-            z.lo += n;
-            z.hi += n;
+            z.keyLow += n;
+            z.keyHigh += n;
             z.root = juce::jlimit (0, 127, z.root + n);
             if (z.placedRoot >= 0)
                 z.placedRoot = juce::jlimit (0, 127, z.placedRoot + n);

@@ -17,7 +17,7 @@
 namespace qv::sampler::keys
 {
 inline bool onKeys (const Zone& z) noexcept { return ! z.source && ! z.preview; }
-inline bool isShort (const Zone& z) noexcept { return z.hi - z.lo < 24; }
+inline bool isShort (const Zone& z) noexcept { return z.keyHigh - z.keyLow < 24; }
 
 /** The root clamped into the sound's key range. */
 int homeKey (const Zone& z) noexcept;

@@ -61,7 +61,7 @@ void SoundCompressors::run (const EngineParams& params, double sampleRate, float
         }
         float* outL = left;
         float* outR = right;
-        const int out = z.out;
+        const int out = z.outputBus;
         const bool onBus = buses != nullptr && out >= 1 && out <= 15 && buses->left[(size_t) out] != nullptr
                            && buses->right[(size_t) out] != nullptr;
         if (onBus)
@@ -104,13 +104,13 @@ void SoundCompressors::run (const EngineParams& params, double sampleRate, float
             {
                 if (sends.echoLeft != nullptr && sends.echoRight != nullptr)
                 {
-                    sends.echoLeft[k] += l * z.echosend;
-                    sends.echoRight[k] += r * z.echosend;
+                    sends.echoLeft[k] += l * z.echoSend;
+                    sends.echoRight[k] += r * z.echoSend;
                 }
                 if (sends.roomLeft != nullptr && sends.roomRight != nullptr)
                 {
-                    sends.roomLeft[k] += l * z.roomsend;
-                    sends.roomRight[k] += r * z.roomsend;
+                    sends.roomLeft[k] += l * z.roomSend;
+                    sends.roomRight[k] += r * z.roomSend;
                 }
             }
         }

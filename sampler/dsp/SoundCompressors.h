@@ -63,7 +63,7 @@ public:
         first voice), or null when the sound has none; feedsSends: the voice would feed sends. */
     SoundCompressor* serving (const Zone& zone, int chunk, bool feedsSends) noexcept
     {
-        const int slot = zone.compSlot;
+        const int slot = zone.compressorSlot;
         if (slot < 0 || slot >= count() || chunk > SoundCompressor::size)
             return nullptr;
         auto& comp = *compressors[(size_t) slot];

@@ -6,7 +6,7 @@ namespace qv::sampler::modes
 {
 bool countsMelodic (const Zone& z, PlayMode kitMode) noexcept
 {
-    return ! z.source && ! z.preview && effective (z, kitMode) != PlayMode::beats && z.lo < z.hi;
+    return ! z.source && ! z.preview && effective (z, kitMode) != PlayMode::beats && z.keyLow < z.keyHigh;
 }
 
 bool anyMelodic (const std::vector<Zone>& zones, PlayMode kitMode) noexcept

@@ -36,9 +36,9 @@ float overrideKnobStart (OwnSetting setting) noexcept;
 struct TempoOwner
 {
     TempoSync sync = TempoSync::asRecorded;
-    float bpm = 0.0f, bars = 0.0f, syncbars = 0.0f, ratio = 1.0f;
+    float bpm = 0.0f, bars = 0.0f, syncBars = 0.0f, ratio = 1.0f;
 
-    static TempoOwner of (const Zone& z) noexcept { return { z.sync, z.bpm, z.bars, z.syncbars, z.ratio }; }
+    static TempoOwner of (const Zone& z) noexcept { return { z.sync, z.bpm, z.bars, z.syncBars, z.ratio }; }
 };
 
 /** How many times its recorded length a sound that follows the tempo lasts, rounded to 4

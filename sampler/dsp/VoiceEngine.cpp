@@ -149,7 +149,7 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
     for (int c = 0; c < picker.count(); ++c)
     {
         const Zone& z = *picker[c].zone;
-        if (z.trig == Trigger::onAndOff && ! releaseTrigger)
+        if (z.trigger == Trigger::onAndOff && ! releaseTrigger)
         {
             bool released = false;
             for (auto& v : voices)
@@ -203,8 +203,8 @@ void SamplerEngine::startVoice (const EngineParams& params, int note, float velo
         setup.setUpTempo (v, *currentSnapshot);
         takeStretcher (params, v);
         v.oneShot = releaseTrigger
-                    || (! z.frz && (z.trig == Trigger::toTheEnd || (z.trig == Trigger::automatic && v.mode == PlayMode::beats)));
-        v.toggle = z.trig == Trigger::onAndOff && ! releaseTrigger;
+                    || (! z.freeze && (z.trigger == Trigger::toTheEnd || (z.trigger == Trigger::automatic && v.mode == PlayMode::beats)));
+        v.toggle = z.trigger == Trigger::onAndOff && ! releaseTrigger;
         const float a = juce::jlimit (0.0f, 1.0f, params.velocitySensitivity);
         v.velocityGain = (a * velocity * velocity + 1.0f - a) * gain;
         v.crossfadeGain = picker[c].gain;
@@ -243,7 +243,7 @@ int SamplerEngine::retuneMonoVoices (const EngineParams& params, int note, int v
     {
         if (! v.active || ! v.mono || v.fading() || v.releasing)
             continue;
-        if (rangeTest && (v.zone->source || note < v.zone->lo || note > v.zone->hi || v127 < v.zone->vlo || v127 > v.zone->vhi))
+        if (rangeTest && (v.zone->source || note < v.zone->keyLow || note > v.zone->keyHigh || v127 < v.zone->velocityLow || v127 > v.zone->velocityHigh))
             continue;
         v.note = note;
         v.targetPitch = (float) note;
@@ -314,7 +314,7 @@ void SamplerEngine::noteOff (const EngineParams& params, int note) noexcept
     if (currentSnapshot != nullptr && note >= 0 && note < 128)
     {
         const bool anyRelease = std::any_of (currentSnapshot->zones.begin(), currentSnapshot->zones.end(),
-                                             [note] (const Zone& z) { return z.rel && note >= z.lo && note <= z.hi; });
+                                             [note] (const Zone& z) { return z.onRelease && note >= z.keyLow && note <= z.keyHigh; });
         if (anyRelease)
         {
             const float v = noteOnVelocity[(size_t) note];

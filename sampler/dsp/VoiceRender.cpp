@@ -87,7 +87,7 @@ void SamplerEngine::renderChunk (const EngineParams& params, float* left, float*
 void SamplerEngine::renderInto (const EngineParams& params, SamplerVoice& v, float* left, float* right, int offset, int n,
                                 int chunk, const Sends& sends, const OutputBuses* buses, float* sub) noexcept
 {
-    const int out = v.zone->out;
+    const int out = v.zone->outputBus;
     const bool onBus = buses != nullptr && out >= 1 && out <= 15 && buses->left[(size_t) out] != nullptr
                        && buses->right[(size_t) out] != nullptr;
     if (auto* comp = compressors.serving (*v.zone, chunk, sends.echoLeft != nullptr || sends.roomLeft != nullptr))

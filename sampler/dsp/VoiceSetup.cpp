@@ -74,7 +74,7 @@ double tempoLengthRatio (const TempoOwner& owner, double lengthSeconds, double t
     double ratio = 1.0;
     if (sync == TempoSync::fitToBars && owner.bpm > 0.0f && lengthSeconds > 0.0)
     {
-        const double bars = owner.syncbars > 0.0f ? owner.syncbars : owner.bars;
+        const double bars = owner.syncBars > 0.0f ? owner.syncBars : owner.bars;
         ratio = bars * 240.0 / juce::jlimit (20.0, 999.0, tempo) / lengthSeconds;
     }
     else if (sync == TempoSync::byRatio)
@@ -154,10 +154,10 @@ void VoiceSetup::setUpCall (const EngineParams& params, SamplerVoice& v, float* 
     k.regionStart = N * start < 0.0 ? 0.0 : std::min (N - 8.0, N * start);
     k.regionEnd = k.regionStart + 8.0 > N * end ? k.regionStart + 8.0 : std::min (N, N * end);
     k.length = k.regionEnd - k.regionStart;
-    k.reverse = z.rev && ! v.isAudition;
-    k.freezes = z.frz && ! v.isAudition;
+    k.reverse = z.reversed && ! v.isAudition;
+    k.freezes = z.freeze && ! v.isAudition;
 
-    k.loops = v.isAudition ? v.auditionLoop : ! z.frz && ! v.oneShot && z.loop;
+    k.loops = v.isAudition ? v.auditionLoop : ! z.freeze && ! v.oneShot && z.loop;
     k.loopStart = 0.0;
     k.loopEnd = k.length;
     k.crossfade = 0.0;
@@ -168,8 +168,8 @@ void VoiceSetup::setUpCall (const EngineParams& params, SamplerVoice& v, float* 
     }
     else if (k.loops)
     {
-        double ls = juce::jlimit (k.regionStart, k.regionEnd, N * z.ls);
-        double le = juce::jlimit (k.regionStart, k.regionEnd, N * z.le);
+        double ls = juce::jlimit (k.regionStart, k.regionEnd, N * z.loopStart);
+        double le = juce::jlimit (k.regionStart, k.regionEnd, N * z.loopEnd);
         if (le - ls < 16.0)
         {
             ls = k.regionStart;
@@ -185,13 +185,13 @@ void VoiceSetup::setUpCall (const EngineParams& params, SamplerVoice& v, float* 
             k.loopStart = ls - k.regionStart;
             k.loopEnd = le - k.regionStart;
         }
-        k.crossfade = std::max (0.0, std::min ({ z.xf * 0.001 * s.sampleRate, (k.loopEnd - k.loopStart) * 0.5, k.loopStart }));
+        k.crossfade = std::max (0.0, std::min ({ z.loopCrossfade * 0.001 * s.sampleRate, (k.loopEnd - k.loopStart) * 0.5, k.loopStart }));
     }
     k.loopLength = k.loopEnd - k.loopStart;
-    k.fadeIn = z.fin * 0.001 * sampleRate;
-    k.fadeOut = z.fout * 0.001 * sampleRate;
-    k.freezePoint = juce::jlimit (0.0, 1.0, (double) z.frzat) * k.length;
-    k.grain = std::max (10.0, (double) z.grain) * 0.001 * sampleRate;
+    k.fadeIn = z.fadeIn * 0.001 * sampleRate;
+    k.fadeOut = z.fadeOut * 0.001 * sampleRate;
+    k.freezePoint = juce::jlimit (0.0, 1.0, (double) z.freezeAt) * k.length;
+    k.grain = std::max (10.0, (double) z.freezeGrain) * 0.001 * sampleRate;
 
     // The rest costs transcendental calls, and in short blocks it would be worked out again and
     // again from the same values: only after a change.
@@ -242,8 +242,8 @@ void VoiceSetup::setUpCall (const EngineParams& params, SamplerVoice& v, float* 
     k.lofiStep = 1.0 - 0.83 * lofi;
     k.lofiLevels = std::exp2 (15.0f - 10.0f * lofi);
 
-    k.echoSend = z.echosend * v.modEcho;
-    k.roomSend = z.roomsend * v.modRoom;
+    k.echoSend = z.echoSend * v.modEcho;
+    k.roomSend = z.roomSend * v.modRoom;
 
     k.eqTarget[0] = juce::jlimit (-18.0f, 18.0f, z.ownOr (OwnSetting::eqLow, 0.0f) + v.modEq[0]);
     k.eqTarget[1] = juce::jlimit (-18.0f, 18.0f, z.ownOr (OwnSetting::eqMid, 0.0f) + v.modEq[1]);

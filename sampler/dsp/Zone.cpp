@@ -40,26 +40,26 @@ float finiteOr (float value, float fallback) noexcept
 void clampZone (Zone& z)
 {
     const Zone defaults;
-    for (float Zone::*field : { &Zone::start, &Zone::end, &Zone::ls, &Zone::le, &Zone::frzat, &Zone::chopSense, &Zone::ratio })
+    for (float Zone::*field : { &Zone::start, &Zone::end, &Zone::loopStart, &Zone::loopEnd, &Zone::freezeAt, &Zone::chopSensitivity, &Zone::ratio })
         z.*field = finiteOr (z.*field, defaults.*field);
 
     z.start = juce::jlimit (0.0f, 0.99f, z.start);
     z.end = juce::jmin (1.0f, juce::jmax (z.end, z.start + 0.005f));
-    z.ls = juce::jlimit (0.0f, 1.0f, z.ls);
-    z.le = z.ls > z.le ? z.ls : juce::jmin (z.le, 1.0f);
-    z.frzat = juce::jlimit (0.0f, 1.0f, z.frzat);
-    z.lo = juce::jlimit (0, 127, z.lo);
-    z.hi = juce::jlimit (z.lo, 127, z.hi);
+    z.loopStart = juce::jlimit (0.0f, 1.0f, z.loopStart);
+    z.loopEnd = z.loopStart > z.loopEnd ? z.loopStart : juce::jmin (z.loopEnd, 1.0f);
+    z.freezeAt = juce::jlimit (0.0f, 1.0f, z.freezeAt);
+    z.keyLow = juce::jlimit (0, 127, z.keyLow);
+    z.keyHigh = juce::jlimit (z.keyLow, 127, z.keyHigh);
     z.root = juce::jlimit (0, 127, z.root);
-    z.vlo = juce::jlimit (1, 127, z.vlo);
-    z.vhi = juce::jlimit (z.vlo, 127, z.vhi);
+    z.velocityLow = juce::jlimit (1, 127, z.velocityLow);
+    z.velocityHigh = juce::jlimit (z.velocityLow, 127, z.velocityHigh);
     z.choke = juce::jlimit (0, 8, z.choke);
     z.mode = ownModeFromCode (codeOf (z.mode));
-    z.trig = triggerFromCode (codeOf (z.trig));
+    z.trigger = triggerFromCode (codeOf (z.trigger));
     z.chopKey = juce::jlimit (1, 127, z.chopKey);
     z.chopCount = juce::jlimit (2, 64, z.chopCount);
     z.chopStep = chopStepFromCode (codeOf (z.chopStep));
-    z.chopSense = juce::jlimit (0.0f, 1.0f, z.chopSense);
+    z.chopSensitivity = juce::jlimit (0.0f, 1.0f, z.chopSensitivity);
     z.chopBy = chopByFromCode (codeOf (z.chopBy));
     z.sync = tempoSyncFromCode (codeOf (z.sync));
     z.ratio = juce::jlimit (0.25f, 4.0f, z.ratio);

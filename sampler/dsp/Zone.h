@@ -4,9 +4,9 @@
 // tuning, edges, loop, freeze, time-stretch and chop settings and the kit settings it overrides.
 // A plain value type: copies share the two sample pointers, never the audio.
 //
-// Fields marked "runtime" are never stored in a kit. Kits store the others as attributes of the
-// same names on a ZONE element (the five chop settings together as "chop", cuts as one text, own
-// values as "own_" + name for each set bit).
+// Kits store the saved fields as attributes on a ZONE element, under short names of their own
+// (KitText.cpp maps them; the five chop settings together as "chop", cuts as one text, own values
+// as "own_" + name for each set bit). The run-time fields are never stored.
 
 #include "sampler/dsp/OwnSetting.h"
 #include "sampler/dsp/Sample.h"
@@ -102,67 +102,72 @@ constexpr ChopStep chopStepFromCode (int code) noexcept { return (ChopStep) (cod
 
 struct Zone
 {
+    // Saved with the kit, under the short attribute names the kit text gives them.
     int32_t id = 0; // 0: none given yet; the install gives one
     juce::String path; // full path of the file, or "starter:" + a built-in sound's name
-    bool missing = false; // runtime: no sample and none coming
-    bool loading = false; // runtime: asked of the loader, result not in yet
-    int32_t lo = 0;
-    int32_t hi = 127;
+    juce::String label; // empty: derived, see getDisplayName
+    int32_t keyLow = 0;
+    int32_t keyHigh = 127;
     int32_t root = 60;
-    int32_t vlo = 1;
-    int32_t vhi = 127;
+    int32_t velocityLow = 1;
+    int32_t velocityHigh = 127;
     float start = 0.0f; // fractions of the sample
     float end = 1.0f;
-    float fin = 1.0f;  // ms, 0 = off
-    float fout = 5.0f; // ms
+    float fadeIn = 1.0f;  // ms, 0 = off
+    float fadeOut = 5.0f; // ms
     bool loop = false;
-    float ls = 0.0f;
-    float le = 1.0f;
-    float xf = 20.0f; // loop crossfade, ms
-    bool rev = false;
-    bool frz = false;
-    float frzat = 0.5f; // fraction of the played part
-    float grain = 80.0f; // ms
+    float loopStart = 0.0f; // fractions of the sample
+    float loopEnd = 1.0f;
+    float loopCrossfade = 20.0f; // ms
+    bool reversed = false;
+    bool freeze = false; // holds on one point of the sound, played as overlapping grains
+    float freezeAt = 0.5f; // fraction of the played part
+    float freezeGrain = 80.0f; // ms
     float tune = 0.0f;  // semitones
     float cents = 0.0f;
     float gain = 0.0f; // dB
     float pan = 0.0f;  // -1 .. +1
-    float echosend = 1.0f;
-    float roomsend = 1.0f;
-    Trigger trig = Trigger::untilLetGo;
+    float echoSend = 1.0f;
+    float roomSend = 1.0f;
+    Trigger trigger = Trigger::untilLetGo;
     int32_t choke = 0;  // 0 = none, 1..8
     PlayMode mode = PlayMode::followKit; // the sound's own
     bool source = false; // hidden source of parts: never on the keys
-    int32_t rr = 0;      // round-robin group
-    bool rel = false;    // plays when the key comes up
-    bool preview = false;        // runtime: the browsing sound
-    bool levelOnArrival = false; // runtime
-    bool forceLevel = false;     // runtime
-    juce::String label;          // empty: derived, see getDisplayName
+    int32_t roundRobin = 0; // group, 0 = none
+    bool onRelease = false; // plays when the key comes up
+    int32_t outputBus = 0; // 0..15
     std::array<float, numOwnSettings> ownValues {}; // by bitOf (OwnSetting)
     uint32_t ownMask = 0;
-    int32_t out = 0;       // output bus 0..15
-    int32_t compSlot = -1; // runtime: engine compressor slot
-    bool loopAndRootOnArrival = false; // runtime
-    int32_t placedRoot = -1;           // runtime
     int32_t parent = 0;  // id of the sound a part was cut from, 0 = none
+    int32_t slice = 0;
     float bpm = 0.0f;
     float bars = 0.0f;
     TempoSync sync = TempoSync::followKit;
-    float syncbars = 0.0f;
+    float syncBars = 0.0f;
     float ratio = 1.0f;  // 0.25..4
     Warp warp = Warp::smooth;
-    bool tempoOnArrival = false; // runtime
     ChopBy chopBy = ChopBy::hits;
     ChopStep chopStep = ChopStep::sixteenth;
     int32_t chopCount = 16;
     int32_t chopKey = 36;
-    float chopSense = 0.5f;
+    float chopSensitivity = 0.5f;
     std::vector<float> cuts; // sorted ascending
-    int32_t slice = 0;
-    SamplePtr rendered;   // runtime: the stretched rendering for the current tempo
-    juce::String renderKey; // runtime
-    SamplePtr sample;     // runtime: the decoded sample of path
+
+    // Run-time state, never saved: what loading and the engine know of the sound now.
+    SamplePtr sample;       // the decoded sample of path
+    SamplePtr rendered;     // the stretched rendering for the current tempo
+    juce::String renderKey; // what rendered was made for
+    bool missing = false;   // no sample and none coming
+    bool loading = false;   // asked of the loader, result not in yet
+    int32_t compressorSlot = -1; // the engine's compressor for an own compressor
+    bool preview = false;   // the browsing sound: shown and heard, left out of saved kits
+
+    // Run-time requests, never saved: work placing asks of the sample's arrival, cleared when done.
+    bool levelOnArrival = false;
+    bool forceLevel = false; // level even a sound already within the usual range
+    bool loopAndRootOnArrival = false;
+    int32_t placedRoot = -1; // the key the sound was put on, which wins over the file and the analysis; -1 = none
+    bool tempoOnArrival = false;
 
     /** label, else a built-in sound's name, else the file name without its extension. */
     juce::String getDisplayName() const;
@@ -174,7 +179,7 @@ struct Zone
     float ownOr (OwnSetting setting, float otherwise) const noexcept { return isOwn (setting) ? ownValue (setting) : otherwise; }
     void setOwn (OwnSetting setting, float value) noexcept;
     void clearOwn (OwnSetting setting) noexcept { ownMask &= ~(1u << bitOf (setting)); }
-    int span() const noexcept { return hi - lo; }
+    int span() const noexcept { return keyHigh - keyLow; }
 };
 
 /** Brings the edited fields of a zone back into their ranges, in the order the edit rules give

@@ -66,7 +66,7 @@ void CompressorSlots::assign (ZoneSnapshot& snapshot, const std::function<void (
 
     for (auto& z : snapshot.zones)
     {
-        z.compSlot = -1;
+        z.compressorSlot = -1;
         if (! wantsOne (z))
             continue;
         const int existing = count();
@@ -89,7 +89,7 @@ void CompressorSlots::assign (ZoneSnapshot& snapshot, const std::function<void (
                     owners[(size_t) i] = z.id;
                     slot = i;
                 }
-        z.compSlot = slot;
+        z.compressorSlot = slot;
         snapshot.anyOwnCompressor = snapshot.anyOwnCompressor || slot >= 0;
     }
 }
@@ -136,7 +136,7 @@ int ZoneList::findZoneForKey (int key, int picked) const
     if (isValidIndex (picked))
     {
         const auto& z = list[(size_t) picked];
-        if (! z.source && z.lo == key && z.hi == key)
+        if (! z.source && z.keyLow == key && z.keyHigh == key)
             return picked;
     }
 
@@ -145,7 +145,7 @@ int ZoneList::findZoneForKey (int key, int picked) const
     for (int i = 0; i < size(); ++i)
     {
         const auto& z = list[(size_t) i];
-        if (z.source || key < z.lo || key > z.hi)
+        if (z.source || key < z.keyLow || key > z.keyHigh)
             continue;
         if (z.span() < bestSpan)
         {
@@ -162,7 +162,7 @@ std::unique_ptr<ZoneSnapshot> ZoneList::makeSnapshot() const
     auto snapshot = std::make_unique<ZoneSnapshot>();
     snapshot->zones = list;
     for (auto& z : snapshot->zones)
-        z.compSlot = -1;
+        z.compressorSlot = -1;
     return snapshot;
 }
 
@@ -181,17 +181,17 @@ std::vector<Zone> starterKitZones()
     {
         Zone z;
         z.path = juce::String (starterPrefix) + row.name;
-        z.lo = row.lo;
-        z.hi = row.hi;
+        z.keyLow = row.lo;
+        z.keyHigh = row.hi;
         z.root = row.root;
         z.choke = row.choke;
         zones.push_back (std::move (z));
     }
     auto& tone = zones.front();
     tone.loop = true;
-    tone.ls = 0.25f;
-    tone.le = 0.9f;
-    tone.xf = 40.0f;
+    tone.loopStart = 0.25f;
+    tone.loopEnd = 0.9f;
+    tone.loopCrossfade = 40.0f;
     return zones;
 }
 } // namespace qv::sampler

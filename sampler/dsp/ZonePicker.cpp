@@ -44,43 +44,43 @@ int ZonePicker::find (const ZoneSnapshot& snapshot, const EngineParams& params, 
     {
         if (candidateCount >= maxCandidates)
             break;
-        if (z.rel != releaseTrigger || z.source)
+        if (z.onRelease != releaseTrigger || z.source)
             continue;
         const auto* s = playedSample (z);
         if (s == nullptr || s->getNumFrames() < 8)
             continue;
         // A fade is at most half the zone's own span plus one, which bounds how far outside its
         // range a zone can sound.
-        const float reachKeys = blends ? 0.5f * (float) (z.hi - z.lo + 1) + 0.5f : 0.0f;
-        const float reachVel = blends ? 0.5f * (float) (z.vhi - z.vlo + 1) + 0.5f : 0.0f;
-        if (note < z.lo - reachKeys || note > z.hi + reachKeys || v127 < z.vlo - reachVel || v127 > z.vhi + reachVel)
+        const float reachKeys = blends ? 0.5f * (float) (z.keyHigh - z.keyLow + 1) + 0.5f : 0.0f;
+        const float reachVel = blends ? 0.5f * (float) (z.velocityHigh - z.velocityLow + 1) + 0.5f : 0.0f;
+        if (note < z.keyLow - reachKeys || note > z.keyHigh + reachKeys || v127 < z.velocityLow - reachVel || v127 > z.velocityHigh + reachVel)
             continue;
 
         float keyLow = 0.0f, keyHigh = 0.0f, velLow = 0.0f, velHigh = 0.0f;
         if (blends)
             for (const auto& o : zones)
             {
-                if (&o == &z || o.source || o.rel != releaseTrigger)
+                if (&o == &z || o.source || o.onRelease != releaseTrigger)
                     continue;
-                if (keyBlend > 0.0f && o.vlo <= z.vhi && z.vlo <= o.vhi)
+                if (keyBlend > 0.0f && o.velocityLow <= z.velocityHigh && z.velocityLow <= o.velocityHigh)
                 {
-                    const float w = keyBlend * 0.5f * (float) (std::min (z.hi - z.lo, o.hi - o.lo) + 1);
-                    if (o.hi == z.lo - 1)
+                    const float w = keyBlend * 0.5f * (float) (std::min (z.keyHigh - z.keyLow, o.keyHigh - o.keyLow) + 1);
+                    if (o.keyHigh == z.keyLow - 1)
                         keyLow = w;
-                    if (o.lo == z.hi + 1)
+                    if (o.keyLow == z.keyHigh + 1)
                         keyHigh = w;
                 }
-                if (layerBlend > 0.0f && o.lo <= z.hi && z.lo <= o.hi)
+                if (layerBlend > 0.0f && o.keyLow <= z.keyHigh && z.keyLow <= o.keyHigh)
                 {
-                    const float w = layerBlend * 0.5f * (float) (std::min (z.vhi - z.vlo, o.vhi - o.vlo) + 1);
-                    if (o.vhi == z.vlo - 1)
+                    const float w = layerBlend * 0.5f * (float) (std::min (z.velocityHigh - z.velocityLow, o.velocityHigh - o.velocityLow) + 1);
+                    if (o.velocityHigh == z.velocityLow - 1)
                         velLow = w;
-                    if (o.vlo == z.vhi + 1)
+                    if (o.velocityLow == z.velocityHigh + 1)
                         velHigh = w;
                 }
             }
-        const float gain = rangeGain ((float) note, (float) z.lo, (float) z.hi, keyLow, keyHigh)
-                           * rangeGain ((float) v127, (float) z.vlo, (float) z.vhi, velLow, velHigh);
+        const float gain = rangeGain ((float) note, (float) z.keyLow, (float) z.keyHigh, keyLow, keyHigh)
+                           * rangeGain ((float) v127, (float) z.velocityLow, (float) z.velocityHigh, velLow, velHigh);
         if (gain > 0.001f)
             candidates[(size_t) candidateCount++] = { &z, gain };
     }
@@ -94,7 +94,7 @@ void ZonePicker::pickRoundRobin (const EngineParams& params, int note) noexcept
     int handledCount = 0;
     for (int i = 0; i < candidateCount; ++i)
     {
-        const int g = candidates[(size_t) i].zone->rr;
+        const int g = candidates[(size_t) i].zone->roundRobin;
         if (g == 0 || std::find (handled, handled + handledCount, g) != handled + handledCount)
             continue;
         if (handledCount < maxGroups)
@@ -102,7 +102,7 @@ void ZonePicker::pickRoundRobin (const EngineParams& params, int note) noexcept
         int members[maxGroups];
         int m = 0;
         for (int j = i; j < candidateCount && m < maxGroups; ++j)
-            if (candidates[(size_t) j].zone->rr == g)
+            if (candidates[(size_t) j].zone->roundRobin == g)
                 members[m++] = j;
         int r;
         if (params.randomTakes && m > 1)

@@ -21,32 +21,32 @@ Zone zoneFromRegion (const ImportedRegion& r, int rrSet)
     Zone z;
     const double length = r.length >= 2 ? (double) r.length : 1.0;
     z.path = r.sample;
-    z.lo = r.keyLo;
-    z.hi = r.keyHi;
+    z.keyLow = r.keyLo;
+    z.keyHigh = r.keyHi;
     z.root = r.root;
-    z.vlo = r.velLo;
-    z.vhi = r.velHi;
+    z.velocityLow = r.velLo;
+    z.velocityHigh = r.velHi;
     z.start = (float) juce::jlimit (0.0, 0.99, r.offset / length);
     z.end = r.end > 0.0 ? (float) juce::jmax (juce::jmin (1.0, r.end / length), (double) z.start + 0.001) : 1.0f;
-    z.fin = 1.0f;
-    z.fout = 20.0f;
+    z.fadeIn = 1.0f;
+    z.fadeOut = 20.0f;
     if (r.loop && r.loopStart >= 0.0 && r.loopEnd > r.loopStart + 16.0)
     {
         z.loop = true;
-        z.ls = (float) juce::jlimit (0.0, 1.0, r.loopStart / length);
-        z.le = (float) juce::jmax ((double) z.ls, juce::jmin (1.0, r.loopEnd / length));
-        z.xf = r.crossfade >= 0.0f ? clampedOrZero (r.crossfade, 0.0f, 500.0f) : 0.0f;
+        z.loopStart = (float) juce::jlimit (0.0, 1.0, r.loopStart / length);
+        z.loopEnd = (float) juce::jmax ((double) z.loopStart, juce::jmin (1.0, r.loopEnd / length));
+        z.loopCrossfade = r.crossfade >= 0.0f ? clampedOrZero (r.crossfade, 0.0f, 500.0f) : 0.0f;
     }
-    z.rev = r.reverse;
+    z.reversed = r.reverse;
     z.tune = clampedOrZero (r.transpose, -48.0f, 48.0f);
     z.cents = clampedOrZero (r.tune, -100.0f, 100.0f);
     z.gain = clampedOrZero (r.volume, -24.0f, 24.0f);
     z.pan = clampedOrZero (r.pan, -1.0f, 1.0f);
-    z.trig = r.releaseTrigger || r.oneShot ? Trigger::toTheEnd : Trigger::untilLetGo;
+    z.trigger = r.releaseTrigger || r.oneShot ? Trigger::toTheEnd : Trigger::untilLetGo;
     z.choke = juce::jlimit (0, 8, r.choke);
     z.mode = r.fixedPitch ? PlayMode::beats : PlayMode::followKit;
-    z.rr = rrSet;
-    z.rel = r.releaseTrigger;
+    z.roundRobin = rrSet;
+    z.onRelease = r.releaseTrigger;
     if (r.attack >= 0.0f)
         z.setOwn (OwnSetting::attack, juce::jlimit (0.0f, 10000.0f, r.attack));
     if (r.decay >= 0.0f)

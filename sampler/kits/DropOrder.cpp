@@ -26,6 +26,6 @@ int clampedOutput (int output) noexcept { return output < 0 ? 0 : (output > 15 ?
 
 std::function<void (Zone&)> outputEdit (int output)
 {
-    return [output] (Zone& z) { z.out = clampedOutput (output); };
+    return [output] (Zone& z) { z.outputBus = clampedOutput (output); };
 }
 } // namespace qv::sampler::kits

@@ -10,7 +10,7 @@ std::vector<int> zonesOnKey (const std::vector<Zone>& zones, int key)
 {
     std::vector<int> found;
     for (size_t i = 0; i < zones.size(); ++i)
-        if (! zones[i].source && zones[i].lo <= key && key <= zones[i].hi)
+        if (! zones[i].source && zones[i].keyLow <= key && key <= zones[i].keyHigh)
             found.push_back ((int) i);
     return found;
 }
@@ -20,7 +20,7 @@ int pickedZoneKey (const std::vector<Zone>& zones, int picked, int lastKey)
     if (picked < 0 || picked >= (int) zones.size())
         return lastKey;
     const auto& z = zones[(size_t) picked];
-    return lastKey < z.lo || lastKey > z.hi ? z.lo : lastKey;
+    return lastKey < z.keyLow || lastKey > z.keyHigh ? z.keyLow : lastKey;
 }
 
 std::vector<Zone> claimKeyRange (const std::vector<Zone>& zones, int a, int b, int32_t keepId)
@@ -30,21 +30,21 @@ std::vector<Zone> claimKeyRange (const std::vector<Zone>& zones, int a, int b, i
     kept.reserve (zones.size());
     for (const auto& z : zones)
     {
-        if (z.id == keepId || z.source || z.hi < lo || z.lo > hi)
+        if (z.id == keepId || z.source || z.keyHigh < lo || z.keyLow > hi)
         {
             kept.push_back (z);
             continue;
         }
-        if (z.lo < lo)
+        if (z.keyLow < lo)
         {
             auto cut = z;
-            cut.hi = lo - 1;
+            cut.keyHigh = lo - 1;
             kept.push_back (std::move (cut));
         }
-        else if (z.hi > hi)
+        else if (z.keyHigh > hi)
         {
             auto cut = z;
-            cut.lo = hi + 1;
+            cut.keyLow = hi + 1;
             kept.push_back (std::move (cut));
         }
     }
@@ -78,7 +78,7 @@ void placeOnKey (Zone& zone, int key, bool isHat)
     const int k = juce::jlimit (0, 127, key);
     zone.source = zone.preview = false;
     zone.levelOnArrival = true;
-    zone.lo = zone.hi = zone.root = k;
+    zone.keyLow = zone.keyHigh = zone.root = k;
     zone.mode = PlayMode::beats;
     if (isHat)
         zone.choke = 1;

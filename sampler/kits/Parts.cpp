@@ -81,13 +81,13 @@ KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, do
     made.parent = partParent (source);
     made.start = (float) start;
     made.end = (float) end;
-    made.fin = 5.0f;
-    made.fout = 30.0f;
+    made.fadeIn = 5.0f;
+    made.fadeOut = 30.0f;
     made.loop = true;
-    made.trig = Trigger::untilLetGo;
-    made.xf = 40.0f;
-    made.lo = 0;
-    made.hi = 127;
+    made.trigger = Trigger::untilLetGo;
+    made.loopCrossfade = 40.0f;
+    made.keyLow = 0;
+    made.keyHigh = 127;
     if (peak > 0.0001f)
     {
         const double peakDb = std::max (20.0 * std::log10 ((double) peak), -100.0);
@@ -136,11 +136,11 @@ KitEdit soundFromTake (const std::vector<Zone>& zones, int zone, double from, do
             le = start + 0.85 * (end - start);
         }
     }
-    made.ls = (float) ls;
-    made.le = (float) le;
+    made.loopStart = (float) ls;
+    made.loopEnd = (float) le;
 
     auto copy = zones;
-    copy.erase (std::remove_if (copy.begin(), copy.end(), [] (const Zone& z) { return z.lo != z.hi; }), copy.end());
+    copy.erase (std::remove_if (copy.begin(), copy.end(), [] (const Zone& z) { return z.keyLow != z.keyHigh; }), copy.end());
     if ((int) copy.size() >= maxZones)
     {
         result.status = "the kit is full: " + juce::String (maxZones) + " sounds";
@@ -178,11 +178,11 @@ KitEdit partAsSound (const std::vector<Zone>& zones, int zone, double from, doub
     part.parent = partParent (source);
     part.start = (float) juce::jlimit (0.0, 0.995, std::min (from, to));
     part.end = (float) std::max ((double) part.start + 0.002, std::min (std::max (from, to), 1.0));
-    part.fin = 2.0f;
-    part.fout = 10.0f;
+    part.fadeIn = 2.0f;
+    part.fadeOut = 10.0f;
     part.mode = PlayMode::beats;
     part.levelOnArrival = true;
-    part.lo = part.hi = part.root = k;
+    part.keyLow = part.keyHigh = part.root = k;
     const int earlier = (int) std::count_if (zones.begin(), zones.end(), [&] (const Zone& z)
                                              { return z.parent == part.parent && z.slice == 0; });
     part.label = source.getDisplayName().substring (0, 24) + " part " + juce::String (1 + earlier);
@@ -200,7 +200,7 @@ KitEdit partAsSound (const std::vector<Zone>& zones, int zone, double from, doub
     }
     if (replace)
         copy.erase (std::remove_if (copy.begin(), copy.end(), [&] (const Zone& z)
-                                    { return z.id != source.id && z.lo == k && z.hi == k; }),
+                                    { return z.id != source.id && z.keyLow == k && z.keyHigh == k; }),
                     copy.end());
     if ((int) copy.size() >= maxZones)
     {
@@ -208,7 +208,7 @@ KitEdit partAsSound (const std::vector<Zone>& zones, int zone, double from, doub
         return result;
     }
 
-    const bool layered = std::any_of (copy.begin(), copy.end(), [k] (const Zone& z) { return ! z.source && z.lo <= k && k <= z.hi; });
+    const bool layered = std::any_of (copy.begin(), copy.end(), [k] (const Zone& z) { return ! z.source && z.keyLow <= k && k <= z.keyHigh; });
     copy.push_back (std::move (part));
     result.nextSoundKey = keys::findFreeKey (k + 1, copy);
     result.lastKey = k;
@@ -226,9 +226,9 @@ KitEdit moveSoundKeys (const std::vector<Zone>& zones, int zone, int fromKey, in
         return result;
     auto list = zones;
     Zone moved = list[(size_t) zone];
-    const int shift = juce::jlimit (-moved.lo, 127 - moved.hi, toKey - fromKey);
-    moved.lo += shift;
-    moved.hi += shift;
+    const int shift = juce::jlimit (-moved.keyLow, 127 - moved.keyHigh, toKey - fromKey);
+    moved.keyLow += shift;
+    moved.keyHigh += shift;
     moved.root = juce::jlimit (0, 127, moved.root + shift);
     if (copy)
     {

@@ -85,7 +85,7 @@ std::vector<double> findSlices (const Zone& zone, double hostBpm)
         }
         case ChopBy::hits:
         {
-            const double sense = std::isfinite (zone.chopSense) ? juce::jlimit (0.0, 1.0, (double) zone.chopSense) : 0.5;
+            const double sense = std::isfinite (zone.chopSensitivity) ? juce::jlimit (0.0, 1.0, (double) zone.chopSensitivity) : 0.5;
             const double threshold = (1.0 - sense) * 0.9 + 0.02;
             for (const auto& onset : zone.sample->onsets)
                 if (onset.strength >= threshold)
@@ -138,7 +138,7 @@ SlicePlan sliceOnKeys (const std::vector<Zone>& zones, int zone, double hostBpm)
                                         return false;
                                     if (z.parent == source.id && z.slice >= 1)
                                         return true;
-                                    return ! z.source && z.lo == z.hi && z.lo >= first && z.lo <= first + n - 1;
+                                    return ! z.source && z.keyLow == z.keyHigh && z.keyLow >= first && z.keyLow <= first + n - 1;
                                 }),
                 copy.end());
 
@@ -160,10 +160,10 @@ SlicePlan sliceOnKeys (const std::vector<Zone>& zones, int zone, double hostBpm)
         slice.slice = m + 1;
         slice.start = (float) points[(size_t) m];
         slice.end = (float) (m + 1 < count ? points[(size_t) m + 1] : e);
-        slice.fin = 1.0f;
-        slice.fout = 4.0f;
+        slice.fadeIn = 1.0f;
+        slice.fadeOut = 4.0f;
         slice.mode = PlayMode::beats;
-        slice.lo = slice.hi = slice.root = first + m;
+        slice.keyLow = slice.keyHigh = slice.root = first + m;
         copy.push_back (std::move (slice));
     }
 
@@ -204,7 +204,7 @@ juce::MidiFile slicesMidiFile (const std::vector<Zone>& zones, int zone, double 
     {
         const double on = std::round ((part->start - s) * ticksPerFraction);
         const double off = std::round ((part->end - s) * ticksPerFraction);
-        const int note = juce::jlimit (0, 127, (int) part->lo);
+        const int note = juce::jlimit (0, 127, (int) part->keyLow);
         track.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), on);
         track.addEvent (juce::MidiMessage::noteOff (1, note, (juce::uint8) 0), std::max (off - 1.0, on + 1.0));
     }

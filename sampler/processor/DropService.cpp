@@ -89,14 +89,14 @@ void DropService::applyNameMap (const importer::NameMap& map, const juce::String
             break;
         Zone z;
         z.path = m.path;
-        z.lo = m.lo;
-        z.hi = m.hi;
+        z.keyLow = m.keyLow;
+        z.keyHigh = m.keyHigh;
         z.root = m.root;
-        z.vlo = m.vlo;
-        z.vhi = m.vhi;
-        z.rr = m.group;
-        z.rel = m.release;
-        z.trig = m.release ? Trigger::toTheEnd : Trigger::untilLetGo;
+        z.velocityLow = m.velocityLow;
+        z.velocityHigh = m.velocityHigh;
+        z.roundRobin = m.group;
+        z.onRelease = m.release;
+        z.trigger = m.release ? Trigger::toTheEnd : Trigger::untilLetGo;
         z.mode = PlayMode::followKit;
         made.push_back (std::move (z));
     }

@@ -85,11 +85,11 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     std::vector<Zone> kit;
     for (const auto& lane : groove.lanes)
     {
-        if (std::any_of (kit.begin(), kit.end(), [&lane] (const Zone& z) { return z.lo == lane.key; }))
+        if (std::any_of (kit.begin(), kit.end(), [&lane] (const Zone& z) { return z.keyLow == lane.key; }))
             continue;
         Zone zone;
         zone.path = lane.path;
-        zone.lo = zone.hi = zone.root = lane.key;
+        zone.keyLow = zone.keyHigh = zone.root = lane.key;
         zone.mode = PlayMode::beats;
         if (lane.type == soundinfo::closedHat || lane.type == soundinfo::openHat)
             zone.choke = 1;
@@ -103,7 +103,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     for (const auto& lane : groove.lanes)
     {
         const auto& zones = kitService.list().zones();
-        const auto sound = std::find_if (zones.begin(), zones.end(), [&lane] (const Zone& z) { return z.lo == lane.key; });
+        const auto sound = std::find_if (zones.begin(), zones.end(), [&lane] (const Zone& z) { return z.keyLow == lane.key; });
         if (sound == zones.end())
             continue;
         if (const int row = stepPlayer.rowForSound (sound->id, lane.key); row >= 0)

@@ -208,8 +208,8 @@ void KitEdits::setZoneKeys (int zone, int keyA, int keyB)
     const int a = juce::jlimit (0, 127, keyA), b = juce::jlimit (0, 127, keyB);
     editing.editZone (zone, [a, b] (Zone& z)
     {
-        z.lo = std::min (a, b);
-        z.hi = std::max (a, b);
+        z.keyLow = std::min (a, b);
+        z.keyHigh = std::max (a, b);
     });
 }
 
@@ -226,10 +226,10 @@ void KitEdits::putSoundOnKey (int zone, int key)
     settleArrivals (processor, list.zones(), songTempo());
     editing.publishZones();
     const auto& z = list.zones()[(size_t) zone];
-    processor.kitState().setNextSoundKey (processor.modes().findFreeKey (z.lo + 1));
+    processor.kitState().setNextSoundKey (processor.modes().findFreeKey (z.keyLow + 1));
     processor.notifySoundUsed (z.path);
     processor.kitState().setChopQuestionId (z.id);
-    processor.setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.lo));
+    processor.setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.keyLow));
 }
 
 void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
@@ -250,8 +250,8 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
     list.edit (zone, [=] (Zone& z)
     {
         z.source = z.preview = false;
-        z.lo = lo;
-        z.hi = hi;
+        z.keyLow = lo;
+        z.keyHigh = hi;
         z.root = root >= 0 ? juce::jlimit (0, 127, root) : (lo + hi) / 2;
         z.mode = own;
         z.choke = 0;
@@ -262,7 +262,7 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
     editing.publishZones();
     list.lastSpreadZoneId = id;
     const auto& z = list.zones()[(size_t) zone];
-    processor.setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.lo) + " to " + keys::noteName (z.hi));
+    processor.setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.keyLow) + " to " + keys::noteName (z.keyHigh));
 }
 
 void KitEdits::claimKeyRange (int keyA, int keyB, int keepId)

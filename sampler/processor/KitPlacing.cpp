@@ -57,13 +57,13 @@ int KitEdits::spreadOutputs (bool byKind)
     for (size_t i = 0; i < copy.size(); ++i)
         if (! copy[i].source && ! copy[i].preview)
             shown.push_back (i);
-    std::stable_sort (shown.begin(), shown.end(), [&copy] (size_t a, size_t b) { return copy[a].lo < copy[b].lo; });
+    std::stable_sort (shown.begin(), shown.end(), [&copy] (size_t a, size_t b) { return copy[a].keyLow < copy[b].keyLow; });
 
     int count = 0;
     if (byKind)
     {
         for (const auto i : shown)
-            copy[i].out = soundinfo::outputForKind (copy[i]);
+            copy[i].outputBus = soundinfo::outputForKind (copy[i]);
         count = (int) shown.size();
     }
     else
@@ -71,7 +71,7 @@ int KitEdits::spreadOutputs (bool byKind)
         std::vector<std::pair<int, int>> ranges;
         for (const auto i : shown)
         {
-            const std::pair<int, int> range { copy[i].lo, copy[i].hi };
+            const std::pair<int, int> range { copy[i].keyLow, copy[i].keyHigh };
             auto found = std::find (ranges.begin(), ranges.end(), range);
             if (found == ranges.end())
             {
@@ -79,7 +79,7 @@ int KitEdits::spreadOutputs (bool byKind)
                 found = std::prev (ranges.end());
             }
             const int at = (int) std::distance (ranges.begin(), found);
-            copy[i].out = at < 15 ? at + 1 : 0;
+            copy[i].outputBus = at < 15 ? at + 1 : 0;
         }
         count = std::min ((int) ranges.size(), 15);
     }

@@ -47,8 +47,8 @@ Zone starterZone (const char* name, int lo, int hi, int root)
 {
     Zone z;
     z.path = juce::String (starterPrefix) + name;
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     z.root = root;
     return z;
 }
@@ -77,9 +77,9 @@ BuiltinKit builtinKit (const juce::String& keyword)
     }
     auto tone = starterZone ("tone", 0, 127, 60);
     tone.loop = true;
-    tone.ls = 0.25f;
-    tone.le = 0.9f;
-    tone.xf = 40.0f;
+    tone.loopStart = 0.25f;
+    tone.loopEnd = 0.9f;
+    tone.loopCrossfade = 40.0f;
     kit.push_back (tone);
     return { std::move (kit), "starter keys", PlayMode::melodic };
 }
@@ -474,8 +474,8 @@ void KitState::startFresh (bool keepSounds)
         for (auto& z : copy)
         {
             z.ownMask = 0;
-            z.out = 0;
-            z.echosend = z.roomsend = 1.0f;
+            z.outputBus = 0;
+            z.echoSend = z.roomSend = 1.0f;
         }
         owner.setZones (std::move (copy));
     }

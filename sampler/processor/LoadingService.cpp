@@ -116,9 +116,9 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
             if (s.loopStartFromFile >= 0.0 && s.loopEndFromFile > s.loopStartFromFile && frames > 0.0)
             {
                 z.loop = true;
-                z.ls = (float) juce::jlimit (0.0, 1.0, s.loopStartFromFile / frames);
-                z.le = (float) juce::jlimit ((double) z.ls, 1.0, s.loopEndFromFile / frames);
-                z.xf = 0.0f;
+                z.loopStart = (float) juce::jlimit (0.0, 1.0, s.loopStartFromFile / frames);
+                z.loopEnd = (float) juce::jlimit ((double) z.loopStart, 1.0, s.loopEndFromFile / frames);
+                z.loopCrossfade = 0.0f;
             }
             settleRoot (p, z);
             z.loopAndRootOnArrival = false;
@@ -232,8 +232,8 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
     if (key < 0 && kit != PlayMode::beats)
     {
         // Played as an instrument: the one sound across every key.
-        zone.lo = 0;
-        zone.hi = 127;
+        zone.keyLow = 0;
+        zone.keyHigh = 127;
         zone.root = 60;
         zone.loopAndRootOnArrival = true;
         zone.tempoOnArrival = true;
@@ -243,7 +243,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
     else
     {
         const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, processor.kitState().lastKey());
-        zone.lo = zone.hi = zone.root = k;
+        zone.keyLow = zone.keyHigh = zone.root = k;
         zone.mode = kit == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
         zone.tempoOnArrival = true;
         zone.levelOnArrival = true;
@@ -251,7 +251,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
         if (kind == soundinfo::closedHat || kind == soundinfo::openHat)
             zone.choke = 1;
         if (! kitService.list().layerOnAdd)
-            copy.erase (std::remove_if (copy.begin(), copy.end(), [k] (const Zone& z) { return z.lo == k && z.hi == k; }),
+            copy.erase (std::remove_if (copy.begin(), copy.end(), [k] (const Zone& z) { return z.keyLow == k && z.keyHigh == k; }),
                         copy.end());
         if ((int) copy.size() > maxZones - 1)
             return false;

@@ -167,14 +167,14 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
 
     Zone z;
     z.path = path;
-    z.fin = 2.0f;
-    z.fout = 10.0f;
+    z.fadeIn = 2.0f;
+    z.fadeOut = 10.0f;
     z.levelOnArrival = true;
     const int k = juce::jlimit (0, 127, processor.kitState().nextSoundKey());
     how = juce::jlimit (0, 4, how);
     if (how == 0)
     {
-        z.lo = z.hi = z.root = k;
+        z.keyLow = z.keyHigh = z.root = k;
         z.mode = PlayMode::beats;
     }
     else if (how == 4)
@@ -187,7 +187,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
     }
     else
     {
-        z.lo = z.root = k;
+        z.keyLow = z.root = k;
         int high = k;
         if (k <= 126)
             for (int key = k + 1; key <= std::min (127, k + 48); ++key)
@@ -196,7 +196,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
                     break;
                 high = key;
             }
-        z.hi = high;
+        z.keyHigh = high;
         z.loopAndRootOnArrival = true;
         z.mode = processor.modes().modeForNewSound (kitModeFromCode (how), copy, 0);
     }
@@ -210,7 +210,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         setTakeToCut (added.id);
     else
     {
-        processor.kitState().setNextSoundKey (processor.modes().findFreeKey (added.hi + 1));
+        processor.kitState().setNextSoundKey (processor.modes().findFreeKey (added.keyHigh + 1));
         if (how != 0)
             setNewestSoundId (added.id);
     }

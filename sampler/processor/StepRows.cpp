@@ -126,7 +126,7 @@ std::vector<StepRowSound> stepRowSounds (const steps::StepPlayer& player, const 
         row.zoneIndex = index;
         row.zoneId = z.id;
         row.stepRow = rowOf (player, z.id);
-        row.output = z.out;
+        row.output = z.outputBus;
         return row;
     };
 

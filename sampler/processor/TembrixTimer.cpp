@@ -84,7 +84,7 @@ bool TembrixProcessor::syncStretchedSounds()
         double h = 0.0;
         const double seconds = z.sample->getLengthSeconds();
         if (sync == TempoSync::fitToBars && decides->bpm > 0.0f && seconds > 0.0)
-            h = (decides->syncbars > 0.0f ? decides->syncbars : decides->bars) * 240.0 / tempo / seconds;
+            h = (decides->syncBars > 0.0f ? decides->syncBars : decides->bars) * 240.0 / tempo / seconds;
         else if (sync == TempoSync::byRatio)
             h = decides->ratio;
 

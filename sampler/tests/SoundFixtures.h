@@ -30,7 +30,7 @@ inline Zone on (SamplePtr sample, int key)
     Zone z;
     z.sample = std::move (sample);
     z.path = "tone " + juce::String (key) + ".wav";
-    z.lo = z.hi = z.root = key;
+    z.keyLow = z.keyHigh = z.root = key;
     return z;
 }
 
@@ -46,8 +46,8 @@ inline Zone bell()
     Zone z;
     z.sample = s;
     z.path = "bell.wav";
-    z.lo = 55;
-    z.hi = 67;
+    z.keyLow = 55;
+    z.keyHigh = 67;
     z.root = 60;
     return z;
 }
@@ -83,7 +83,7 @@ inline Zone twoBarLoop()
     z.path = "two bars.wav";
     z.bpm = 120.0f;
     z.bars = 2.0f;
-    z.lo = z.hi = z.root = 60;
+    z.keyLow = z.keyHigh = z.root = 60;
     return z;
 }
 

@@ -68,7 +68,7 @@ std::string checkRecord (const ImportedInstrument& record)
     if ((int) kit.zones.size() > sampler::maxZones || kit.summary.isEmpty())
         return "a kit past its room";
     for (const auto& z : kit.zones)
-        if (! (z.start >= 0.0f && z.start <= 0.99f && z.end > z.start && z.end <= 1.0f && z.ls >= 0.0f && z.le >= z.ls && z.le <= 1.0f))
+        if (! (z.start >= 0.0f && z.start <= 0.99f && z.end > z.start && z.end <= 1.0f && z.loopStart >= 0.0f && z.loopEnd >= z.loopStart && z.loopEnd <= 1.0f))
             return "a zone whose edges or loop are out of order";
     return {};
 }

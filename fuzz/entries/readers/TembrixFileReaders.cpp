@@ -71,7 +71,7 @@ std::string tembrixKitFile (const std::uint8_t* data, std::size_t size)
     if (zones.size() > (size_t) sampler::maxZones)
         return "more sounds than a kit holds";
     for (const auto& z : zones)
-        if (z.lo < 0 || z.hi > 127 || z.lo > z.hi || z.out < 0 || z.out > 15)
+        if (z.keyLow < 0 || z.keyHigh > 127 || z.keyLow > z.keyHigh || z.outputBus < 0 || z.outputBus > 15)
             return "a sound read with keys or output out of range";
     for (const auto& s : sampler::kits::readKitSources (kit))
         if (rooted (s.path) && juce::File (s.path).isAChildOf (scratch.dir)

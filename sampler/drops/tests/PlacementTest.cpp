@@ -55,11 +55,11 @@ TEST (DropPlacement, DrumsByKindOneKeyEach)
             const auto& [name, key, choke] = expected[i];
             const auto& z = kit.zones[i];
             EXPECT_TRUE (z.path.endsWith (name)) << z.path;
-            EXPECT_EQ (z.lo, key);
-            EXPECT_EQ (z.hi, key);
+            EXPECT_EQ (z.keyLow, key);
+            EXPECT_EQ (z.keyHigh, key);
             EXPECT_EQ (z.root, key);
             EXPECT_EQ (z.choke, choke) << name;
-            EXPECT_EQ (z.trig, Trigger::untilLetGo);
+            EXPECT_EQ (z.trigger, Trigger::untilLetGo);
             EXPECT_EQ (z.mode, PlayMode::followKit); // the kit goes to beats: the sounds follow it
             EXPECT_TRUE (z.levelOnArrival);
             EXPECT_NE (z.sample, nullptr);
@@ -97,10 +97,10 @@ TEST (DropPlacement, MoreThan128SoundsFillTheKeysUpThenDown)
     plan.dropped = 131;
     const auto kit = place (plan, PlayMode::beats);
     ASSERT_EQ (kit.zones.size(), 128u);
-    EXPECT_EQ (kit.zones[0].lo, 36);
-    EXPECT_EQ (kit.zones[91].lo, 127);
-    EXPECT_EQ (kit.zones[92].lo, 35);
-    EXPECT_EQ (kit.zones[127].lo, 0);
+    EXPECT_EQ (kit.zones[0].keyLow, 36);
+    EXPECT_EQ (kit.zones[91].keyLow, 127);
+    EXPECT_EQ (kit.zones[92].keyLow, 35);
+    EXPECT_EQ (kit.zones[127].keyLow, 0);
     EXPECT_EQ (kit.status, "128 sounds on C-2 to G8, 128 of 131 fit, 1 unreadable");
 }
 
@@ -121,8 +121,8 @@ TEST (DropPlacement, PitchedSoundsInAMelodicKitMakeOneInstrument)
         const auto& z = kit.zones[i];
         EXPECT_TRUE (z.path.endsWith (name)) << z.path;
         EXPECT_EQ (z.root, root) << name;
-        EXPECT_EQ (z.lo, lo) << name;
-        EXPECT_EQ (z.hi, hi) << name;
+        EXPECT_EQ (z.keyLow, lo) << name;
+        EXPECT_EQ (z.keyHigh, hi) << name;
         EXPECT_NEAR (z.cents, cents, 0.01f) << name;
         EXPECT_FALSE (z.levelOnArrival) << name;
     }

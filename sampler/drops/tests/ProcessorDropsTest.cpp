@@ -85,7 +85,7 @@ TEST (TembrixDrops, TheRoadADropTakes)
         EXPECT_TRUE (p->drops().addDroppedFiles (pathsOf ({ sfz, wav }), 40));
         ASSERT_EQ (p->editing().zones().size(), 1u);
         EXPECT_EQ (p->editing().zones()[0].path, wav.getFullPathName());
-        EXPECT_EQ (p->editing().zones()[0].lo, 40);
+        EXPECT_EQ (p->editing().zones()[0].keyLow, 40);
         EXPECT_EQ (p->kitState().chopQuestionId(), p->editing().zones()[0].id);
         EXPECT_FALSE (p->kitEdits().placementPlan().active);
     }
@@ -133,15 +133,15 @@ TEST (TembrixDrops, NotesInTheNamesMakeOneInstrument)
     ASSERT_EQ (p->editing().zones().size(), 5u);
     const auto& soft = p->editing().zones()[0];
     EXPECT_TRUE (soft.path.endsWith ("Grand C3 pp.wav"));
-    EXPECT_EQ (soft.lo, 0);
-    EXPECT_EQ (soft.hi, 50);
+    EXPECT_EQ (soft.keyLow, 0);
+    EXPECT_EQ (soft.keyHigh, 50);
     EXPECT_EQ (soft.root, 48);
-    EXPECT_EQ (soft.vhi, 63);
+    EXPECT_EQ (soft.velocityHigh, 63);
     EXPECT_EQ (soft.mode, PlayMode::followKit);
-    EXPECT_EQ (soft.trig, Trigger::untilLetGo);
+    EXPECT_EQ (soft.trigger, Trigger::untilLetGo);
     const auto& release = p->editing().zones().back();
-    EXPECT_TRUE (release.rel);
-    EXPECT_EQ (release.trig, Trigger::toTheEnd);
+    EXPECT_TRUE (release.onRelease);
+    EXPECT_EQ (release.trigger, Trigger::toTheEnd);
     EXPECT_EQ (p->preview().newestSoundId(), soft.id);
 
     // One undo step takes the whole instrument back.
@@ -177,7 +177,7 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
         const auto& [name, key, choke] = expected[i];
         const auto& z = p->editing().zones()[i];
         EXPECT_TRUE (z.path.endsWith (name)) << z.path;
-        EXPECT_EQ (z.lo, key) << name;
+        EXPECT_EQ (z.keyLow, key) << name;
         EXPECT_EQ (z.choke, choke) << name;
         EXPECT_FALSE (z.levelOnArrival) << name;
     }
@@ -328,32 +328,32 @@ TEST (TembrixDrops, OutputsByRangeAndByKind)
     {
         Zone z;
         z.path = path;
-        z.lo = lo;
-        z.hi = hi;
+        z.keyLow = lo;
+        z.keyHigh = hi;
         return z;
     };
     p->editing().setZones ({ on ("/d/Snare.wav", 40, 47), on ("/d/Kick.wav", 36, 36), on ("/d/Kick 2.wav", 36, 36), on ("/d/Pad.wav", 0, 127) });
     EXPECT_EQ (p->kitEdits().spreadOutputs (false), 3);
     const int byRange[] = { 3, 2, 2, 1 };
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ (p->editing().zones()[i].out, byRange[i]) << i;
+        EXPECT_EQ (p->editing().zones()[i].outputBus, byRange[i]) << i;
     EXPECT_EQ (p->kitEdits().spreadOutputs (true), 4);
     const int byKind[] = { 2, 1, 1, 6 };
     for (size_t i = 0; i < 4; ++i)
-        EXPECT_EQ (p->editing().zones()[i].out, byKind[i]) << i;
+        EXPECT_EQ (p->editing().zones()[i].outputBus, byKind[i]) << i;
 
     std::vector<Zone> sixteen;
     for (int k = 0; k < 16; ++k)
         sixteen.push_back (on ("/d/s.wav", 20 + k, 20 + k));
     auto hidden = on ("/d/src.wav", 10, 10);
     hidden.source = true;
-    hidden.out = 9;
+    hidden.outputBus = 9;
     sixteen.push_back (hidden);
     p->editing().setZones (std::move (sixteen));
     EXPECT_EQ (p->kitEdits().spreadOutputs (false), 15);
-    EXPECT_EQ (p->editing().zones()[14].out, 15);
-    EXPECT_EQ (p->editing().zones()[15].out, 0); // the sixteenth range: the main output
-    EXPECT_EQ (p->editing().zones()[16].out, 9); // a hidden source is left alone
+    EXPECT_EQ (p->editing().zones()[14].outputBus, 15);
+    EXPECT_EQ (p->editing().zones()[15].outputBus, 0); // the sixteenth range: the main output
+    EXPECT_EQ (p->editing().zones()[16].outputBus, 9); // a hidden source is left alone
 
     EXPECT_EQ (p->kitEdits().countEnabledExtraOutputs(), 0);
     auto layout = p->getBusesLayout();

@@ -107,11 +107,11 @@ TEST (DropNames, KeyRangesSplitBetweenNeighbouringNotes)
     {
         const auto* z = zoneOf (map, name);
         ASSERT_NE (z, nullptr) << name;
-        EXPECT_EQ (z->lo, lo) << name;
-        EXPECT_EQ (z->hi, hi) << name;
+        EXPECT_EQ (z->keyLow, lo) << name;
+        EXPECT_EQ (z->keyHigh, hi) << name;
         EXPECT_EQ (z->root, root) << name;
-        EXPECT_EQ (z->vlo, 1) << name;
-        EXPECT_EQ (z->vhi, 127) << name;
+        EXPECT_EQ (z->velocityLow, 1) << name;
+        EXPECT_EQ (z->velocityHigh, 127) << name;
     }
     EXPECT_EQ (map.noteCount, 3);
     EXPECT_EQ (map.mostLayers, 1);
@@ -141,8 +141,8 @@ TEST (DropNames, VelocityLayersFromWordsAndFromNumbers)
         {
             const auto* z = zoneOf (map, name);
             ASSERT_NE (z, nullptr) << c.what << ": " << name;
-            EXPECT_EQ (z->vlo, lo) << c.what << ": " << name;
-            EXPECT_EQ (z->vhi, hi) << c.what << ": " << name;
+            EXPECT_EQ (z->velocityLow, lo) << c.what << ": " << name;
+            EXPECT_EQ (z->velocityHigh, hi) << c.what << ": " << name;
         }
         EXPECT_EQ (map.mostLayers, 3) << c.what;
     }
@@ -171,10 +171,10 @@ TEST (DropNames, ReleaseSamplesFollowTheirNotesRanges)
     ASSERT_NE (onNote, nullptr);
     ASSERT_NE (alone, nullptr);
     EXPECT_TRUE (onNote->release);
-    EXPECT_EQ (onNote->lo, 51);
-    EXPECT_EQ (onNote->hi, 53);
-    EXPECT_EQ (alone->lo, 50); // no other sample of D3: that key alone
-    EXPECT_EQ (alone->hi, 50);
+    EXPECT_EQ (onNote->keyLow, 51);
+    EXPECT_EQ (onNote->keyHigh, 53);
+    EXPECT_EQ (alone->keyLow, 50); // no other sample of D3: that key alone
+    EXPECT_EQ (alone->keyHigh, 50);
     EXPECT_EQ (map.releaseCount, 2);
     EXPECT_EQ (map.noteCount, 3);
     EXPECT_EQ (describeNameMap (map), "3 notes, 1 loudness layer, release samples");

@@ -14,8 +14,8 @@ Zone on (int lo, int hi, int root = -1, int id = 0)
 {
     Zone z;
     z.id = id;
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     z.root = root < 0 ? lo : root;
     return z;
 }
@@ -108,13 +108,13 @@ TEST (KitKeys, AMoveCarriesKeysRootsAndFirstSliceKeys)
 
     const auto down = keys::transpose (kit, -5, 2, 40);
     ASSERT_EQ (down.result, keys::Move::Result::moved);
-    EXPECT_EQ (down.zones[0].lo, 35);
-    EXPECT_EQ (down.zones[0].hi, 55);
+    EXPECT_EQ (down.zones[0].keyLow, 35);
+    EXPECT_EQ (down.zones[0].keyHigh, 55);
     EXPECT_EQ (down.zones[0].root, 45);
     EXPECT_EQ (down.zones[0].placedRoot, 120);
     EXPECT_EQ (down.zones[1].chopKey, 1) << "a first key below 1 stops at 1";
-    EXPECT_EQ (down.zones[1].lo, 0) << "a hidden source's keys stay";
-    EXPECT_EQ (down.zones[3].lo, 70) << "the browsing sound is not on the keys";
+    EXPECT_EQ (down.zones[1].keyLow, 0) << "a hidden source's keys stay";
+    EXPECT_EQ (down.zones[3].keyLow, 70) << "the browsing sound is not on the keys";
     EXPECT_EQ (down.lastKey, 0);
     EXPECT_EQ (down.nextSoundKey, 35);
 

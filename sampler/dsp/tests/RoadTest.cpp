@@ -148,7 +148,7 @@ TEST (TembrixRoadAlone, ASoundOnAnExtraOutputPlaysOnTheChannelsTheBlockNames)
 {
     RoadStand s;
     auto own = zoneOf (sine (440.0, 2.0, 0.5f), 1, 0, 63);
-    own.out = 2;
+    own.outputBus = 2;
     s.rig.publish ({ own, zoneOf (sine (440.0, 2.0, 0.5f), 2, 64, 127) });
     // Channels: the main pair, then one pair of an output that is off, then the third output.
     s.channels.outputFirst[2] = 4;

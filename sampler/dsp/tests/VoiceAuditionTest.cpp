@@ -53,7 +53,7 @@ TEST (VoiceAudition, PlaysThePartAskedForOnceOrLooped)
         SCOPED_TRACE (c.what);
         Rig rig;
         Zone z = zoneOf (ramp(), 7);
-        z.fout = 0.0f;
+        z.fadeOut = 0.0f;
         rig.publish ({ z });
         rig.engine.playZonePart (7, c.from, c.to, c.loop);
         EXPECT_FALSE (rig.engine.isQuiet()) << "a request waits";

@@ -69,12 +69,12 @@ TEST (VoiceBlock, BlocksGiveTheSamplesOfTheFrameByFrameReadAndChain)
         ZoneSnapshot snapshot;
         auto z = zoneOf (sound, 1);
         z.loop = c.loop;
-        z.ls = 0.2f;
-        z.le = 0.8f;
-        z.xf = 15.0f;
-        z.rev = c.reverse;
-        z.fin = c.fadeInMs;
-        z.fout = c.fadeOutMs;
+        z.loopStart = 0.2f;
+        z.loopEnd = 0.8f;
+        z.loopCrossfade = 15.0f;
+        z.reversed = c.reverse;
+        z.fadeIn = c.fadeInMs;
+        z.fadeOut = c.fadeOutMs;
         if (c.drive > 0.0f)
             z.setOwn (OwnSetting::drive, c.drive);
         snapshot.zones.push_back (z);

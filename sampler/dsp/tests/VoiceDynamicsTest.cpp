@@ -51,7 +51,7 @@ TEST (VoiceDynamics, ASoundsCompressorReducesItsSteadyLevelByThresholdAndRatio)
             z.setOwn (OwnSetting::compMakeup, c.makeup);
         if (c.autoGain)
             z.setOwn (OwnSetting::compAuto, 1.0f);
-        z.out = c.bus;
+        z.outputBus = c.bus;
         rig.publish ({ z });
         ASSERT_EQ (rig.engine.compressorCount(), 1);
         if (c.wheelToThreshold != 0.0f)

@@ -36,8 +36,8 @@ Zone zoneOf (SamplePtr sample, int id, int lo = 0, int hi = 127, int root = 60)
     z.id = id;
     z.path = "/test/" + juce::String (id) + ".wav";
     z.sample = std::move (sample);
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     z.root = root;
     return z;
 }
@@ -186,7 +186,7 @@ TEST (VoiceEngine, BeatsModeLetsGoInThirtyMillisecondsWhateverTheRelease)
         rig.params.mode = c.mode;
         rig.params.release = c.releaseMs;
         auto z = zoneOf (sineSample (200.0, 3.0), 1);
-        z.trig = Trigger::untilLetGo; // gated, so that Beats mode hears the key come up
+        z.trigger = Trigger::untilLetGo; // gated, so that Beats mode hears the key come up
         rig.publish ({ z });
         rig.engine.noteOn (rig.params, 64, 1.0f);
         rig.render (4800);
@@ -329,9 +329,9 @@ TEST (VoiceEngine, LoopsPlayWithoutADiscontinuityAtTheLoopPoint)
         Rig rig;
         auto z = zoneOf (sineSample (441.0, 2.0, c.sampleRate), 1);
         z.loop = true;
-        z.ls = c.ls;
-        z.le = c.le;
-        z.xf = c.xfMs;
+        z.loopStart = c.ls;
+        z.loopEnd = c.le;
+        z.loopCrossfade = c.xfMs;
         rig.publish ({ z });
         rig.engine.noteOn (rig.params, 60, 1.0f);
         const auto out = rig.render (3 * 48000);
@@ -407,7 +407,7 @@ TEST (VoiceEngine, AnOctaveUpRejectsWhatWouldFoldBackAndPassesTheRest)
         ASSERT_GE (sweep->levels.size(), 1u);
         Rig rig;
         auto z = zoneOf (sweep, 1);
-        z.fin = 0.0f;
+        z.fadeIn = 0.0f;
         rig.publish ({ z });
         rig.engine.noteOn (rig.params, 72, 1.0f);
         const auto out = rig.render (48000);
@@ -507,7 +507,7 @@ TEST (VoiceEngine, RoundRobinTakesTurnsPerNoteOrAtRandomWithoutRepeats)
     for (int i = 0; i < 3; ++i)
     {
         auto z = zoneOf (sine, i + 1, 60, 62);
-        z.rr = 1;
+        z.roundRobin = 1;
         zones.push_back (z);
     }
     auto playedOn = [] (Rig& rig, int note)
@@ -572,7 +572,7 @@ TEST (VoiceEngine, TogglesOneShotsAndThePedalDecideWhenAVoiceLetsGo)
         rig.params.mode = c.mode;
         rig.params.release = 10.0f;
         auto z = zoneOf (sineSample (300.0, 2.0), 1);
-        z.trig = c.trig;
+        z.trigger = c.trig;
         rig.publish ({ z });
         rig.engine.setSustain (c.pedal);
         rig.engine.noteOn (rig.params, 60, 1.0f);
@@ -598,7 +598,7 @@ TEST (VoiceEngine, ReleaseTriggersAreQuieterAfterALongNote)
 {
     const auto sine = sineSample (300.0, 1.0);
     auto rel = zoneOf (sine, 2);
-    rel.rel = true;
+    rel.onRelease = true;
     struct Case
     {
         int heldSamples;

@@ -64,7 +64,7 @@ TEST (VoiceModulation, ARetriggeredLfoRunsPerVoiceFromItsOwnStart)
     rig.params.routeCount = 1;
     // The second voice starts 60 ms after the first, on its own zone and output.
     Zone a = zoneOf (sine (440.0, 1.0), 1, 0, 80, 69), b = zoneOf (sine (440.0, 1.0), 2, 81, 127, 81);
-    b.out = 1;
+    b.outputBus = 1;
     rig.publish ({ a, b });
     rig.engine.noteOn (rig.params, 69, 1.0f);
     const auto take = rig.render ((int) (0.4 * rate), [&] (int pos)
@@ -135,8 +135,8 @@ TEST (VoiceModulation, MpeBendsPressesAndBrightensEachNoteOnItsChannel)
     // Two sounds on their own outputs: a 220 Hz sound under key 57 and a 440 Hz one under 69.
     Rig rig;
     Zone low = zoneOf (sine (220.0, 2.0, 0.25f), 1, 0, 64, 57), high = zoneOf (sine (440.0, 2.0, 0.25f), 2, 65, 127, 69);
-    low.out = 1;
-    high.out = 2;
+    low.outputBus = 1;
+    high.outputBus = 2;
     rig.publish ({ low, high });
     rig.params.mpe = true;
     rig.params.mpeManagerChannel = 1;

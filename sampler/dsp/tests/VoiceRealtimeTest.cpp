@@ -43,21 +43,21 @@ std::unique_ptr<ZoneSnapshot> kit (const SamplePtr& stereo, const SamplePtr& mon
         Zone z;
         z.id = i + 1;
         z.sample = i % 2 == 0 ? stereo : mono;
-        z.lo = 36 + 4 * i;
-        z.hi = z.lo + 3;
-        z.root = z.lo;
+        z.keyLow = 36 + 4 * i;
+        z.keyHigh = z.keyLow + 3;
+        z.root = z.keyLow;
         z.mode = ownModeFromCode (i % 5 - 1); // every mode and trigger among the sounds
-        z.trig = triggerFromCode (i % 4);
+        z.trigger = triggerFromCode (i % 4);
         z.loop = i % 3 == 0;
-        z.ls = 0.2f;
-        z.le = 0.7f;
-        z.rev = i == 3 || i == 6;
-        z.frz = i == 5;
+        z.loopStart = 0.2f;
+        z.loopEnd = 0.7f;
+        z.reversed = i == 3 || i == 6;
+        z.freeze = i == 5;
         z.choke = i == 7 || i == 8 ? 1 : 0;
-        z.rr = i == 9 || i == 10 ? 2 : 0;
-        z.rel = i == 11;
+        z.roundRobin = i == 9 || i == 10 ? 2 : 0;
+        z.onRelease = i == 11;
         z.pan = -0.5f + 0.1f * (float) i;
-        z.out = i == 4 ? 3 : 0;
+        z.outputBus = i == 4 ? 3 : 0;
         if (i == 2)
         {
             z.setOwn (OwnSetting::cutoff, 8000.0f);  // cutoff
@@ -232,16 +232,16 @@ TEST (VoiceRealtime, RealStretchersAndEverySoundFeatureStayOffTheAllocator)
         Zone z;
         z.id = i + 1;
         z.sample = loop;
-        z.lo = 40 + 8 * i;
-        z.hi = z.lo + 7;
-        z.root = z.lo;
+        z.keyLow = 40 + 8 * i;
+        z.keyHigh = z.keyLow + 7;
+        z.root = z.keyLow;
         z.bpm = 120.0f;
         z.bars = 1.0f;
         z.sync = i % 3 == 0 ? TempoSync::fitToBars : i % 3 == 1 ? TempoSync::byRatio : TempoSync::followKit;
         z.ratio = 1.25f;
         z.mode = i == 4 ? PlayMode::voice : i % 2 == 0 ? PlayMode::beats : PlayMode::melodic;
         z.loop = i % 2 == 1;
-        z.out = i == 5 ? 2 : 0;
+        z.outputBus = i == 5 ? 2 : 0;
         z.setOwn (OwnSetting::compThreshold, -18.0f); // compthresh: every sound compresses
         z.setOwn (OwnSetting::eqLow, 6.0f);   // eqlow
         z.setOwn (OwnSetting::trAttack, 0.7f);   // trattack

@@ -39,10 +39,10 @@ inline Zone zoneOf (SamplePtr sample, int id, int lo = 0, int hi = 127, int root
     z.id = id;
     z.path = "/test/" + juce::String (id) + ".wav";
     z.sample = std::move (sample);
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     z.root = root;
-    z.fin = 0.0f;
+    z.fadeIn = 0.0f;
     return z;
 }
 

@@ -78,8 +78,8 @@ Zone zoneWith (SamplePtr s)
     Zone z;
     z.id = 1;
     z.sample = std::move (s);
-    z.fin = 0.0f;
-    z.fout = 0.0f;
+    z.fadeIn = 0.0f;
+    z.fadeOut = 0.0f;
     return z;
 }
 } // namespace
@@ -95,7 +95,7 @@ TEST (VoiceShape, ReverseReadsTheRegionFromItsEnd)
     p.attack = 0.0f;
     for (const bool reverse : { false, true })
     {
-        z.rev = reverse;
+        z.reversed = reverse;
         const auto out = play (z, p, 60, 4800);
         const float first = reverse ? 0.75f - 1.0f / 48000.0f : 0.25f;
         EXPECT_NEAR (out.left[0], first, 1e-4) << reverse;
@@ -107,9 +107,9 @@ TEST (VoiceShape, FreezeHoldsTheSoundAtItsPointUntilTheKeyComesUp)
 {
     const auto sine = makeSample (24000, [] (int i) { return (float) std::sin (twoPi * 300.0 * i / rate); });
     auto z = zoneWith (sine);
-    z.frz = true;
-    z.frzat = 0.5f;
-    z.grain = 80.0f;
+    z.freeze = true;
+    z.freezeAt = 0.5f;
+    z.freezeGrain = 80.0f;
     EngineParams p;
     p.release = 20.0f;
     const auto out = play (z, p, 60, 96000, 72000);
@@ -118,7 +118,7 @@ TEST (VoiceShape, FreezeHoldsTheSoundAtItsPointUntilTheKeyComesUp)
     EXPECT_NEAR (crossingsHz (out.left, 48000, 70000), 300.0, 3.0);
     EXPECT_LT (rmsOf (out.left, 76000, 96000), 1e-4) << "the key coming up releases it";
 
-    z.frz = false;
+    z.freeze = false;
     const auto plain = play (z, p, 60, 48000);
     EXPECT_EQ (rmsOf (plain.left, 24100, 48000), 0.0) << "without freeze the sound ends with its sample";
 }

@@ -84,8 +84,8 @@ TEST (VoiceStretch, VoiceModeKeepsTheLengthOnlyWhileAStretcherIsFree)
         Zone z;
         z.id = 1;
         z.sample = constantSample (1.0);
-        z.trig = Trigger::toTheEnd;
-        z.fout = 0.0f;
+        z.trigger = Trigger::toTheEnd;
+        z.fadeOut = 0.0f;
         snapshot->zones.push_back (z);
         mailbox.publish (std::move (snapshot));
         engine.takeSnapshot (mailbox);
@@ -151,8 +151,8 @@ TEST (VoiceStretch, TheRealStretcherGivesVoiceModeItsPitchAtItsLengthFromTheFirs
             // One second of 220 Hz that starts at once and stops at once.
             Zone z = voicetest::zoneOf (voicetest::sine (220.0, 1.0), 1);
             z.mode = PlayMode::voice;
-            z.trig = Trigger::toTheEnd;
-            z.fout = 0.0f;
+            z.trigger = Trigger::toTheEnd;
+            z.fadeOut = 0.0f;
             rig.publish ({ z });
             rig.engine.noteOn (rig.params, c.note, 1.0f);
             const auto take = rig.render ((int) (1.5 * rate));

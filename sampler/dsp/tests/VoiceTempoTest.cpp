@@ -27,8 +27,8 @@ Zone loopZone (int id, SamplePtr sound)
     Zone z = zoneOf (std::move (sound), id);
     z.bpm = 120.0f;
     z.bars = 1.0f;
-    z.trig = Trigger::toTheEnd;
-    z.fout = 0.0f;
+    z.trigger = Trigger::toTheEnd;
+    z.fadeOut = 0.0f;
     z.mode = PlayMode::beats;
     return z;
 }
@@ -96,7 +96,7 @@ TEST (VoiceTempo, ASoundThatFollowsTheTempoLastsAsLongAsTheTempoAsks)
         Zone z = loopZone (1, sound);
         z.sync = c.sync;
         z.ratio = c.ratio;
-        z.syncbars = c.syncbars;
+        z.syncBars = c.syncbars;
         z.mode = c.mode;
         if (c.renderedSeconds > 0.0)
             z.rendered = constant (c.renderedSeconds);
@@ -215,7 +215,7 @@ TEST (VoiceTempo, AHeldNoteGoesOnFromWhereItIsWhenItsStretchedCopyArrives)
         z.bpm = 120.0f;
         z.bars = 1.0f;
         z.sync = TempoSync::fitToBars;
-        z.trig = Trigger::untilLetGo;
+        z.trigger = Trigger::untilLetGo;
         z.mode = c.mode;
         rig.publish ({ z });
         rig.params.tempo = 90.0f;
@@ -271,7 +271,7 @@ TEST (VoiceTempo, AHarmonicToneCarriedOntoItsCopyCrossesInPhaseWhereverTheSwapFa
     z.bpm = 120.0f;
     z.bars = 1.0f;
     z.sync = TempoSync::fitToBars;
-    z.trig = Trigger::untilLetGo;
+    z.trigger = Trigger::untilLetGo;
     z.mode = PlayMode::melodic;
     Zone stretched = z;
     stretched.rendered = renderSmooth (*tone, 120.0 / 90.0);

@@ -15,8 +15,8 @@ namespace
 Zone onKeys (int lo, int hi, bool source = false)
 {
     Zone z;
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     z.source = source;
     return z;
 }
@@ -35,29 +35,29 @@ TEST (ZoneEdit, ClampsEveryEditedFieldIntoItsRange)
           [] (const Zone& z) { return z.start == 0.4f && std::abs (z.end - 0.405f) < 1e-6f; } },
         { "start 1, end 0.5", [] (Zone& z) { z.start = 1.0f; z.end = 0.5f; },
           [] (const Zone& z) { return z.start == 0.99f && std::abs (z.end - 0.995f) < 1e-6f; } },
-        { "loop end below loop start", [] (Zone& z) { z.ls = 0.7f; z.le = 0.3f; },
-          [] (const Zone& z) { return z.ls == 0.7f && z.le == 0.7f; } },
-        { "loop beyond the sample", [] (Zone& z) { z.ls = -1.0f; z.le = 3.0f; },
-          [] (const Zone& z) { return z.ls == 0.0f && z.le == 1.0f; } },
-        { "velocity 0", [] (Zone& z) { z.vlo = 0; z.vhi = 0; },
-          [] (const Zone& z) { return z.vlo == 1 && z.vhi == 1; } },
-        { "keys crossed", [] (Zone& z) { z.lo = 80; z.hi = 20; z.root = 200; },
-          [] (const Zone& z) { return z.lo == 80 && z.hi == 80 && z.root == 127; } },
+        { "loop end below loop start", [] (Zone& z) { z.loopStart = 0.7f; z.loopEnd = 0.3f; },
+          [] (const Zone& z) { return z.loopStart == 0.7f && z.loopEnd == 0.7f; } },
+        { "loop beyond the sample", [] (Zone& z) { z.loopStart = -1.0f; z.loopEnd = 3.0f; },
+          [] (const Zone& z) { return z.loopStart == 0.0f && z.loopEnd == 1.0f; } },
+        { "velocity 0", [] (Zone& z) { z.velocityLow = 0; z.velocityHigh = 0; },
+          [] (const Zone& z) { return z.velocityLow == 1 && z.velocityHigh == 1; } },
+        { "keys crossed", [] (Zone& z) { z.keyLow = 80; z.keyHigh = 20; z.root = 200; },
+          [] (const Zone& z) { return z.keyLow == 80 && z.keyHigh == 80 && z.root == 127; } },
         { "chop count 1", [] (Zone& z) { z.chopCount = 1; }, [] (const Zone& z) { return z.chopCount == 2; } },
         { "chop count 100", [] (Zone& z) { z.chopCount = 100; }, [] (const Zone& z) { return z.chopCount == 64; } },
         { "chop key 0", [] (Zone& z) { z.chopKey = 0; }, [] (const Zone& z) { return z.chopKey == 1; } },
         { "ratio 8", [] (Zone& z) { z.ratio = 8.0f; }, [] (const Zone& z) { return z.ratio == 4.0f; } },
-        { "choices out of range", [] (Zone& z) { z.choke = 9; z.mode = (PlayMode) -4; z.trig = (Trigger) 7; z.sync = (TempoSync) 5; z.warp = (Warp) 3; z.chopBy = (ChopBy) -1; },
-          [] (const Zone& z) { return z.choke == 8 && z.mode == PlayMode::followKit && z.trig == Trigger::onAndOff && z.sync == TempoSync::byRatio
+        { "choices out of range", [] (Zone& z) { z.choke = 9; z.mode = (PlayMode) -4; z.trigger = (Trigger) 7; z.sync = (TempoSync) 5; z.warp = (Warp) 3; z.chopBy = (ChopBy) -1; },
+          [] (const Zone& z) { return z.choke == 8 && z.mode == PlayMode::followKit && z.trigger == Trigger::onAndOff && z.sync == TempoSync::byRatio
                                       && z.warp == Warp::beats && z.chopBy == ChopBy::beatSteps; } },
-        { "choices past the other end", [] (Zone& z) { z.mode = (PlayMode) 7; z.trig = (Trigger) -2; },
-          [] (const Zone& z) { return z.mode == PlayMode::classic && z.trig == Trigger::automatic; } },
+        { "choices past the other end", [] (Zone& z) { z.mode = (PlayMode) 7; z.trigger = (Trigger) -2; },
+          [] (const Zone& z) { return z.mode == PlayMode::classic && z.trigger == Trigger::automatic; } },
         { "cuts unsorted", [] (Zone& z) { z.cuts = { 0.5f, 0.1f, 0.3f }; },
           [] (const Zone& z) { return z.cuts == std::vector<float> { 0.1f, 0.3f, 0.5f }; } },
         { "not a number", [] (Zone& z) { z.start = std::nanf (""); z.ratio = std::nanf (""); },
           [] (const Zone& z) { return z.start == 0.0f && z.ratio == 1.0f && z.end == 1.0f; } },
-        { "fields without a range stay", [] (Zone& z) { z.gain = 40.0f; z.tune = -60.0f; z.fout = 9000.0f; },
-          [] (const Zone& z) { return z.gain == 40.0f && z.tune == -60.0f && z.fout == 9000.0f; } },
+        { "fields without a range stay", [] (Zone& z) { z.gain = 40.0f; z.tune = -60.0f; z.fadeOut = 9000.0f; },
+          [] (const Zone& z) { return z.gain == 40.0f && z.tune == -60.0f && z.fadeOut == 9000.0f; } },
     };
     for (const auto& c : cases)
     {
@@ -189,17 +189,17 @@ TEST (ZoneStarterKit, FiveBuiltInSoundsOnTheirKeys)
     const auto zones = starterKitZones();
     ASSERT_EQ (zones.size(), 5u);
     EXPECT_EQ (zones[0].path, "starter:tone");
-    EXPECT_EQ (zones[0].lo, 48);
-    EXPECT_EQ (zones[0].hi, 96);
+    EXPECT_EQ (zones[0].keyLow, 48);
+    EXPECT_EQ (zones[0].keyHigh, 96);
     EXPECT_TRUE (zones[0].loop);
-    EXPECT_FLOAT_EQ (zones[0].le, 0.9f);
+    EXPECT_FLOAT_EQ (zones[0].loopEnd, 0.9f);
     const std::pair<const char*, int> drums[] = { { "starter:kick", 36 }, { "starter:snare", 38 },
                                                   { "starter:hat", 42 }, { "starter:open hat", 46 } };
     for (int i = 0; i < 4; ++i)
     {
         const auto& z = zones[(size_t) i + 1];
         EXPECT_EQ (z.path, drums[i].first);
-        EXPECT_TRUE (z.lo == drums[i].second && z.hi == drums[i].second && z.root == drums[i].second);
+        EXPECT_TRUE (z.keyLow == drums[i].second && z.keyHigh == drums[i].second && z.root == drums[i].second);
         EXPECT_EQ (z.choke, i >= 2 ? 1 : 0);
     }
 }
@@ -242,13 +242,13 @@ TEST (ZoneMailbox, SnapshotsShareSamplesAndLeaveCompressorSlotsToThePublisher)
     ZoneList list;
     Zone z;
     z.sample = std::make_shared<Sample>();
-    z.compSlot = 5;
+    z.compressorSlot = 5;
     list.install ({ z, z });
     const auto before = z.sample.use_count();
     const auto snapshot = list.makeSnapshot();
     ASSERT_EQ (snapshot->zones.size(), 2u);
     EXPECT_EQ (snapshot->zones[0].sample.get(), list.zones()[0].sample.get());
-    EXPECT_EQ (snapshot->zones[1].compSlot, -1);
+    EXPECT_EQ (snapshot->zones[1].compressorSlot, -1);
     EXPECT_FALSE (snapshot->anyOwnCompressor);
     EXPECT_EQ (z.sample.use_count(), before + 2); // shared, not copied
 }
@@ -379,11 +379,11 @@ TEST (ZoneCompressors, SlotsFollowTheirSoundsAndAreBuiltBeforeTheyCount)
     slots.assign (snapshot, make);
     EXPECT_EQ (built, (std::vector<int> { 0, 1 }));
     EXPECT_EQ (slots.count(), 2);
-    EXPECT_EQ (snapshot.zones[0].compSlot, 0);
-    EXPECT_EQ (snapshot.zones[1].compSlot, -1);
-    EXPECT_EQ (snapshot.zones[2].compSlot, 1);
-    EXPECT_EQ (snapshot.zones[3].compSlot, -1);
-    EXPECT_EQ (snapshot.zones[4].compSlot, -1);
+    EXPECT_EQ (snapshot.zones[0].compressorSlot, 0);
+    EXPECT_EQ (snapshot.zones[1].compressorSlot, -1);
+    EXPECT_EQ (snapshot.zones[2].compressorSlot, 1);
+    EXPECT_EQ (snapshot.zones[3].compressorSlot, -1);
+    EXPECT_EQ (snapshot.zones[4].compressorSlot, -1);
     EXPECT_TRUE (snapshot.anyOwnCompressor);
 
     // The next publish, in another order, keeps each sound on its slot; only the sound that
@@ -392,9 +392,9 @@ TEST (ZoneCompressors, SlotsFollowTheirSoundsAndAreBuiltBeforeTheyCount)
     std::swap (again.zones[0], again.zones[2]);
     slots.assign (again, make);
     EXPECT_EQ (built, (std::vector<int> { 0, 1, 2 }));
-    EXPECT_EQ (again.zones[0].compSlot, 1); // id 3
-    EXPECT_EQ (again.zones[1].compSlot, 2); // id 2 asks now: a new slot
-    EXPECT_EQ (again.zones[2].compSlot, 0); // id 1
+    EXPECT_EQ (again.zones[0].compressorSlot, 1); // id 3
+    EXPECT_EQ (again.zones[1].compressorSlot, 2); // id 2 asks now: a new slot
+    EXPECT_EQ (again.zones[2].compressorSlot, 0); // id 1
 
     ZoneSnapshot none = soundsWithCompressors (1);
     none.zones[0].clearOwn (OwnSetting::compThreshold);
@@ -408,21 +408,21 @@ TEST (ZoneCompressors, The129thSoundWaitsForASlotToBeFreed)
     auto snapshot = soundsWithCompressors (129);
     slots.assign (snapshot, {});
     EXPECT_EQ (slots.count(), CompressorSlots::maxSlots);
-    EXPECT_EQ (snapshot.zones[127].compSlot, 127);
-    EXPECT_EQ (snapshot.zones[128].compSlot, -1);
+    EXPECT_EQ (snapshot.zones[127].compressorSlot, 127);
+    EXPECT_EQ (snapshot.zones[128].compressorSlot, -1);
     EXPECT_TRUE (snapshot.anyOwnCompressor);
 
     // Still all 128 own one: nothing changes on the next publish.
     auto same = soundsWithCompressors (129);
     slots.assign (same, {});
-    EXPECT_EQ (same.zones[128].compSlot, -1);
+    EXPECT_EQ (same.zones[128].compressorSlot, -1);
 
     // Sound 6 no longer has its own compressor: its slot goes to the 129th.
     auto freed = soundsWithCompressors (129);
     freed.zones[5].setOwn (OwnSetting::compThreshold, 0.0f);
     slots.assign (freed, {});
-    EXPECT_EQ (freed.zones[5].compSlot, -1);
-    EXPECT_EQ (freed.zones[128].compSlot, 5);
+    EXPECT_EQ (freed.zones[5].compressorSlot, -1);
+    EXPECT_EQ (freed.zones[128].compressorSlot, 5);
     EXPECT_EQ (slots.ownerOf (5), 129);
     EXPECT_EQ (slots.count(), CompressorSlots::maxSlots);
 }

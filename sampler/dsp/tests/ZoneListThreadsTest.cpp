@@ -28,7 +28,7 @@ TEST (ZoneListThreads, MessageThreadMembersFailTheirCheckOnAnotherThread)
     };
     const Case cases[] = {
         { "install", [&] { list.install ({ Zone {} }); } },
-        { "edit", [&] { list.edit (0, [] (Zone& z) { z.lo = 40; }); } },
+        { "edit", [&] { list.edit (0, [] (Zone& z) { z.keyLow = 40; }); } },
         { "assignIds", [&] { std::vector<Zone> zones (2); list.assignIds (zones); } },
         { "makeSnapshot", [&] { (void) list.makeSnapshot(); } },
         { "publish", [&] { mailbox.publish (std::make_unique<ZoneSnapshot>()); } },

@@ -44,9 +44,9 @@ std::vector<Zone> everyModeAndTrigger()
         Zone z;
         z.id = (int) zones.size() + 1;
         z.path = "s" + juce::String (z.id + 1) + ".wav";
-        z.lo = z.hi = z.root = 36 + z.id;
+        z.keyLow = z.keyHigh = z.root = 36 + z.id;
         z.mode = mode;
-        z.trig = trigger;
+        z.trigger = trigger;
         zones.push_back (z);
     }
     return zones;
@@ -71,7 +71,7 @@ std::vector<Zone> everyTempoAndChop()
         Zone z;
         z.id = (int) zones.size() + 1;
         z.path = "s" + juce::String (z.id + 1) + ".wav";
-        z.lo = z.hi = z.root = 36 + z.id;
+        z.keyLow = z.keyHigh = z.root = 36 + z.id;
         z.sync = m.sync;
         z.warp = m.warp;
         z.chopBy = m.by;
@@ -100,7 +100,7 @@ TEST (ZoneModes, EveryModeAndTriggerIsWrittenAsBeforeAndReadBack)
         SCOPED_TRACE (i);
         EXPECT_EQ (read[i].mode, zones[i].mode);
         // A stored 0 (auto, from an older kit) has always read as "until let go".
-        EXPECT_EQ (read[i].trig, zones[i].trig == Trigger::automatic ? Trigger::untilLetGo : zones[i].trig);
+        EXPECT_EQ (read[i].trigger, zones[i].trigger == Trigger::automatic ? Trigger::untilLetGo : zones[i].trigger);
     }
     EXPECT_EQ (kits::asText (read), juce::String (writtenBefore).replaceFirstOccurrenceOf ("trig=\"0\"", "trig=\"2\""));
 }
@@ -148,7 +148,7 @@ TEST (ZoneModes, CodesOutsideTheRangeReadAsTheNearestMode)
         const auto read = kits::readZones (kit);
         ASSERT_EQ (read.size(), 1u);
         EXPECT_EQ (read[0].mode, c.readMode);
-        EXPECT_EQ (read[0].trig, c.readTrig);
+        EXPECT_EQ (read[0].trigger, c.readTrig);
         const auto written = kits::writeZones (read).getChild (0);
         EXPECT_EQ ((int) written["mode"], codeOf (c.readMode));
         EXPECT_EQ ((int) written["trig"], codeOf (c.readTrig));

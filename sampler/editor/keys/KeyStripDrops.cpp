@@ -42,10 +42,10 @@ juce::PopupMenu KeyStrip::playModeMenu (int key, juce::Array<int>& ids)
         return menu;
     const auto& zones = processor.editing().zones();
     // Item code (+ 10 for every sound) picks the trigger of that code.
-    const Trigger m = zones[(size_t) ids[0]].trig;
+    const Trigger m = zones[(size_t) ids[0]].trigger;
     bool same = true;
     for (const int i : ids)
-        same = same && zones[(size_t) i].trig == m;
+        same = same && zones[(size_t) i].trigger == m;
     menu.addSectionHeader (kitui::noteName (key) + ": how it plays");
     menu.addItem (2, "until let go: it stops when the key comes up", true, same && m == Trigger::untilLetGo);
     menu.addItem (1, "to the end: it plays it all, whatever the key does", true, same && m == Trigger::toTheEnd);
@@ -53,7 +53,7 @@ juce::PopupMenu KeyStrip::playModeMenu (int key, juce::Array<int>& ids)
     if (zones.size() >= 2)
     {
         const auto every = [&zones] (Trigger mode) {
-            return std::all_of (zones.begin(), zones.end(), [mode] (const Zone& z) { return z.trig == mode; });
+            return std::all_of (zones.begin(), zones.end(), [mode] (const Zone& z) { return z.trigger == mode; });
         };
         menu.addSeparator();
         menu.addSectionHeader ("every sound in the kit");
@@ -87,7 +87,7 @@ void KeyStrip::applyPlayModeChoice (int result, const juce::Array<int>& ids)
     {
         const undo::EditScope step (&processor.history());
         const Trigger mode = triggerFromCode (result % 10);
-        const auto set = [mode] (Zone& z) { z.trig = mode; };
+        const auto set = [mode] (Zone& z) { z.trigger = mode; };
         if (result <= 10)
         {
             for (const int i : ids)
@@ -150,7 +150,7 @@ void KeyStrip::itemDropped (const SourceDetails& d)
     {
         const int index = text.fromFirstOccurrenceOf (":", false, false).getIntValue();
         if (key >= 0 && list.isValidIndex (index))
-            moveSoundToKey (index, list.zones()[(size_t) index].lo, key, alt);
+            moveSoundToKey (index, list.zones()[(size_t) index].keyLow, key, alt);
     }
     else if (inBand (p))
     {
@@ -196,7 +196,7 @@ juce::PopupMenu KeyStrip::rangeDropMenu (int a, int low, int high) const
     const auto& list = processor.editing().list();
     const int pickedId = list.isValidIndex (processor.editing().picked()) ? list.zones()[(size_t) processor.editing().picked()].id : 0;
     const bool taken = std::any_of (list.zones().begin(), list.zones().end(), [&] (const Zone& z) {
-        return z.id != pickedId && ! z.source && ! z.preview && z.lo <= high && z.hi >= low;
+        return z.id != pickedId && ! z.source && ! z.preview && z.keyLow <= high && z.keyHigh >= low;
     });
     const auto r = kitui::noteName (a) + ", where you put it";
     const juce::String f = "find its note (its name or its sound)";

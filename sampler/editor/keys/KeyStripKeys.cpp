@@ -125,8 +125,8 @@ bool KeyStrip::refresh()
         if (list.isValidIndex (processor.editing().picked()))
         {
             const auto& z = list.zones()[(size_t) processor.editing().picked()];
-            if (! z.source && z.hi - z.lo < 24)
-                scrollToNote (z.lo);
+            if (! z.source && z.keyHigh - z.keyLow < 24)
+                scrollToNote (z.keyLow);
         }
         askRepaint();
     }

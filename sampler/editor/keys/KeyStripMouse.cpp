@@ -30,8 +30,8 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
     else if (list.isValidIndex (processor.editing().picked()))
     {
         const auto& z = list.zones()[(size_t) processor.editing().picked()];
-        const float left = keyBounds (juce::jlimit (firstNote, lastNote, z.lo)).getX();
-        const float right = keyBounds (juce::jlimit (firstNote, lastNote, z.hi)).getRight();
+        const float left = keyBounds (juce::jlimit (firstNote, lastNote, z.keyLow)).getX();
+        const float right = keyBounds (juce::jlimit (firstNote, lastNote, z.keyHigh)).getRight();
         if (std::abs (pos.x - left) < 8.0f)
             endDrag = 1;
         else if (std::abs (pos.x - right) < 8.0f)
@@ -62,7 +62,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
     if (list.isValidIndex (processor.editing().picked()))
     {
         const auto& z = list.zones()[(size_t) processor.editing().picked()];
-        if (! z.source && z.lo == pressKey && z.hi == pressKey)
+        if (! z.source && z.keyLow == pressKey && z.keyHigh == pressKey)
             pick = processor.editing().picked();
     }
     if (pick < 0)
@@ -71,9 +71,9 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
         for (int i = 0; i < list.size(); ++i)
         {
             const auto& z = list.zones()[(size_t) i];
-            if (! z.source && pressKey >= z.lo && pressKey <= z.hi && z.hi - z.lo < narrowest)
+            if (! z.source && pressKey >= z.keyLow && pressKey <= z.keyHigh && z.keyHigh - z.keyLow < narrowest)
             {
-                narrowest = z.hi - z.lo;
+                narrowest = z.keyHigh - z.keyLow;
                 pick = i;
             }
         }
@@ -98,9 +98,9 @@ void KeyStrip::mouseDrag (const juce::MouseEvent& e)
             k = pos.x < (float) getWidth() / 2.0f ? firstNote : lastNote;
         const auto& z = list.zones()[(size_t) processor.editing().picked()];
         if (endDrag == 1)
-            processor.kitEdits().setZoneKeys (processor.editing().picked(), juce::jmin (z.hi, k), z.hi);
+            processor.kitEdits().setZoneKeys (processor.editing().picked(), juce::jmin (z.keyHigh, k), z.keyHigh);
         else
-            processor.kitEdits().setZoneKeys (processor.editing().picked(), z.lo, juce::jmax (k, z.lo));
+            processor.kitEdits().setZoneKeys (processor.editing().picked(), z.keyLow, juce::jmax (k, z.keyLow));
         picked();
         return;
     }

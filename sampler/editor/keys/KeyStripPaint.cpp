@@ -31,17 +31,17 @@ int layersOn (const std::vector<Zone>& zones, int k)
         int groupsMet = 0, n = 0;
         for (const auto& z : zones)
         {
-            if (z.source || z.rel || k < z.lo || k > z.hi || v < z.vlo || v > z.vhi)
+            if (z.source || z.onRelease || k < z.keyLow || k > z.keyHigh || v < z.velocityLow || v > z.velocityHigh)
                 continue;
-            if (z.rr != 0)
+            if (z.roundRobin != 0)
             {
                 bool seen = false;
                 for (int g = 0; g < groupsMet; ++g)
-                    seen = seen || groups[(size_t) g] == z.rr;
+                    seen = seen || groups[(size_t) g] == z.roundRobin;
                 if (seen)
                     continue;
                 if (groupsMet < 16)
-                    groups[(size_t) groupsMet++] = z.rr;
+                    groups[(size_t) groupsMet++] = z.roundRobin;
             }
             ++n;
         }
@@ -82,17 +82,17 @@ void KeyStrip::paint (juce::Graphics& g)
         const auto& z = zones[(size_t) i];
         if (z.source)
             continue;
-        for (int k = juce::jmax (0, z.lo); k <= juce::jmin (127, z.hi); ++k)
+        for (int k = juce::jmax (0, z.keyLow); k <= juce::jmin (127, z.keyHigh); ++k)
         {
             ++f.count[(size_t) k];
-            f.oneKey[(size_t) k] = f.oneKey[(size_t) k] || z.lo == z.hi;
+            f.oneKey[(size_t) k] = f.oneKey[(size_t) k] || z.keyLow == z.keyHigh;
             f.missing[(size_t) k] = f.missing[(size_t) k] || z.missing;
             f.picked[(size_t) k] = f.picked[(size_t) k] || i == processor.editing().picked();
         }
-        if (z.lo >= 0 && z.lo < 128 && z.out > 0)
-            f.output[(size_t) z.lo] = z.out + 1;
-        if (z.lo == z.hi && z.lo >= 0 && z.lo < 128 && z.choke > 0)
-            f.choke[(size_t) z.lo] = z.choke;
+        if (z.keyLow >= 0 && z.keyLow < 128 && z.outputBus > 0)
+            f.output[(size_t) z.keyLow] = z.outputBus + 1;
+        if (z.keyLow == z.keyHigh && z.keyLow >= 0 && z.keyLow < 128 && z.choke > 0)
+            f.choke[(size_t) z.keyLow] = z.choke;
     }
     paintKeys (g, f);
     paintBadges (g, f);
@@ -212,11 +212,11 @@ void KeyStrip::paintOverlays (juce::Graphics& g)
     if (! list.isValidIndex (processor.editing().picked()))
         return;
     const auto& z = list.zones()[(size_t) processor.editing().picked()];
-    const int lo = juce::jlimit (firstNote, lastNote, z.lo), hi = juce::jlimit (firstNote, lastNote, z.hi);
+    const int lo = juce::jlimit (firstNote, lastNote, z.keyLow), hi = juce::jlimit (firstNote, lastNote, z.keyHigh);
     const float left = keyBounds (lo).getX(), right = keyBounds (hi).getRight();
     g.setColour (z.missing ? juce::Colour (0xffe25b4f) : p.accent);
     g.fillRoundedRectangle (left, h - 8.0f, juce::jmax (4.0f, right - left), 6.0f, 3.0f);
-    if (z.root >= firstNote && z.root <= lastNote && z.hi > z.lo)
+    if (z.root >= firstNote && z.root <= lastNote && z.keyHigh > z.keyLow)
     {
         g.setColour (p.text);
         g.fillEllipse (keyBounds (z.root).getCentreX() - 4.0f, h - 9.0f, 8.0f, 8.0f);

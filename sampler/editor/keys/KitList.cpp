@@ -26,15 +26,15 @@ void KitList::refresh()
     for (int i = 0; i < (int) zones.size(); ++i)
         if (! zones[(size_t) i].source)
             rows.push_back (i);
-    std::stable_sort (rows.begin(), rows.end(), [&zones] (int a, int b) { return zones[(size_t) a].lo < zones[(size_t) b].lo; });
+    std::stable_sort (rows.begin(), rows.end(), [&zones] (int a, int b) { return zones[(size_t) a].keyLow < zones[(size_t) b].keyLow; });
     updateContent();
     repaint();
 }
 
 juce::String KitList::keysText (const Zone& z)
 {
-    const auto lo = kitui::noteName (juce::jlimit (0, 127, z.lo)), hi = kitui::noteName (juce::jlimit (0, 127, z.hi));
-    return (z.lo == z.hi ? lo : lo + "-" + hi).toUpperCase();
+    const auto lo = kitui::noteName (juce::jlimit (0, 127, z.keyLow)), hi = kitui::noteName (juce::jlimit (0, 127, z.keyHigh));
+    return (z.keyLow == z.keyHigh ? lo : lo + "-" + hi).toUpperCase();
 }
 
 void KitList::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool)

@@ -56,7 +56,7 @@ public:
     {
         double p0, p1, dir;
     };
-    static Played playedOf (const Zone& z) { return z.rev ? Played { z.end, z.start, -1.0 } : Played { z.start, z.end, 1.0 }; }
+    static Played playedOf (const Zone& z) { return z.reversed ? Played { z.end, z.start, -1.0 } : Played { z.start, z.end, 1.0 }; }
     /** The fade handles' x positions. */
     juce::Point<float> fadeHandles (const Zone& z) const;
 

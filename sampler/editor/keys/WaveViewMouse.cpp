@@ -94,18 +94,18 @@ int WaveView::elementAt (juce::Point<float> pt) const
         result = endLine;
         best = dE;
     }
-    if (s->loop && ! s->frz)
+    if (s->loop && ! s->freeze)
     {
-        const float dL = std::abs (x - px (s->ls));
-        if (std::abs (x - px (s->le)) < juce::jmin (best, dL))
+        const float dL = std::abs (x - px (s->loopStart));
+        if (std::abs (x - px (s->loopEnd)) < juce::jmin (best, dL))
             return loopEnd;
         if (dL < best)
             result = loopStart;
     }
-    if (s->frz)
+    if (s->freeze)
     {
         const auto played = playedOf (*s);
-        if (std::abs (x - px (played.p0 + (played.p1 - played.p0) * s->frzat)) < best)
+        if (std::abs (x - px (played.p0 + (played.p1 - played.p0) * s->freezeAt)) < best)
             result = freezePoint;
     }
     if (result != none)
@@ -172,22 +172,22 @@ void WaveView::applyHandle (Zone& z, int mode, float x) const
     {
         case startLine: z.start = (float) juce::jmin (q, (double) z.end - 0.005); break;
         case endLine: z.end = (float) juce::jmax (q, (double) z.start + 0.005); break;
-        case loopStart: z.ls = q < z.start ? z.start : (float) juce::jmin ((double) z.le - 0.002, q); break;
-        case loopEnd: z.le = q < z.ls + 0.002 ? z.ls + 0.002f : (float) juce::jmin ((double) z.end, q); break;
+        case loopStart: z.loopStart = q < z.start ? z.start : (float) juce::jmin ((double) z.loopEnd - 0.002, q); break;
+        case loopEnd: z.loopEnd = q < z.loopStart + 0.002 ? z.loopStart + 0.002f : (float) juce::jmin ((double) z.end, q); break;
         case fadeIn:
         {
             const double m = juce::jmax (0.0, (x - px (played.p0)) * played.dir - 12.0) / u * lengthMs;
-            z.fin = m < 0.3 ? 0.0f : (float) juce::jmin (m, 2000.0);
+            z.fadeIn = m < 0.3 ? 0.0f : (float) juce::jmin (m, 2000.0);
             break;
         }
         case fadeOut:
         {
             const double m = juce::jmax (0.0, (px (played.p1) - x) * played.dir - 12.0) / u * lengthMs;
-            z.fout = m < 0.3 ? 0.0f : (float) juce::jmin (m, 5000.0);
+            z.fadeOut = m < 0.3 ? 0.0f : (float) juce::jmin (m, 5000.0);
             break;
         }
         case freezePoint:
-            z.frzat = (float) juce::jlimit (0.0, 1.0, (q - played.p0) / (played.p1 - played.p0));
+            z.freezeAt = (float) juce::jlimit (0.0, 1.0, (q - played.p0) / (played.p1 - played.p0));
             break;
         default: break;
     }

@@ -83,12 +83,12 @@ void WaveView::paintHeader (juce::Graphics& g, const Zone& s)
         }
         else
         {
-            if (s.lo == s.hi)
-                title << "KEY " << kitui::noteName (s.lo);
-            else if (s.lo == 0 && s.hi == 127)
+            if (s.keyLow == s.keyHigh)
+                title << "KEY " << kitui::noteName (s.keyLow);
+            else if (s.keyLow == 0 && s.keyHigh == 127)
                 title << "ALL KEYS";
             else
-                title << kitui::noteName (s.lo) << " TO " << kitui::noteName (s.hi);
+                title << kitui::noteName (s.keyLow) << " TO " << kitui::noteName (s.keyHigh);
             if (mode != PlayMode::beats)
             {
                 title << "   .   ROOT " << kitui::noteName (s.root);
@@ -215,10 +215,10 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
         const float x0 = px (juce::jmin (from, to)), x1 = px (juce::jmax (from, to));
         return juce::Rectangle<float> (x0, top, x1 - x0, a);
     };
-    if (s.loop && ! s.frz)
+    if (s.loop && ! s.freeze)
     {
         g.setColour (p.accent.withAlpha (0.14f));
-        g.fillRect (span (s.ls, s.le));
+        g.fillRect (span (s.loopStart, s.loopEnd));
     }
 
     const WaveLook look { p.dark, p.accent, p.line };
@@ -242,7 +242,7 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
         g.fillRect (x0, 44.0f, 1.0f, a - 14.0f);
         const juce::Rectangle<float> chip (x0, y - 14.0f, 34.0f, 12.0f);
         g.fillRoundedRectangle (chip, 3.0f);
-        centred (g, kitui::noteName (part.lo).toUpperCase(), chip, uikit::monoFont (7.5f, 0.04f), juce::Colours::white);
+        centred (g, kitui::noteName (part.keyLow).toUpperCase(), chip, uikit::monoFont (7.5f, 0.04f), juce::Colours::white);
     }
 
     // Slices while the chop controls show, else the hand-made cuts, of the sound cut from.
@@ -318,14 +318,14 @@ void WaveView::paintMarks (juce::Graphics& g, const Zone& s)
     }
     drawMark (g, s.start, startLine, "S", false);
     drawMark (g, s.end, endLine, "E", false);
-    if (s.loop && ! s.frz)
+    if (s.loop && ! s.freeze)
     {
-        drawMark (g, s.ls, loopStart, "L", true);
-        drawMark (g, s.le, loopEnd, "L", true);
+        drawMark (g, s.loopStart, loopStart, "L", true);
+        drawMark (g, s.loopEnd, loopEnd, "L", true);
     }
-    if (s.frz)
+    if (s.freeze)
     {
-        const float x = px (played.p0 + (played.p1 - played.p0) * s.frzat);
+        const float x = px (played.p0 + (played.p1 - played.p0) * s.freezeAt);
         g.setColour (hover == freezePoint || dragMode == freezePoint ? p.accent : p.text);
         juce::Path star;
         star.addStar ({ x, 30.0f + a / 2.0f }, 6, 4.0f, 10.0f);

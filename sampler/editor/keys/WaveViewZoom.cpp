@@ -47,7 +47,7 @@ juce::Point<float> WaveView::fadeHandles (const Zone& z) const
     const auto* s = pickedSample();
     const double rate = s != nullptr ? s->sampleRate : 48000.0, samples = s != nullptr ? s->getNumFrames() : 1.0;
     const double u = waveWidth() / (viewEnd - viewStart);
-    const double fIn = z.fin * 0.001 * rate / samples, fOut = z.fout * 0.001 * rate / samples;
+    const double fIn = z.fadeIn * 0.001 * rate / samples, fOut = z.fadeOut * 0.001 * rate / samples;
     return { (float) (px (played.p0) + (u * fIn + 12.0) * played.dir), (float) (px (played.p1) - (u * fOut + 12.0) * played.dir) };
 }
 

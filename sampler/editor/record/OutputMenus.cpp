@@ -34,7 +34,7 @@ juce::PopupMenu OutputMenus::zoneOutputMenu() const
     const auto& list = panel.processor().editing().list();
     if (! list.isValidIndex (panel.processor().editing().picked()))
         return menu;
-    const int current = list.zones()[(size_t) panel.processor().editing().picked()].out;
+    const int current = list.zones()[(size_t) panel.processor().editing().picked()].outputBus;
     menu.addItem (1, "main", true, current == 0);
     for (int n = 1; n <= 15; ++n)
         menu.addItem (n + 1, "output " + juce::String (n + 1) + (busOn (panel.processor(), n) ? "" : " (off in your DAW: main till then)"),
@@ -89,7 +89,7 @@ void OutputMenus::applySpreadChoice (int choice)
             const undo::EditScope step (&p.history());
             const auto& zones = p.editing().list().zones();
             for (int i = 0; i < (int) zones.size(); ++i)
-                if (zones[(size_t) i].out != 0)
+                if (zones[(size_t) i].outputBus != 0)
                     p.kitEdits().setZoneOutput (i, 0);
         }
         panel.showStatus ("every sound on the main output", 3000);

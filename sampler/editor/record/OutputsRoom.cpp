@@ -69,7 +69,7 @@ void OutputsRoom::placeButtons()
 juce::String OutputsRoom::outputCaption() const
 {
     const auto& list = panel.processor().editing().list();
-    const int out = list.isValidIndex (panel.processor().editing().picked()) ? list.zones()[(size_t) panel.processor().editing().picked()].out : 0;
+    const int out = list.isValidIndex (panel.processor().editing().picked()) ? list.zones()[(size_t) panel.processor().editing().picked()].outputBus : 0;
     return out <= 0 ? juce::String ("output: main") : "output: " + juce::String (out + 1);
 }
 

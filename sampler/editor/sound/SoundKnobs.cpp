@@ -68,34 +68,34 @@ std::vector<SoundKnobSpec> soundFieldKnobs()
                       [] (const Zone& z) { return (double) z.end; },
                       [] (Zone& z, double v) { z.end = (float) juce::jmax (v, (double) z.start + 0.005); }));
     t.push_back (row ("zfadein", "fade in", "a softer start. All the way down: off, the sharpest hit", 0, 2000, 1, 50, 0.1,
-                      plain (fade), [] (const Zone& z) { return (double) z.fin; }, [] (Zone& z, double v) { z.fin = (float) v; }));
+                      plain (fade), [] (const Zone& z) { return (double) z.fadeIn; }, [] (Zone& z, double v) { z.fadeIn = (float) v; }));
     t.push_back (row ("zfadeout", "fade out", "a softer end. All the way down: off", 0, 5000, 5, 100, 0.1, plain (fade),
-                      [] (const Zone& z) { return (double) z.fout; }, [] (Zone& z, double v) { z.fout = (float) v; }));
+                      [] (const Zone& z) { return (double) z.fadeOut; }, [] (Zone& z, double v) { z.fadeOut = (float) v; }));
     t.push_back (row ("zloopstart", "loop start", "a held note goes round from here", 0, 1, 0, 0, 0.0001, positionText(),
-                      [] (const Zone& z) { return (double) z.ls; },
-                      [] (Zone& z, double v) { z.ls = (float) juce::jmin (v, (double) z.le - 0.002); }));
+                      [] (const Zone& z) { return (double) z.loopStart; },
+                      [] (Zone& z, double v) { z.loopStart = (float) juce::jmin (v, (double) z.loopEnd - 0.002); }));
     t.push_back (row ("zloopend", "loop end", "a held note jumps back from here", 0, 1, 1, 0, 0.0001, positionText(),
-                      [] (const Zone& z) { return (double) z.le; },
-                      [] (Zone& z, double v) { z.le = (float) juce::jmax (v, (double) z.ls + 0.002); }));
+                      [] (const Zone& z) { return (double) z.loopEnd; },
+                      [] (Zone& z, double v) { z.loopEnd = (float) juce::jmax (v, (double) z.loopStart + 0.002); }));
     t.push_back (row ("zxfade", "crossfade", "how smoothly the loop joins up", 0, 1000, 20, 60, 0.1, plain (milliseconds),
-                      [] (const Zone& z) { return (double) z.xf; }, [] (Zone& z, double v) { z.xf = (float) v; }));
+                      [] (const Zone& z) { return (double) z.loopCrossfade; }, [] (Zone& z, double v) { z.loopCrossfade = (float) v; }));
     t.push_back (row ("zfreezeat", "freeze at", "the moment held, along the part that plays", 0, 1, 0.5, 0, 0.001, plain (percent),
-                      [] (const Zone& z) { return (double) z.frzat; }, [] (Zone& z, double v) { z.frzat = (float) v; }));
+                      [] (const Zone& z) { return (double) z.freezeAt; }, [] (Zone& z, double v) { z.freezeAt = (float) v; }));
     t.push_back (row ("zgrain", "grain", "how long the held moment is: short buzzes, long blurs", 20, 400, 80, 90, 1,
-                      plain (milliseconds), [] (const Zone& z) { return (double) z.grain; },
-                      [] (Zone& z, double v) { z.grain = (float) v; }));
+                      plain (milliseconds), [] (const Zone& z) { return (double) z.freezeGrain; },
+                      [] (Zone& z, double v) { z.freezeGrain = (float) v; }));
     t.push_back (row ("zsense", "sensitivity", "more finds the softer hits too, less only the loudest", 0, 1, 0.5, 0, 0.01,
-                      plain (percent), [] (const Zone& z) { return (double) z.chopSense; },
-                      [] (Zone& z, double v) { z.chopSense = (float) v; }));
+                      plain (percent), [] (const Zone& z) { return (double) z.chopSensitivity; },
+                      [] (Zone& z, double v) { z.chopSensitivity = (float) v; }));
     t.push_back (row ("zfitbars", "fit to", "how many bars the loop fills at the song's tempo", 0, 4, 0, 0, 1, plain (fitBars),
                       [] (const Zone& z) {
-                          const auto b = z.syncbars;
+                          const auto b = z.syncBars;
                           return b <= 0.0f ? 0.0 : b <= 1.0f ? 1.0 : b <= 2.0f ? 2.0 : b <= 4.0f ? 3.0 : 4.0;
                       },
                       [] (Zone& z, double v) {
                           static const float bars[] = { 0.0f, 1.0f, 2.0f, 4.0f, 8.0f };
                           z.sync = TempoSync::fitToBars;
-                          z.syncbars = bars[juce::jlimit (0, 4, toInt (v))];
+                          z.syncBars = bars[juce::jlimit (0, 4, toInt (v))];
                       }));
     t.push_back (row ("zratio", "ratio", "under 1 faster, over 1 slower, the pitch kept", 0.25, 4, 1, 1, 0.01, plain (ratio),
                       [] (const Zone& z) { return (double) z.ratio; },
@@ -120,19 +120,19 @@ std::vector<SoundKnobSpec> soundFieldKnobs()
     t.push_back (row ("zroot", "root", "the key that plays this sound as it was recorded", 0, 127, 60, 0, 1, plain (note),
                       [] (const Zone& z) { return (double) z.root; }, [] (Zone& z, double v) { z.root = toInt (v); }));
     t.push_back (row ("zlo", "lowest", "the lowest key this sound plays on", 0, 127, 0, 0, 1, plain (note),
-                      [] (const Zone& z) { return (double) z.lo; }, [] (Zone& z, double v) { z.lo = juce::jmin (toInt (v), z.hi); }));
+                      [] (const Zone& z) { return (double) z.keyLow; }, [] (Zone& z, double v) { z.keyLow = juce::jmin (toInt (v), z.keyHigh); }));
     t.push_back (row ("zhi", "highest", "the highest key this sound plays on", 0, 127, 127, 0, 1, plain (note),
-                      [] (const Zone& z) { return (double) z.hi; }, [] (Zone& z, double v) { z.hi = juce::jmax (toInt (v), z.lo); }));
+                      [] (const Zone& z) { return (double) z.keyHigh; }, [] (Zone& z, double v) { z.keyHigh = juce::jmax (toInt (v), z.keyLow); }));
     t.push_back (row ("zvlo", "vel low", "the softest playing that plays this sound", 1, 127, 1, 0, 1, plain (soundtext::whole),
-                      [] (const Zone& z) { return (double) z.vlo; },
-                      [] (Zone& z, double v) { z.vlo = juce::jmin (toInt (v), z.vhi); }));
+                      [] (const Zone& z) { return (double) z.velocityLow; },
+                      [] (Zone& z, double v) { z.velocityLow = juce::jmin (toInt (v), z.velocityHigh); }));
     t.push_back (row ("zvhi", "vel high", "the hardest playing that plays this sound", 1, 127, 127, 0, 1, plain (soundtext::whole),
-                      [] (const Zone& z) { return (double) z.vhi; },
-                      [] (Zone& z, double v) { z.vhi = juce::jmax (toInt (v), z.vlo); }));
+                      [] (const Zone& z) { return (double) z.velocityHigh; },
+                      [] (Zone& z, double v) { z.velocityHigh = juce::jmax (toInt (v), z.velocityLow); }));
     t.push_back (row ("zechosend", "its echo", "how much of this sound goes to the echo (0: dry)", 0, 1, 1, 0, 0.01, plain (percent),
-                      [] (const Zone& z) { return (double) z.echosend; }, [] (Zone& z, double v) { z.echosend = (float) v; }));
+                      [] (const Zone& z) { return (double) z.echoSend; }, [] (Zone& z, double v) { z.echoSend = (float) v; }));
     t.push_back (row ("zroomsend", "its room", "how much of this sound goes to the room (0: dry)", 0, 1, 1, 0, 0.01, plain (percent),
-                      [] (const Zone& z) { return (double) z.roomsend; }, [] (Zone& z, double v) { z.roomsend = (float) v; }));
+                      [] (const Zone& z) { return (double) z.roomSend; }, [] (Zone& z, double v) { z.roomSend = (float) v; }));
     return t;
 }
 

@@ -93,7 +93,7 @@ juce::PopupMenu playMode (const std::vector<Zone>& zones, int picked)
     if (picked < 0 || picked >= (int) zones.size())
         return m;
     // Item code + 1 picks the trigger of that code, item code + 11 gives it to every sound.
-    const Trigger trigger = zones[(size_t) picked].trig;
+    const Trigger trigger = zones[(size_t) picked].trigger;
     m.addItem (3, "until let go: it stops when the key comes up", true, trigger == Trigger::untilLetGo);
     m.addItem (2, "to the end: it plays it all, whatever the key does", true, trigger == Trigger::toTheEnd);
     m.addItem (4, "on and off: one press starts it, the next stops it", true, trigger == Trigger::onAndOff);
@@ -103,7 +103,7 @@ juce::PopupMenu playMode (const std::vector<Zone>& zones, int picked)
     {
         m.addSeparator();
         m.addSectionHeader ("every sound in the kit");
-        const auto all = [&zones] (Trigger t) { return every (zones, [t] (const Zone& z) { return z.trig == t; }); };
+        const auto all = [&zones] (Trigger t) { return every (zones, [t] (const Zone& z) { return z.trigger == t; }); };
         m.addItem (13, "every sound: until let go", true, all (Trigger::untilLetGo));
         m.addItem (12, "every sound: to the end", true, all (Trigger::toTheEnd));
         m.addItem (14, "every sound: on and off", true, all (Trigger::onAndOff));
@@ -151,12 +151,12 @@ bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result)
 {
     if (result >= 12 && result <= 14)
     {
-        editEvery (processor, [result] (Zone& z) { z.trig = triggerFromCode (result - 11); });
+        editEvery (processor, [result] (Zone& z) { z.trigger = triggerFromCode (result - 11); });
         return true;
     }
     if (result < 1 || result > 4)
         return false;
-    return editById (processor, soundId, [result] (Zone& z) { z.trig = triggerFromCode (result - 1); });
+    return editById (processor, soundId, [result] (Zone& z) { z.trigger = triggerFromCode (result - 1); });
 }
 
 bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result)

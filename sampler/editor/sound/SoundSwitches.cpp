@@ -43,10 +43,10 @@ SoundSwitches::SoundSwitches (TembrixProcessor& p, juce::Component& parent)
     autoMakeup.hint = "makeup worked out for you from the threshold and ratio";
     autoMakeup.fontHeight = 9.5f;
 
-    reverse.onClick = [this] { flip (&Zone::rev); };
+    reverse.onClick = [this] { flip (&Zone::reversed); };
     loop.onClick = [this] { flip (&Zone::loop); };
-    freeze.onClick = [this] { flip (&Zone::frz); };
-    release.onClick = [this] { flip (&Zone::rel); };
+    freeze.onClick = [this] { flip (&Zone::freeze); };
+    release.onClick = [this] { flip (&Zone::onRelease); };
     playMode.onClick = [this] { showPlayModeMenu(); };
     soundMode.onClick = [this] { showSoundModeMenu(); };
     findNote.onClick = [this] { findTheNote(); };
@@ -142,14 +142,14 @@ void SoundSwitches::refresh()
             b.repaint();
         }
     };
-    light (reverse, z != nullptr && z->rev);
+    light (reverse, z != nullptr && z->reversed);
     light (loop, z != nullptr && z->loop);
-    light (freeze, z != nullptr && z->frz);
-    light (release, z != nullptr && z->rel);
+    light (freeze, z != nullptr && z->freeze);
+    light (release, z != nullptr && z->onRelease);
     light (autoMakeup, z != nullptr && z->ownOr (OwnSetting::compAuto, 0.0f) > 0.5f);
-    setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trig : Trigger::untilLetGo));
+    setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trigger : Trigger::untilLetGo));
     setCaption (soundMode, soundmenus::soundModeWord (z != nullptr ? z->mode : PlayMode::followKit));
-    setCaption (release, z != nullptr && z->rel ? "plays" : "off");
+    setCaption (release, z != nullptr && z->onRelease ? "plays" : "off");
     // With no sound picked the switches stand for nothing: they show their plain captions, dimmed,
     // and take no click.
     for (auto* b : { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote, &release, &autoMakeup })

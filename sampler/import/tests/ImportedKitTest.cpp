@@ -53,7 +53,7 @@ TEST (ImportedKit, RoundRobinSetsAreNumberedByTheirFirstRegion)
     auto kit = buildImportedKit (record);
     std::vector<int> sets;
     for (const auto& z : kit.zones)
-        sets.push_back (z.rr);
+        sets.push_back (z.roundRobin);
     // Sorted by take: the first takes of each key (60, 62, 60 released, 64), then takes 2..4.
     EXPECT_EQ (sets, (std::vector<int> { 1, 2, 3, 0, 1, 1, 1 }));
     EXPECT_FALSE (kit.randomTakes);
@@ -63,8 +63,8 @@ TEST (ImportedKit, RoundRobinSetsAreNumberedByTheirFirstRegion)
     record.regions.push_back (random);
     kit = buildImportedKit (record);
     EXPECT_TRUE (kit.randomTakes);
-    ASSERT_EQ (kit.zones[4].lo, 70); // a first take: sorted among them
-    EXPECT_EQ (kit.zones[4].rr, 4);
+    ASSERT_EQ (kit.zones[4].keyLow, 70); // a first take: sorted among them
+    EXPECT_EQ (kit.zones[4].roundRobin, 4);
 }
 
 TEST (ImportedKit, RegionValuesBecomeZoneValues)
@@ -77,26 +77,26 @@ TEST (ImportedKit, RegionValuesBecomeZoneValues)
     };
     const Case cases[] = {
         { "defaults", [] (auto&) {},
-          [] (const Zone& z) { EXPECT_EQ (z.start, 0.0f); EXPECT_EQ (z.end, 1.0f); EXPECT_EQ (z.fin, 1.0f); EXPECT_EQ (z.fout, 20.0f);
-                               EXPECT_FALSE (z.loop); EXPECT_EQ (z.trig, Trigger::untilLetGo); EXPECT_EQ (z.mode, PlayMode::followKit); EXPECT_EQ (z.ownMask, 0u); } },
+          [] (const Zone& z) { EXPECT_EQ (z.start, 0.0f); EXPECT_EQ (z.end, 1.0f); EXPECT_EQ (z.fadeIn, 1.0f); EXPECT_EQ (z.fadeOut, 20.0f);
+                               EXPECT_FALSE (z.loop); EXPECT_EQ (z.trigger, Trigger::untilLetGo); EXPECT_EQ (z.mode, PlayMode::followKit); EXPECT_EQ (z.ownMask, 0u); } },
         { "offset and end", [] (auto& r) { r.offset = 250; r.end = 750; },
           [] (const Zone& z) { EXPECT_FLOAT_EQ (z.start, 0.25f); EXPECT_FLOAT_EQ (z.end, 0.75f); } },
         { "an end before the start", [] (auto& r) { r.offset = 5000; r.end = 10; },
           [] (const Zone& z) { EXPECT_FLOAT_EQ (z.start, 0.99f); EXPECT_FLOAT_EQ (z.end, 0.991f); } },
         { "a loop", [] (auto& r) { r.loop = true; r.loopStart = 100; r.loopEnd = 900; },
-          [] (const Zone& z) { EXPECT_TRUE (z.loop); EXPECT_FLOAT_EQ (z.ls, 0.1f); EXPECT_FLOAT_EQ (z.le, 0.9f); EXPECT_EQ (z.xf, 0.0f); } },
+          [] (const Zone& z) { EXPECT_TRUE (z.loop); EXPECT_FLOAT_EQ (z.loopStart, 0.1f); EXPECT_FLOAT_EQ (z.loopEnd, 0.9f); EXPECT_EQ (z.loopCrossfade, 0.0f); } },
         { "a loop of 16 frames is none", [] (auto& r) { r.loop = true; r.loopStart = 100; r.loopEnd = 116; },
-          [] (const Zone& z) { EXPECT_FALSE (z.loop); EXPECT_EQ (z.xf, 20.0f); } },
+          [] (const Zone& z) { EXPECT_FALSE (z.loop); EXPECT_EQ (z.loopCrossfade, 20.0f); } },
         { "a loop crossfade", [] (auto& r) { r.loop = true; r.loopStart = 0; r.loopEnd = 5000; r.crossfade = 900; },
-          [] (const Zone& z) { EXPECT_FLOAT_EQ (z.le, 1.0f); EXPECT_EQ (z.xf, 500.0f); } },
+          [] (const Zone& z) { EXPECT_FLOAT_EQ (z.loopEnd, 1.0f); EXPECT_EQ (z.loopCrossfade, 500.0f); } },
         { "a loop crossfade that is no number", [] (auto& r) { r.loop = true; r.loopStart = 0; r.loopEnd = 500; r.crossfade = std::nanf (""); },
-          [] (const Zone& z) { EXPECT_EQ (z.xf, 0.0f); } },
+          [] (const Zone& z) { EXPECT_EQ (z.loopCrossfade, 0.0f); } },
         { "levels held", [] (auto& r) { r.transpose = 60; r.tune = -250; r.volume = 40; r.pan = -3; },
           [] (const Zone& z) { EXPECT_EQ (z.tune, 48.0f); EXPECT_EQ (z.cents, -100.0f); EXPECT_EQ (z.gain, 24.0f); EXPECT_EQ (z.pan, -1.0f); } },
-        { "one shot plays to the end", [] (auto& r) { r.oneShot = true; }, [] (const Zone& z) { EXPECT_EQ (z.trig, Trigger::toTheEnd); } },
-        { "released", [] (auto& r) { r.releaseTrigger = true; }, [] (const Zone& z) { EXPECT_EQ (z.trig, Trigger::toTheEnd); EXPECT_TRUE (z.rel); } },
+        { "one shot plays to the end", [] (auto& r) { r.oneShot = true; }, [] (const Zone& z) { EXPECT_EQ (z.trigger, Trigger::toTheEnd); } },
+        { "released", [] (auto& r) { r.releaseTrigger = true; }, [] (const Zone& z) { EXPECT_EQ (z.trigger, Trigger::toTheEnd); EXPECT_TRUE (z.onRelease); } },
         { "fixed pitch plays as a beat", [] (auto& r) { r.fixedPitch = true; r.choke = 12; r.reverse = true; },
-          [] (const Zone& z) { EXPECT_EQ (z.mode, PlayMode::beats); EXPECT_EQ (z.choke, 8); EXPECT_TRUE (z.rev); } },
+          [] (const Zone& z) { EXPECT_EQ (z.mode, PlayMode::beats); EXPECT_EQ (z.choke, 8); EXPECT_TRUE (z.reversed); } },
         { "own envelope", [] (auto& r) { r.attack = 20000; r.decay = 0; r.sustain = 0.5f; r.release = 30000; },
           [] (const Zone& z)
           {
@@ -122,8 +122,8 @@ TEST (ImportedKit, RegionValuesBecomeZoneValues)
         c.set (r);
         const auto z = zoneFromRegion (r, 0);
         EXPECT_EQ (z.path, "/s/a.wav");
-        EXPECT_EQ (z.lo, 40);
-        EXPECT_EQ (z.hi, 50);
+        EXPECT_EQ (z.keyLow, 40);
+        EXPECT_EQ (z.keyHigh, 50);
         c.check (z);
         if (::testing::Test::HasFailure())
             FAIL() << c.what;

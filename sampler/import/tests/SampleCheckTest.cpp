@@ -122,8 +122,8 @@ TEST (SampleCheck, AnSfzRegionTakesTheLoopAndRootItsSampleStoresWhereItGivesNone
         EXPECT_EQ (zone.root, c.root);
         if (c.loops)
         {
-            EXPECT_NEAR (zone.ls, c.loopStart / 24000.0, 1.0e-6);
-            EXPECT_NEAR (zone.le, c.loopEnd / 24000.0, 1.0e-6);
+            EXPECT_NEAR (zone.loopStart, c.loopStart / 24000.0, 1.0e-6);
+            EXPECT_NEAR (zone.loopEnd, c.loopEnd / 24000.0, 1.0e-6);
         }
     }
 }

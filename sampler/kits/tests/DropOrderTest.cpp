@@ -64,10 +64,10 @@ TEST (DropOrder, TheOutputEditKeepsTheOutputOnABusThatExists)
     for (const auto& [asked, got] : cases)
     {
         Zone z;
-        z.out = 3;
+        z.outputBus = 3;
         z.gain = -4.0f;
         outputEdit (asked) (z);
-        EXPECT_EQ (z.out, got) << asked;
+        EXPECT_EQ (z.outputBus, got) << asked;
         EXPECT_EQ (z.gain, -4.0f) << "nothing else changes";
     }
 }

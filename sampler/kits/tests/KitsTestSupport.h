@@ -50,8 +50,8 @@ inline Zone zoneOn (int lo, int hi, int32_t id, const juce::String& path = {})
 {
     Zone z;
     z.id = id;
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     z.root = lo;
     z.path = path;
     return z;

@@ -30,16 +30,16 @@ TEST (SoundFromTake, APitchedPartIsTunedLeveledAndLoopedOnWholePeriods)
     const auto& z = edit.zones[0];
     EXPECT_EQ (z.root, 69);
     EXPECT_EQ (z.cents, 0.0f);
-    EXPECT_EQ (z.lo, 0);
-    EXPECT_EQ (z.hi, 127);
+    EXPECT_EQ (z.keyLow, 0);
+    EXPECT_EQ (z.keyHigh, 127);
     EXPECT_TRUE (z.loop);
     EXPECT_EQ (z.parent, 7);
     EXPECT_NEAR (z.gain, -1.0 - 20.0 * std::log10 (0.1), 0.01) << "brought to -1 dBFS";
     // The loop starts on a rising zero crossing near 35 % of the part and holds whole periods.
     const double period = rate / 440.0 / 48000.0;
-    const double loopLength = z.le - z.ls;
+    const double loopLength = z.loopEnd - z.loopStart;
     EXPECT_NEAR (loopLength / period, std::round (loopLength / period), 0.01);
-    EXPECT_NEAR (z.ls, 0.2 + 0.35 * 0.6, period);
+    EXPECT_NEAR (z.loopStart, 0.2 + 0.35 * 0.6, period);
     EXPECT_EQ (edit.status, "made a sound from Take 1, its note A3");
 }
 
@@ -83,8 +83,8 @@ TEST (SoundFromTake, WithoutAClearNoteItPlaysOnC3AndLoopsUnfitted)
     if (edit.zones[0].root == 60 && edit.status.endsWith (", no clear note: on C3"))
     {
         EXPECT_EQ (edit.zones[0].cents, 0.0f);
-        EXPECT_NEAR (edit.zones[0].ls, 0.175, 1e-6);
-        EXPECT_NEAR (edit.zones[0].le, 0.425, 1e-6);
+        EXPECT_NEAR (edit.zones[0].loopStart, 0.175, 1e-6);
+        EXPECT_NEAR (edit.zones[0].loopEnd, 0.425, 1e-6);
     }
     else
         ADD_FAILURE() << "white noise gave a note: " << edit.status;
@@ -98,14 +98,14 @@ TEST (SoundFromTake, TheKitKeepsItsOneKeySoundsOnly)
     for (int i = 0; i < 10; ++i)
         kit.push_back (zoneOn (36 + i, 36 + i, 10 + i));
     kit.push_back (take ([] (int, double t) { return kitstest::sine (220.0, t); }));
-    kit.back().lo = kit.back().hi = 90;
+    kit.back().keyLow = kit.back().keyHigh = 90;
     const auto edit = soundFromTake (kit, 12, 0.1, 0.9, PlayMode::melodic);
     ASSERT_EQ (edit.zones.size(), 12u);
     EXPECT_EQ (edit.index, 11);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ (edit.zones[(size_t) i].lo, 36 + i);
-    EXPECT_EQ (edit.zones[11].lo, 0);
-    EXPECT_EQ (edit.zones[11].hi, 127);
+        EXPECT_EQ (edit.zones[(size_t) i].keyLow, 36 + i);
+    EXPECT_EQ (edit.zones[11].keyLow, 0);
+    EXPECT_EQ (edit.zones[11].keyHigh, 127);
 }
 
 TEST (SoundFromTake, MarksTheWrongWayRoundTakeTheStretchBetweenThem)
@@ -114,13 +114,13 @@ TEST (SoundFromTake, MarksTheWrongWayRoundTakeTheStretchBetweenThem)
     ASSERT_EQ (edit.index, 0);
     EXPECT_FLOAT_EQ (edit.zones[0].start, 0.3f);
     EXPECT_FLOAT_EQ (edit.zones[0].end, 0.9f);
-    EXPECT_GT (edit.zones[0].le, edit.zones[0].ls) << "never a loop of no length";
-    EXPECT_LE (edit.zones[0].le, 1.0f);
+    EXPECT_GT (edit.zones[0].loopEnd, edit.zones[0].loopStart) << "never a loop of no length";
+    EXPECT_LE (edit.zones[0].loopEnd, 1.0f);
 
     // A part shorter than one period still loops over a whole period.
     const auto tiny = soundFromTake ({ take ([] (int, double t) { return kitstest::sine (50.0, t); }) }, 0, 0.5, 0.5005, PlayMode::melodic);
     ASSERT_EQ (tiny.index, 0);
-    EXPECT_GT (tiny.zones[0].le, tiny.zones[0].ls);
+    EXPECT_GT (tiny.zones[0].loopEnd, tiny.zones[0].loopStart);
 }
 
 TEST (SoundFromTake, NothingFromABadIndexOrASoundWithoutSample)
@@ -147,7 +147,7 @@ TEST (PartAsSound, APartIsNumberedAmongItsSourcesPartsAndSaysWhereItWent)
     EXPECT_FLOAT_EQ (part.start, 0.25f);
     EXPECT_FLOAT_EQ (part.end, 0.5f);
     EXPECT_EQ (part.parent, 4);
-    EXPECT_EQ (part.lo, 36);
+    EXPECT_EQ (part.keyLow, 36);
     EXPECT_EQ (part.mode, PlayMode::beats);
     EXPECT_TRUE (part.levelOnArrival);
     EXPECT_TRUE (first.zones[0].source) << "the loop is kept as a source";
@@ -157,7 +157,7 @@ TEST (PartAsSound, APartIsNumberedAmongItsSourcesPartsAndSaysWhereItWent)
 
     // The first part moved away and a slice of the loop do not change the count of parts.
     auto kit2 = first.zones;
-    kit2[2].lo = kit2[2].hi = 50;
+    kit2[2].keyLow = kit2[2].keyHigh = 50;
     auto slice = zoneOn (70, 70, 30);
     slice.parent = 4;
     slice.slice = 1;
@@ -198,8 +198,8 @@ TEST (MoveSoundKeys, ASoundStaysOnTheKeyboard)
     {
         const auto edit = moveSoundKeys ({ zoneOn (c.lo, c.hi, 3) }, 0, c.from, c.to, c.copy);
         ASSERT_EQ (edit.index, c.index);
-        EXPECT_EQ (edit.zones[(size_t) c.index].lo, c.newLo);
-        EXPECT_EQ (edit.zones[(size_t) c.index].hi, c.newHi);
+        EXPECT_EQ (edit.zones[(size_t) c.index].keyLow, c.newLo);
+        EXPECT_EQ (edit.zones[(size_t) c.index].keyHigh, c.newHi);
         EXPECT_EQ (edit.zones.size(), c.copy ? 2u : 1u);
         if (c.copy)
         {

@@ -256,14 +256,14 @@ TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
 
     const int take = p->kitEdits().makeSoundFromTake (0, 0.0, 1.0);
     ASSERT_GE (take, 0);
-    EXPECT_EQ (p->editing().zones()[(size_t) take].lo, 0);
+    EXPECT_EQ (p->editing().zones()[(size_t) take].keyLow, 0);
     EXPECT_TRUE (p->statusText().startsWith ("made a sound from Drum Loop 03, its note A1")) << p->statusText();
 
     const std::pair<int, int> outputs[] = { { 16, 15 }, { -1, 0 }, { 7, 7 } };
     for (const auto& [asked, got] : outputs)
     {
         p->kitEdits().setZoneOutput (0, asked);
-        EXPECT_EQ (p->editing().zones()[0].out, got) << asked;
+        EXPECT_EQ (p->editing().zones()[0].outputBus, got) << asked;
     }
 }
 
@@ -273,9 +273,9 @@ TEST_F (ProcessorKits, SoundsOnKeysAndTheBrowsingSound)
     const int keep = p->editing().zones()[3].id;
     p->kitEdits().claimKeyRange (40, 50, keep);
     ASSERT_EQ (p->editing().zones().size(), 4u);
-    EXPECT_EQ (p->editing().zones()[0].hi, 39);
-    EXPECT_EQ (p->editing().zones()[1].lo, 51);
-    EXPECT_EQ (p->editing().zones()[2].lo, 40);
+    EXPECT_EQ (p->editing().zones()[0].keyHigh, 39);
+    EXPECT_EQ (p->editing().zones()[1].keyLow, 51);
+    EXPECT_EQ (p->editing().zones()[2].keyLow, 40);
 
     p->kitEdits().putSoundOnKey (3, 60);
     EXPECT_EQ (p->statusText(), "Open Hat now plays on C3");
@@ -315,8 +315,8 @@ TEST_F (ProcessorKits, SpreadingASoundFindsItsRootOrKeepsTheOneGiven)
         p->history().clear();
         p->kitEdits().spreadSound (1, 72, 48, c.root);
         const auto& z = p->editing().zones()[1];
-        EXPECT_EQ (z.lo, 48);
-        EXPECT_EQ (z.hi, 72);
+        EXPECT_EQ (z.keyLow, 48);
+        EXPECT_EQ (z.keyHigh, 72);
         EXPECT_EQ (z.root, c.expected) << c.root;
         EXPECT_EQ (z.loopAndRootOnArrival, c.settling) << "the root is settled once the sample is in";
         EXPECT_EQ (z.placedRoot, c.root >= 0 ? c.root : -1);

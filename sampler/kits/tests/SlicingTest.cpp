@@ -38,8 +38,8 @@ TEST (Slicing, BeatStepsOfAOneBarLoopAt120LandOnSixteenKeys)
     for (int m = 0; m < 16; ++m)
     {
         const auto& s = plan.zones[(size_t) m + 1];
-        EXPECT_EQ (s.lo, 36 + m);
-        EXPECT_EQ (s.hi, 36 + m);
+        EXPECT_EQ (s.keyLow, 36 + m);
+        EXPECT_EQ (s.keyHigh, 36 + m);
         EXPECT_EQ (s.slice, m + 1);
         EXPECT_EQ (s.parent, 5);
         EXPECT_NEAR (s.end - s.start, 0.0625, 1e-6) << m;
@@ -64,14 +64,14 @@ TEST (Slicing, FirstKeysNearTheTopPlaceOnlyWhatFits)
     z.bpm = 120.0f;
     const auto plan = sliceOnKeys ({ z }, 0, 120.0);
     EXPECT_EQ (plan.count, 8);
-    EXPECT_EQ (plan.zones.back().lo, 127);
+    EXPECT_EQ (plan.zones.back().keyLow, 127);
     EXPECT_EQ (plan.status, "8 slices on C8 to G8");
 }
 
 TEST (Slicing, HitsCloserThanTenMillisecondsCountOnce)
 {
     auto z = loop (1.0, ChopBy::hits);
-    z.chopSense = 1.0f;
+    z.chopSensitivity = 1.0f;
     z.sample->onsets = { { 0.2f, 0.9f }, { 0.205f, 0.9f }, { 0.5f, 0.9f }, { 0.995f, 0.9f } };
     const auto points = findSlices (z, 120.0);
     ASSERT_EQ (points.size(), 3u) << "the start, 0.2 and 0.5; 0.205 is 5 ms after 0.2, 0.995 within 10 ms of the end";

@@ -183,8 +183,8 @@ TEST (TembrixBrowseColumn, PlaceOnNextKeyPutsThePickedSoundOnTheKeyPlayedInstead
     rig.panel().tick();
     ASSERT_EQ (p.editing().list().size(), before + 1) << "a new sound on the key played";
     const auto& made = p.editing().zones()[(size_t) p.editing().picked()];
-    EXPECT_EQ (made.lo, 90);
-    EXPECT_EQ (made.hi, 90);
+    EXPECT_EQ (made.keyLow, 90);
+    EXPECT_EQ (made.keyHigh, 90);
     EXPECT_EQ (p.live().caughtNote(), -1) << "the key was taken";
 
     rig.play (noteOn (92));

@@ -23,7 +23,7 @@ int soundNamed (const TembrixProcessor& p, const juce::String& name)
 {
     const auto& zones = p.editing().list().zones();
     for (size_t i = 0; i < zones.size(); ++i)
-        if ((zones[i].lo < zones[i].hi) == (name == "tone"))
+        if ((zones[i].keyLow < zones[i].keyHigh) == (name == "tone"))
             return (int) i;
     return -1;
 }

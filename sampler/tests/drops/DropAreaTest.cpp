@@ -205,7 +205,7 @@ TEST (TembrixPanelDropsOnScreen, AFileDraggedOntoAKeyLandsOnIt)
     ASSERT_TRUE (screen.input.dragTo (keyAt));
     ASSERT_TRUE (screen.input.press (false));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return rig.processor->editing().list().size() == 1; }, 10000));
-    EXPECT_EQ (rig.processor->editing().zones()[0].lo, 65);
+    EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 65);
     EXPECT_EQ (rig.processor->editing().zones()[0].path, wav.getFullPathName());
     EXPECT_TRUE (qtest::pumpUntil ([&panel] { return ! panel.isDragAndDropActive(); }, 10000)) << "the drag ends with the release";
 }

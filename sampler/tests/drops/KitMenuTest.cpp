@@ -308,9 +308,9 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     auto& p = *rig.processor;
     auto& menu = rig.panel().kitArea()->transposeMenu;
     std::vector<Zone> zones (3);
-    zones[0].lo = zones[0].hi = zones[0].root = 36;
-    zones[1].lo = zones[1].hi = zones[1].root = 40;
-    zones[2].lo = zones[2].hi = zones[2].root = 20;
+    zones[0].keyLow = zones[0].keyHigh = zones[0].root = 36;
+    zones[1].keyLow = zones[1].keyHigh = zones[1].root = 40;
+    zones[2].keyLow = zones[2].keyHigh = zones[2].root = 20;
     zones[2].source = true; // a kept loop is not on the keys
     for (auto& z : zones)
         z.path = "starter:tone";
@@ -340,12 +340,12 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     EXPECT_EQ (ticked, juce::StringArray ("C1 to B1", "136 C1"));
 
     menu.choose (TransposeMenu::firstKey + 40); // E1
-    EXPECT_EQ (p.editing().zones()[0].lo, 40) << "the kit moves up 4 semitones";
-    EXPECT_EQ (p.editing().zones()[1].lo, 44);
+    EXPECT_EQ (p.editing().zones()[0].keyLow, 40) << "the kit moves up 4 semitones";
+    EXPECT_EQ (p.editing().zones()[1].keyLow, 44);
     menu.choose (2);
-    EXPECT_EQ (p.editing().zones()[0].lo, 28);
+    EXPECT_EQ (p.editing().zones()[0].keyLow, 28);
     menu.choose (3);
-    EXPECT_EQ (p.editing().zones()[0].lo, 29);
+    EXPECT_EQ (p.editing().zones()[0].keyLow, 29);
 
     edtest::Rig loopsOnly (edtest::Kit::empty);
     std::vector<Zone> kept (1);
@@ -382,19 +382,19 @@ TEST (TembrixPickedOnKey, AMarkedPartBecomesASoundOnTheKeyAndAPreviewMovesWhole)
     ASSERT_EQ (p.editing().list().size(), count + 1) << "a new sound of the part";
     const auto& made = p.editing().zones()[(size_t) p.editing().picked()];
     EXPECT_NE (made.id, sourceId) << "the new sound is picked";
-    EXPECT_EQ (made.lo, 127) << "the key is held to the keys";
+    EXPECT_EQ (made.keyLow, 127) << "the key is held to the keys";
     EXPECT_NEAR (made.end - made.start, 0.2f, 0.02f) << "it plays the marked part";
 
     std::vector<Zone> zones (1);
     zones[0].path = "starter:tone";
     zones[0].preview = true;
-    zones[0].lo = zones[0].hi = zones[0].root = 40;
+    zones[0].keyLow = zones[0].keyHigh = zones[0].root = 40;
     p.editing().setZones (std::move (zones));
     p.editing().pick (0);
     wave->partFrom = wave->partTo = -1.0;
     placePickedOnKey (panel, wave, 52);
     ASSERT_EQ (p.editing().list().size(), 1) << "the browsing sound itself moves";
-    EXPECT_EQ (p.editing().zones()[0].lo, 52);
+    EXPECT_EQ (p.editing().zones()[0].keyLow, 52);
 
     p.editing().pick (5);
     panel.showStatus ({}, 0);

@@ -206,7 +206,7 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         EXPECT_EQ (dropsOf (rig).keyStrip()->dropKey, -1) << "the drop clears the feedback";
         ASSERT_TRUE (placed (*rig.processor));
         ASSERT_EQ (rig.processor->editing().list().size(), 1);
-        EXPECT_EQ (rig.processor->editing().zones()[0].lo, 64);
+        EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 64);
         EXPECT_TRUE (rig.processor->editing().zones()[0].sample != nullptr);
     }
     {
@@ -231,8 +231,8 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         for (const auto& z : zones)
             byName[z.getDisplayName()] = &z;
         ASSERT_EQ (byName.size(), 4u);
-        EXPECT_EQ (byName["Kick 01"]->lo, 36);
-        EXPECT_GT (byName["Snare 01"]->lo, 36);
+        EXPECT_EQ (byName["Kick 01"]->keyLow, 36);
+        EXPECT_GT (byName["Snare 01"]->keyLow, 36);
         EXPECT_NE (byName["Closed Hat"]->choke, 0);
         EXPECT_EQ (byName["Closed Hat"]->choke, byName["Open Hat"]->choke);
     }
@@ -396,7 +396,7 @@ TEST (TembrixPanelDrops, TextDropsLoadHostClipsAndFileAddresses)
     EXPECT_EQ (status (rig), "loading vox (clip).wav onto C3");
     ASSERT_TRUE (placed (*rig.processor));
     ASSERT_EQ (rig.processor->editing().list().size(), 1);
-    EXPECT_EQ (rig.processor->editing().zones()[0].lo, 60);
+    EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 60);
     ASSERT_NE (rig.processor->editing().zones()[0].sample, nullptr);
     EXPECT_EQ (rig.processor->editing().zones()[0].sample->audio.getNumSamples(), 9600) << "the clip, not the whole take";
 
@@ -439,7 +439,7 @@ TEST (TembrixPanelDrops, ServiceSoundsAreFoundOnOneWorkerAndTheMissingOnesNamed)
     EXPECT_EQ (status (rig), "nowhere.wav isn't on your mac yet. drag it into your song first, or get it in the splice app, then drag it here");
     ASSERT_TRUE (placed (*rig.processor));
     ASSERT_EQ (rig.processor->editing().list().size(), 1);
-    EXPECT_EQ (rig.processor->editing().zones()[0].lo, 50) << "the found one still loads, onto the key it was dropped on";
+    EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 50) << "the found one still loads, onto the key it was dropped on";
 
     {
         SCOPED_TRACE ("a panel gone before the answer hears nothing");
@@ -483,7 +483,7 @@ TEST (TembrixPanelDrops, PromisedFilesArriveWhereTheyWereDropped)
     EXPECT_EQ (status (rig), "loading bounce.wav onto A2");
     ASSERT_TRUE (placed (*rig.processor));
     ASSERT_EQ (rig.processor->editing().list().size(), 1);
-    EXPECT_EQ (rig.processor->editing().zones()[0].lo, 57);
+    EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 57);
     EXPECT_EQ (hooks.pending().size(), 16u);
 
     struct Failure
@@ -529,8 +529,8 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         for (const auto& [i, lo, hi, root] : { std::tuple { 0, 48, 59, 57 }, std::tuple { 1, 60, 72, 69 } })
         {
             const auto& z = p.editing().zones()[(size_t) i];
-            EXPECT_EQ (z.lo, lo);
-            EXPECT_EQ (z.hi, hi);
+            EXPECT_EQ (z.keyLow, lo);
+            EXPECT_EQ (z.keyHigh, hi);
             EXPECT_EQ (z.root, root);
         }
     }
@@ -544,8 +544,8 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         rig.panel().filesDropped ({ loop.getFullPathName() }, 4, 4);
         ASSERT_TRUE (placed (p));
         ASSERT_EQ (p.editing().zones().size(), 1u);
-        EXPECT_EQ (p.editing().zones()[0].lo, 0);
-        EXPECT_EQ (p.editing().zones()[0].hi, 127);
+        EXPECT_EQ (p.editing().zones()[0].keyLow, 0);
+        EXPECT_EQ (p.editing().zones()[0].keyHigh, 127);
         // The question is asked once the sound is in, which a slow machine may show later. The
         // panel's tick takes the pending question as it opens the prompt, so the prompt is what
         // stays to be seen: the pending id alone may be gone before the first look.
@@ -572,7 +572,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         ASSERT_TRUE (placed (*rig.processor));
         ASSERT_TRUE (rig.processor->kitFiles().saveKit (kits, "Three Hits", false));
         for (const auto& z : rig.processor->editing().zones())
-            saved.emplace_back (z.lo, z.getDisplayName());
+            saved.emplace_back (z.keyLow, z.getDisplayName());
     }
     ASSERT_EQ (saved.size(), 3u);
     const auto kitFolder = kits.getChildFile ("Three Hits");
@@ -586,7 +586,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         ASSERT_TRUE (placed (*rig.processor));
         std::vector<std::pair<int, juce::String>> loaded;
         for (const auto& z : rig.processor->editing().zones())
-            loaded.emplace_back (z.lo, z.getDisplayName());
+            loaded.emplace_back (z.keyLow, z.getDisplayName());
         EXPECT_EQ (loaded, saved) << "the kit as it was saved, not its samples laid out again";
         EXPECT_TRUE (rig.processor->kit().name().endsWith ("Three Hits"));
     }

@@ -429,11 +429,11 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     auto& outputs = dynamic_cast<OutputsRoom&> (panel.room ("outputs guide"));
     auto& s = room.switches;
     auto z = soundfixtures::bell();
-    z.rel = true;
-    z.rev = true;
-    z.trig = Trigger::toTheEnd;
+    z.onRelease = true;
+    z.reversed = true;
+    z.trigger = Trigger::toTheEnd;
     z.mode = PlayMode::melodic;
-    z.out = 3;
+    z.outputBus = 3;
     z.tune = 5.0f;
     p.editing().setZones ({ z });
 
@@ -477,7 +477,7 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     s.reverse.onClick();
     s.release.onClick();
     EXPECT_EQ (p.editing().list().version, before);
-    EXPECT_TRUE (p.editing().list().zones()[0].rev);
+    EXPECT_TRUE (p.editing().list().zones()[0].reversed);
 
     // The follow-tempo knobs keep their own light once a sound is picked again.
     p.editing().pick (0);

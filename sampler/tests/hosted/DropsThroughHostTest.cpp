@@ -63,7 +63,7 @@ TEST (TembrixDropsThroughHost, DrumsSpreadByKindPlayOnTheirOwnOutputs)
         EXPECT_EQ (p.kitEdits().spreadOutputs (true), 4);
         const int outputs[] = { 1, 2, 3, 3 }; // kick, snare, open hat, cymbal
         for (size_t i = 0; i < 4; ++i)
-            EXPECT_EQ (p.editing().zones()[i].out, outputs[i]) << p.editing().zones()[i].path;
+            EXPECT_EQ (p.editing().zones()[i].outputBus, outputs[i]) << p.editing().zones()[i].path;
         p.getStateInformation (component);
     }
 

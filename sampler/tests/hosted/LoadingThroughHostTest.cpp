@@ -37,7 +37,7 @@ juce::MemoryBlock hostedStateWithFiles (const std::vector<juce::File>& files)
     {
         Zone z;
         z.path = f.getFullPathName();
-        z.lo = z.hi = z.root = key++;
+        z.keyLow = z.keyHigh = z.root = key++;
         zones.push_back (z);
     }
     p.editing().setZones (std::move (zones));

@@ -57,13 +57,13 @@ TEST (TembrixStateThroughHost, AKitWithStepsSurvivesAFreshHostedInstance)
         TembrixProcessor p;
         Zone z;
         z.path = file.getFullPathName();
-        z.lo = z.hi = z.root = 62;
+        z.keyLow = z.keyHigh = z.root = 62;
         z.tune = 1.5f;
         z.cuts = { 0.5f };
         z.setOwn (OwnSetting::cutoff, 2000.0f);
         Zone missing;
         missing.path = folder.file ("gone.wav").getFullPathName();
-        missing.lo = missing.hi = missing.root = 64;
+        missing.keyLow = missing.keyHigh = missing.root = 64;
         p.editing().setZones ({ z, missing });
         p.steps().rowSound[0] = p.editing().zones()[0].id;
         p.syncStepRows();

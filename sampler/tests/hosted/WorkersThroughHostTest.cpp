@@ -72,15 +72,15 @@ TEST (TembrixWorkersThroughHost, StretchedCopiesArriveAndPlayWithoutAllocatingOr
         for (auto& z : kit)
         {
             z.path = file.getFullPathName();
-            z.trig = Trigger::toTheEnd; // to the end
-            z.fout = 1.0f;
+            z.trigger = Trigger::toTheEnd; // to the end
+            z.fadeOut = 1.0f;
         }
-        kit[0].lo = kit[0].hi = kit[0].root = 48;
+        kit[0].keyLow = kit[0].keyHigh = kit[0].root = 48;
         kit[0].mode = PlayMode::beats;
         kit[0].sync = TempoSync::byRatio;
         kit[0].ratio = 1.5f;
-        kit[1].lo = 60;
-        kit[1].hi = 96;
+        kit[1].keyLow = 60;
+        kit[1].keyHigh = 96;
         kit[1].root = 72;
         kit[1].mode = PlayMode::voice;
         p.editing().setZones (std::move (kit));

@@ -240,17 +240,17 @@ TEST (TembrixKeyStrip, TheRangeBarsEndsStretchThePickedSoundAsOneUndoStep)
     s.mouseUp (uitest::leftButtonEvent (s, { s.keyBounds (43).getCentreX(), y }));
     p.history().commit();
     const auto& z = p.editing().zones()[2];
-    EXPECT_EQ (z.lo, 38);
-    EXPECT_EQ (z.hi, 43);
+    EXPECT_EQ (z.keyLow, 38);
+    EXPECT_EQ (z.keyHigh, 43);
     EXPECT_EQ (p.history().undoSteps().size(), 1u);
     p.history().undo();
-    EXPECT_EQ (p.editing().zones()[2].hi, 38);
+    EXPECT_EQ (p.editing().zones()[2].keyHigh, 38);
 
     p.editing().pick (2);
     s.mouseDown (uitest::leftButtonEvent (s, { s.keyBounds (38).getX() + 1.0f, y }));
     EXPECT_EQ (s.endDrag, 1);
     s.mouseDrag (uitest::leftButtonEvent (s, { s.keyBounds (45).getCentreX(), y }));
-    EXPECT_EQ (p.editing().zones()[2].lo, 38) << "the low end cannot pass the high end";
+    EXPECT_EQ (p.editing().zones()[2].keyLow, 38) << "the low end cannot pass the high end";
     s.mouseUp (uitest::leftButtonEvent (s, { 0.0f, y }));
 }
 
@@ -283,15 +283,15 @@ TEST (TembrixKeyStrip, ThePlayModeMenuAndItsChoices)
 
     p.history().clear();
     s.applyPlayModeChoice (3, ids);
-    EXPECT_EQ (p.editing().zones()[(size_t) ids[0]].trig, Trigger::onAndOff);
-    EXPECT_EQ (p.editing().zones()[0].trig, Trigger::untilLetGo) << "the other sounds keep theirs";
+    EXPECT_EQ (p.editing().zones()[(size_t) ids[0]].trigger, Trigger::onAndOff);
+    EXPECT_EQ (p.editing().zones()[0].trigger, Trigger::untilLetGo) << "the other sounds keep theirs";
     s.applyPlayModeChoice (11, ids);
     p.history().commit();
     for (const auto& z : p.editing().zones())
-        EXPECT_EQ (z.trig, Trigger::toTheEnd);
+        EXPECT_EQ (z.trigger, Trigger::toTheEnd);
     EXPECT_EQ (p.history().undoSteps().size(), 1u) << "two choices close together coalesce; each is one edit";
     s.applyPlayModeChoice (0, ids);
-    EXPECT_EQ (p.editing().zones()[0].trig, Trigger::toTheEnd) << "a dismissed menu changes nothing";
+    EXPECT_EQ (p.editing().zones()[0].trigger, Trigger::toTheEnd) << "a dismissed menu changes nothing";
 }
 
 TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
@@ -305,7 +305,7 @@ TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
 
     // A kit-list row dropped on a key moves that sound (zone index, not row).
     s.itemDropped (dropAt (s, "zone:1", middleOf (s, 41)));
-    EXPECT_EQ (p.editing().zones()[1].lo, 41);
+    EXPECT_EQ (p.editing().zones()[1].keyLow, 41);
     EXPECT_EQ (p.editing().zones()[1].getDisplayName(), "kick");
     const int version = p.editing().list().version;
     s.itemDropped (dropAt (s, "zone:99", middleOf (s, 41)));
@@ -330,7 +330,7 @@ TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
     s.itemDropped (dropAt (s, "part:0.10000000:0.30000000", middleOf (s, 43)));
     ASSERT_EQ (p.editing().list().size(), before + 1);
     const auto& part = p.editing().zones()[(size_t) p.editing().picked()];
-    EXPECT_EQ (part.lo, 43);
+    EXPECT_EQ (part.keyLow, 43);
     EXPECT_NEAR (part.start, 0.1f, 1.0e-6f);
     EXPECT_NEAR (part.end, 0.3f, 1.0e-6f);
     EXPECT_EQ (s.dropKey, -1);
@@ -360,8 +360,8 @@ TEST (TembrixKeyStrip, AFileDroppedAlongTheBandSpreadsOverTheKeysAsOneUndoStep)
     p.history().commit();
     ASSERT_EQ (p.editing().list().size(), 1);
     const auto& z = p.editing().zones()[0];
-    EXPECT_EQ (z.lo, 48);
-    EXPECT_EQ (z.hi, 72);
+    EXPECT_EQ (z.keyLow, 48);
+    EXPECT_EQ (z.keyHigh, 72);
     EXPECT_EQ (z.root, 60);
     EXPECT_EQ (p.history().undoSteps().size(), 1u);
 }

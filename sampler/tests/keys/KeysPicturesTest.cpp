@@ -67,10 +67,10 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
                 const int picked = p.editing().picked();
                 p.editing().editZone (picked, [] (Zone& z) {
                     z.loop = true;
-                    z.ls = 0.25f;
-                    z.le = 0.75f;
-                    z.fin = 40.0f;
-                    z.fout = 120.0f;
+                    z.loopStart = 0.25f;
+                    z.loopEnd = 0.75f;
+                    z.fadeIn = 40.0f;
+                    z.fadeOut = 120.0f;
                     z.chopBy = ChopBy::byHand;
                     z.cuts = { 0.25f, 0.5f, 0.75f };
                 });

@@ -49,8 +49,8 @@ TEST (TembrixKitList, RowsFollowTheKeysAndLeaveSourcesOut)
     for (const auto c : { Keys { 60, 60, "C3" }, Keys { 60, 64, "C3-E3" }, Keys { 61, 61, "C#3" }, Keys { 0, 127, "C-2-G8" } })
     {
         Zone z;
-        z.lo = c.lo;
-        z.hi = c.hi;
+        z.keyLow = c.lo;
+        z.keyHigh = c.hi;
         EXPECT_EQ (KitList::keysText (z), c.text);
     }
 

@@ -26,8 +26,8 @@ struct ToneRig : Rig
         processor->editing().editZone (0, [] (Zone& z) {
             z.start = 0.2f;
             z.end = 0.8f;
-            z.ls = 0.3f;
-            z.le = 0.7f;
+            z.loopStart = 0.3f;
+            z.loopEnd = 0.7f;
         });
         wave().autoZoom = false;
         wave().syncToZone();
@@ -60,15 +60,15 @@ TEST (TembrixWaveView, TheHitTestPrefersTheNearestLineAndSkipsTheLoopWhileFrozen
         z.start = 0.0f;
         z.end = 1.0f;
         z.loop = true;
-        z.frz = true;
-        z.frzat = 0.5f;
-        z.ls = 0.3f;
-        z.le = 0.7f;
+        z.freeze = true;
+        z.freezeAt = 0.5f;
+        z.loopStart = 0.3f;
+        z.loopEnd = 0.7f;
     });
     EXPECT_EQ (w.elementAt ({ w.px (0.3), y }), WaveView::none) << "frozen: the loop lines cannot be grabbed";
     EXPECT_EQ (w.elementAt ({ w.px (0.5) + 7.0f, y }), WaveView::freezePoint);
     EXPECT_EQ (w.elementAt ({ w.px (0.5) + 9.0f, y }), WaveView::none);
-    rig.processor->editing().editZone (0, [] (Zone& z) { z.frz = false; });
+    rig.processor->editing().editZone (0, [] (Zone& z) { z.freeze = false; });
     EXPECT_EQ (w.elementAt ({ w.px (0.3), y }), WaveView::loopStart);
     EXPECT_EQ (w.elementAt ({ w.px (0.7) - 3.0f, y }), WaveView::loopEnd);
     const auto handles = w.fadeHandles (rig.tone());
@@ -94,11 +94,11 @@ TEST (TembrixWaveView, EveryHandleDragsByItsMaths)
     const auto at = [&w] (double p) { return w.px (p); };
     const auto start = [] (const Zone& z) { return z.start; };
     const auto end = [] (const Zone& z) { return z.end; };
-    const auto ls = [] (const Zone& z) { return z.ls; };
-    const auto le = [] (const Zone& z) { return z.le; };
-    const auto fin = [] (const Zone& z) { return z.fin; };
-    const auto fout = [] (const Zone& z) { return z.fout; };
-    const auto frz = [] (const Zone& z) { return z.frzat; };
+    const auto ls = [] (const Zone& z) { return z.loopStart; };
+    const auto le = [] (const Zone& z) { return z.loopEnd; };
+    const auto fin = [] (const Zone& z) { return z.fadeIn; };
+    const auto fout = [] (const Zone& z) { return z.fadeOut; };
+    const auto frz = [] (const Zone& z) { return z.freezeAt; };
     const std::vector<Case> cases {
         { "start inside", WaveView::startLine, false, at (0.5), start, 0.5 },
         { "start past the end", WaveView::startLine, false, at (0.95), start, 0.795 },
@@ -122,15 +122,15 @@ TEST (TembrixWaveView, EveryHandleDragsByItsMaths)
     for (const auto& c : cases)
     {
         Zone z = rig.tone();
-        z.rev = c.reversed;
-        z.fin = z.fout = 0.0f;
+        z.reversed = c.reversed;
+        z.fadeIn = z.fadeOut = 0.0f;
         w.applyHandle (z, c.mode, c.x);
         EXPECT_NEAR (c.field (z), c.expected, 1.0e-3 * juce::jmax (1.0, c.expected)) << c.what;
     }
     // A fade shorter than 0.3 ms is none.
     Zone z = rig.tone();
     w.applyHandle (z, WaveView::fadeIn, at (0.2) + 12.0f + (float) (0.2 / len * u));
-    EXPECT_EQ (z.fin, 0.0f);
+    EXPECT_EQ (z.fadeIn, 0.0f);
 }
 
 TEST (TembrixWaveView, AHandleDragIsOneUndoStepAndClampedByTheProcessor)
@@ -264,7 +264,7 @@ TEST (TembrixWaveView, PlayHeadsFollowTheVoicesOfThePickedSoundAndGoWithThem)
     auto& w = rig.wave();
     rig.processor->editing().editZone (0, [] (Zone& z) { z.loop = false; });
     const int key = rig.tone().root;
-    ASSERT_TRUE (key >= rig.tone().lo && key <= rig.tone().hi);
+    ASSERT_TRUE (key >= rig.tone().keyLow && key <= rig.tone().keyHigh);
     juce::MidiBuffer on;
     on.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
 
@@ -388,7 +388,7 @@ TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUnd
     auto& w = waveOf (rig);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return w.lastSoundId == p.editing().zones()[0].id && w.viewEnd - w.viewStart > 0.999; }, 10000));
     ASSERT_TRUE (p.editing().zones()[0].loop);
-    const float before = p.editing().zones()[0].ls;
+    const float before = p.editing().zones()[0].loopStart;
     p.history().clear();
 
     const auto screenAt = [&w] (double pos) { return w.localPointToGlobal (juce::Point<float> (w.px (pos), 90.0f)).roundToInt(); };
@@ -400,9 +400,9 @@ TEST (TembrixWaveViewOnScreen, DraggingTheLoopStartMovesItInTheProcessorAsOneUnd
     ASSERT_TRUE (screen.input.press (false));
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.history().canUndo() && ! p.history().isPending(); }, 10000));
 
-    EXPECT_NEAR (p.editing().zones()[0].ls, 0.45f, 1.5f / w.waveWidth()) << "the loop start lands where the pointer let go";
+    EXPECT_NEAR (p.editing().zones()[0].loopStart, 0.45f, 1.5f / w.waveWidth()) << "the loop start lands where the pointer let go";
     EXPECT_EQ (p.history().undoSteps().size(), 1u);
     p.history().undo();
-    EXPECT_NEAR (p.editing().zones()[0].ls, before, 1.0e-6f);
+    EXPECT_NEAR (p.editing().zones()[0].loopStart, before, 1.0e-6f);
 }
 } // namespace qv::sampler

@@ -206,8 +206,8 @@ TEST (TembrixOwnSettings, TheMixPagesCarryThePickedSoundsDriveAndSends)
         const char* key;
         float Zone::*field;
     };
-    for (const auto& c : { Case { "DRIVE", "odrive", nullptr }, Case { "ECHO", "zechosend", &Zone::echosend },
-                           Case { "ROOM", "zroomsend", &Zone::roomsend } })
+    for (const auto& c : { Case { "DRIVE", "odrive", nullptr }, Case { "ECHO", "zechosend", &Zone::echoSend },
+                           Case { "ROOM", "zroomsend", &Zone::roomSend } })
     {
         SCOPED_TRACE (c.page);
         OwnRig r (c.page, 220.0);

@@ -173,7 +173,7 @@ TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
     p->steps().clearPattern (0);
     ASSERT_TRUE (p->grooves().loadGrooveWithSounds (groove));
     ASSERT_EQ (p->editing().zones().size(), 2u);
-    EXPECT_EQ (p->editing().zones()[0].lo, 36);
+    EXPECT_EQ (p->editing().zones()[0].keyLow, 36);
     EXPECT_EQ (hitsOf (p->editing().zones()[0].id), (std::vector<int> { 0, 10 }));
     EXPECT_EQ (p->steps().grooveName, "steady");
     EXPECT_FALSE (p->kitState().isKitEdited()) << "a groove kit just loaded is not an edit";
@@ -422,7 +422,7 @@ TEST_F (Grooves, AGrooveBringsItsOwnSoundsOnlyFromLocalFilesThatAreThere)
     for (size_t i = 0; i < 3; ++i)
     {
         const auto& z = p->editing().zones()[i];
-        EXPECT_EQ (z.lo, expected[i].key);
+        EXPECT_EQ (z.keyLow, expected[i].key);
         EXPECT_EQ (z.root, expected[i].key);
         EXPECT_EQ (z.choke, expected[i].choke);
         EXPECT_EQ (z.mode, PlayMode::beats);

@@ -81,8 +81,8 @@ TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
         EXPECT_EQ (p->kit().name(), "Tone");
         EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), 1); // melodic
         ASSERT_EQ (p->editing().zones().size(), 1u);
-        EXPECT_EQ (p->editing().zones()[0].lo, formatfiles::keyLo);
-        EXPECT_EQ (p->editing().zones()[0].hi, formatfiles::keyHi);
+        EXPECT_EQ (p->editing().zones()[0].keyLow, formatfiles::keyLo);
+        EXPECT_EQ (p->editing().zones()[0].keyHigh, formatfiles::keyHi);
         EXPECT_EQ (p->editing().zones()[0].root, formatfiles::root);
 
         juce::String problem;
@@ -146,8 +146,8 @@ TEST (TembrixImportFormats, APadProgramPlaysAsBeatsAndAKeygroupProgramMelodicall
         ASSERT_TRUE (waitForImport (*p)) << p->statusText();
         EXPECT_EQ ((int) p->parameters().getRawParameterValue ("mode")->load(), pads ? 0 : 1);
         ASSERT_EQ (p->editing().zones().size(), 1u);
-        EXPECT_EQ (p->editing().zones()[0].lo, pads ? 64 : formatfiles::keyLo);
-        EXPECT_EQ (p->editing().zones()[0].hi, pads ? 64 : formatfiles::keyHi);
+        EXPECT_EQ (p->editing().zones()[0].keyLow, pads ? 64 : formatfiles::keyLo);
+        EXPECT_EQ (p->editing().zones()[0].keyHigh, pads ? 64 : formatfiles::keyHi);
     }
 }
 

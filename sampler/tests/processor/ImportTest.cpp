@@ -69,12 +69,12 @@ TEST (TembrixImport, AnSfzBecomesAPlayableKitWithItsRootsAndLoops)
     ASSERT_EQ (p->editing().zones().size(), 2u);
     const auto& low = p->editing().zones()[0];
     EXPECT_EQ (low.path, folder.file ("tones/low.wav").getFullPathName());
-    EXPECT_EQ (low.lo, 60);
-    EXPECT_EQ (low.hi, 72);
+    EXPECT_EQ (low.keyLow, 60);
+    EXPECT_EQ (low.keyHigh, 72);
     EXPECT_EQ (low.root, 57); // the instrument's root, not the file's
     EXPECT_TRUE (low.loop);
-    EXPECT_FLOAT_EQ (low.ls, 0.25f);
-    EXPECT_FLOAT_EQ (low.le, 0.75f);
+    EXPECT_FLOAT_EQ (low.loopStart, 0.25f);
+    EXPECT_FLOAT_EQ (low.loopEnd, 0.75f);
     EXPECT_EQ (p->editing().zones()[1].gain, -3.0f);
     EXPECT_EQ (p->editing().list().lastSpreadZoneId, low.id);
     ASSERT_TRUE (waitUntilLoaded (*p));

@@ -22,7 +22,7 @@ std::vector<Zone> soundsOnKeys (int count)
 {
     std::vector<Zone> zones ((size_t) count);
     for (int i = 0; i < count; ++i)
-        zones[(size_t) i].lo = zones[(size_t) i].hi = zones[(size_t) i].root = 36 + i % 90;
+        zones[(size_t) i].keyLow = zones[(size_t) i].keyHigh = zones[(size_t) i].root = 36 + i % 90;
     return zones;
 }
 } // namespace

@@ -35,7 +35,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         { "kit baseline", [&] { kit.setBase (processor.kitState().kitAsText()); } },
         { "kit previous", [&] { (void) kit.takePrevious(); } },
         { "kit undo texts", [&] { (void) kit.versions().currentKit(); } },
-        { "zone list edit", [&] { kit.list().edit (0, [] (Zone& z) { z.lo = 40; }); } },
+        { "zone list edit", [&] { kit.list().edit (0, [] (Zone& z) { z.keyLow = 40; }); } },
         { "kit edit of a sound's keys", [&] { edits.setZoneKeys (1, 50, 52); } },
         { "kit edit of an output", [&] { edits.setZoneOutput (0, 2); } },
         { "sounds on a key", [&] { (void) edits.zonesOnKey (60); } },

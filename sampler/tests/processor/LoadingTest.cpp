@@ -23,8 +23,8 @@ Zone zoneFor (const juce::String& path, int lo = 0, int hi = 127)
 {
     Zone z;
     z.path = path;
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     return z;
 }
 
@@ -218,7 +218,7 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), -1));
     ASSERT_EQ (p->editing().zones().size(), 1u);
     auto z = p->editing().zones()[0];
-    EXPECT_TRUE (z.lo == 40 && z.hi == 40 && z.root == 40);
+    EXPECT_TRUE (z.keyLow == 40 && z.keyHigh == 40 && z.root == 40);
     EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_TRUE (z.tempoOnArrival && z.levelOnArrival);
     EXPECT_GE (p->kitState().nextSoundKey(), 41);
@@ -237,7 +237,7 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     ASSERT_TRUE (p->loading().addFileOnKey (other.getFullPathName(), -1));
     ASSERT_EQ (p->editing().zones().size(), 1u);
     z = p->editing().zones()[0];
-    EXPECT_TRUE (z.lo == 0 && z.hi == 127 && z.root == 60);
+    EXPECT_TRUE (z.keyLow == 0 && z.keyHigh == 127 && z.root == 60);
     EXPECT_TRUE (z.loopAndRootOnArrival && z.tempoOnArrival);
     EXPECT_EQ (p->editing().list().lastSpreadZoneId, z.id);
     EXPECT_TRUE (waitUntilLoaded (*p));
@@ -359,9 +359,9 @@ TEST (TembrixArrival, RootAndLoopComeFromTheFileTheNameOrThePitch)
         EXPECT_EQ (z.loop, c.unityNote >= 0) << c.what;
         if (c.unityNote >= 0)
         {
-            EXPECT_FLOAT_EQ (z.ls, 0.25f);
-            EXPECT_FLOAT_EQ (z.le, 0.75f);
-            EXPECT_EQ (z.xf, 0.0f);
+            EXPECT_FLOAT_EQ (z.loopStart, 0.25f);
+            EXPECT_FLOAT_EQ (z.loopEnd, 0.75f);
+            EXPECT_EQ (z.loopCrossfade, 0.0f);
         }
     }
 }

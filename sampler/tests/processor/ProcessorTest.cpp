@@ -141,7 +141,7 @@ TEST (TembrixProcessor, StarterKitPlaysEachSoundOnItsKey)
     struct Expected
     {
         const char* path;
-        int lo, hi, root, choke;
+        int keyLow, keyHigh, root, choke;
         bool loop;
     };
     const Expected kit[] = {
@@ -152,8 +152,8 @@ TEST (TembrixProcessor, StarterKitPlaysEachSoundOnItsKey)
     {
         SCOPED_TRACE (kit[i].path);
         EXPECT_EQ (zones[i].path, kit[i].path);
-        EXPECT_EQ (zones[i].lo, kit[i].lo);
-        EXPECT_EQ (zones[i].hi, kit[i].hi);
+        EXPECT_EQ (zones[i].keyLow, kit[i].keyLow);
+        EXPECT_EQ (zones[i].keyHigh, kit[i].keyHigh);
         EXPECT_EQ (zones[i].root, kit[i].root);
         EXPECT_EQ (zones[i].choke, kit[i].choke);
         EXPECT_EQ (zones[i].loop, kit[i].loop);

@@ -49,8 +49,8 @@ Zone sound (int lo, int hi, const char* path = "starter:kick")
 {
     Zone z;
     z.path = path;
-    z.lo = lo;
-    z.hi = hi;
+    z.keyLow = lo;
+    z.keyHigh = hi;
     z.root = lo;
     return z;
 }
@@ -199,7 +199,7 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     a.setCurrentProgram (8);
     a.parameters().getParameter ("drive")->setValueNotifyingHost (0.9f);
     a.setCurrentProgram (7); // remembers the edited "Big Hits"
-    a.editing().editZone (1, [] (Zone& z) { z.tune = -2.5f; z.out = 3; z.setOwn (OwnSetting::cutoff, 800.0f); z.cuts = { 0.75f, 0.25f }; });
+    a.editing().editZone (1, [] (Zone& z) { z.tune = -2.5f; z.outputBus = 3; z.setOwn (OwnSetting::cutoff, 800.0f); z.cuts = { 0.75f, 0.25f }; });
     a.editing().setKitName ("my drums");
     const int snareId = a.editing().list().zones()[1].id;
     a.steps().rowSound[5] = snareId;
@@ -292,7 +292,7 @@ TEST (TembrixState, AKitRestoredOnAHostThreadIsInstalledOnTheMessageThread)
     {
         juce::StringArray keys;
         for (const auto& z : p.editing().list().zones())
-            keys.add (z.path + " " + juce::String (z.lo) + "-" + juce::String (z.hi));
+            keys.add (z.path + " " + juce::String (z.keyLow) + "-" + juce::String (z.keyHigh));
         return keys.joinIntoString (", ");
     };
     EXPECT_EQ (sounds (b), sounds (starter));
@@ -360,10 +360,10 @@ TEST (TembrixState, AnOlderStateWithTheLargestKitsBaselineAsTextStillRestores)
         auto z = sound (i % 128, i % 128, "");
         z.path = "/home/someone/Music/Samples/A rather long folder name/and another one/sound number " + juce::String (i) + ".wav";
         z.id = i + 1;
-        z.vlo = 2, z.vhi = 120, z.start = 0.125f, z.end = 0.875f, z.fin = 3.5f, z.fout = 12.25f, z.loop = true;
-        z.ls = 0.25f, z.le = 0.75f, z.xf = 30.5f, z.rev = true, z.frz = true, z.frzat = 0.3f, z.grain = 45.0f;
-        z.tune = -3.5f, z.cents = 12.5f, z.gain = -4.25f, z.pan = 0.35f, z.echosend = 0.5f, z.roomsend = 0.25f;
-        z.trig = Trigger::onAndOff, z.choke = 4, z.mode = PlayMode::melodic, z.rr = 2, z.rel = true, z.out = 5, z.bpm = 123.5f, z.bars = 2.0f;
+        z.velocityLow = 2, z.velocityHigh = 120, z.start = 0.125f, z.end = 0.875f, z.fadeIn = 3.5f, z.fadeOut = 12.25f, z.loop = true;
+        z.loopStart = 0.25f, z.loopEnd = 0.75f, z.loopCrossfade = 30.5f, z.reversed = true, z.freeze = true, z.freezeAt = 0.3f, z.freezeGrain = 45.0f;
+        z.tune = -3.5f, z.cents = 12.5f, z.gain = -4.25f, z.pan = 0.35f, z.echoSend = 0.5f, z.roomSend = 0.25f;
+        z.trigger = Trigger::onAndOff, z.choke = 4, z.mode = PlayMode::melodic, z.roundRobin = 2, z.onRelease = true, z.outputBus = 5, z.bpm = 123.5f, z.bars = 2.0f;
         z.label = "label & \"name\" <" + juce::String (i) + ">";
         for (const auto s : allOwnSettings)
             z.setOwn (s, 0.5f);
@@ -450,14 +450,14 @@ TEST (TembrixPrograms, ReselectingTheCurrentProgramAndFreshStarts)
 
     // The kit menu's fresh starts reset everything but bypass.
     p.setCurrentProgram (1);
-    p.editing().editZone (1, [] (Zone& z) { z.setOwn (OwnSetting::cutoff, 500.0f); z.out = 4; z.echosend = 0.2f; z.tune = 3.0f; });
+    p.editing().editZone (1, [] (Zone& z) { z.setOwn (OwnSetting::cutoff, 500.0f); z.outputBus = 4; z.echoSend = 0.2f; z.tune = 3.0f; });
     p.parameters().getParameter ("bypass")->setValueNotifyingHost (1.0f);
     p.kitState().startFresh (true);
     EXPECT_EQ (p.editing().list().size(), 5);
     const auto& kept = p.editing().list().zones()[1];
     EXPECT_EQ (kept.ownMask, 0u);
-    EXPECT_EQ (kept.out, 0);
-    EXPECT_FLOAT_EQ (kept.echosend, 1.0f);
+    EXPECT_EQ (kept.outputBus, 0);
+    EXPECT_FLOAT_EQ (kept.echoSend, 1.0f);
     EXPECT_FLOAT_EQ (kept.tune, 3.0f);
     EXPECT_EQ (p.presets().name(), "Starter");
     EXPECT_EQ (p.statusText(), "every setting back to its start; your sounds stay");

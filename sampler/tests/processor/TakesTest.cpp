@@ -225,7 +225,7 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
         {
             Zone other;
             other.path = "starter:kick";
-            other.lo = other.hi = other.root = 72;
+            other.keyLow = other.keyHigh = other.root = 72;
             kit.push_back (other);
         }
         p->editing().setZones (std::move (kit));
@@ -235,11 +235,11 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
         ASSERT_EQ (index, c.blockAt72 ? 1 : 0);
         const auto& z = p->editing().zones()[(size_t) index];
         EXPECT_EQ (z.path, path);
-        EXPECT_EQ (z.lo, c.lo);
-        EXPECT_EQ (z.hi, c.hi);
+        EXPECT_EQ (z.keyLow, c.lo);
+        EXPECT_EQ (z.keyHigh, c.hi);
         EXPECT_EQ (z.root, c.lo);
-        EXPECT_EQ (z.fin, 2.0f);
-        EXPECT_EQ (z.fout, 10.0f);
+        EXPECT_EQ (z.fadeIn, 2.0f);
+        EXPECT_EQ (z.fadeOut, 10.0f);
         EXPECT_FALSE (z.source);
         EXPECT_EQ (p->editing().picked(), index);
         if (c.how == 0)

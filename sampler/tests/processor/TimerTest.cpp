@@ -63,8 +63,8 @@ Zone loopZone (const SamplePtr& sample, const juce::String& path)
     z.sample = sample;
     z.bpm = sample->bpm;
     z.bars = sample->bars;
-    z.lo = 36;
-    z.hi = 96;
+    z.keyLow = 36;
+    z.keyHigh = 96;
     z.root = 60;
     z.loop = true;
     return z;
@@ -106,7 +106,7 @@ TEST (TembrixTimer, AFileThatCannotBeReadMarksItsSoundsMissingAndSaysWhy)
     for (int i = 0; i < 3; ++i)
     {
         kit[(size_t) i].path = (i < 2 ? broken : good).getFullPathName();
-        kit[(size_t) i].lo = kit[(size_t) i].hi = kit[(size_t) i].root = 60 + i;
+        kit[(size_t) i].keyLow = kit[(size_t) i].keyHigh = kit[(size_t) i].root = 60 + i;
     }
     p->editing().setZones (std::move (kit));
     ASSERT_TRUE (qtest::pumpUntil ([&]
@@ -161,7 +161,7 @@ TEST (TembrixTimer, SyncedSoundsGetTheCopyTheirRatioAsksFor)
         p->live().setHostTempo (c.songBpm);
         const auto sample = loopSample (1.0, c.loopBpm);
         auto z = loopZone (sample, "/loops/one.wav");
-        z.syncbars = c.syncBars;
+        z.syncBars = c.syncBars;
         p->editing().setZones ({ z });
         if (c.ratio.isEmpty())
         {
@@ -197,7 +197,7 @@ TEST (TembrixTimer, PartsShareTheirSourcesCopyAndACopyGoesWhenFollowingStops)
         slice.bpm = slice.bars = 0.0f; // a slice has no tempo of its own: its source decides
         slice.start = i / 16.0f;
         slice.end = (i + 1) / 16.0f;
-        slice.lo = slice.hi = slice.root = 36 + i;
+        slice.keyLow = slice.keyHigh = slice.root = 36 + i;
         kit.push_back (slice);
     }
     p->editing().setZones (std::move (kit));

@@ -50,7 +50,7 @@ std::vector<int> outputsOfZones (TembrixProcessor& p)
 {
     std::vector<int> outs;
     for (const auto& z : p.editing().zones())
-        outs.push_back (z.out);
+        outs.push_back (z.outputBus);
     return outs;
 }
 } // namespace
@@ -109,11 +109,11 @@ TEST (TembrixOutputMenus, AChoiceFindsItsSoundByIdAsOneUndoStep)
     p.history().commit();
     outputs.menus.applyZoneOutputChoice (6, id);
     p.history().commit();
-    EXPECT_EQ (p.editing().zones()[(size_t) at].out, 5) << "output 6";
+    EXPECT_EQ (p.editing().zones()[(size_t) at].outputBus, 5) << "output 6";
     for (int i = 0; i < at; ++i)
-        EXPECT_EQ (p.editing().zones()[(size_t) i].out, 0);
+        EXPECT_EQ (p.editing().zones()[(size_t) i].outputBus, 0);
     p.history().undo();
-    EXPECT_EQ (p.editing().zones()[(size_t) at].out, 0) << "one step back";
+    EXPECT_EQ (p.editing().zones()[(size_t) at].outputBus, 0) << "one step back";
 
     // A sound removed meanwhile: the choice is dropped.
     auto without = p.editing().zones();
@@ -213,10 +213,10 @@ TEST (TembrixOutputMenusThroughHost, ASoundSentToAnOutputSoundsThereAndNowhereEl
             Rig rig;
             auto& p = *rig.processor;
             const auto& tone = p.editing().zones()[0];
-            key = tone.lo;
+            key = tone.keyLow;
             ASSERT_EQ (p.kitEdits().zonesOnKey (key).size(), 1) << "only the tone on its key";
             outputsOf (rig.panel()).menus.applyZoneOutputChoice (choice, tone.id);
-            ASSERT_EQ (p.editing().zones()[0].out, choice - 1);
+            ASSERT_EQ (p.editing().zones()[0].outputBus, choice - 1);
             p.getStateInformation (component);
         }
 

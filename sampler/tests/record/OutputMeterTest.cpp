@@ -15,7 +15,7 @@ TEST (TembrixOutputMeter, ANoteLiftsTheBarsAndThePeakAndSilenceBringsThemBack)
     EXPECT_EQ (meter.leftPos, 0.0f);
     EXPECT_EQ (meter.readout(), "-INF");
 
-    const int key = rig.processor->editing().zones()[0].lo; // the tone
+    const int key = rig.processor->editing().zones()[0].keyLow; // the tone
     juce::MidiBuffer on;
     on.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 110), 0);
     rig.play (on);

@@ -128,8 +128,8 @@ TEST (TembrixPresetPicker, ASoundFontOfThreePresetsBringsThePickerUpOnceAndThePi
         << p.statusText();
     EXPECT_EQ (p.kit().name(), "Bell");
     ASSERT_FALSE (p.editing().zones().empty());
-    EXPECT_EQ (p.editing().zones()[0].lo, 40);
-    EXPECT_EQ (p.editing().zones()[0].hi, 100);
+    EXPECT_EQ (p.editing().zones()[0].keyLow, 40);
+    EXPECT_EQ (p.editing().zones()[0].keyHigh, 100);
     kitsTestRoot = oldKits;
 }
 } // namespace qv::sampler

@@ -154,7 +154,7 @@ TEST_F (RecordPage, TwoBarsOfTheSideChainBecomeATakeFileAndATileMakesASoundThatP
     ASSERT_EQ (p->editing().zones().size(), 1u);
     const auto zone = p->editing().zones()[0];
     EXPECT_EQ (zone.path, file.getFullPathName());
-    EXPECT_EQ (zone.lo, zone.hi);
+    EXPECT_EQ (zone.keyLow, zone.keyHigh);
     EXPECT_TRUE (p->preview().lastTakeFile().isEmpty()) << "the take is a sound now";
     EXPECT_FALSE (room.takeTiles[0]->isVisible());
     ASSERT_TRUE (waitUntilLoaded());

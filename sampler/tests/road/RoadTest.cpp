@@ -238,7 +238,7 @@ TEST (TembrixRoad, ASoundOnAnExtraOutputSkipsTheEffectsAndFallsBackToTheMainOneW
         p->prepareToPlay (rate, 256);
         p->setCurrentProgram (1);
         auto zones = p->editing().zones();
-        zones[0].out = 2; // the tone
+        zones[0].outputBus = 2; // the tone
         p->editing().setZones (std::move (zones));
         p->setPlain ("srate", 0.0f); // the main mix is held at 495 Hz: plain to tell apart
 
@@ -375,8 +375,8 @@ TEST (TembrixRoad, TheOutputStageBendsLoudSamplesUnderTheCeiling)
         z.sample = sample;
         z.root = 60;
         z.loop = true;
-        z.ls = 0.1f;
-        z.le = 0.9f;
+        z.loopStart = 0.1f;
+        z.loopEnd = 0.9f;
         p->editing().setZones ({ z });
         p->setPlain ("volume", 0.0f);
         p->setPlain ("velsens", 0.0f);

@@ -172,12 +172,12 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
         z.bars = 1.0f;
         z.loop = true;
     }
-    kit[0].lo = kit[0].hi = kit[0].root = 36; // a beat that follows the tempo, by its hits
+    kit[0].keyLow = kit[0].keyHigh = kit[0].root = 36; // a beat that follows the tempo, by its hits
     kit[0].mode = PlayMode::beats;
     kit[0].sync = TempoSync::fitToBars;
     kit[0].warp = Warp::beats;
-    kit[1].lo = 60; // Voice mode: the real-time stretchers keep its length
-    kit[1].hi = 84;
+    kit[1].keyLow = 60; // Voice mode: the real-time stretchers keep its length
+    kit[1].keyHigh = 84;
     kit[1].root = 72;
     kit[1].mode = PlayMode::voice;
     kit[1].sync = TempoSync::byRatio;

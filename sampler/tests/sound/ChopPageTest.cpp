@@ -40,9 +40,9 @@ TEST (TembrixChopPage, ALoopBecomesSixteenSlicesOnTheKeysAndItsMidiFile)
         if (z.slice > 0)
         {
             ++slices;
-            EXPECT_EQ (z.lo, z.hi);
-            EXPECT_GE (z.lo, 36);
-            EXPECT_LE (z.lo, 51);
+            EXPECT_EQ (z.keyLow, z.keyHigh);
+            EXPECT_GE (z.keyLow, 36);
+            EXPECT_LE (z.keyLow, 51);
         }
     EXPECT_EQ (slices, 16);
 
@@ -157,7 +157,7 @@ TEST (TembrixChopPage, TheSoundMenusActOnTheSoundTheyWereOpenedFor)
     EXPECT_TRUE (ticked (soundmenus::playMode (p.editing().zones(), 0), 3));
 
     auto two = twoBarLoop();
-    two.lo = two.hi = two.root = 62;
+    two.keyLow = two.keyHigh = two.root = 62;
     p.editing().setZones ({ one, two });
     const auto firstId = p.editing().zones()[0].id, secondId = p.editing().zones()[1].id;
     EXPECT_EQ (menuItems (soundmenus::soundMode (p.editing().zones(), 1), 10), 1);
@@ -169,8 +169,8 @@ TEST (TembrixChopPage, TheSoundMenusActOnTheSoundTheyWereOpenedFor)
     EXPECT_EQ (p.editing().zones()[1].mode, PlayMode::melodic);
     EXPECT_EQ (p.editing().zones()[0].mode, PlayMode::followKit);
     EXPECT_TRUE (soundmenus::applyPlayMode (p, firstId, 14)); // every sound: on and off
-    EXPECT_EQ (p.editing().zones()[0].trig, Trigger::onAndOff);
-    EXPECT_EQ (p.editing().zones()[1].trig, Trigger::onAndOff);
+    EXPECT_EQ (p.editing().zones()[0].trigger, Trigger::onAndOff);
+    EXPECT_EQ (p.editing().zones()[1].trigger, Trigger::onAndOff);
     EXPECT_TRUE (soundmenus::applySliceKey (p, secondId, 49)); // C2
     EXPECT_EQ (p.editing().zones()[0].chopKey, 48);
 

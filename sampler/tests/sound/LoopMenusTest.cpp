@@ -72,7 +72,7 @@ TEST (TembrixLoopMenus, TheBarsMenuSetsTheLengthAndTheTempoFollows)
 
     // Opened for the loop, answered after another sound was picked: the loop changes.
     auto other = twoBarLoop();
-    other.lo = other.hi = other.root = 62;
+    other.keyLow = other.keyHigh = other.root = 62;
     p.editing().setZones ({ p.editing().zones()[0], other });
     const auto loopId = p.editing().zones()[0].id;
     p.editing().pick (1);

@@ -167,9 +167,9 @@ TEST (TembrixSoundControls, ADragIsOneUndoStepAndUndoPutsTheSoundBack)
     r.page->switches.reverse.onClick();
     p.history().commit();
     EXPECT_EQ (p.history().undoSteps().size(), steps + 1); // the redo is dropped, one step added
-    EXPECT_TRUE (p.editing().zones()[0].rev);
+    EXPECT_TRUE (p.editing().zones()[0].reversed);
     p.history().undo();
-    EXPECT_FALSE (p.editing().zones()[0].rev);
+    EXPECT_FALSE (p.editing().zones()[0].reversed);
 }
 
 TEST (TembrixSoundControls, ASoundEditedWhileItPlaysChangesWithoutAClick)

@@ -63,26 +63,26 @@ TEST (TembrixSoundTexts, PairedEdgesStopShortOfEachOther)
     z.end = 0.5f;
     find (table, "zstart").set (z, 0.9);
     EXPECT_NEAR (z.start, 0.495f, 1e-6f);
-    z.ls = 0.6f;
+    z.loopStart = 0.6f;
     find (table, "zloopend").set (z, 0.1);
-    EXPECT_NEAR (z.le, 0.602f, 1e-6f);
-    z.hi = 50;
+    EXPECT_NEAR (z.loopEnd, 0.602f, 1e-6f);
+    z.keyHigh = 50;
     find (table, "zlo").set (z, 70.0);
-    EXPECT_EQ (z.lo, 50);
-    z.vlo = 90;
+    EXPECT_EQ (z.keyLow, 50);
+    z.velocityLow = 90;
     find (table, "zvhi").set (z, 20.0);
-    EXPECT_EQ (z.vhi, 90);
+    EXPECT_EQ (z.velocityHigh, 90);
 }
 
 TEST (TembrixSoundTexts, FollowTempoKnobsSetTheirModeAndTheTempoFollowsTheLength)
 {
     const auto table = soundFieldKnobs();
     Zone z;
-    z.syncbars = 3.0f;
+    z.syncBars = 3.0f;
     EXPECT_EQ (find (table, "zfitbars").get (z), 3.0); // 3 is at most 4: "4 bars"
     find (table, "zfitbars").set (z, 4.0);
     EXPECT_EQ (z.sync, TempoSync::fitToBars);
-    EXPECT_EQ (z.syncbars, 8.0f);
+    EXPECT_EQ (z.syncBars, 8.0f);
     find (table, "zratio").set (z, 0.5);
     EXPECT_EQ (z.sync, TempoSync::byRatio);
     EXPECT_FLOAT_EQ (z.ratio, 0.5f);

@@ -51,7 +51,7 @@ TEST (TembrixMoveKitOnScreen, AClickOpensTheMenuAndASemitoneUpMovesTheKitWithIts
     auto& room = roomOf (rig);
     ASSERT_TRUE (qtest::pumpUntil ([&] { return room.button.isShowing(); }, 10000));
     const int lowest = p.modes().lowestKitKey();
-    const int row = p.steps().rowForSound (p.editing().zones()[1].id, p.editing().zones()[1].lo);
+    const int row = p.steps().rowForSound (p.editing().zones()[1].id, p.editing().zones()[1].keyLow);
     ASSERT_GE (row, 0);
     p.steps().setStep (0, row, 3, { 100 });
     const int keyBefore = p.steps().rowKey[(size_t) row].load();
