@@ -48,8 +48,8 @@ public:
 
 private:
     TembrixProcessor& processor;
-    KitEditing& editing;
     KitService& kitService;
+    KitEditing& editing;
     LoadingService& loading;
     KitEdits& kitEdits;
     KitFileService& kitFiles;

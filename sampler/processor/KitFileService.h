@@ -56,8 +56,8 @@ public:
 
 private:
     TembrixProcessor& processor;
-    KitEditing& editing;
     KitService& kitService;
+    KitEditing& editing;
     KitModes& modes;
 };
 } // namespace qv::sampler

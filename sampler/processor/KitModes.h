@@ -61,7 +61,7 @@ public:
 
 private:
     TembrixProcessor& processor;
-    KitEditing& editing;
     KitService& kitService;
+    KitEditing& editing;
 };
 } // namespace qv::sampler

@@ -54,8 +54,8 @@ public:
 
 private:
     TembrixProcessor& processor;
-    KitEditing& editing;
     KitService& kitService;
+    KitEditing& editing;
     KitEdits& kitEdits;
     KitModes& modes;
 };

@@ -1,7 +1,11 @@
 #include "sampler/editor/chords/ChordsPage.h"
 
 #include "chords/Naming.h"
+#include "chords/player/ProgressionPlayer.h"
 #include "sampler/editor/chords/ProgTimeline.h"
+#include "sampler/processor/TembrixServices.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -14,7 +18,7 @@ void setHint (juce::Component& c, const juce::String& name, const juce::String& 
 }
 } // namespace
 
-ChordsPage::ChordsPage (TembrixProcessor& p, const juce::File& progressionsFile, const juce::File& folder)
+ChordsPage::ChordsPage (TembrixServices p, const juce::File& progressionsFile, const juce::File& folder)
     : processor (p), player (p.progression()), dragFolder (folder)
 {
     library.file = progressionsFile;

@@ -19,10 +19,12 @@
 
 #include "chords/Progression.h"
 #include "chords/host/UserProgressions.h"
+#include "chords/player/ProgressionPlayer.h"
+#include "sampler/drops/SoundKeys.h"
 #include "sampler/editor/chords/ChordSettings.h"
 #include "sampler/editor/chords/DragControls.h"
 #include "sampler/editor/chords/QuietChoice.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 #include "uikit/Choice.h"
 #include "uikit/Knob.h"
@@ -46,7 +48,7 @@ class ChordsPage : public juce::Component,
 public:
     /** progressionsFile: the user's Progressions.txt (an empty file: none, and saving says why);
         dragFolder: where the files dragged out are written. */
-    ChordsPage (TembrixProcessor& processor, const juce::File& progressionsFile, const juce::File& dragFolder);
+    ChordsPage (TembrixServices processor, const juce::File& progressionsFile, const juce::File& dragFolder);
     ~ChordsPage() override;
 
     // The frame.
@@ -165,7 +167,7 @@ public:
     /** For each shown row, its index among the user's progressions (-1 for a factory one). */
     std::vector<int> shownUserIndex;
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
     chords::ProgressionPlayer& player;
     chords::prog::UserProgressions library;
     const juce::File dragFolder;

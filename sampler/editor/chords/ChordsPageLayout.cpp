@@ -8,8 +8,11 @@
 #include "chords/Vocabulary.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/chords/ProgTimeline.h"
+#include "sampler/processor/KitModes.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {

@@ -8,6 +8,8 @@
 #include "chords/KeyFinding.h"
 #include "chords/Naming.h"
 #include "chords/Vocabulary.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler

@@ -8,6 +8,7 @@
 #include "chords/Library.h"
 #include "chords/player/MidiFiles.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitModes.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"

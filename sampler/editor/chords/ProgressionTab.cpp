@@ -7,7 +7,10 @@
 #include "chords/Library.h"
 #include "chords/player/MidiFiles.h"
 #include "sampler/editor/chords/ProgTimeline.h"
+#include "sampler/processor/KitModes.h"
 #include "uikit/menus/Menus.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
