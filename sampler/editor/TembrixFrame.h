@@ -1,10 +1,11 @@
 #pragma once
 
 // What an area of the sampler's window may ask of the frame that owns it: the panel its rooms sit
-// in, the services of the processor it shows, the page on show and the page change, the views the frame opens and
-// closes, the hint and status line, the prompt, the MIDI-learn menu, the looks, and the parts of
-// the other areas it talks to, each by its own type. The frame (TembrixFrame) implements it; an
-// area takes a reference to it at construction and never outlives it.
+// in, the services of the processor it shows (never the processor itself), the page on show and
+// the page change, the views the frame opens and closes, the hint and status line, the prompt,
+// the MIDI-learn menu, the looks, and the parts of the other areas it talks to, each by its own
+// type. The frame (TembrixFrame) implements it; an area takes a reference to it at construction
+// and never outlives it.
 //
 // The parts of other areas are handed out as pointers: an area made later than the one asking is
 // not there yet, and while the window comes down the rooms go one by one (a part that went reads
