@@ -1,5 +1,6 @@
 #include "sampler/editor/TembrixEditor.h"
 
+#include "sampler/processor/TembrixProcessor.h"
 #include "uikit/ParamLookup.h"
 
 namespace qv::sampler

@@ -1,10 +1,11 @@
 #pragma once
 
 // What an area of the sampler's window may ask of the frame that owns it: the panel its rooms sit
-// in, the processor it shows, the page on show and the page change, the views the frame opens and
-// closes, the hint and status line, the prompt, the MIDI-learn menu, the looks, and the parts of
-// the other areas it talks to, each by its own type. The frame (TembrixFrame) implements it; an
-// area takes a reference to it at construction and never outlives it.
+// in, the services of the processor it shows (never the processor itself), the page on show and
+// the page change, the views the frame opens and closes, the hint and status line, the prompt,
+// the MIDI-learn menu, the looks, and the parts of the other areas it talks to, each by its own
+// type. The frame (TembrixFrame) implements it; an area takes a reference to it at construction
+// and never outlives it.
 //
 // The parts of other areas are handed out as pointers: an area made later than the one asking is
 // not there yet, and while the window comes down the rooms go one by one (a part that went reads
@@ -16,7 +17,7 @@
 #include "sampler/editor/PanelLayout.h"
 #include "sampler/editor/Room.h"
 #include "sampler/editor/StatusLine.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Hint.h"
 #include "uikit/Look.h"
 #include "uikit/PresetPill.h"
@@ -49,7 +50,9 @@ public:
     // The panel.
     /** Where the rooms and the frame's own controls live, and what the areas repaint. */
     virtual juce::Component& frameComponent() = 0;
-    virtual TembrixProcessor& processor() const = 0;
+    /** The processor as the window reaches it: the editing road, the services, the parameters,
+        the undo history and the status line (TembrixServices.h). */
+    virtual TembrixServices services() const = 0;
     /** Every room and the frame's rows placed again for the state as it now is. */
     virtual void relayout() = 0;
     virtual const uikit::Look& frameLook() const = 0;

@@ -18,12 +18,17 @@
 #include "sampler/editor/sound/SoundPage.h"
 #include "sampler/editor/steps/StepsView.h"
 
+#include "framework/undo/History.h"
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/TembrixProcessor.h"
 #include "uikit/Choice.h"
 #include "uikit/Pill.h"
 #include "uikit/Seg.h"
 #include "uikit/ShapeButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -57,6 +62,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     : uikit::Shell ({ "tembrix", "Tembrix", kitui::accentFor (true), credits(), panelHeight, 106 },
                   { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processorRef (p),
+      processorServices (p),
       controls (p)
 {
     // The light set's accent differs from the dark one's: the shell's palette is replaced here.
@@ -120,8 +126,8 @@ TembrixPanel::~TembrixPanel()
     rooms.clear();
 }
 
-FrameControls::FrameControls (TembrixProcessor& p)
-    : liveView (nullptr, p.live().outputRing(), [&p] { return p.getSampleRate(); })
+FrameControls::FrameControls (TembrixServices p)
+    : liveView (nullptr, p.live().outputRing(), [p] { return p.sampleRate(); })
 {
 }
 

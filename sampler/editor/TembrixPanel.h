@@ -27,7 +27,8 @@
 #include "sampler/editor/Room.h"
 #include "sampler/editor/StatusLine.h"
 #include "sampler/editor/TembrixFrame.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitSelection.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 #include "uikit/learn/MidiLearnUI.h"
 #include "uikit/live/View.h"
@@ -39,11 +40,13 @@
 
 namespace qv::sampler
 {
+class TembrixProcessor;
+
 /** The frame's own controls: the section, tab and shortcut rows, the row over the wave and the
     display band. The panel owns them as its children; the window's tests reach them here. */
 struct FrameControls
 {
-    explicit FrameControls (TembrixProcessor& processor);
+    explicit FrameControls (TembrixServices processor);
 
     juce::OwnedArray<uikit::Button> sectionButtons, tabButtons, quickButtons, soundTabButtons;
     uikit::Button chopButton { "chop" }, recButton { "rec" }, zoomOutButton { "zoom out" }, followButton { "follow" },
@@ -87,7 +90,7 @@ public:
     //==============================================================================
     // The frame the areas see (TembrixFrame.h).
     juce::Component& frameComponent() override { return *this; }
-    TembrixProcessor& processor() const override { return processorRef; }
+    TembrixServices services() const override { return processorServices; }
     void relayout() override { resized(); }
     const uikit::Look& frameLook() const override { return look; }
     int buttonRowLeftEnd() const override { return rowLeftEnd; }
@@ -219,7 +222,10 @@ private:
     void tickStatus (juce::uint32 now);
     void tickDisplay (const PanelTick&);
 
+    // The whole processor is the panel's own (TembrixPanel.cpp: the MIDI-learn menu, the looks
+    // kept with the host's state); everything else goes through its services.
     TembrixProcessor& processorRef;
+    TembrixServices processorServices;
     PageModel pages;
     bool presetsOpen = false, recordOpen = false, sideChainGuideOpen = false, outputsGuideOpen = false, stepsOpen = false;
     bool followPlayed = true, autoZoom = true;

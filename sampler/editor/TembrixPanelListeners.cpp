@@ -2,6 +2,8 @@
 
 #include "sampler/editor/TembrixPanel.h"
 
+#include "framework/shell/Processor.h"
+#include "framework/undo/History.h"
 #include "uikit/ParamLookup.h"
 
 namespace qv::sampler
@@ -10,7 +12,7 @@ void TembrixPanel::AltReset::mouseUp (const juce::MouseEvent& e)
 {
     if (! e.mods.isAltDown() || e.mods.isRightButtonDown() || e.eventComponent == nullptr || e.eventComponent == &panel)
         return;
-    auto& processor = panel.processor();
+    auto& processor = panel.services().shell();
     const int index = uikit::paramIndexOf (e.eventComponent, processor);
     if (index < 0)
         return;

@@ -4,6 +4,8 @@
 #include "sampler/editor/TembrixPanel.h"
 #include "sampler/editor/sound/SoundPage.h"
 
+#include "sampler/processor/PreviewService.h"
+#include "steps/StepPlayer.h"
 #include "uikit/Fonts.h"
 
 #include <cmath>
@@ -42,7 +44,7 @@ void TembrixPanel::openQuickPage (const juce::String& caption)
     {
         recordOpen = true;
         sideChainGuideOpen = stepsOpen = false;
-        processorRef.preview().prepareTakeBuffers();
+        processorServices.preview().prepareTakeBuffers();
         if (presetsOpen)
             showPresets (false);
         resized();
@@ -87,7 +89,7 @@ void TembrixPanel::showRecordView (bool open)
     if (open)
     {
         stepsOpen = false;
-        processorRef.preview().prepareTakeBuffers();
+        processorServices.preview().prepareTakeBuffers();
     }
     else
         sideChainGuideOpen = false;
@@ -212,7 +214,7 @@ void TembrixPanel::layoutButtonRow (const FrameState& state)
     setColour (controls.chopButton, state.page.section == "KEYS" && state.page.tab == "CHOP" && ! state.recordOpen);
     controls.keysButton.on = false;
     // The steps play with the song only while WITH DAW is on; otherwise they wait for their PLAY.
-    shownWithDaw = processorRef.steps().withDaw.load();
+    shownWithDaw = processorServices.steps().withDaw.load();
     controls.stepsButton.setAlpha (shownWithDaw ? 1.0f : 0.45f);
     controls.stepsButton.hint = shownWithDaw ? "the step sequencer: a row a sound, in time with your song. Again: the keys"
                                              : "the step sequencer: it waits for its PLAY (WITH DAW is off)";

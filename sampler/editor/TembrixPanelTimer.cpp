@@ -6,6 +6,14 @@
 
 #include "sampler/editor/TembrixPanel.h"
 
+#include "framework/presets/service/Service.h"
+#include "framework/shell/Processor.h"
+#include "sampler/dsp/LiveService.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
+#include "steps/StepPlayer.h"
+
 namespace qv::sampler
 {
 void TembrixPanel::tick()
@@ -13,13 +21,13 @@ void TembrixPanel::tick()
     // A host's restore or program on a thread of its own writes the preset's name and the kit
     // that waits for the message thread under the kit's lock: the tick reads only while no such
     // call runs, else at the next tick.
-    const juce::ScopedTryLock kitHeld (processorRef.kit().lock());
+    const juce::ScopedTryLock kitHeld (processorServices.kit().lock());
     if (! kitHeld.isLocked())
         return;
     PanelTick t;
-    t.peakLeft = processorRef.live().takePeakLeft();
-    t.peakRight = processorRef.live().takePeakRight();
-    t.soundingVoices = processorRef.live().soundingVoices();
+    t.peakLeft = processorServices.live().takePeakLeft();
+    t.peakRight = processorServices.live().takePeakRight();
+    t.soundingVoices = processorServices.live().soundingVoices();
     t.nowMs = juce::Time::getMillisecondCounter();
     t.overlayOpen = presetsOpen;
     const bool quiet = t.soundingVoices == 0 && juce::jmax (t.peakLeft, t.peakRight) < 0.0001f;
@@ -27,7 +35,7 @@ void TembrixPanel::tick()
     t.quietTicks = quietTicks;
 
     tickKit();
-    if (processorRef.steps().withDaw.load() != shownWithDaw)
+    if (processorServices.steps().withDaw.load() != shownWithDaw)
         resized();
     tickDisplay (t);
     for (auto* r : rooms)
@@ -37,8 +45,8 @@ void TembrixPanel::tick()
     }
 
     // The preset's name and whether the sound moved off it.
-    const bool edited = processorRef.presets().guard().isEdited (processorRef) || processorRef.kitState().isKitEdited();
-    if (edited != lastEdited || processorRef.presets().name() != shownPresetPath)
+    const bool edited = processorServices.presets().guard().isEdited (processorServices.shell()) || processorServices.kitState().isKitEdited();
+    if (edited != lastEdited || processorServices.presets().name() != shownPresetPath)
     {
         lastEdited = edited;
         updatePresetName();
@@ -48,7 +56,7 @@ void TembrixPanel::tick()
 
 void TembrixPanel::tickKit()
 {
-    const auto& list = processorRef.editing().list();
+    const auto& list = processorServices.editing().list();
     if (list.version == lastZoneVersion && ! pickWatch.moved)
         return;
     lastZoneVersion = list.version;
@@ -59,10 +67,10 @@ void TembrixPanel::tickKit()
 
 void TembrixPanel::tickStatus (juce::uint32 now)
 {
-    if (processorRef.statusCount() != lastStatusCount)
+    if (processorServices.statusCount() != lastStatusCount)
     {
-        lastStatusCount = processorRef.statusCount();
-        showStatus (processorRef.statusText(), 8000);
+        lastStatusCount = processorServices.statusCount();
+        showStatus (processorServices.statusText(), 8000);
     }
     if (status.expire (now))
         repaint (hintBox);

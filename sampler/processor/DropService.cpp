@@ -105,8 +105,8 @@ void DropService::applyNameMap (const importer::NameMap& map, const juce::String
             processor.notifySoundUsed (z.path);
     processor.setPlain ("mode", 1.0f);
     kitService.selection().pick (0);
-    processor.editing().setZones (std::move (made));
-    processor.editing().setKitName (name);
+    editing.setZones (std::move (made));
+    editing.setKitName (name);
     processor.setStatus (importer::describeNameMap (map));
     if (! kitService.list().zones().empty())
         processor.preview().setNewestSoundId (kitService.list().zones().front().id);

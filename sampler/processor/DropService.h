@@ -5,7 +5,7 @@
 // instrument (the automap), and any other set waits in the placement plan until the loader has
 // read it all, to be laid out by kind (the kit edits' placing, KitPlacing.cpp). The walk of the
 // drop, the names and the automap are sampler/drops; this installs what they make through the
-// processor's kit calls, one undo step per drop, and says what happened through the status line.
+// editing road (KitEditing.h), one undo step per drop, and says what happened through the status line.
 //
 // Threading contract:
 // - addDroppedFiles and applyNameMap are message thread only; a debug build asserts it at their
@@ -19,6 +19,7 @@
 namespace qv::sampler
 {
 class ImportService;
+class KitEditing;
 class KitEdits;
 class KitFileService;
 class KitService;
@@ -28,12 +29,13 @@ class TembrixProcessor;
 class DropService
 {
 public:
-    /** owner: the kit's installs, the mode parameter, the preview's newest sound, the chop offer,
-        undo steps and status line; kit: the zones, loader and cache; the rest: the services a
+    /** owner: the mode parameter, the preview's newest sound, the chop offer, undo steps and
+        status line; kit: the zones, loader and cache; road: the kit's installs; the rest: the services a
         drop is handed on to. */
-    DropService (TembrixProcessor& owner, KitService& kit, LoadingService& loads, KitEdits& edits, KitFileService& files,
-                 ImportService& importing) noexcept
-        : processor (owner), kitService (kit), loading (loads), kitEdits (edits), kitFiles (files), imports (importing)
+    DropService (TembrixProcessor& owner, KitService& kit, KitEditing& road, LoadingService& loads, KitEdits& edits,
+                 KitFileService& files, ImportService& importing) noexcept
+        : processor (owner), kitService (kit), editing (road), loading (loads), kitEdits (edits), kitFiles (files),
+          imports (importing)
     {
     }
 
@@ -47,6 +49,7 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
     LoadingService& loading;
     KitEdits& kitEdits;
     KitFileService& kitFiles;

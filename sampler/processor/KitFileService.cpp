@@ -64,13 +64,13 @@ bool KitFileService::loadKit (const juce::File& folder, const juce::String& name
     const auto steps = tree.getChildWithName ("STEPS");
     if (! steps.isValid())
         processor.unbindStepRows();
-    processor.editing().setZones (kits::readZones (tree, &kitService.list().zones()));
+    editing.setZones (kits::readZones (tree, &kitService.list().zones()));
     if (steps.isValid())
     {
         processor.steps().fromValueTree (steps);
         processor.syncStepRows();
     }
-    processor.editing().setKitName (name);
+    editing.setKitName (name);
 
     if (settings.getNumChildren() > 0 && ! kitService.isLoadingForPreset())
     {
@@ -117,7 +117,7 @@ bool KitFileService::saveKit (const juce::File& parent, const juce::String& name
     auto& live = kitService.list().zones();
     for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
         live[i].path = save.zones[i].path;
-    processor.editing().setKitName (save.name);
+    editing.setKitName (save.name);
     ++kitService.list().version;
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
@@ -153,7 +153,7 @@ bool KitFileService::saveKitWithPreset (const juce::String& relName)
         kits::writePresetFile (tree, presetFile);
     }
     const juce::ScopedLock hold (kitService.lock());
-    processor.editing().setKitName (rel);
+    editing.setKitName (rel);
     processor.presets().setName (rel);
     processor.presets().guard().setBaseline (processor);
     processor.setStatus ("saved: " + lastPart (rel));
@@ -189,7 +189,7 @@ bool KitFileService::swapToPreviousKit()
     auto previous = kitService.takePrevious();
     keepAsPreviousKit();
     kitService.selection().pick (0);
-    processor.editing().setZones (std::move (previous.zones));
+    editing.setZones (std::move (previous.zones));
     kitService.rename (previous.name);
     kitService.setBase (previous.base);
     return true;

@@ -3,8 +3,8 @@
 // Kits on disk and the kit an install replaced: a kit folder loaded (its steps and, unless a
 // preset brings it, its settings along), the kit saved as a folder, as a groove kit or with a
 // preset of its settings, and the swap with the previous kit. The file work itself is
-// sampler/kits; this installs what it reads through the processor's kit calls (setZones,
-// setKitName, the step rows), one undo step per load or swap, and says what happened through
+// sampler/kits; this installs what it reads through the editing road (KitEditing.h: setZones,
+// setKitName) and the processor's step rows, one undo step per load or swap, and says what happened through
 // the status line. The preset files are the preset service's (TembrixPresets.cpp).
 //
 // Threading contract:
@@ -21,6 +21,7 @@
 
 namespace qv::sampler
 {
+class KitEditing;
 class KitModes;
 class KitService;
 class TembrixProcessor;
@@ -28,10 +29,10 @@ class TembrixProcessor;
 class KitFileService
 {
 public:
-    /** owner: the kit's installs, step rows, parameters, presets, undo steps and status line;
-        kit: the zones, caches, name and previous kit; modes: the kit's mode a file brings. */
-    KitFileService (TembrixProcessor& owner, KitService& kit, KitModes& kitModes) noexcept
-        : processor (owner), kitService (kit), modes (kitModes)
+    /** owner: step rows, parameters, presets, undo steps and status line; kit: the zones,
+        caches, name and previous kit; edits: the kit's installs and name; modes: the kit's mode a file brings. */
+    KitFileService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, KitModes& kitModes) noexcept
+        : processor (owner), kitService (kit), editing (edits), modes (kitModes)
     {
     }
 
@@ -56,6 +57,7 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
     KitModes& modes;
 };
 } // namespace qv::sampler

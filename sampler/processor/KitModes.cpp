@@ -34,7 +34,7 @@ void KitModes::setKitMode (PlayMode mode)
     auto copy = kitService.list().zones();
     for (auto& z : copy)
         z.mode = PlayMode::followKit;
-    processor.editing().setZones (std::move (copy));
+    editing.setZones (std::move (copy));
 }
 
 void KitModes::setSoundMode (int zone, PlayMode mode)
@@ -48,7 +48,7 @@ void KitModes::setSoundMode (int zone, PlayMode mode)
     const undo::EditScope step (&processor.history());
     const PlayMode kit = kitMode();
     const juce::ScopedLock hold (kitService.lock());
-    processor.editing().editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? PlayMode::followKit : kitModeFromCode (codeOf (mode)); });
+    editing.editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? PlayMode::followKit : kitModeFromCode (codeOf (mode)); });
 }
 
 bool KitModes::hasMelodicSound() const
@@ -93,7 +93,7 @@ bool KitModes::transposeKit (int semitones)
     const undo::EditScope step (&processor.history());
     processor.kitState().setLastKey (move.lastKey);
     processor.kitState().setNextSoundKey (move.nextSoundKey);
-    processor.editing().setZones (std::move (move.zones));
+    editing.setZones (std::move (move.zones));
     processor.setStatus (move.status);
     return true;
 }

@@ -3,7 +3,7 @@
 // The kit's play modes and its moves along the keys: the kit's mode parameter, each sound's own
 // mode, the mode a new sound takes, and the kit transposed or moved to a key. The rules are
 // sampler/dsp (SoundModes.h, KitTranspose.h); this applies them to the live kit through the
-// processor's kit calls (setZones, editZone), one undo step per edit, and says what a refused
+// editing road (KitEditing.h: setZones, editZone), one undo step per edit, and says what a refused
 // move was through the status line.
 //
 // Threading contract:
@@ -21,15 +21,19 @@
 
 namespace qv::sampler
 {
+class KitEditing;
 class KitService;
 class TembrixProcessor;
 
 class KitModes
 {
 public:
-    /** owner: the mode parameter, the kit's installs, undo steps, kept keys and status line;
-        kit: the zones read and replaced. */
-    KitModes (TembrixProcessor& owner, KitService& kit) noexcept : processor (owner), kitService (kit) {}
+    /** owner: the mode parameter, undo steps, kept keys and status line; kit: the zones read;
+        edits: the kit's installs and the sounds' edits. */
+    KitModes (TembrixProcessor& owner, KitService& kit, KitEditing& edits) noexcept
+        : processor (owner), kitService (kit), editing (edits)
+    {
+    }
 
     //==============================================================================
     // Sound modes (see SoundModes.h).
@@ -58,5 +62,6 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
 };
 } // namespace qv::sampler

@@ -203,7 +203,7 @@ void LoadingService::collectLoadedSamples()
     if (changed)
     {
         settleRoots();
-        processor.editing().publishZones();
+        editing.publishZones();
     }
     if (kitEdits.placementPlan().isComplete())
         kitEdits.placeDroppedSounds();
@@ -260,7 +260,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
         processor.kitState().setNextSoundKey (drops::nextDropKey (k + 1, copy));
     }
 
-    processor.editing().setZones (std::move (copy));
+    editing.setZones (std::move (copy));
     kitService.selection().pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
         kitService.list().lastSpreadZoneId = kitService.list().zones().back().id;

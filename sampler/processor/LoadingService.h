@@ -23,6 +23,7 @@
 
 namespace qv::sampler
 {
+class KitEditing;
 class KitEdits;
 class KitModes;
 class KitService;
@@ -31,11 +32,11 @@ class TembrixProcessor;
 class LoadingService
 {
 public:
-    /** owner: the kit's installs, publishes, kept keys, undo steps and status line; kit: the
-        zones, the loader and the cache; edits: the song's tempo and the drop that waits for its
+    /** owner: the kept keys, undo steps and status line; kit: the zones, the loader and the
+        cache; road: the kit's installs and publishes; edits: the song's tempo and the drop that waits for its
         files; modes: the kit's mode a new sound is placed by. */
-    LoadingService (TembrixProcessor& owner, KitService& kit, KitEdits& edits, KitModes& kitModes) noexcept
-        : processor (owner), kitService (kit), kitEdits (edits), modes (kitModes)
+    LoadingService (TembrixProcessor& owner, KitService& kit, KitEditing& road, KitEdits& edits, KitModes& kitModes) noexcept
+        : processor (owner), kitService (kit), editing (road), kitEdits (edits), modes (kitModes)
     {
     }
 
@@ -54,6 +55,7 @@ public:
 private:
     TembrixProcessor& processor;
     KitService& kitService;
+    KitEditing& editing;
     KitEdits& kitEdits;
     KitModes& modes;
 };

@@ -297,10 +297,10 @@ private:
     KitEdits kitEditService { *this, kitService, kitEditing, engine };
     GrooveService grooveService { *this, kitService, kitEditing, stepPlayer };
     ImportService importService { *this, kitService, kitEditing, lifeline };
-    KitModes kitModeService { *this, kitService };
-    KitFileService kitFileService { *this, kitService, kitModeService };
-    LoadingService loadingService { *this, kitService, kitEditService, kitModeService };
-    DropService dropService { *this, kitService, loadingService, kitEditService, kitFileService, importService };
+    KitModes kitModeService { *this, kitService, kitEditing };
+    KitFileService kitFileService { *this, kitService, kitEditing, kitModeService };
+    LoadingService loadingService { *this, kitService, kitEditing, kitEditService, kitModeService };
+    DropService dropService { *this, kitService, kitEditing, loadingService, kitEditService, kitFileService, importService };
 
     /** What the kit state reaches back for: the editing road's installs, the previous kit, the
         modes, the step rows, the status line and the shell's program. */

@@ -4,14 +4,22 @@
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/ImportService.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/PreviewService.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
 BrowseRoom::BrowseRoom (TembrixFrame& p)
-    : Room ("browse", "browse area"), panel (p), list (p.processor()), home (p.processor()), browser (p.processor()), drops (p)
+    : Room ("browse", "browse area"), panel (p), list (p.services()), home (p.services()), browser (p.services()), drops (p)
 {
-    auto& proc = panel.processor();
+    const auto proc = panel.services();
     views.homeShown = panel.homeListShown();
     browseOpen = kits::getSetting ("browseOpen") == "1";
 
@@ -48,7 +56,7 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
     };
     speaker.onClick = [this] {
         if (! kits::autoHear())
-            panel.processor().preview().player().stop();
+            panel.services().preview().player().stop();
         browser.repaint();
     };
 
@@ -60,7 +68,7 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
     home.onAction = [this] { showStore (true); };
     home.onHear = [this] (const juce::File& f, bool play) {
         if (play)
-            panel.processor().preview().player().play (f.getFullPathName());
+            panel.services().preview().player().play (f.getFullPathName());
         pickFile (f.getFullPathName());
     };
     home.onLoadSound = [this] (const juce::File& f) {
@@ -68,7 +76,7 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
             placePicked();
     };
     home.onLoadInstrument = [this] (const juce::File& f) {
-        panel.processor().imports().startImport (f.getFullPathName(), -1);
+        panel.services().imports().startImport (f.getFullPathName(), -1);
         tellRooms();
     };
     browser.setComponentID ("samples");
@@ -76,10 +84,10 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
     browser.onPick = [this] (const juce::File& f) { pickFile (f.getFullPathName()); };
     browser.onNextKey = [this] { placePicked(); };
     browser.onPlayPicked = [this] {
-        auto& pr = panel.processor();
+        const auto pr = panel.services();
         pr.kitEdits().playZonePart (pr.editing().picked(), 0.0, 1.0, false);
     };
-    browser.onLoadInstrument = [this] (const juce::File& f) { panel.processor().imports().startImport (f.getFullPathName(), -1); };
+    browser.onLoadInstrument = [this] (const juce::File& f) { panel.services().imports().startImport (f.getFullPathName(), -1); };
 
     // The sounds the user puts into the kit become the recent sounds of both browsers.
     proc.setSoundUsed ([] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); });
@@ -96,7 +104,7 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
     showViews();
 }
 
-BrowseRoom::~BrowseRoom() { panel.processor().setSoundUsed (nullptr); }
+BrowseRoom::~BrowseRoom() { panel.services().setSoundUsed (nullptr); }
 
 void BrowseRoom::kitChanged()
 {
@@ -109,13 +117,13 @@ void BrowseRoom::refresh (const PanelTick&)
 {
     ++ticks;
     drops.tick();
-    if (shownKit != panel.processor().kit().name() || shownDark != panel.frameLook().palette.dark)
+    if (shownKit != panel.services().kit().name() || shownDark != panel.frameLook().palette.dark)
         updateKitLabel();
 }
 
 void BrowseRoom::updateKitLabel()
 {
-    shownKit = panel.processor().kit().name();
+    shownKit = panel.services().kit().name();
     shownDark = panel.frameLook().palette.dark;
     // The kit's name in its row of the column, in the room's own coordinates.
     kitButton.update (shownKit, {}, panel.frameLook().palette, kitRow - getPosition().toFloat());
@@ -213,21 +221,21 @@ void BrowseRoom::showHome (bool show)
 
 void BrowseRoom::makeStore()
 {
-    store = storeMaker() (panel.processor());
+    store = storeMaker() (panel.services());
     if (store == nullptr)
         return;
     // The store is the room's own child and goes with it: its callbacks may hold the room.
     store->onPacksChanged = [this] { home.refresh(); };
     store->onHear = [this] (const juce::File& f, bool play) {
         if (play)
-            panel.processor().preview().player().play (f.getFullPathName());
+            panel.services().preview().player().play (f.getFullPathName());
         pickFile (f.getFullPathName());
     };
     store->onPackCover = [this] { updatePackCover(); };
     store->onLoadKit = [this] (const juce::File& folder) {
         const auto name = platform::lastPathPart (folder.getFullPathName());
         const auto label = folder.getParentDirectory().getFileName() + "/" + name;
-        if (! panel.processor().kitFiles().loadKit (folder, label))
+        if (! panel.services().kitFiles().loadKit (folder, label))
             panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
         else
         {
@@ -282,7 +290,7 @@ void BrowseRoom::setBrowseOpen (bool open)
     if (! open)
     {
         // What was put on the keys only to listen to leaves with the browser.
-        auto& p = panel.processor();
+        const auto p = panel.services();
         drops.stopPlacing();
         p.kitEdits().dropPreviewZones();
         p.preview().player().stop();
@@ -296,7 +304,7 @@ void BrowseRoom::setBrowseOpen (bool open)
 
 void BrowseRoom::loadKitRow (const HomeList::Row& row)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     bool ok;
     if (row.userKit)
         ok = p.kitFiles().loadUserKit (row.name);
@@ -316,7 +324,7 @@ void BrowseRoom::loadKitRow (const HomeList::Row& row)
 
 bool BrowseRoom::pickFile (const juce::String& path)
 {
-    if (panel.processor().kitEdits().setPreviewZone (path) < 0)
+    if (panel.services().kitEdits().setPreviewZone (path) < 0)
         return false;
     if (auto* wave = panel.waveView())
         wave->resetZoom();
@@ -326,7 +334,7 @@ bool BrowseRoom::pickFile (const juce::String& path)
 
 void BrowseRoom::placePicked()
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const int zone = p.editing().picked();
     if (! p.editing().list().isValidIndex (zone))
         return;
@@ -338,7 +346,7 @@ void BrowseRoom::placePicked()
 // (and its indices moved) while the prompt was open.
 void BrowseRoom::renameSound (int zone)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     if (! p.editing().list().isValidIndex (zone))
         return;
     const auto& z = p.editing().zones()[(size_t) zone];
@@ -352,7 +360,7 @@ void BrowseRoom::renameSound (int zone)
 
 void BrowseRoom::applyName (int id, const juce::String& name)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const auto& zones = p.editing().zones();
     const auto at = std::find_if (zones.begin(), zones.end(), [id] (const Zone& z) { return z.id == id; });
     const auto label = name.trim().substring (0, 40);

@@ -9,6 +9,9 @@
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/packs/InstalledPacks.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/TembrixServices.h"
 #include "sampler/processor/UserFolders.h"
 #include "uikit/menus/Menus.h"
 
@@ -20,7 +23,7 @@ bool isDir (const juce::String& p) { return p.isNotEmpty() && juce::File::isAbso
 bool isFile (const juce::String& p) { return p.isNotEmpty() && juce::File::isAbsolutePath (p) && juce::File (p).existsAsFile(); }
 } // namespace
 
-HomeList::HomeList (TembrixProcessor& p) : juce::ListBox ("home", nullptr), processor (p)
+HomeList::HomeList (TembrixServices p) : juce::ListBox ("home", nullptr), processor (p)
 {
     setModel (this);
     setRowHeight (22);

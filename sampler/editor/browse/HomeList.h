@@ -12,7 +12,7 @@
 // Threading: message thread, but the pool's jobs (HomeListSearch.cpp), which share only the
 // counter and post their rows back with a safe pointer.
 
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Later.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,7 +44,7 @@ public:
         bool open = false, missing = false, userKit = false, instrument = false;
     };
 
-    explicit HomeList (TembrixProcessor& processor);
+    explicit HomeList (TembrixServices processor);
     ~HomeList() override;
 
     std::vector<Row> rows;
@@ -95,7 +95,7 @@ private:
     void selectAndShow (int row);
     void update();
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
     juce::ThreadPool pool { 1 };
     uikit::Later searchStart;
     juce::StringArray openPaths, shutSections;

@@ -4,6 +4,7 @@
 
 #include "sampler/editor/browse/HomeList.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/PreviewService.h"
 
 namespace qv::sampler
 {

@@ -7,6 +7,7 @@
 
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/import/Formats.h"
+#include "sampler/processor/KitService.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 

@@ -6,6 +6,9 @@
 #include "sampler/import/Formats.h"
 #include "sampler/kits/FolderNames.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/TembrixServices.h"
 #include "sampler/processor/UserFolders.h"
 #include "uikit/Fonts.h"
 #include "uikit/menus/Menus.h"
@@ -17,7 +20,7 @@ namespace
 juce::String displayName (const juce::String& path) { return kits::folderDisplayName (path); }
 } // namespace
 
-SampleBrowser::SampleBrowser (TembrixProcessor& p)
+SampleBrowser::SampleBrowser (TembrixServices p)
     : processor (p), lister (browse::listingPatterns (p.kit().loader().wildcard()))
 {
     lister.startThread();

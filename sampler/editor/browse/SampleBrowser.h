@@ -15,7 +15,7 @@
 
 #include "sampler/editor/browse/Lister.h"
 #include "sampler/editor/browse/SpeakerButton.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,7 +25,7 @@ namespace qv::sampler
 class SampleBrowser : public juce::Component, public juce::ListBoxModel, private juce::Timer, private juce::KeyListener
 {
 public:
-    explicit SampleBrowser (TembrixProcessor& processor);
+    explicit SampleBrowser (TembrixServices processor);
     ~SampleBrowser() override;
 
     std::function<void()> onClose;
@@ -75,7 +75,7 @@ public:
     juce::String view { "FOLDER" };
     juce::TextEditor searchBox;
     SpeakerButton speaker;
-    TembrixProcessor& processor;
+    TembrixServices processor;
     browse::Lister lister;
     juce::String currentFolder;
     int requestedListing = 0, shownListing = -1;

@@ -7,6 +7,7 @@
 #include "sampler/editor/browse/BrowserTexts.h"
 #include "sampler/editor/browse/SampleBrowser.h"
 #include "sampler/import/Formats.h"
+#include "sampler/processor/KitEditing.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 

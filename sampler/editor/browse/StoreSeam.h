@@ -11,11 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 class BrowseStore : public juce::Component
 {
 public:
@@ -37,10 +36,10 @@ public:
     std::function<void()> onPackCover;
 };
 
-using StoreMaker = std::function<std::unique_ptr<BrowseStore> (TembrixProcessor&)>;
+using StoreMaker = std::function<std::unique_ptr<BrowseStore> (TembrixServices)>;
 
 /** The maker of the browse area's store: the pack store's panel (StoreInBrowse.cpp) unless a
     test empties it to see the area without a store. */
 StoreMaker& storeMaker();
-std::unique_ptr<BrowseStore> makeBrowseStore (TembrixProcessor&);
+std::unique_ptr<BrowseStore> makeBrowseStore (TembrixServices);
 } // namespace qv::sampler

@@ -1,8 +1,11 @@
 #include "sampler/editor/chords/ChordsArea.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/chords/ChordsPage.h"
 #include "sampler/editor/chords/TryChords.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -13,7 +16,7 @@ class ChordsPageRoom : public Room
 public:
     explicit ChordsPageRoom (TembrixFrame& panel)
         : Room ("chords upper", "chords page"),
-          page (panel.processor(), chords::prog::userProgressionsFile(), chordspage::defaultDragFolder())
+          page (panel.services(), chords::prog::userProgressionsFile(), chordspage::defaultDragFolder())
     {
         page.setComponentID ("chords");
         page.onStatus = [&panel] (const juce::String& text) { panel.showStatus (text, 4000); };
@@ -48,7 +51,7 @@ public:
         button.getProperties().set ("hintName", "progression on keys");
         button.onClick = [this] { stopChordMode(); };
         addChildComponent (button);
-        mode = panel.processor().parameters().getRawParameterValue ("chordmode");
+        mode = panel.services().parameters().getRawParameterValue ("chordmode");
         sync();
     }
     void resized() override { button.setBounds (getLocalBounds()); }
@@ -63,7 +66,7 @@ public:
 
     void stopChordMode()
     {
-        auto& p = panel.processor();
+        const auto p = panel.services();
         p.history().beginEditOnMessageThread();
         if (auto* param = p.parameters().getParameter ("chordmode"))
         {

@@ -1,10 +1,11 @@
 #include "sampler/editor/chords/ChordsPage.h"
 
 #include "sampler/editor/chords/ProgTimeline.h"
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
-ChordsPage::ChordsPage (TembrixProcessor& p, const juce::File& progressionsFile, const juce::File& folder)
+ChordsPage::ChordsPage (TembrixServices p, const juce::File& progressionsFile, const juce::File& folder)
     : player (p.progression()),
       processor (p),
       dragFolder (folder),

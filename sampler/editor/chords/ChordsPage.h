@@ -24,7 +24,7 @@
 #include "sampler/editor/chords/ProgressionTab.h"
 #include "sampler/editor/chords/QuietChoice.h"
 #include "sampler/editor/chords/TabHost.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 #include "uikit/Choice.h"
 #include "uikit/Knob.h"
@@ -45,7 +45,7 @@ class ChordsPage : public juce::Component,
 public:
     /** progressionsFile: the user's Progressions.txt (an empty file: none, and saving says why);
         dragFolder: where the files dragged out are written. */
-    ChordsPage (TembrixProcessor& processor, const juce::File& progressionsFile, const juce::File& dragFolder);
+    ChordsPage (TembrixServices processor, const juce::File& progressionsFile, const juce::File& dragFolder);
     ~ChordsPage() override;
 
     // The frame.
@@ -102,7 +102,7 @@ private:
     void buildTabRow();
     void buildSettings();
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
     const juce::File dragFolder;
     chordspage::ProgressionShelf userShelf;
     std::unique_ptr<chordspage::KeysTab> keys;

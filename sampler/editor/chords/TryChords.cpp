@@ -1,9 +1,11 @@
 #include "sampler/editor/chords/TryChords.h"
 
+#include "chords/player/ProgressionPlayer.h"
 #include "sampler/dsp/SoundModes.h"
 #include "sampler/editor/PanelLayout.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/sound/SoundEdits.h"
+#include "sampler/processor/KitModes.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
@@ -37,19 +39,19 @@ public:
     void resized() override { sync(); }
 
 private:
-    bool playing() const { return panel.processor().progression().uiPlay.load(); }
+    bool playing() const { return panel.services().progression().uiPlay.load(); }
 
     bool wanted() const
     {
         if (playing())
             return true;
-        const auto* z = soundedit::pickedZone (panel.processor());
-        return z != nullptr && modes::countsMelodic (*z, panel.processor().modes().kitMode());
+        const auto* z = soundedit::pickedZone (panel.services());
+        return z != nullptr && modes::countsMelodic (*z, panel.services().modes().kitMode());
     }
 
     void flip()
     {
-        auto& player = panel.processor().progression();
+        auto& player = panel.services().progression();
         // Only this thread flips it; the audio thread reads it.
         const bool nowOn = ! player.uiPlay.load();
         player.uiPlay.store (nowOn);

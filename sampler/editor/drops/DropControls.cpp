@@ -1,11 +1,16 @@
 #include "sampler/editor/drops/DropControls.h"
 
+#include "framework/presets/service/Service.h"
+#include "framework/shell/Processor.h"
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/drops/PickedOnKey.h"
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/packs/InstalledPacks.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitState.h"
 
 namespace qv::sampler
 {
@@ -42,13 +47,13 @@ DropControls::~DropControls() { stopPlacing(); }
 
 void DropControls::stopPlacing()
 {
-    panel.processor().live().setKeyCatch (false);
-    panel.processor().live().setCaughtNote (-1);
+    panel.services().live().setKeyCatch (false);
+    panel.services().live().setCaughtNote (-1);
 }
 
 void DropControls::togglePlaceOnNextKey()
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     p.live().setKeyCatch (! p.live().isCatchingKeys());
     p.live().setCaughtNote (-1);
     sync();
@@ -57,7 +62,7 @@ void DropControls::togglePlaceOnNextKey()
 
 void DropControls::tick()
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const int key = p.live().takeCaughtNote();
     if (key < 0 || ! p.live().isCatchingKeys())
         return;
@@ -67,20 +72,20 @@ void DropControls::tick()
 
 void DropControls::kitChanged()
 {
-    cover.kitChanged (dropArea, panel.processor().editing().zones(), packsFolder());
+    cover.kitChanged (dropArea, panel.services().editing().zones(), packsFolder());
     sync();
 }
 
 void DropControls::sync()
 {
-    const bool armed = panel.processor().live().isCatchingKeys();
+    const bool armed = panel.services().live().isCatchingKeys();
     if (placeOnNextKey.on != armed)
     {
         placeOnNextKey.on = armed;
         placeOnNextKey.repaint();
     }
-    auto& p = panel.processor();
-    const bool edited = p.editing().list().size() > 0 && (p.kitState().isKitEdited() || p.presets().guard().isEdited (p));
+    const auto p = panel.services();
+    const bool edited = p.editing().list().size() > 0 && (p.kitState().isKitEdited() || p.presets().guard().isEdited (p.shell()));
     saveButton.on = edited;
     saveButton.colour = edited ? kitui::onColour (panel.frameLook().palette) : juce::Colour();
     saveButton.hint = edited ? "save the kit and every setting (cmd S)" : "saved: nothing changed since";

@@ -5,14 +5,17 @@
 #include "presetbrowser/Messages.h"
 #include "sampler/drops/HostDrops.h"
 #include "sampler/editor/Palettes.h"
-#include "sampler/editor/drops/DropArea.h"
 #include "sampler/editor/drops/ClipWriter.h"
+#include "sampler/editor/drops/DropArea.h"
 #include "sampler/editor/drops/DropKinds.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/Bundles.h"
 #include "sampler/kits/PresetFiles.h"
+#include "sampler/processor/DropService.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitService.h"
 #include "sampler/processor/UserFolders.h"
 
 namespace qv::sampler
@@ -37,7 +40,7 @@ KeyStrip* PanelDrops::keyStrip() const { return panel.keyStrip(); }
 WaveView* PanelDrops::waveView() const { return panel.waveView(); }
 DropArea* PanelDrops::dropArea() const { return panel.dropArea(); }
 
-bool PanelDrops::canRead (const juce::File& f) const { return panel.processor().kit().loader().canReadFile (f); }
+bool PanelDrops::canRead (const juce::File& f) const { return panel.services().kit().loader().canReadFile (f); }
 
 bool PanelDrops::isInterestedInFileDrag (const juce::StringArray& files)
 {
@@ -122,7 +125,7 @@ void PanelDrops::loadDroppedFiles (const juce::StringArray& files, int key)
         importPresets (sorted.presets);
     if (sorted.sounds.isEmpty())
         return;
-    if (panel.processor().drops().addDroppedFiles (sorted.sounds, key))
+    if (panel.services().drops().addDroppedFiles (sorted.sounds, key))
     {
         const juce::File one (sorted.sounds.size() == 1 && juce::File::isAbsolutePath (sorted.sounds[0]) ? sorted.sounds[0] : juce::String());
         if (one != juce::File() && one.existsAsFile() && canRead (one))
@@ -143,7 +146,7 @@ void PanelDrops::loadDroppedKit (const juce::File& folder)
     const auto userKits = kits::userKitsFolder();
     const auto label = folder.isAChildOf (userKits) ? folder.getRelativePathFrom (userKits).replaceCharacter ('\\', '/')
                                                     : folder.getParentDirectory().getFileName() + "/" + name;
-    if (! panel.processor().kitFiles().loadKit (folder, label))
+    if (! panel.services().kitFiles().loadKit (folder, label))
         panel.showStatus ("couldn't load that kit: the file may be damaged", 6000);
     else
         panel.showStatus ("loaded " + name, 6000);

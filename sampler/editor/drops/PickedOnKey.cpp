@@ -3,12 +3,15 @@
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/keys/WaveView.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/PreviewService.h"
 
 namespace qv::sampler
 {
 void placePickedOnKey (TembrixFrame& panel, const WaveView* wave, int key)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const auto& list = p.editing().list();
     const int picked = p.editing().picked();
     if (! list.isValidIndex (picked))

@@ -2,6 +2,8 @@
 
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
+#include "sampler/processor/DropService.h"
+#include "sampler/processor/KitService.h"
 
 namespace qv::sampler
 {
@@ -10,7 +12,7 @@ SoundPicker::~SoundPicker() = default;
 
 juce::String SoundPicker::patterns() const
 {
-    return panel.processor().kit().loader().wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
+    return panel.services().kit().loader().wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
 }
 
 void SoundPicker::pickSoundFiles()
@@ -35,7 +37,7 @@ void SoundPicker::picked (const juce::StringArray& paths)
 {
     if (paths.isEmpty())
         return;
-    if (! panel.processor().drops().addDroppedFiles (paths, -1))
+    if (! panel.services().drops().addDroppedFiles (paths, -1))
         panel.showStatus ("we can't read that", 6000);
     refreshZoneControls (panel);
 }

@@ -8,11 +8,14 @@
 // sounds play. Sounds from the kit list ("zone:"), parts from the wave view ("part:") and files
 // from the browsers ("file:") can be dropped on a key or along the range band.
 //
-// The strip owns no kit data: it reads the processor's zone list and edits it only through the
-// processor's kit operations. Message thread only; refresh() runs on the panel's tick, compares
-// with what it saw last and repaints only when that changed, allocating nothing once settled.
+// The strip owns no kit data: it reads the kit through the editing road and edits it only there.
+// Message thread only; refresh() runs on the panel's tick, compares with what it saw last and
+// repaints only when that changed, allocating nothing once settled. It listens to the pick
+// (KitSelection) from its construction to its destructor, and takes a change of the pick on the
+// next tick, as it takes everything else it shows.
 
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitSelection.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,12 +24,13 @@
 
 namespace qv::sampler
 {
-class KeyStrip : public juce::Component, public juce::DragAndDropTarget
+class KeyStrip : public juce::Component, public juce::DragAndDropTarget, private KitSelection::Listener
 {
 public:
     static constexpr int margin = 18, bandHeight = 14, whiteKeysInMidi = 75;
 
-    explicit KeyStrip (TembrixProcessor& processor);
+    explicit KeyStrip (TembrixServices processor);
+    ~KeyStrip() override;
 
     // Geometry (KeyStripKeys.cpp).
     int visibleWhiteKeys() const;
@@ -85,6 +89,7 @@ public:
     int repaints = 0;
 
 private:
+    void pickChanged (int) override { pickMoved = true; }
     void updateHint (juce::Point<float> p);
     void askRepaint();
     void picked();
@@ -94,7 +99,9 @@ private:
     void paintBadges (juce::Graphics&, const KeyFacts&);
     void paintOverlays (juce::Graphics&);
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
+    /** Told of a change of the pick since the last tick (the first tick shows the pick it finds). */
+    bool pickMoved = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyStrip)
 };

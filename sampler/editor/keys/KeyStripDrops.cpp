@@ -4,7 +4,12 @@
 
 #include "sampler/editor/keys/KeyStrip.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/LoadingService.h"
 
 namespace qv::sampler
 {

@@ -2,16 +2,26 @@
 
 #include "sampler/editor/keys/KeyStrip.h"
 
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/TembrixServices.h"
+
+#include <utility>
 
 namespace qv::sampler
 {
-KeyStrip::KeyStrip (TembrixProcessor& p) : processor (p)
+KeyStrip::KeyStrip (TembrixServices p) : processor (p)
 {
     getProperties().set ("hintName", "keys");
     getProperties().set ("hint", "click a key to hear it and pick its sound");
     setRepaintsOnMouseActivity (false);
+    processor.editing().selection().addListener (this);
 }
+
+KeyStrip::~KeyStrip() { processor.editing().selection().removeListener (this); }
 
 int KeyStrip::visibleWhiteKeys() const { return juce::jmax (7, juce::jmax (0, getWidth() - 2 * margin) / 20); }
 
@@ -119,7 +129,8 @@ bool KeyStrip::refresh()
         askRepaint();
     }
     const auto& list = processor.editing().list();
-    if (processor.editing().picked() != lastPickedSeen)
+    // A pick that moved and came back between two ticks shows nothing new.
+    if (std::exchange (pickMoved, false) && processor.editing().picked() != lastPickedSeen)
     {
         lastPickedSeen = processor.editing().picked();
         if (list.isValidIndex (processor.editing().picked()))

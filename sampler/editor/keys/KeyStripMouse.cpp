@@ -3,6 +3,12 @@
 
 #include "sampler/editor/keys/KeyStrip.h"
 
+#include "framework/undo/History.h"
+#include "sampler/dsp/LiveService.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitState.h"
+
 namespace qv::sampler
 {
 void KeyStrip::picked()

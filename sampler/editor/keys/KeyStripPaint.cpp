@@ -5,7 +5,9 @@
 
 #include "sampler/editor/keys/KeyStrip.h"
 
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitEditing.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 

@@ -18,7 +18,7 @@ void tellRooms (TembrixFrame& panel)
 class KeyStripRoom : public Room
 {
 public:
-    explicit KeyStripRoom (TembrixFrame& panel) : Room ("key strip", "key strip and wave view"), strip (panel.processor())
+    explicit KeyStripRoom (TembrixFrame& panel) : Room ("key strip", "key strip and wave view"), strip (panel.services())
     {
         strip.setComponentID ("keys");
         strip.onPick = [&panel] { tellRooms (panel); };
@@ -34,7 +34,7 @@ public:
 class WaveRoom : public Room
 {
 public:
-    explicit WaveRoom (TembrixFrame& p) : Room ("wave view", "key strip and wave view"), panel (p), wave (p.processor())
+    explicit WaveRoom (TembrixFrame& p) : Room ("wave view", "key strip and wave view"), panel (p), wave (p.services())
     {
         wave.setComponentID ("wave");
         wave.autoZoom = panel.autoZoomOn();

@@ -2,12 +2,15 @@
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
 namespace qv::sampler
 {
-KitList::KitList (TembrixProcessor& p) : juce::ListBox ("kit"), processor (p)
+KitList::KitList (TembrixServices p) : juce::ListBox ("kit"), processor (p)
 {
     setModel (this);
     setRowHeight (22);

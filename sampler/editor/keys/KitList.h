@@ -10,7 +10,8 @@
 //
 // Message thread only.
 
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/dsp/Zone.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,7 +23,7 @@ namespace qv::sampler
 class KitList : public juce::ListBox, public juce::ListBoxModel
 {
 public:
-    explicit KitList (TembrixProcessor& processor);
+    explicit KitList (TembrixServices processor);
     ~KitList() override;
 
     void refresh();
@@ -47,7 +48,7 @@ public:
 private:
     void pickRow (int row);
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KitList)
 };

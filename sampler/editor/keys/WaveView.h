@@ -13,8 +13,10 @@
 // what it shows changes. Message thread only; its own 16 ms timer follows the picked sound and
 // eases the shown range, and does nothing once the range has settled.
 
+#include "sampler/dsp/LiveService.h"
+#include "sampler/dsp/Zone.h"
 #include "sampler/editor/keys/WaveImage.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,7 +31,7 @@ public:
         removeLayerBox, overviewStrip, markedPart, partChip, tempoButton, handCut
     };
 
-    explicit WaveView (TembrixProcessor& processor);
+    explicit WaveView (TembrixServices processor);
     ~WaveView() override;
 
     void paint (juce::Graphics&) override;
@@ -119,7 +121,7 @@ private:
     void startPartDrag (juce::Point<float> from);
     juce::Array<int> layersOfPickedKey() const;
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
     bool cursorHidden = false;
     std::vector<int> nextPixels;
     struct ShownKey

@@ -5,6 +5,7 @@
 
 #include "sampler/editor/keys/WaveView.h"
 
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
 
 namespace qv::sampler

@@ -4,7 +4,11 @@
 
 #include "sampler/editor/keys/WaveView.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/PreviewService.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 

@@ -8,6 +8,10 @@
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/dsp/SoundModes.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitState.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 

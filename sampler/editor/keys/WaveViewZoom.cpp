@@ -3,9 +3,12 @@
 
 #include "sampler/editor/keys/WaveView.h"
 
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/TembrixServices.h"
+
 namespace qv::sampler
 {
-WaveView::WaveView (TembrixProcessor& p) : processor (p)
+WaveView::WaveView (TembrixServices p) : processor (p)
 {
     headPixels.reserve (PlayHeads::slots);
     nextPixels.reserve (PlayHeads::slots);

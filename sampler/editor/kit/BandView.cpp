@@ -1,12 +1,15 @@
 #include "sampler/editor/kit/BandView.h"
 
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/kit/Binders.h"
 #include "sampler/editor/kit/Rounding.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
 #include <cmath>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -16,7 +19,7 @@ constexpr float labelStrip = 16.0f; // the bottom strip holds the split labels
 const char* const bandNames[] = { "LOW", "MID", "TOP" };
 } // namespace
 
-BandView::BandView (TembrixProcessor& p)
+BandView::BandView (TembrixServices p)
     : processor (p), bandLevels ((size_t) spectrumBands, -100.0f), window ((size_t) fftSize), work ((size_t) fftSize * 2, 0.0f),
       analysedLevels ((size_t) spectrumBands, -100.0f)
 {
@@ -81,7 +84,7 @@ void BandView::analyse()
     std::fill (work.begin() + fftSize, work.end(), 0.0f);
     fft.performFrequencyOnlyForwardTransform (buf);
 
-    const double rate = processor.getSampleRate();
+    const double rate = processor.sampleRate();
     const float sr = rate > 0.0 ? (float) rate : 48000.0f;
     const float perHz = (float) fftSize / sr;
     for (int i = 0; i < spectrumBands; ++i)

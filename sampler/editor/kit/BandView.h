@@ -11,9 +11,10 @@
 // gain reductions are the band compressor's meter atomics, taken by the panel's tick, which
 // stores them in `amount`. Every buffer is made in the constructor: a tick allocates nothing.
 
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Palette.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,7 +29,7 @@ class BandView : public juce::Component
 public:
     static constexpr int fftOrder = 13, fftSize = 1 << fftOrder, spectrumBands = 160;
 
-    explicit BandView (TembrixProcessor& processor);
+    explicit BandView (TembrixServices processor);
     ~BandView() override;
 
     /** One tick of the spectrum: the newest 8192 samples of the ring through a Hann window,
@@ -61,7 +62,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
     /** The gain reduction shown per band, dB as a positive number (set by the panel's tick). */
     float amount[3] = { 0.0f, 0.0f, 0.0f };
     std::function<void (int band)> onBandClick;

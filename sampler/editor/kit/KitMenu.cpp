@@ -1,9 +1,15 @@
 #include "sampler/editor/kit/KitMenu.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/kit/KitSaving.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/TembrixServices.h"
 #include "sampler/processor/UserFolders.h"
 #include "uikit/menus/Menus.h"
 
@@ -11,7 +17,7 @@ namespace qv::sampler
 {
 namespace
 {
-bool hasSound (const TembrixProcessor& p) { return p.editing().list().size() > 0; }
+bool hasSound (TembrixServices p) { return p.editing().list().size() > 0; }
 
 juce::String afterLastSlash (const juce::String& s) { return s.containsChar ('/') ? s.fromLastOccurrenceOf ("/", false, false) : s; }
 
@@ -21,7 +27,7 @@ KitMenu::KitMenu (TembrixFrame& p, KitSaving& s) : panel (p), saving (s) {}
 
 void KitMenu::build (juce::PopupMenu& menu) const
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const bool any = hasSound (p);
     menu.addItem (pickFiles, "pick a sample or a folder...");
     menu.addItem (takeOut, "take this sound out", p.editing().list().isValidIndex (p.editing().picked()));
@@ -63,7 +69,7 @@ void KitMenu::show (juce::Component* anchor)
 
 void KitMenu::choose (int id)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     switch (id)
     {
         case pickFiles:
@@ -121,7 +127,7 @@ void KitMenu::choose (int id)
 juce::PopupMenu KitMenu::keptLoopsMenu() const
 {
     juce::PopupMenu menu;
-    const auto& list = panel.processor().editing().list();
+    const auto& list = panel.services().editing().list();
     const auto& zones = list.zones();
     for (size_t i = 0; i < zones.size(); ++i)
     {
@@ -134,7 +140,7 @@ juce::PopupMenu KitMenu::keptLoopsMenu() const
             name = z.path.startsWith ("starter:") ? z.path.fromFirstOccurrenceOf (":", false, false)
                                                   : juce::File::createFileWithoutCheckingPath (z.path).getFileNameWithoutExtension();
         menu.addItem ((int) i + 1, name + "  (" + juce::String ((int) parts) + (parts == 1 ? " part)" : " parts)"), true,
-                      (int) i == panel.processor().editing().picked());
+                      (int) i == panel.services().editing().picked());
     }
     return menu;
 }
@@ -150,9 +156,9 @@ void KitMenu::showKeptLoops (juce::Component* anchor)
 
 void KitMenu::chooseKeptLoop (int id)
 {
-    if (id <= 0 || ! panel.processor().editing().list().isValidIndex (id - 1))
+    if (id <= 0 || ! panel.services().editing().list().isValidIndex (id - 1))
         return;
-    panel.processor().editing().pick (id - 1);
+    panel.services().editing().pick (id - 1);
     refreshZoneControls (panel);
 }
 } // namespace qv::sampler

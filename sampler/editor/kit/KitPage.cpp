@@ -1,5 +1,6 @@
 #include "sampler/editor/kit/KitPage.h"
 
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
@@ -9,6 +10,7 @@
 #include "uikit/Fonts.h"
 
 #include <array>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -19,18 +21,18 @@ bool inColumn (const juce::String& id) { return id == "volume" || id == "drive";
 } // namespace
 
 KitPage::KitPage (TembrixFrame& p)
-    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.processor()), envelope (p.processor().parameters()),
-      own (p.processor(), *this)
+    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.services()), envelope (p.services().parameters()),
+      own (p.services(), *this)
 {
     build();
     layout();
 }
 
-KitPage::~KitPage() { panel.processor().live().analysisRing().enabled.store (false); }
+KitPage::~KitPage() { panel.services().live().analysisRing().enabled.store (false); }
 
 void KitPage::build()
 {
-    auto& state = panel.processor().parameters();
+    auto& state = panel.services().parameters();
     const auto relayout = [this] {
         panel.relayout();
         layout();
@@ -92,7 +94,7 @@ void KitPage::build()
     solo.hint = "hear only this band (never saved in a kit)";
     solo.getProperties().set ("hint", solo.hint);
     solo.onClick = [this, relayout] {
-        auto* p = panel.processor().parameters().getParameter ("bandsolo");
+        auto* p = panel.services().parameters().getParameter ("bandsolo");
         const int band = juce::jlimit (0, 2, shownBand) + 1;
         binders::setRealAsGesture (*p, binders::indexOf (*p) == band ? 0.0f : (float) band);
         relayout();
@@ -139,7 +141,7 @@ QuietList* KitPage::list (const juce::String& id) const
 
 float KitPage::real (const char* id) const
 {
-    const auto* p = panel.processor().parameters().getParameter (id);
+    const auto* p = panel.services().parameters().getParameter (id);
     return p != nullptr ? p->convertFrom0to1 (p->getValue()) : 0.0f;
 }
 
@@ -148,7 +150,7 @@ int KitPage::layoutKey() const
     return (real ("eqlowtype") > 0.5f ? 1 : 0) | (real ("eqhightype") > 0.5f ? 2 : 0) | (real ("tremsync") > 0.5f ? 4 : 0)
            | (real ("subsolid") > 0.5f ? 8 : 0) | ((int) real ("bandsolo") << 4)
            // A sound picked or none, and whose settings are shown, change which knobs stand.
-           | (soundedit::pickedZone (panel.processor()) != nullptr ? 1 << 8 : 0) | (own.shown ? 1 << 9 : 0);
+           | (soundedit::pickedZone (panel.services()) != nullptr ? 1 << 8 : 0) | (own.shown ? 1 << 9 : 0);
 }
 
 void KitPage::placeList (const juce::String& id, int x, int y, int width)
@@ -168,7 +170,7 @@ void KitPage::refresh (const PanelTick& tick)
 {
     ++ticks;
     const bool spectrum = bandsPage && isVisible();
-    panel.processor().live().analysisRing().enabled.store (spectrum, std::memory_order_relaxed);
+    panel.services().live().analysisRing().enabled.store (spectrum, std::memory_order_relaxed);
     if (! isVisible())
         return;
     if (layoutKey() != laidOutFor)
@@ -176,7 +178,7 @@ void KitPage::refresh (const PanelTick& tick)
         layout();
         repaint(); // the dividers stand beside lists that may have moved
     }
-    if (soundedit::pickedZone (panel.processor()) != nullptr)
+    if (soundedit::pickedZone (panel.services()) != nullptr)
         own.knobs.refresh();
     if (spectrum)
     {
@@ -184,7 +186,7 @@ void KitPage::refresh (const PanelTick& tick)
         for (int i = 0; i < 3; ++i)
         {
             auto& shown = bandView.amount[i];
-            auto next = juce::jmax (shown * 0.85f, panel.processor().takeBandReduction (i));
+            auto next = juce::jmax (shown * 0.85f, panel.services().takeBandReduction (i));
             if (next < 0.01f) // a fall that would otherwise go on for ever, below what is drawn
                 next = 0.0f;
             moved = moved || next != shown;
@@ -320,7 +322,7 @@ void KitPage::layoutMixFx (const juce::String& t)
         placeList ("drivetype", listX, 584, 140);
         placeKnob ("sub", 548, 652, 20);
         placeKnob ("subtune", 648, 652, 20);
-        if (soundedit::pickedZone (panel.processor()) != nullptr)
+        if (soundedit::pickedZone (panel.services()) != nullptr)
             placeOwnKnob ("odrive", 468, 652, 20);
         auto& octave = *list ("suboct");
         placeList ("suboct", 730, 626, 130);
@@ -357,7 +359,7 @@ void KitPage::layoutMixFx (const juce::String& t)
         for (int i = 0; i < 2; ++i)
             placeKnob (bottom[echo ? 1 : 0][i], 490 + 100 * i, 702, 14);
         // How much of the picked sound reaches it.
-        if (soundedit::pickedZone (panel.processor()) != nullptr)
+        if (soundedit::pickedZone (panel.services()) != nullptr)
             placeOwnKnob (echo ? "zechosend" : "zroomsend", 800, 618, 14);
     }
 }

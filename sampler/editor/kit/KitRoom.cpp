@@ -2,6 +2,8 @@
 
 #include "sampler/editor/TembrixFrame.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace qv::sampler
 {
 KitRoom::KitRoom (TembrixFrame& p, const juce::String& name, juce::Point<int> at, const juce::String& areaName)
@@ -13,7 +15,7 @@ KitRoom::~KitRoom() = default;
 
 uikit::Knob& KitRoom::makeKnob (const juce::String& id, const juce::String& caption, const juce::String& hint)
 {
-    auto made = std::make_unique<uikit::Knob> (panel.processor().parameters(), id, caption, hint);
+    auto made = std::make_unique<uikit::Knob> (panel.services().parameters(), id, caption, hint);
     addAndMakeVisible (*made);
     auto& slot = knobs[id];
     slot = std::move (made); // the one made before goes with its old slot value

@@ -1,11 +1,15 @@
 #include "sampler/editor/kit/KitSaving.h"
 
 #include "framework/presets/Presets.h"
+#include "framework/presets/service/Service.h"
 #include "framework/settings/Settings.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/PresetFiles.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitService.h"
 #include "sampler/processor/UserFolders.h"
 
 namespace qv::sampler
@@ -21,7 +25,7 @@ KitSaving::KitSaving (TembrixFrame& p) : panel (p) {}
 
 juce::String KitSaving::startFolder (const juce::StringArray& offered) const
 {
-    const auto& p = panel.processor();
+    const auto p = panel.services();
     juce::String current;
     if (p.kit().name().containsChar ('/') && kits::isUserKit (kits::userKitsFolder(), p.kit().name()))
         current = p.kit().name().upToLastOccurrenceOf ("/", false, false);
@@ -33,7 +37,7 @@ juce::String KitSaving::startFolder (const juce::StringArray& offered) const
 
 void KitSaving::showSaveDialog()
 {
-    const auto name = afterLastSlash (panel.processor().kitEdits().suggestKitName());
+    const auto name = afterLastSlash (panel.services().kitEdits().suggestKitName());
     const auto folders = kits::listKitGroupFolders (kits::userKitsFolder());
     juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     panel.promptForName ("Save", "Name it, and pick its folder. The sounds are copied in, and every setting is kept with them", "Save", name,
@@ -64,7 +68,7 @@ void KitSaving::saveTyped (const juce::String& typed)
 
 bool KitSaving::writeKitFile (const juce::String& relName)
 {
-    const bool saved = panel.processor().kitFiles().saveKitWithPreset (relName);
+    const bool saved = panel.services().kitFiles().saveKitWithPreset (relName);
     if (saved)
     {
         settings::setLastSaveFolder (settingsName, beforeLastSlash (relName));
@@ -85,13 +89,13 @@ bool KitSaving::writeKitFile (const juce::String& relName)
 
 void KitSaving::saveKit()
 {
-    const auto& name = panel.processor().kit().name();
+    const auto& name = panel.services().kit().name();
     if (! kits::isUserKit (kits::userKitsFolder(), name))
     {
         showSaveDialog();
         return;
     }
-    if (panel.processor().kitFiles().saveKitWithPreset (name))
+    if (panel.services().kitFiles().saveKitWithPreset (name))
         panel.showStatus ("saved: " + afterLastSlash (name), 3000);
     else
         panel.showStatus ("couldn't save the kit: its folder can't be written", 6000);

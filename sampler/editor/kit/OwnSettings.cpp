@@ -1,7 +1,10 @@
 #include "sampler/editor/kit/OwnSettings.h"
 
 #include "sampler/editor/sound/SoundEdits.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/TembrixServices.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -15,7 +18,7 @@ bool onKitPages (const SoundKnobSpec& s)
 }
 } // namespace
 
-OwnSettings::OwnSettings (TembrixProcessor& p, juce::Component& parent)
+OwnSettings::OwnSettings (TembrixServices p, juce::Component& parent)
     : knobs (p, parent, onKitPages), processor (p)
 {
     kitFilterType = processor.parameters().getRawParameterValue ("ftype");

@@ -9,19 +9,18 @@
 //
 // Threading: message thread only. refresh allocates nothing while the values stay.
 
-#include "sampler/editor/widgets/WordRow.h"
 #include "sampler/editor/sound/SoundKnobSet.h"
+#include "sampler/editor/widgets/WordRow.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <functional>
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 class OwnSettings
 {
 public:
-    OwnSettings (TembrixProcessor& processor, juce::Component& parent);
+    OwnSettings (TembrixServices processor, juce::Component& parent);
     ~OwnSettings();
 
     /** THIS SOUND is chosen and a sound is picked: the pages show the sound's own knobs. */
@@ -42,7 +41,7 @@ public:
     std::function<void()> onEdited;
 
 private:
-    TembrixProcessor& processor;
+    TembrixServices processor;
     std::atomic<float>* kitFilterType = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (OwnSettings)

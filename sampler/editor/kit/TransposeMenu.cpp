@@ -3,6 +3,7 @@
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
+#include "sampler/processor/KitModes.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler
@@ -16,7 +17,7 @@ juce::PopupMenu TransposeMenu::build() const
     menu.addItem (2, "down an octave");
     menu.addItem (3, "up a semitone");
     menu.addItem (4, "down a semitone");
-    const int lowest = panel.processor().modes().lowestKitKey();
+    const int lowest = panel.services().modes().lowestKitKey();
     juce::PopupMenu startOn;
     for (int i = 0; i <= 120; i += 12)
     {
@@ -41,7 +42,7 @@ void TransposeMenu::show (juce::Component* anchor)
 
 void TransposeMenu::choose (int id)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     static constexpr int steps[] = { 12, -12, 1, -1 };
     if (id >= 1 && id <= 4)
         p.modes().transposeKit (steps[id - 1]);

@@ -1,16 +1,18 @@
 #include "sampler/editor/move/LfoView.h"
 
 #include "sampler/editor/move/ModSources.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/ModulationService.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 
 #include <cmath>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
-LfoView::LfoView (TembrixProcessor& p, int lfoIndex) : lfo (lfoIndex), processor (p)
+LfoView::LfoView (TembrixServices p, int lfoIndex) : lfo (lfoIndex), processor (p)
 {
     setInterceptsMouseClicks (false, false);
 }

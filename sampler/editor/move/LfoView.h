@@ -8,15 +8,14 @@
 // audio thread publishes, so a paint may show a value one block old.
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 class LfoView : public juce::Component
 {
 public:
-    LfoView (TembrixProcessor& processor, int lfo);
+    LfoView (TembrixServices processor, int lfo);
     ~LfoView() override;
 
     void paint (juce::Graphics& g) override;
@@ -29,7 +28,7 @@ public:
     bool showHeader = false;
 
 private:
-    TembrixProcessor& processor;
+    TembrixServices processor;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoView)
 };
 } // namespace qv::sampler

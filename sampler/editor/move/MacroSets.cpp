@@ -3,13 +3,14 @@
 #include "framework/presets/Presets.h"
 #include "framework/settings/Settings.h"
 #include "sampler/editor/TembrixFrame.h"
+#include "sampler/processor/ModulationService.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler::kitui
 {
 juce::PopupMenu makeLoadMacroSetMenu (TembrixFrame& panel, const juce::StringArray& saved)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     juce::PopupMenu menu;
     menu.addSectionHeader ("ready made");
     for (int i = 0; i < model.moveCount() && i + 1 < uikit::pathItemBase; ++i)
@@ -22,7 +23,7 @@ juce::PopupMenu makeLoadMacroSetMenu (TembrixFrame& panel, const juce::StringArr
 
 void showLoadMacroSetMenu (TembrixFrame& panel, juce::Component* button, std::function<void()> refresh)
 {
-    const auto saved = panel.processor().modulation().model().listMacroFiles();
+    const auto saved = panel.services().modulation().model().listMacroFiles();
     juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     uikit::showMenu (makeLoadMacroSetMenu (panel, saved), button, [safe, &panel, saved, refresh] (int r) {
         if (safe != nullptr)
@@ -34,7 +35,7 @@ void applyChosenMacroSet (TembrixFrame& panel, const juce::StringArray& saved, i
 {
     if (r <= 0)
         return;
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     bool ok = false;
     juce::String name;
     if (r < uikit::pathItemBase)
@@ -55,7 +56,7 @@ void applyChosenMacroSet (TembrixFrame& panel, const juce::StringArray& saved, i
 
 void askSaveMacroSet (TembrixFrame& panel)
 {
-    const auto folders = panel.processor().modulation().model().listMacroFolders();
+    const auto folders = panel.services().modulation().model().listMacroFolders();
     const auto folder = settings::lastSaveFolderWithin ({}, macroSettingsName, folders);
     juce::Component::SafePointer<juce::Component> safe (&panel.frameComponent());
     panel.promptForName ("Save macros", "Name this set of macros, and pick its folder", "Save", "My Macros",
@@ -71,7 +72,7 @@ void confirmSaveMacroSet (TembrixFrame& panel, const juce::String& typed)
     const auto name = presets::cleanFolderPath (typed);
     if (name.isEmpty())
         return;
-    if (! panel.processor().modulation().model().listMacroFiles().contains (name, false))
+    if (! panel.services().modulation().model().listMacroFiles().contains (name, false))
     {
         saveMacroSetNamed (panel, name);
         return;
@@ -85,7 +86,7 @@ void confirmSaveMacroSet (TembrixFrame& panel, const juce::String& typed)
 
 bool saveMacroSetNamed (TembrixFrame& panel, const juce::String& name)
 {
-    const bool ok = panel.processor().modulation().model().saveMacroFile (name);
+    const bool ok = panel.services().modulation().model().saveMacroFile (name);
     if (ok)
         settings::setLastSaveFolder (macroSettingsName, name.containsChar ('/') ? name.upToLastOccurrenceOf ("/", false, false) : name);
     panel.showStatus (ok ? "macros saved: LOAD SET puts them on any kit" : "couldn't save the macros", 4000);

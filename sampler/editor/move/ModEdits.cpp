@@ -1,8 +1,11 @@
 #include "sampler/editor/move/ModEdits.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/ModulationService.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler
@@ -49,7 +52,7 @@ void ModEdits::sliderValueChanged (juce::Slider* dial)
     const auto it = followed.find (dial);
     if (it == followed.end() || it->second.dial == nullptr || it->second.control == nullptr)
         return;
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     markModulatedKnob (*it->second.control, *dial, it->second.id, dial->valueToProportionOfLength (dial->getValue()),
                        model.copyMacroLinks(), model.copyLfoRoutes(), false);
 }
@@ -63,10 +66,10 @@ void ModEdits::routesChanged()
 
 void ModEdits::assignModulation (int source, const juce::String& target)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     if (! routeExists (model.copyLfoRoutes(), source, target))
     {
-        const undo::EditScope step (&panel.processor().history());
+        const undo::EditScope step (&panel.services().history());
         model.addLfoRoute (source, target, 0.5f);
     }
     lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
@@ -78,14 +81,14 @@ void ModEdits::dropSource (int source, juce::Component* c)
 {
     const auto target = kitui::paramIdUnder (panel, c);
     const auto caption = kitui::captionForParam (panel, target);
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     if (target.isEmpty() || ! model.isRouteTarget (target))
     {
         panel.showStatus ("an lfo can't move " + (caption.isNotEmpty() ? caption : juce::String ("that")), 3000);
         return;
     }
     {
-        const undo::EditScope step (&panel.processor().history());
+        const undo::EditScope step (&panel.services().history());
         model.addLfoRoute (source, target, 0.5f);
     }
     lfoTargets[(size_t) juce::jlimit (0, 4, source)] = target;
@@ -97,7 +100,7 @@ void ModEdits::dropSource (int source, juce::Component* c)
 ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
 {
     KnobMenu out;
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     const auto routes = model.copyLfoRoutes();
     std::vector<int> movers;
     for (const auto& r : routes)
@@ -110,8 +113,8 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     if (target.containsChar ('@'))
     {
         out.overrideSetting = kitui::overrideSetting (target.upToFirstOccurrenceOf ("@", false, false));
-        const auto& zones = panel.processor().editing().zones();
-        const int picked = panel.processor().editing().picked();
+        const auto& zones = panel.services().editing().zones();
+        const int picked = panel.services().editing().picked();
         overridden = out.overrideSetting.has_value() && picked >= 0 && picked < (int) zones.size() && zones[(size_t) picked].isOwn (*out.overrideSetting);
     }
     out.paramIndex = kitui::parameterIndex (panel, target);
@@ -122,7 +125,7 @@ ModEdits::KnobMenu ModEdits::makeKnobModMenu (const juce::String& target)
     if (model.isRouteTarget (target))
     {
         for (int s = 0; s < 3; ++s)
-            menu.addItem (30 + s, juce::String (s == 0 ? "move with lfo " : "lfo ") + juce::String (s + 1) + " (" + kitui::modSourceSummary (panel.processor(), s) + ")",
+            menu.addItem (30 + s, juce::String (s == 0 ? "move with lfo " : "lfo ") + juce::String (s + 1) + " (" + kitui::modSourceSummary (panel.services(), s) + ")",
                           true, moves (s));
         menu.addItem (33, "move with the mod wheel", true, moves (3));
         menu.addItem (34, "move with pressure", true, moves (4));
@@ -157,13 +160,13 @@ void ModEdits::showKnobModMenu (const juce::String& target, juce::Component* kno
 
 void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::optional<OwnSetting> overrideSetting, int paramIndex, int r)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     if (panel.learnMenu() != nullptr && paramIndex >= 0 && panel.learnMenu()->handleMenuResult (r, paramIndex))
         return;
     const auto caption = kitui::captionForParam (panel, target);
     if (r == 20)
     {
-        auto& p = panel.processor();
+        const auto p = panel.services();
         const int picked = p.editing().picked();
         if (overrideSetting.has_value() && picked >= 0 && picked < (int) p.editing().zones().size())
         {
@@ -176,7 +179,7 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::o
     if (r == 10)
     {
         {
-            const undo::EditScope step (&panel.processor().history());
+            const undo::EditScope step (&panel.services().history());
             model.toggleMacroLink (macro, target);
         }
         panel.showStatus (caption + " no longer follows the macro", 2500);
@@ -186,7 +189,7 @@ void ModEdits::applyKnobModChoice (const juce::String& target, int macro, std::o
     if (r < 30)
     {
         {
-            const undo::EditScope step (&panel.processor().history());
+            const undo::EditScope step (&panel.services().history());
             model.removeLfoRoute (r - 1, target);
         }
         panel.showStatus (caption + " no longer follows " + kitui::modSourceName (r - 1), 2500);
@@ -200,7 +203,7 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
 {
     juce::StringArray targets;
     juce::PopupMenu menu;
-    for (const auto& r : panel.processor().modulation().model().copyLfoRoutes())
+    for (const auto& r : panel.services().modulation().model().copyLfoRoutes())
         if (r.lfo == source)
         {
             menu.addItem (targets.size() + 1, kitui::captionForParam (panel, r.target) + "  " + percent (r.depth), true,
@@ -227,11 +230,11 @@ void ModEdits::showLfoMenu (int source, juce::Component* button)
 
 void ModEdits::applyLfoChoice (int source, const juce::StringArray& targets, int r)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     if (r == 99 || (r >= 100 && r - 100 < targets.size()))
     {
         // A removal is one undo step like every other route edit, all targets at once included.
-        const undo::EditScope step (&panel.processor().history());
+        const undo::EditScope step (&panel.services().history());
         if (r == 99)
             for (const auto& t : targets)
                 model.removeLfoRoute (source, t);
@@ -248,7 +251,7 @@ void ModEdits::setPickedDepth (int source, float depth)
     const auto& target = lfoTargets[(size_t) juce::jlimit (0, 4, source)];
     if (target.isEmpty())
         return;
-    panel.processor().modulation().model().setLfoDepth (source, target, depth);
+    panel.services().modulation().model().setLfoDepth (source, target, depth);
     modsCache.clear();
     refreshMacroMapping();
 }
@@ -257,7 +260,7 @@ void ModEdits::startMapping (int macro)
 {
     mappingMacro = macro;
     if (macro >= 0)
-        panel.showStatus ("click the knobs " + panel.processor().modulation().model().macroName (macro) + " should turn, then MAP again", 6000);
+        panel.showStatus ("click the knobs " + panel.services().modulation().model().macroName (macro) + " should turn, then MAP again", 6000);
     refreshMacroMapping();
     panel.frameComponent().repaint();
 }
@@ -267,10 +270,10 @@ bool ModEdits::mapClick (const juce::String& id)
     const int m = mappingMacro;
     if (m < 0 || id.isEmpty() || id.startsWith ("macro"))
         return false;
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     const bool had = model.hasLink (m, id);
     {
-        const undo::EditScope step (&panel.processor().history());
+        const undo::EditScope step (&panel.services().history());
         model.toggleMacroLink (m, id);
     }
     if (model.hasLink (m, id) == had)
@@ -316,7 +319,7 @@ void ModEdits::refreshMacroMapping()
     for (auto* ring : ringGrabs)
         if (ring->isMouseButtonDown())
             return;
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     seenLinkVersion = model.linksVersion();
     const auto links = model.copyMacroLinks();
     const auto routes = model.copyLfoRoutes();
@@ -420,7 +423,7 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
     ring->source = lastSource;
     ring->getProperties().set ("hintName", kitui::modSourceName (lastSource) + " depth");
     ring->getProperties().set ("hint", "drag up or down: how far it moves this knob");
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     ring->getDepth = [&model, id, src = lastSource] {
         for (const auto& r : model.copyLfoRoutes())
             if (r.lfo == src && r.target == id)
@@ -430,12 +433,12 @@ void ModEdits::markModulatedKnob (juce::Component& k, juce::Slider& dial, const 
     ring->onMenu = [this, id, ring] { showKnobModMenu (id, ring); };
     ring->onGesture = [this] (bool starting) {
         if (starting)
-            panel.processor().history().beginEditOnMessageThread();
+            panel.services().history().beginEditOnMessageThread();
         else
-            panel.processor().history().endEdit();
+            panel.services().history().endEdit();
     };
     ring->setDepth = [this, id, src = lastSource] (float x) {
-        panel.processor().modulation().model().setLfoDepth (src, id, x);
+        panel.services().modulation().model().setLfoDepth (src, id, x);
         lfoTargets[(size_t) juce::jlimit (0, 4, src)] = id;
         modsCache.clear();
         panel.showStatus (kitui::modSourceName (src) + " on " + kitui::captionForParam (panel, id) + ": " + percent (x), 1500);

@@ -12,7 +12,7 @@ ModHandles::ModHandles (TembrixFrame& panel) : Room ("mod handles", "MOVE page")
         auto* dot = moveHandles.add (new uikit::SourceDot (s, kitui::modSourceColour (s), 2.0f));
         dot->getProperties().set ("hintName", kitui::modSourceName (s));
         dot->getProperties().set ("hint", "drag this dot onto a knob to make it move");
-        dot->level = [&panel, s] { return kitui::sourceLevel (panel.processor(), s); };
+        dot->level = [&panel, s] { return kitui::sourceLevel (panel.services(), s); };
         dot->onClick = [&panel, s] { panel.showPage (pageids::lfo (s + 1)); };
         addAndMakeVisible (dot);
     }

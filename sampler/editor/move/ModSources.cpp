@@ -1,7 +1,10 @@
 #include "sampler/editor/move/ModSources.h"
 
 #include "framework/params/ChoiceLists.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/ModulationService.h"
+#include "sampler/processor/TembrixServices.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler::kitui
 {
@@ -32,13 +35,13 @@ juce::String lfoShapeName (float shape)
     return names[juce::jlimit (0, shapeCount - 1, (int) shape)];
 }
 
-float plainValue (TembrixProcessor& processor, const juce::String& id)
+float plainValue (TembrixServices processor, const juce::String& id)
 {
     const auto* raw = processor.parameters().getRawParameterValue (id);
     return raw != nullptr ? raw->load() : 0.0f;
 }
 
-juce::String modSourceSummary (TembrixProcessor& processor, int source)
+juce::String modSourceSummary (TembrixServices processor, int source)
 {
     if (source == 3)
         return "the wheel, 0 to 100";
@@ -51,7 +54,7 @@ juce::String modSourceSummary (TembrixProcessor& processor, int source)
     return text + juce::String (plainValue (processor, n + "hz"), 1) + " hz";
 }
 
-float sourceLevel (TembrixProcessor& processor, int source)
+float sourceLevel (TembrixServices processor, int source)
 {
     if (source == 3)
         return 2.0f * processor.modulation().modWheel() - 1.0f;

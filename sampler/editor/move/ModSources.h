@@ -6,11 +6,10 @@
 // Threading: message thread only; the summary reads parameter atomics.
 
 #include <juce_graphics/juce_graphics.h>
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 namespace kitui
 {
 inline constexpr int sourceCount = 5;
@@ -27,12 +26,12 @@ inline constexpr int shapeCount = 7;
 
 /** LFOs: the shape, ", " and the division while synced, else the free rate ("2.0 hz"); the
     wheel "the wheel, 0 to 100"; pressure "how hard, 0 to 100". */
-juce::String modSourceSummary (TembrixProcessor& processor, int source);
+juce::String modSourceSummary (TembrixServices processor, int source);
 
 /** The source's output now, -1..1: an LFO's published value, or 2v - 1 of the wheel or pressure. */
-float sourceLevel (TembrixProcessor& processor, int source);
+float sourceLevel (TembrixServices processor, int source);
 
 /** A parameter's plain value through its atomic; 0 when there is none. */
-float plainValue (TembrixProcessor& processor, const juce::String& id);
+float plainValue (TembrixServices processor, const juce::String& id);
 } // namespace kitui
 } // namespace qv::sampler

@@ -1,19 +1,24 @@
 #include "sampler/editor/move/ModTargets.h"
 
 #include "sampler/editor/TembrixFrame.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/ModulationService.h"
+#include "sampler/processor/TembrixServices.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler::kitui
 {
 namespace
 {
-const Zone* pickedZone (TembrixProcessor& p)
+const Zone* pickedZone (TembrixServices p)
 {
     const auto& zones = p.editing().zones();
     const int picked = p.editing().picked();
     return picked >= 0 && picked < (int) zones.size() ? &zones[(size_t) picked] : nullptr;
 }
 
-const Zone* zoneWithId (TembrixProcessor& p, int id)
+const Zone* zoneWithId (TembrixServices p, int id)
 {
     for (const auto& z : p.editing().zones())
         if (z.id == id)
@@ -69,7 +74,7 @@ juce::String paramIdUnder (TembrixFrame& panel, juce::Component* c)
         const auto key = c->getProperties()["zoneKey"].toString();
         if (key.isNotEmpty())
         {
-            const auto* z = pickedZone (panel.processor());
+            const auto* z = pickedZone (panel.services());
             return z != nullptr ? key + "@" + juce::String (z->id) : juce::String();
         }
     }
@@ -108,14 +113,14 @@ juce::String captionForParam (TembrixFrame& panel, const juce::String& id)
         const auto name = c->getName().isNotEmpty() ? c->getName() : c->getProperties()["hintName"].toString();
         caption = name.isNotEmpty() ? name.toLowerCase() : key;
     }
-    const auto* z = zoneWithId (panel.processor(), n);
+    const auto* z = zoneWithId (panel.services(), n);
     const auto sound = z != nullptr ? z->getDisplayName().toLowerCase() : juce::String();
     return sound.isNotEmpty() ? caption + " (" + sound + ")" : caption;
 }
 
 int parameterIndex (TembrixFrame& panel, const juce::String& id)
 {
-    if (auto* p = panel.processor().parameters().getParameter (id))
+    if (auto* p = panel.services().parameters().getParameter (id))
         return p->getParameterIndex();
     return -1;
 }
@@ -129,7 +134,7 @@ bool isModulatable (TembrixFrame& panel, const juce::String& id)
 {
     if (id.isEmpty())
         return false;
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     if (parameterIndex (panel, id) >= 0 || model.isRouteTarget (id))
         return true;
     for (const auto& link : model.copyMacroLinks())
@@ -138,7 +143,7 @@ bool isModulatable (TembrixFrame& panel, const juce::String& id)
     if (id.containsChar ('@'))
     {
         const auto setting = overrideSetting (id.upToFirstOccurrenceOf ("@", false, false));
-        const auto* z = pickedZone (panel.processor());
+        const auto* z = pickedZone (panel.services());
         return setting.has_value() && z != nullptr && z->isOwn (*setting);
     }
     return false;

@@ -1,14 +1,18 @@
 #include "sampler/editor/move/MovePage.h"
 
 #include "framework/params/Parameters.h"
+#include "framework/undo/History.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/MacroSets.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
+#include "sampler/processor/ModulationService.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
 #include "uikit/menus/Menus.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -28,8 +32,8 @@ void setCaption (uikit::Button& b, const juce::String& text)
 
 MovePage::MovePage (TembrixFrame& p)
     : KitRoom (p, "move page", layout::pageArea.getPosition(), "MOVE page"), edits (p),
-      macrosOn (p.processor().parameters(), "macroson", "macros on", "off: everything mapped goes back to where it sits"), lanes (p),
-      bigView (p.processor(), 0)
+      macrosOn (p.services().parameters(), "macroson", "macros on", "off: everything mapped goes back to where it sits"), lanes (p),
+      bigView (p.services(), 0)
 {
     build();
     refreshMovePage();
@@ -75,7 +79,7 @@ void MovePage::buildSource (int s)
     auto* dot = lfoHandles.add (new uikit::SourceDot (s, kitui::modSourceColour (s), 2.0f));
     dot->getProperties().set ("hintName", kitui::modSourceName (s));
     dot->getProperties().set ("hint", "drag this dot onto a knob to make it move");
-    dot->level = [this, s] { return kitui::sourceLevel (panel.processor(), s); };
+    dot->level = [this, s] { return kitui::sourceLevel (panel.services(), s); };
     addChildComponent (dot);
 
     const bool lfo = s < 3;
@@ -96,9 +100,9 @@ void MovePage::buildSource (int s)
     addChildComponent (moves);
     if (lfo)
     {
-        auto* sync = lfoSyncPills.add (new uikit::Pill (panel.processor().parameters(), n + "sync", "sync", "in time with the song, or free in hz"));
+        auto* sync = lfoSyncPills.add (new uikit::Pill (panel.services().parameters(), n + "sync", "sync", "in time with the song, or free in hz"));
         auto* retrig = lfoRetrigPills.add (
-            new uikit::Pill (panel.processor().parameters(), n + "retrig", "retrigger", "starts again with every note, or runs on its own"));
+            new uikit::Pill (panel.services().parameters(), n + "retrig", "retrigger", "starts again with every note, or runs on its own"));
         addChildComponent (sync);
         addChildComponent (retrig);
         makeKnob (n + "div", "rate", "how fast it goes round, in time with the song").setVisible (false);
@@ -115,9 +119,9 @@ void MovePage::buildSource (int s)
     depth->onChange = [this, s] (double v) { edits.setPickedDepth (s, (float) v); };
     depth->onGesture = [this] (bool starting) {
         if (starting)
-            panel.processor().history().beginEditOnMessageThread();
+            panel.services().history().beginEditOnMessageThread();
         else
-            panel.processor().history().endEdit();
+            panel.services().history().endEdit();
     };
     addChildComponent (depth);
 }
@@ -131,11 +135,11 @@ void MovePage::buildMacro (int k)
     auto& on = laneOnButtons[(size_t) k];
     on.hint = "the steps move the macro in time with the song";
     on.onClick = [this, k] {
-        auto& lane = panel.processor().modulation().model().lanes()[(size_t) k];
+        auto& lane = panel.services().modulation().model().lanes()[(size_t) k];
         {
-            const undo::EditScope step (&panel.processor().history());
+            const undo::EditScope step (&panel.services().history());
             lane.on.store (! lane.on.load());
-            panel.processor().modulation().model().publishLanes();
+            panel.services().modulation().model().publishLanes();
         }
         refreshMovePage();
         panel.frameComponent().repaint();
@@ -143,11 +147,11 @@ void MovePage::buildMacro (int k)
     auto& glide = laneGlideButtons[(size_t) k];
     glide.hint = "each step slides into the next";
     glide.onClick = [this, k] {
-        auto& lane = panel.processor().modulation().model().lanes()[(size_t) k];
+        auto& lane = panel.services().modulation().model().lanes()[(size_t) k];
         {
-            const undo::EditScope step (&panel.processor().history());
+            const undo::EditScope step (&panel.services().history());
             lane.glide.store (! lane.glide.load());
-            panel.processor().modulation().model().publishLanes();
+            panel.services().modulation().model().publishLanes();
         }
         refreshMovePage();
         panel.frameComponent().repaint();
@@ -172,7 +176,7 @@ void MovePage::buildMacro (int k)
 
 void MovePage::showLfoShapeMenu (int lfo)
 {
-    const int shape = (int) kitui::plainValue (panel.processor(), "lfo" + juce::String (lfo + 1) + "shape");
+    const int shape = (int) kitui::plainValue (panel.services(), "lfo" + juce::String (lfo + 1) + "shape");
     juce::PopupMenu menu;
     for (int i = 0; i < kitui::shapeCount; ++i)
         menu.addItem (i + 1, kitui::lfoShapeName ((float) i), true, shape == i);
@@ -185,7 +189,7 @@ void MovePage::showLfoShapeMenu (int lfo)
 
 void MovePage::applyLfoShape (int lfo, int r)
 {
-    if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (panel.processor().parameters().getParameter ("lfo" + juce::String (lfo + 1) + "shape")))
+    if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (panel.services().parameters().getParameter ("lfo" + juce::String (lfo + 1) + "shape")))
     {
         p->beginChangeGesture();
         p->setValueNotifyingHost (p->convertTo0to1 (p->getNormalisableRange().snapToLegalValue ((float) (r - 1))));
@@ -196,7 +200,7 @@ void MovePage::applyLfoShape (int lfo, int r)
 
 void MovePage::refreshMovePage()
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     auto& model = p.modulation().model();
     seenRouteVersion = model.modChangeCount();
     if (handles != nullptr)
@@ -293,7 +297,7 @@ void MovePage::layoutLfo (int i)
     place (*lfoShapeButtons[i], { 456, 586, 150, 26 });
     place (*lfoSyncPills[i], { 614, 586, 108, 26 });
     place (*lfoRetrigPills[i], { 728, 586, 148, 26 });
-    const bool synced = kitui::plainValue (panel.processor(), n + "sync") > 0.5f;
+    const bool synced = kitui::plainValue (panel.services(), n + "sync") > 0.5f;
     placeKnob (n + (synced ? "div" : "hz"), 300, 666, 16);
     placeKnob (n + "phase", 400, 666, 16);
     placeKnob (n + "fade", 500, 666, 16);
@@ -370,7 +374,7 @@ void MovePage::paint (juce::Graphics& g)
                     juce::Justification::centredLeft);
     else if (tab == "STEPS")
     {
-        const auto& model = panel.processor().modulation().model();
+        const auto& model = panel.services().modulation().model();
         for (int k = 0; k < 3; ++k)
             paintWords (g, model.macroName (k).toUpperCase(), { 272, laneCaptionTop + StepLanes::pitch * k, 104, 20 },
                         uikit::monoFont (8.5f, 0.06f), kitui::macroColour (k), juce::Justification::centredLeft);
@@ -402,7 +406,7 @@ void MovePage::kitChanged()
 void MovePage::refresh (const PanelTick& tick)
 {
     ++ticks;
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     if (model.modChangeCount() != seenRouteVersion)
     {
         refreshMovePage();
@@ -415,7 +419,7 @@ void MovePage::refresh (const PanelTick& tick)
     lanes.refresh();
     for (int s = 0; s < kitui::sourceCount; ++s)
     {
-        const float level = kitui::sourceLevel (panel.processor(), s);
+        const float level = kitui::sourceLevel (panel.services(), s);
         if (std::abs (level - shownLevels[(size_t) s]) > 0.01f)
         {
             shownLevels[(size_t) s] = level;

@@ -1,7 +1,9 @@
 #include "sampler/editor/move/StepLanes.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/ModSources.h"
+#include "sampler/processor/ModulationService.h"
 #include "uikit/Look.h"
 #include "uikit/menus/Menus.h"
 #include "uikit/mod/StepFills.h"
@@ -39,7 +41,7 @@ void StepLanes::repaintLane (int lane)
 
 void StepLanes::dragStepValue (int lane, juce::Point<int> p)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     auto& l = model.lanes()[(size_t) juce::jlimit (0, 2, lane)];
     const int s = juce::jlimit (0, 15, (p.x - stepX) / stepPitch);
     float v = juce::jlimit (0.0f, 1.0f, (float) (bandY + pitch * lane + band - p.y) / (float) band);
@@ -57,7 +59,7 @@ void StepLanes::dragStepValue (int lane, juce::Point<int> p)
 
 void StepLanes::showStepMenu (int lane, int step)
 {
-    const auto& l = panel.processor().modulation().model().lanes()[(size_t) lane];
+    const auto& l = panel.services().modulation().model().lanes()[(size_t) lane];
     const int parts = clampedParts (l, step);
     juce::PopupMenu menu;
     menu.addSectionHeader ("step " + juce::String (step + 1));
@@ -85,17 +87,17 @@ void StepLanes::applyStepChoice (int lane, int step, int r)
         return;
     }
     {
-        const undo::EditScope edit (&panel.processor().history());
-        panel.processor().modulation().model().splitStep (lane, step, r - 100);
+        const undo::EditScope edit (&panel.services().history());
+        panel.services().modulation().model().splitStep (lane, step, r - 100);
     }
     repaintLane (lane);
 }
 
 void StepLanes::fillStepLane (int lane, int pattern)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     {
-        const undo::EditScope edit (&panel.processor().history());
+        const undo::EditScope edit (&panel.services().history());
         juce::Random random;
         random.setSeedRandomly();
         uikit::fillStepLane (model.lanes()[(size_t) juce::jlimit (0, 2, lane)], pattern, random);
@@ -106,7 +108,7 @@ void StepLanes::fillStepLane (int lane, int pattern)
 
 void StepLanes::showStepsMenu (int lane, int which, juce::Component* button)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     const auto& l = model.lanes()[(size_t) lane];
     juce::PopupMenu menu;
     if (which == 0)
@@ -134,13 +136,13 @@ void StepLanes::showStepsMenu (int lane, int which, juce::Component* button)
 
 void StepLanes::applyStepsChoice (int lane, int which, int r)
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     auto& l = model.lanes()[(size_t) lane];
     if (which == 2)
         fillStepLane (lane, r);
     else
     {
-        const undo::EditScope edit (&panel.processor().history());
+        const undo::EditScope edit (&panel.services().history());
         if (which == 0)
             l.rate.store (juce::jlimit (0, 3, r - 1));
         else
@@ -163,7 +165,7 @@ void StepLanes::mouseDown (const juce::MouseEvent& e)
         return;
     }
     draggedLane = lane;
-    panel.processor().history().beginEditOnMessageThread(); // one stroke, one step
+    panel.services().history().beginEditOnMessageThread(); // one stroke, one step
     dragStepValue (lane, e.getPosition());
 }
 
@@ -178,12 +180,12 @@ void StepLanes::mouseUp (const juce::MouseEvent&)
     if (draggedLane < 0)
         return;
     draggedLane = -1;
-    panel.processor().history().endEdit();
+    panel.services().history().endEdit();
 }
 
 void StepLanes::refresh()
 {
-    auto& model = panel.processor().modulation().model();
+    auto& model = panel.services().modulation().model();
     for (int k = 0; k < 3; ++k)
     {
         const int step = model.laneStep (k);
@@ -200,7 +202,7 @@ void StepLanes::paint (juce::Graphics& g)
     const auto* pal = uikit::findPalette (*this);
     if (pal == nullptr)
         return;
-    const auto& lanes = panel.processor().modulation().model().lanes();
+    const auto& lanes = panel.services().modulation().model().lanes();
     for (int k = 0; k < 3; ++k)
     {
         const auto& l = lanes[(size_t) k];

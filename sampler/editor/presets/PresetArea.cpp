@@ -1,12 +1,13 @@
 #include "sampler/editor/presets/PresetArea.h"
 
+#include "framework/presets/service/Service.h"
 #include "sampler/editor/TembrixFrame.h"
-#include "uikit/window/Shell.h"
 #include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/presets/PresetTraits.h"
 #include "sampler/editor/presets/SoundDrops.h"
 #include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/UserFolders.h"
+#include "uikit/window/Shell.h"
 
 namespace qv::sampler
 {
@@ -14,10 +15,10 @@ namespace presetui
 {
 
 PresetRoom::PresetRoom (TembrixFrame& p)
-    : Room ("presets", "preset overlay"), panel (p), library (p.processor()), page (library, presetTraits())
+    : Room ("presets", "preset overlay"), panel (p), library (p.services()), page (library, presetTraits())
 {
     addAndMakeVisible (page);
-    seenName = p.processor().presets().name();
+    seenName = p.services().presets().name();
     wireFrame();
 }
 
@@ -81,7 +82,7 @@ void PresetRoom::followNameChange()
     // The panel's own save (the kit with its preset), a host's state or an undo name the preset
     // without the page: a name of the user's files then means the user's preset. A factory name
     // keeps the flag, which alone tells a user preset called like a factory one from that one.
-    const auto name = panel.processor().presets().name();
+    const auto name = panel.services().presets().name();
     if (name == seenName)
         return;
     seenName = name;

@@ -8,14 +8,15 @@
 // Threading: message thread only (the panel's).
 
 #include "presetbrowser/ProcessorLibrary.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler::presetui
 {
 class PresetLibrary : public presetbrowser::ProcessorLibrary
 {
 public:
-    explicit PresetLibrary (TembrixProcessor& p);
+    explicit PresetLibrary (TembrixServices p);
 
     bool isUserPreset() const override { return Library::isUserPreset(); }
     void setUserPreset (bool isUser) override { Library::setUserPreset (isUser); }
@@ -23,6 +24,6 @@ public:
     bool isEdited() override { return ProcessorLibrary::isEdited() || sampler.kitState().isKitEdited(); }
 
 private:
-    TembrixProcessor& sampler;
+    TembrixServices sampler;
 };
 } // namespace qv::sampler::presetui

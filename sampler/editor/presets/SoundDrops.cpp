@@ -1,5 +1,7 @@
 #include "sampler/editor/presets/SoundDrops.h"
 
+#include "sampler/processor/DropService.h"
+
 namespace qv::sampler::presetui
 {
 namespace
@@ -23,7 +25,7 @@ bool addDroppedSounds (TembrixFrame& panel, const juce::String& description)
     if (! description.startsWith (filePrefix))
         return false;
     const auto paths = soundPaths (description);
-    if (paths.isEmpty() || ! panel.processor().drops().addDroppedFiles (paths, -1))
+    if (paths.isEmpty() || ! panel.services().drops().addDroppedFiles (paths, -1))
         panel.showStatus ("we can't read that", 6000);
     panel.frameComponent().repaint();
     return true;

@@ -4,7 +4,7 @@
 
 namespace qv::sampler
 {
-MeterRoom::MeterRoom (TembrixFrame& panel) : Room ("output meter", "record and outputs"), picker (panel.processor(), panel.frameComponent())
+MeterRoom::MeterRoom (TembrixFrame& panel) : Room ("output meter", "record and outputs"), picker (panel.services(), panel.frameComponent())
 {
     meter.getProperties().set ("hintName", "output");
     meter.getProperties().set ("hint", "what Tembrix plays, and its loudest moment lately");

@@ -1,20 +1,14 @@
 #include "sampler/editor/record/OutputMenus.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/TembrixFrame.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler
 {
-namespace
-{
-/** A bus counts as on when the host gave it channels. */
-bool busOn (const TembrixProcessor& p, int bus)
-{
-    const auto* b = bus < p.getBusCount (false) ? p.getBus (false, bus) : nullptr;
-    return b != nullptr && b->getCurrentLayout().size() > 0;
-}
-} // namespace
-
 OutputMenus::OutputMenus (TembrixFrame& p) : panel (p) {}
 
 juce::PopupMenu OutputMenus::spreadMenu() const
@@ -31,13 +25,13 @@ juce::PopupMenu OutputMenus::spreadMenu() const
 juce::PopupMenu OutputMenus::zoneOutputMenu() const
 {
     juce::PopupMenu menu;
-    const auto& list = panel.processor().editing().list();
-    if (! list.isValidIndex (panel.processor().editing().picked()))
+    const auto& list = panel.services().editing().list();
+    if (! list.isValidIndex (panel.services().editing().picked()))
         return menu;
-    const int current = list.zones()[(size_t) panel.processor().editing().picked()].outputBus;
+    const int current = list.zones()[(size_t) panel.services().editing().picked()].outputBus;
     menu.addItem (1, "main", true, current == 0);
     for (int n = 1; n <= 15; ++n)
-        menu.addItem (n + 1, "output " + juce::String (n + 1) + (busOn (panel.processor(), n) ? "" : " (off in your DAW: main till then)"),
+        menu.addItem (n + 1, "output " + juce::String (n + 1) + (panel.services().outputBusOn (n) ? "" : " (off in your DAW: main till then)"),
                       true, current == n);
     menu.addSeparator();
     menu.addItem (guideItem, "how to use outputs in your DAW");
@@ -55,10 +49,10 @@ void OutputMenus::showSpreadMenu (juce::Component* under)
 
 void OutputMenus::showZoneOutputMenu (juce::Component* under)
 {
-    const auto& list = panel.processor().editing().list();
-    if (! list.isValidIndex (panel.processor().editing().picked()))
+    const auto& list = panel.services().editing().list();
+    if (! list.isValidIndex (panel.services().editing().picked()))
         return;
-    const int id = list.zones()[(size_t) panel.processor().editing().picked()].id;
+    const int id = list.zones()[(size_t) panel.services().editing().picked()].id;
     auto callback = [safe = juce::Component::SafePointer<juce::Component> (&panel.frameComponent()), this, id] (int r)
     {
         if (safe != nullptr && r > 0)
@@ -76,7 +70,7 @@ void OutputMenus::showZoneOutputMenu (juce::Component* under)
 
 void OutputMenus::applySpreadChoice (int choice)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     if (choice == guideItem)
     {
         if (openGuide != nullptr)
@@ -115,7 +109,7 @@ void OutputMenus::applyZoneOutputChoice (int choice, int zoneId)
     }
     if (choice < 1 || choice > 16)
         return;
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const auto& zones = p.editing().list().zones();
     int found = -1;
     for (int i = 0; i < (int) zones.size(); ++i)

@@ -3,11 +3,13 @@
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/record/DawGuides.h"
 #include "sampler/editor/record/GuidePainting.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
-OutputsGuide::OutputsGuide (TembrixProcessor& p) : processor (p)
+OutputsGuide::OutputsGuide (TembrixServices p) : processor (p)
 {
     dawButton.hint = "pick the DAW you use";
     backButton.hint = "back to KEYS";

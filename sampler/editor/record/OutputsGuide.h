@@ -6,7 +6,7 @@
 // Threading: message thread only. Its 250 ms timer counts the enabled buses; the host changes
 // the layout on the message thread.
 
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler
@@ -14,7 +14,7 @@ namespace qv::sampler
 class OutputsGuide : public juce::Component, private juce::Timer
 {
 public:
-    explicit OutputsGuide (TembrixProcessor& processor);
+    explicit OutputsGuide (TembrixServices processor);
     ~OutputsGuide() override;
 
     void setDaw (int index);
@@ -33,6 +33,6 @@ public:
 private:
     void timerCallback() override { count(); }
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
 };
 } // namespace qv::sampler

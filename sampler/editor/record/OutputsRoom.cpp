@@ -3,10 +3,11 @@
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/sound/SoundPage.h"
+#include "sampler/processor/KitEditing.h"
 
 namespace qv::sampler
 {
-OutputsRoom::OutputsRoom (TembrixFrame& p) : Room ("outputs guide", "record and outputs"), guide (p.processor()), menus (p), panel (p)
+OutputsRoom::OutputsRoom (TembrixFrame& p) : Room ("outputs guide", "record and outputs"), guide (p.services()), menus (p), panel (p)
 {
     addAndMakeVisible (guide);
     guide.onBack = [this]
@@ -68,8 +69,8 @@ void OutputsRoom::placeButtons()
 
 juce::String OutputsRoom::outputCaption() const
 {
-    const auto& list = panel.processor().editing().list();
-    const int out = list.isValidIndex (panel.processor().editing().picked()) ? list.zones()[(size_t) panel.processor().editing().picked()].outputBus : 0;
+    const auto& list = panel.services().editing().list();
+    const int out = list.isValidIndex (panel.services().editing().picked()) ? list.zones()[(size_t) panel.services().editing().picked()].outputBus : 0;
     return out <= 0 ? juce::String ("output: main") : "output: " + juce::String (out + 1);
 }
 
@@ -77,8 +78,8 @@ void OutputsRoom::kitChanged()
 {
     const auto caption = outputCaption();
     // With no sound picked there is no output to choose: the button says so by being dimmed.
-    const auto& list = panel.processor().editing().list();
-    const bool picked = list.isValidIndex (panel.processor().editing().picked());
+    const auto& list = panel.services().editing().list();
+    const bool picked = list.isValidIndex (panel.services().editing().picked());
     if (caption != outputButton.caption || picked != outputButton.enabled)
     {
         outputButton.caption = caption;

@@ -1,13 +1,14 @@
 #include "sampler/editor/record/PresetPicker.h"
 
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/ImportService.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/menus/Menus.h"
 
 #include <map>
 
 namespace qv::sampler
 {
-PresetPicker::PresetPicker (TembrixProcessor& p, juce::Component& owner)
+PresetPicker::PresetPicker (TembrixServices p, juce::Component& owner)
     : processor (p), panel (owner), seenOffers (p.imports().importOfferCount())
 {
     show = [this] (juce::PopupMenu menu, std::function<void (int)> done)

@@ -11,15 +11,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 class PresetPicker
 {
 public:
-    PresetPicker (TembrixProcessor& processor, juce::Component& panel);
+    PresetPicker (TembrixServices processor, juce::Component& panel);
 
     /** The menu for a file's offered presets ("bank:number name" each): a header, then the items
         (id = position + 1), in bank submenus ordered by name when the banks differ. */
@@ -36,7 +35,7 @@ public:
     std::function<void (juce::PopupMenu, std::function<void (int)>)> show;
 
 private:
-    TembrixProcessor& processor;
+    TembrixServices processor;
     juce::Component& panel;
     int seenOffers;
 };

@@ -3,6 +3,7 @@
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
+#include "sampler/processor/PreviewService.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
@@ -27,9 +28,9 @@ const juce::Rectangle<int> statusArea { 670, 529, 206, 72 };
 } // namespace
 
 RecordRoom::RecordRoom (TembrixFrame& p)
-    : Room ("record", "record and outputs"), recordButton (p.processor()), meter (p.processor()), guide (p.processor()), panel (p)
+    : Room ("record", "record and outputs"), recordButton (p.services()), meter (p.services()), guide (p.services()), panel (p)
 {
-    auto& r = p.processor().preview().recorder();
+    auto& r = p.services().preview().recorder();
     bindList (fromList, "record from", { "side chain", "resample" }, "the side chain (your mic, a track), or Tembrix's own sound",
               [&r] { return recording::sourceChoice (r); }, [&r] (int i) { recording::setSourceChoice (r, i); });
     bindList (startList, "start", { "when i press", "when sound comes", "on the next bar" },
@@ -98,7 +99,7 @@ void RecordRoom::placePill (uikit::Button& b, int x, int y)
 void RecordRoom::resized()
 {
     const bool guideOpen = panel.sideChainGuideShown();
-    const bool take = panel.processor().preview().lastTakeFile().isNotEmpty();
+    const bool take = panel.services().preview().lastTakeFile().isNotEmpty();
     shownTake = take;
     shownGuide = guideOpen;
 
@@ -139,7 +140,7 @@ void RecordRoom::refresh (const PanelTick&)
 
 void RecordRoom::updateRecording()
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     if (meter.update (p.preview().recorder().takeMeterPeak()) && isVisible())
         meter.repaint();
 
@@ -153,7 +154,7 @@ void RecordRoom::updateRecording()
     }
 
     const int nowState = p.preview().recorder().state.load();
-    const int tenths = nowState == InputRecorder::recording ? (int) (p.preview().recorder().count.load() / std::max (1.0, p.getSampleRate() / 10.0)) : -1;
+    const int tenths = nowState == InputRecorder::recording ? (int) (p.preview().recorder().count.load() / std::max (1.0, p.sampleRate() / 10.0)) : -1;
     const bool take = p.preview().lastTakeFile().isNotEmpty();
     if (take != shownTake || panel.sideChainGuideShown() != shownGuide)
         resized();
@@ -181,15 +182,15 @@ void RecordRoom::reportKept (recording::Kept kept)
 
 void RecordRoom::toggleRecording()
 {
-    reportKept (recording::toggle (panel.processor()));
+    reportKept (recording::toggle (panel.services()));
     updateRecording();
     layOutAgain();
 }
 
 void RecordRoom::useTake (int how)
 {
-    const auto path = panel.processor().preview().lastTakeFile();
-    const int index = panel.processor().preview().addTakeAsSound (path, how);
+    const auto path = panel.services().preview().lastTakeFile();
+    const int index = panel.services().preview().addTakeAsSound (path, how);
     if (index >= 0 && how == 4)
     {
         panel.setAllControls (true);
@@ -201,7 +202,7 @@ void RecordRoom::useTake (int how)
 
 void RecordRoom::throwTakeAway()
 {
-    panel.processor().preview().forgetLastTake();
+    panel.services().preview().forgetLastTake();
     panel.showStatus ("take thrown away", 2500);
     layOutAgain();
 }
@@ -211,10 +212,10 @@ void RecordRoom::paint (juce::Graphics& g)
     if (panel.sideChainGuideShown())
         return;
     const auto& palette = kitui::paletteOf (this);
-    const bool live = panel.processor().preview().recorder().state.load() == InputRecorder::recording;
+    const bool live = panel.services().preview().recorder().state.load() == InputRecorder::recording;
     // Accent-coloured text reads on paper only in the darker gold.
     g.setColour (live ? kitui::onColour (palette) : palette.text);
     g.setFont (uikit::monoFont (9.5f, 0.1f));
-    g.drawFittedText (recording::statusText (panel.processor()), statusArea - getPosition(), juce::Justification::centredLeft, 4);
+    g.drawFittedText (recording::statusText (panel.services()), statusArea - getPosition(), juce::Justification::centredLeft, 4);
 }
 } // namespace qv::sampler

@@ -1,6 +1,8 @@
 #include "sampler/editor/record/RecordWidgets.h"
 
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Fonts.h"
 
 #include <cmath>
@@ -12,7 +14,7 @@ namespace
 const juce::Colour alertColour { 0xffe0483e };
 }
 
-RecordButton::RecordButton (TembrixProcessor& p) : processor (p)
+RecordButton::RecordButton (TembrixServices p) : processor (p)
 {
     getProperties().set ("hintName", "record");
     getProperties().set ("hint", "record what comes in (or Tembrix itself). Again to stop");
@@ -51,7 +53,7 @@ void RecordButton::paint (juce::Graphics& g)
         g.fillEllipse (cx - 19.0f, cy - 19.0f, 38.0f, 38.0f);
 }
 
-RecMeter::RecMeter (TembrixProcessor& p) : processor (p)
+RecMeter::RecMeter (TembrixServices p) : processor (p)
 {
     getProperties().set ("hintName", "input");
     getProperties().set ("hint", "what comes in. Nothing? Send a track or your mic to the side chain");

@@ -7,7 +7,7 @@
 // Threading: message thread only. Both read the recorder's atomics when they paint; the level
 // is fed by the record page's tick.
 
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +18,7 @@ namespace qv::sampler
 class RecordButton : public juce::Component
 {
 public:
-    explicit RecordButton (TembrixProcessor& processor);
+    explicit RecordButton (TembrixServices processor);
 
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -26,13 +26,13 @@ public:
     std::function<void()> onClick;
 
 private:
-    TembrixProcessor& processor;
+    TembrixServices processor;
 };
 
 class RecMeter : public juce::Component
 {
 public:
-    explicit RecMeter (TembrixProcessor& processor);
+    explicit RecMeter (TembrixServices processor);
 
     /** One tick: instant rise to the peak taken since the last, a fall of 15 % otherwise; true
         when the bar moved enough to be redrawn. */
@@ -42,7 +42,7 @@ public:
     float level = 0.0f;
 
 private:
-    TembrixProcessor& processor;
+    TembrixServices processor;
     float shown = -1.0f;
 };
 } // namespace qv::sampler

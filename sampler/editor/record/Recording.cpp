@@ -1,6 +1,9 @@
 #include "sampler/editor/record/Recording.h"
 
 #include "sampler/editor/Palettes.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <cmath>
 
@@ -11,7 +14,7 @@ namespace
 constexpr int stopBars[] = { 0, 1, 2, 4, 8 };
 
 /** Saves a take that waits in the buffers, so that arming cannot write over it. */
-Kept keepWaitingTake (TembrixProcessor& p)
+Kept keepWaitingTake (TembrixServices p)
 {
     if (p.preview().recorder().state.load() != InputRecorder::done)
         return Kept::nothing;
@@ -21,7 +24,7 @@ Kept keepWaitingTake (TembrixProcessor& p)
 }
 } // namespace
 
-Kept toggle (TembrixProcessor& p)
+Kept toggle (TembrixServices p)
 {
     p.preview().prepareTakeBuffers();
     const int state = p.preview().recorder().state.load();
@@ -36,7 +39,7 @@ Kept toggle (TembrixProcessor& p)
     return kept;
 }
 
-Kept recordNow (TembrixProcessor& p)
+Kept recordNow (TembrixServices p)
 {
     const int state = p.preview().recorder().state.load();
     // A running take keeps its source; one still waiting to start takes the mic instead.
@@ -53,14 +56,14 @@ Kept recordNow (TembrixProcessor& p)
     return kept;
 }
 
-juce::String saveFinished (TembrixProcessor& p)
+juce::String saveFinished (TembrixServices p)
 {
     if (p.preview().recorder().state.load() != InputRecorder::done)
         return {};
     return p.preview().saveTake();
 }
 
-juce::String statusText (const TembrixProcessor& p)
+juce::String statusText (TembrixServices p)
 {
     const auto& r = p.preview().recorder();
     const int state = r.state.load();
@@ -73,7 +76,7 @@ juce::String statusText (const TembrixProcessor& p)
     }
     if (state == InputRecorder::recording)
     {
-        const double rate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 48000.0;
+        const double rate = p.sampleRate() > 0.0 ? p.sampleRate() : 48000.0;
         // Rounded to tenths before the minutes are split off, so 59.96 s reads 1:00.0, not 0:60.0.
         const auto tenths = (juce::int64) std::llround (10.0 * r.count.load() / std::max (rate, 1.0));
         const auto minutes = tenths / 600;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sampler/dsp/Recorder.h"
+#include "sampler/processor/TembrixServices.h"
 // What the record page does to the processor's input recorder: the record button, the record-now
 // of the side-chain guide, the three choices (where from, how it starts, when it stops), the
 // saving of a finished take and the line that says where the recorder stands.
@@ -11,7 +13,6 @@
 // Threading: message thread only. The recorder's state moves by its own exchange and
 // compare-and-swap steps; the choices are single atomic stores.
 
-#include "sampler/processor/TembrixProcessor.h"
 
 namespace qv::sampler::recording
 {
@@ -26,17 +27,17 @@ enum class Kept
 
 /** The record button: stops a take (keeping it) or disarms a waiting one; otherwise arms, after
     saving a finished take that is still waiting. Grows the buffers first. */
-Kept toggle (TembrixProcessor& p);
+Kept toggle (TembrixServices p);
 
 /** The side-chain guide's record now: the side chain as the source, then armed the same way
     (saving a waiting take first); a take already recording goes on untouched. */
-Kept recordNow (TembrixProcessor& p);
+Kept recordNow (TembrixServices p);
 
 /** A finished take written to its file: its path, or empty (the processor said why). */
-juce::String saveFinished (TembrixProcessor& p);
+juce::String saveFinished (TembrixServices p);
 
 /** The record page's line: waiting, recording with its time, the last take, or where it goes. */
-juce::String statusText (const TembrixProcessor& p);
+juce::String statusText (TembrixServices p);
 
 // The choices, as the lists show them.
 int sourceChoice (const InputRecorder& r);

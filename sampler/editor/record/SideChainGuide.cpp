@@ -3,6 +3,8 @@
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/record/DawGuides.h"
 #include "sampler/editor/record/GuidePainting.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Fonts.h"
 
 #include <cmath>
@@ -15,7 +17,7 @@ constexpr float heardLevel = 0.003f;
 constexpr double heardSeconds = 0.15, stepSeconds = 1.0 / 30.0;
 } // namespace
 
-SideChainGuide::SideChainGuide (TembrixProcessor& p) : processor (p)
+SideChainGuide::SideChainGuide (TembrixServices p) : processor (p)
 {
     dawButton.hint = "pick the DAW you use";
     backButton.hint = "back to RECORD";

@@ -7,6 +7,7 @@
 // Threading: message thread only. Its 33 ms timer takes the recorder's guide peak by exchange.
 
 #include "sampler/editor/record/Recording.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 
 namespace qv::sampler
@@ -14,7 +15,7 @@ namespace qv::sampler
 class SideChainGuide : public juce::Component, private juce::Timer
 {
 public:
-    explicit SideChainGuide (TembrixProcessor& processor);
+    explicit SideChainGuide (TembrixServices processor);
     ~SideChainGuide() override;
 
     /** Out of range indices are held to the list. */
@@ -41,6 +42,6 @@ public:
 private:
     void timerCallback() override { listen(); }
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
 };
 } // namespace qv::sampler

@@ -3,11 +3,14 @@
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/sound/SoundEdits.h"
 #include "sampler/editor/sound/SoundMenus.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
-ChopControls::ChopControls (TembrixProcessor& p, juce::Component& parent) : processor (p)
+ChopControls::ChopControls (TembrixServices p, juce::Component& parent) : processor (p)
 {
     chopBy.words = { "LENGTH", "COUNT", "HITS", "BY HAND" };
     chopBy.title = "chop by";

@@ -10,18 +10,17 @@
 
 #include "sampler/editor/widgets/DragOutButton.h"
 #include "sampler/editor/widgets/WordRow.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 
 #include <functional>
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 class ChopControls
 {
 public:
-    ChopControls (TembrixProcessor& processor, juce::Component& parent);
+    ChopControls (TembrixServices processor, juce::Component& parent);
     ~ChopControls();
 
     void refresh();
@@ -54,7 +53,7 @@ private:
     void edited();
     std::vector<juce::Component*> parts();
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
 
     JUCE_DECLARE_NON_COPYABLE (ChopControls)
 };

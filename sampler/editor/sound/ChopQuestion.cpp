@@ -1,8 +1,12 @@
 #include "sampler/editor/sound/ChopQuestion.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitState.h"
 
 namespace qv::sampler
 {
@@ -37,7 +41,7 @@ ChopQuestion::ChopQuestion (TembrixFrame& p) : panel (p) {}
 
 void ChopQuestion::tick()
 {
-    auto& processor = panel.processor();
+    const auto processor = panel.services();
     const int32_t id = processor.kitState().chopQuestionId();
     // A prompt the user has open (a name being typed) is never replaced: the question waits.
     if (id == 0 || panel.promptBox().isOpen())
@@ -62,7 +66,7 @@ void ChopQuestion::tick()
 
 void ChopQuestion::chop (int32_t id)
 {
-    auto& processor = panel.processor();
+    const auto processor = panel.services();
     const int i = soundmenus::indexOfId (processor.editing().list().zones(), id);
     if (i < 0)
         return;

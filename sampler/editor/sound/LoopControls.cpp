@@ -3,7 +3,10 @@
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/SoundEdits.h"
 #include "sampler/editor/sound/SoundMenus.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
@@ -24,7 +27,7 @@ void HearButton::mouseUp (const juce::MouseEvent& e)
     uikit::Button::mouseUp (e);
 }
 
-LoopControls::LoopControls (TembrixProcessor& p, juce::Component& parent) : processor (p)
+LoopControls::LoopControls (TembrixServices p, juce::Component& parent) : processor (p)
 {
     hearButton.hint = "the part picked, no key needed (space too). Double-click it to loop";
     hearButton.fontHeight = 11.0f;
@@ -44,7 +47,7 @@ LoopControls::~LoopControls() = default;
 
 void LoopControls::hear (bool looped)
 {
-    const bool sounding = processor.preview().isPartLooping() || processor.voiceEngine().auditionSounding;
+    const bool sounding = processor.preview().isPartLooping() || processor.auditionSounding();
     // A double-click's first click has already started the part once: the loop replaces it.
     if (sounding && ! looped)
     {
@@ -64,10 +67,10 @@ void LoopControls::showBarsMenu (juce::Rectangle<int> screenArea)
         return;
     const auto id = z->id;
     juce::Component::SafePointer<juce::Component> safe (&hearButton);
-    auto* proc = &processor;
+    const auto proc = processor;
     soundmenus::bars (*z).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
                                          [this, safe, proc, id] (int result) {
-                                             if (safe != nullptr && soundmenus::applyBars (*proc, id, result))
+                                             if (safe != nullptr && soundmenus::applyBars (proc, id, result))
                                                  edited();
                                          });
 }
@@ -75,7 +78,7 @@ void LoopControls::showBarsMenu (juce::Rectangle<int> screenArea)
 void LoopControls::refresh()
 {
     const auto* caption = processor.preview().isPartLooping()                             ? "stop the loop"
-                          : processor.voiceEngine().auditionSounding ? "stop"
+                          : processor.auditionSounding() ? "stop"
                                                                               : "hear";
     bool changed = false;
     if (hearButton.caption != caption)

@@ -9,13 +9,13 @@
 // Threading: message thread only. refresh reads the audition's state as the engine leaves it for
 // the editor's timer and rewrites the caption only when its text changes.
 
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 
 #include <functional>
 
 namespace qv::sampler
 {
-class TembrixProcessor;
 class WaveView;
 
 /** A button that tells a double-click apart: the release that ends it is no second click. */
@@ -37,7 +37,7 @@ private:
 class LoopControls
 {
 public:
-    LoopControls (TembrixProcessor& processor, juce::Component& parent);
+    LoopControls (TembrixServices processor, juce::Component& parent);
     ~LoopControls();
 
     void refresh();
@@ -64,7 +64,7 @@ public:
 private:
     void edited();
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
     bool keptShown = false;
 
     JUCE_DECLARE_NON_COPYABLE (LoopControls)

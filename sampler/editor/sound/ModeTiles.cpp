@@ -2,6 +2,7 @@
 
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/sound/SoundEdits.h"
+#include "sampler/processor/KitModes.h"
 
 namespace qv::sampler
 {
@@ -21,7 +22,7 @@ constexpr TileRow tileRows[] = {
 } // namespace
 
 ModeTiles::ModeTiles (TembrixFrame& p)
-    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.processor().parameters().getRawParameterValue ("mode"))
+    : Room ("mode tiles", "sound controls"), panel (p), kitMode (p.services().parameters().getRawParameterValue ("mode"))
 {
     for (int i = 0; i < 4; ++i)
     {
@@ -46,7 +47,7 @@ void ModeTiles::resized()
 
 PlayMode ModeTiles::shownMode() const
 {
-    const auto* z = soundedit::pickedZone (panel.processor());
+    const auto* z = soundedit::pickedZone (panel.services());
     if (z != nullptr && z->mode != PlayMode::followKit)
         return z->mode;
     return kitMode != nullptr ? kitModeFromCode ((int) kitMode->load()) : PlayMode::beats;
@@ -54,7 +55,7 @@ PlayMode ModeTiles::shownMode() const
 
 void ModeTiles::choose (PlayMode mode, bool everySound)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const int i = soundedit::picked (p);
     const juce::String name = tileRows[codeOf (kitModeFromCode (codeOf (mode)))].name;
     if (everySound || i < 0)

@@ -7,24 +7,23 @@
 // Threading: message thread only.
 
 #include "sampler/dsp/Zone.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <functional>
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 namespace soundedit
 {
 /** The picked sound's index, -1 when none is picked. */
-int picked (const TembrixProcessor& processor);
+int picked (TembrixServices processor);
 /** The picked sound, or null. */
-const Zone* pickedZone (const TembrixProcessor& processor);
+const Zone* pickedZone (TembrixServices processor);
 /** The sound a picked part was cut from (the picked sound itself when it is no part), or -1. */
-int pickedParent (const TembrixProcessor& processor);
+int pickedParent (TembrixServices processor);
 /** One undo step: the edit on the sound at index; false (nothing done) for none. */
-bool editAsStep (TembrixProcessor& processor, int index, const std::function<void (Zone&)>& edit);
+bool editAsStep (TembrixServices processor, int index, const std::function<void (Zone&)>& edit);
 /** The same on the picked sound. */
-bool editPicked (TembrixProcessor& processor, const std::function<void (Zone&)>& edit);
+bool editPicked (TembrixServices processor, const std::function<void (Zone&)>& edit);
 } // namespace soundedit
 } // namespace qv::sampler

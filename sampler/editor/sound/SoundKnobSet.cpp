@@ -1,11 +1,15 @@
 #include "sampler/editor/sound/SoundKnobSet.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/sound/SoundEdits.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/TembrixServices.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
-SoundKnobSet::SoundKnobSet (TembrixProcessor& p, juce::Component& parent,
+SoundKnobSet::SoundKnobSet (TembrixServices p, juce::Component& parent,
                             const std::function<bool (const SoundKnobSpec&)>& wanted)
     : processor (p)
 {
@@ -29,26 +33,26 @@ void SoundKnobSet::make (SoundKnobSpec s, juce::Component& parent)
 {
     const auto key = s.key;
     auto text = s.text;
-    auto* proc = &processor;
+    const auto proc = processor;
     auto made = std::make_unique<ZoneKnob> (s.caption, s.hint, s.minimum, s.maximum, s.start, s.centre, s.step,
-                                            [text, proc] (double v) { return text (v, soundedit::pickedZone (*proc)); });
+                                            [text, proc] (double v) { return text (v, soundedit::pickedZone (proc)); });
     made->getProperties().set ("zoneKey", key);
     // One drag is one undo step, however many values it passes.
     made->onGesture = [proc] (bool starts) {
         if (starts)
-            proc->history().beginEditOnMessageThread();
+            proc.history().beginEditOnMessageThread();
         else
-            proc->history().endEdit();
+            proc.history().endEdit();
     };
     auto set = s.set;
     auto* shown = made.get();
     const auto setting = s.setting;
     made->onChange = [this, proc, set, shown, setting] (double v) {
-        const int i = soundedit::picked (*proc);
+        const int i = soundedit::picked (proc);
         if (i < 0)
             return;
-        proc->editing().editZone (i, [&set, v] (Zone& z) { set (z, v); });
-        shown->setOwn (setting.has_value() && proc->editing().list().zones()[(size_t) i].isOwn (*setting));
+        proc.editing().editZone (i, [&set, v] (Zone& z) { set (z, v); });
+        shown->setOwn (setting.has_value() && proc.editing().list().zones()[(size_t) i].isOwn (*setting));
         if (onEdited)
             onEdited();
         refreshFollowKnobs();

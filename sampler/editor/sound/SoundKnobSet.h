@@ -11,20 +11,19 @@
 
 #include "sampler/editor/sound/SoundKnobs.h"
 #include "sampler/editor/sound/ZoneKnob.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <map>
 #include <memory>
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 class SoundKnobSet
 {
 public:
     /** Makes the knobs of the table that wanted takes (every one without it) as hidden children
         of parent: the sound page and the kit's pages each carry their own. */
-    SoundKnobSet (TembrixProcessor& processor, juce::Component& parent,
+    SoundKnobSet (TembrixServices processor, juce::Component& parent,
                   const std::function<bool (const SoundKnobSpec&)>& wanted = {});
     ~SoundKnobSet();
 
@@ -46,7 +45,7 @@ private:
     static void light (ZoneKnob* knob, bool lit);
     static void setAlpha (ZoneKnob* knob, float alpha);
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
     std::map<juce::String, SoundKnobSpec> specs;
     // Found once, so the tick's refresh makes no strings.
     std::atomic<float>* kitFollows = nullptr;

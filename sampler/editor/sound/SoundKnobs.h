@@ -18,8 +18,6 @@
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 struct SoundKnobSpec
 {
     juce::String key, caption, hint;

@@ -1,7 +1,11 @@
 #include "sampler/editor/sound/SoundMenus.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/Palettes.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/menus/Menus.h"
 
 namespace qv::sampler::soundmenus
@@ -14,7 +18,7 @@ bool every (const std::vector<Zone>& zones, const std::function<bool (const Zone
 }
 
 /** One undo step over every sound of the kit. */
-void editEvery (TembrixProcessor& processor, const std::function<void (Zone&)>& edit)
+void editEvery (TembrixServices processor, const std::function<void (Zone&)>& edit)
 {
     const undo::EditScope step (&processor.history());
     const int n = (int) processor.editing().list().zones().size();
@@ -22,7 +26,7 @@ void editEvery (TembrixProcessor& processor, const std::function<void (Zone&)>& 
         processor.editing().editZone (i, edit);
 }
 
-bool editById (TembrixProcessor& processor, int32_t id, const std::function<void (Zone&)>& edit)
+bool editById (TembrixServices processor, int32_t id, const std::function<void (Zone&)>& edit)
 {
     const int i = indexOfId (processor.editing().list().zones(), id);
     if (i < 0)
@@ -32,11 +36,11 @@ bool editById (TembrixProcessor& processor, int32_t id, const std::function<void
 }
 } // namespace
 
-void show (juce::PopupMenu menu, juce::Component& button, TembrixProcessor& processor, int32_t soundId, Answer answer,
+void show (juce::PopupMenu menu, juce::Component& button, TembrixServices processor, int32_t soundId, Answer answer,
            std::function<void()> after)
 {
     juce::Component::SafePointer<juce::Component> safe (&button);
-    uikit::showMenu (std::move (menu), &button, [safe, &processor, soundId, answer, after] (int result) {
+    uikit::showMenu (std::move (menu), &button, [safe, processor, soundId, answer, after] (int result) {
         if (safe != nullptr && answer (processor, soundId, result) && after)
             after();
     });
@@ -135,7 +139,7 @@ juce::PopupMenu sliceKey (const Zone& owner, int lastKey)
     return m;
 }
 
-bool applySoundMode (TembrixProcessor& processor, int32_t soundId, int result)
+bool applySoundMode (TembrixServices processor, int32_t soundId, int result)
 {
     if (result == 10)
     {
@@ -147,7 +151,7 @@ bool applySoundMode (TembrixProcessor& processor, int32_t soundId, int result)
     return editById (processor, soundId, [result] (Zone& z) { z.mode = ownModeFromCode (result - 2); });
 }
 
-bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result)
+bool applyPlayMode (TembrixServices processor, int32_t soundId, int result)
 {
     if (result >= 12 && result <= 14)
     {
@@ -159,7 +163,7 @@ bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result)
     return editById (processor, soundId, [result] (Zone& z) { z.trigger = triggerFromCode (result - 1); });
 }
 
-bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result)
+bool applySliceGrid (TembrixServices processor, int32_t soundId, int result)
 {
     if (result <= 0)
         return false;
@@ -171,7 +175,7 @@ bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result)
     });
 }
 
-bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result)
+bool applySliceKey (TembrixServices processor, int32_t soundId, int result)
 {
     if (result <= 0)
         return false;
@@ -190,7 +194,7 @@ juce::PopupMenu bars (const Zone& sound)
     return m;
 }
 
-bool applyBars (TembrixProcessor& processor, int32_t soundId, int result)
+bool applyBars (TembrixServices processor, int32_t soundId, int result)
 {
     const int i = indexOfId (processor.editing().list().zones(), soundId);
     if (i < 0 || result <= 0)

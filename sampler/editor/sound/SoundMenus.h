@@ -9,6 +9,7 @@
 // Threading: message thread only.
 
 #include "sampler/dsp/Zone.h"
+#include "sampler/processor/TembrixServices.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,8 +17,6 @@
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 namespace soundmenus
 {
 juce::PopupMenu soundMode (const std::vector<Zone>& zones, int picked);
@@ -28,17 +27,17 @@ juce::PopupMenu sliceKey (const Zone& owner, int lastKey);
 juce::PopupMenu bars (const Zone& sound);
 
 /** The answers; false when the sound is gone or the answer is none. */
-bool applySoundMode (TembrixProcessor& processor, int32_t soundId, int result);
-bool applyPlayMode (TembrixProcessor& processor, int32_t soundId, int result);
-bool applySliceGrid (TembrixProcessor& processor, int32_t soundId, int result);
-bool applySliceKey (TembrixProcessor& processor, int32_t soundId, int result);
+bool applySoundMode (TembrixServices processor, int32_t soundId, int result);
+bool applyPlayMode (TembrixServices processor, int32_t soundId, int result);
+bool applySliceGrid (TembrixServices processor, int32_t soundId, int result);
+bool applySliceKey (TembrixServices processor, int32_t soundId, int result);
 /** The new length stored with the tempo worked out from it (four beats to a bar). */
-bool applyBars (TembrixProcessor& processor, int32_t soundId, int result);
+bool applyBars (TembrixServices processor, int32_t soundId, int result);
 
-using Answer = bool (*) (TembrixProcessor&, int32_t soundId, int result);
+using Answer = bool (*) (TembrixServices, int32_t soundId, int result);
 /** Shows the menu under its button; the answer goes to the sound of that id, then after runs
     when it changed anything. Nothing happens once the button is gone. */
-void show (juce::PopupMenu menu, juce::Component& button, TembrixProcessor& processor, int32_t soundId, Answer answer,
+void show (juce::PopupMenu menu, juce::Component& button, TembrixServices processor, int32_t soundId, Answer answer,
            std::function<void()> after);
 
 /** The index of the last sound with that id, -1 when there is none. */

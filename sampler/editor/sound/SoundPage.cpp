@@ -19,10 +19,10 @@ const juce::Point<int> origin = layout::pageArea.getPosition();
 SoundPage::SoundPage (TembrixFrame& p)
     : Room ("sound page", "sound controls"), panel (p),
       // The own forms of the kit's knobs stand on the kit's pages.
-      knobs (p.processor(), *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }),
-      switches (p.processor(), *this), chop (p.processor(), *this),
+      knobs (p.services(), *this, [] (const SoundKnobSpec& s) { return ! standsForKitKnob (s); }),
+      switches (p.services(), *this), chop (p.services(), *this),
       // "hear" and "sources" stand in the frame's row over the wave, on every page.
-      loops (p.processor(), p.frameComponent()), question (p)
+      loops (p.services(), p.frameComponent()), question (p)
 {
     knobs.onEdited = [this] { afterEdit(); };
     switches.onEdited = [this] { afterEdit(); };
@@ -186,7 +186,7 @@ int SoundPage::layoutKey() const
     if (onChopPage())
         return chop.chopByValue();
     if (panel.section() == "SHAPE" && panel.tab() == "PUNCH")
-        return soundedit::pickedZone (panel.processor()) != nullptr ? 1 : 0;
+        return soundedit::pickedZone (panel.services()) != nullptr ? 1 : 0;
     // The range page's pills are as wide as the words the picked sound gives them (mono: by length).
     if (panel.section() == "KEYS" && panel.tab() == "RANGE")
     {

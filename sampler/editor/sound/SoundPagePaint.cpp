@@ -40,10 +40,10 @@ bool SoundPage::onPunchPage() const { return panel.section() == "SHAPE" && panel
 
 void SoundPage::tickPunchMeter()
 {
-    const auto* zone = soundedit::pickedZone (panel.processor());
+    const auto* zone = soundedit::pickedZone (panel.services());
     if (zone == nullptr || ! onPunchPage())
         return;
-    auto next = juce::jmax (punchReduction * 0.85f, panel.processor().takeSoundReduction (zone->id));
+    auto next = juce::jmax (punchReduction * 0.85f, panel.services().takeSoundReduction (zone->id));
     // Under what one decimal shows the fall ends, or it would go on for ever.
     if (next < 0.05f)
         next = 0.0f;
@@ -70,7 +70,7 @@ void SoundPage::paint (juce::Graphics& g)
 void SoundPage::paintPunch (juce::Graphics& g)
 {
     const auto& p = kitui::paletteOf (this);
-    const auto* zone = soundedit::pickedZone (panel.processor());
+    const auto* zone = soundedit::pickedZone (panel.services());
     if (zone == nullptr)
     {
         caption (g, "PICK A SOUND: ITS OWN EQ, SQUEEZE AND TRANSIENT", { 272, 650, 596, 16 }, 8.0f, 0.08f, p.dim);

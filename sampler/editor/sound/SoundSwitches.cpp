@@ -1,8 +1,13 @@
 #include "sampler/editor/sound/SoundSwitches.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/sound/SoundEdits.h"
 #include "sampler/editor/sound/SoundMenus.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/TembrixServices.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -10,17 +15,17 @@ namespace
 {
 
 template <typename Mode>
-void bindTempoRow (WordChoice& row, TembrixProcessor& processor, const juce::StringArray& words, const char* title,
+void bindTempoRow (WordChoice& row, TembrixServices processor, const juce::StringArray& words, const char* title,
                    const char* hint, Mode Zone::*field, std::function<void()> after)
 {
     row.words = words;
     row.title = title;
     row.hint = hint;
-    row.getter = [&processor, field] {
+    row.getter = [processor, field] {
         const int i = soundedit::pickedParent (processor);
         return i >= 0 ? codeOf (processor.editing().list().zones()[(size_t) i].*field) : 0;
     };
-    row.setter = [&processor, field, after] (int index) {
+    row.setter = [processor, field, after] (int index) {
         if (soundedit::editAsStep (processor, soundedit::pickedParent (processor),
                                    [field, index] (Zone& z) { z.*field = (Mode) index; }))
             after();
@@ -28,7 +33,7 @@ void bindTempoRow (WordChoice& row, TembrixProcessor& processor, const juce::Str
 }
 } // namespace
 
-SoundSwitches::SoundSwitches (TembrixProcessor& p, juce::Component& parent)
+SoundSwitches::SoundSwitches (TembrixServices p, juce::Component& parent)
     : followPill (p.parameters(), "follow", "follow tempo", "every loop fits the song's tempo, unless it says otherwise"),
       processor (p)
 {

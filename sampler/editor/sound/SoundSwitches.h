@@ -10,6 +10,7 @@
 
 #include "sampler/dsp/Zone.h"
 #include "sampler/editor/widgets/WordRow.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
 #include "uikit/Pill.h"
 
@@ -17,12 +18,10 @@
 
 namespace qv::sampler
 {
-class TembrixProcessor;
-
 class SoundSwitches
 {
 public:
-    SoundSwitches (TembrixProcessor& processor, juce::Component& parent);
+    SoundSwitches (TembrixServices processor, juce::Component& parent);
     ~SoundSwitches();
 
     /** Every switch and caption to the picked sound. */
@@ -49,7 +48,7 @@ private:
     std::vector<juce::Component*> parts();
     static void setCaption (uikit::Button& b, const juce::String& text);
 
-    TembrixProcessor& processor;
+    TembrixServices processor;
 
     JUCE_DECLARE_NON_COPYABLE (SoundSwitches)
 };

@@ -1,6 +1,8 @@
 #include "sampler/editor/steps/StepGestures.h"
 
 #include "sampler/editor/steps/StepsView.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitState.h"
 
 namespace qv::sampler
 {

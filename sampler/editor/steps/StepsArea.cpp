@@ -1,11 +1,15 @@
 #include "sampler/editor/steps/StepsArea.h"
 
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/record/OutputsRoom.h"
 #include "sampler/editor/steps/MoveKitRoom.h"
 #include "sampler/editor/steps/StepsView.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitService.h"
 #include "steps/MidiExport.h"
+#include "steps/StepPlayer.h"
 
 namespace qv::sampler
 {
@@ -24,9 +28,9 @@ void kitChangedNow (TembrixFrame& panel, bool layout)
     picked sound opens at the mouse. */
 void showOutputMenu (TembrixFrame& panel, int zoneIndex)
 {
-    if (! panel.processor().editing().list().isValidIndex (zoneIndex))
+    if (! panel.services().editing().list().isValidIndex (zoneIndex))
         return;
-    panel.processor().editing().pick (zoneIndex);
+    panel.services().editing().pick (zoneIndex);
     kitChangedNow (panel, false);
     if (auto* outputs = panel.outputsRoom())
         outputs->menus.showZoneOutputMenu (nullptr);
@@ -36,7 +40,7 @@ void showOutputMenu (TembrixFrame& panel, int zoneIndex)
 class StepsRoom : public Room
 {
 public:
-    explicit StepsRoom (TembrixFrame& p) : Room ("steps", "steps view"), panel (p), view (p.processor())
+    explicit StepsRoom (TembrixFrame& p) : Room ("steps", "steps view"), panel (p), view (p.services())
     {
         view.setComponentID ("steps");
         view.onStatus = [&p] (const juce::String& text) { p.showStatus (text, 5000); };
@@ -107,14 +111,14 @@ void askLater (TembrixFrame& panel, const juce::String& title, const juce::Strin
 
 juce::String writeStepsMidi (TembrixFrame& panel, const juce::String& what, int storeRow)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tembrix MIDI");
     return steps::writeStepsMidi (p.steps(), what, storeRow, p.live().hostTempo(), p.kit().name(), folder);
 }
 
 void exportSteps (TembrixFrame& panel, bool altHeld)
 {
-    auto& p = panel.processor();
+    const auto p = panel.services();
     const auto what = p.steps().chainLength.load() > 0 && ! altHeld ? "chain" : "pattern";
     const auto written = writeStepsMidi (panel, what, -1);
     const auto result = steps::exportStepsMidi (written, juce::File::getSpecialLocation (juce::File::userDesktopDirectory),

@@ -1,5 +1,6 @@
 #include "sampler/editor/steps/StepsHeader.h"
 
+#include "sampler/dsp/LiveService.h"
 #include "sampler/editor/steps/StepsView.h"
 #include "uikit/Fonts.h"
 

@@ -1,13 +1,18 @@
 #include "sampler/editor/steps/StepsLibrary.h"
 
+#include "platform/PlainFiles.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/steps/StepsView.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/DropService.h"
 #include "sampler/processor/GrooveLibrary.h"
+#include "sampler/processor/GrooveService.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitService.h"
 #include "sampler/processor/UserFolders.h"
 #include "steps/Feels.h"
 #include "steps/GrooveImport.h"
-#include "platform/PlainFiles.h"
 
 namespace qv::sampler
 {

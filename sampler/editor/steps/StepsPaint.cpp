@@ -2,6 +2,8 @@
 
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/steps/StepsView.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitModes.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 

@@ -1,7 +1,11 @@
 #include "sampler/editor/steps/StepsView.h"
 
+#include "framework/undo/History.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/steps/StepsPaint.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/TembrixServices.h"
+#include "steps/StepPlayer.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
@@ -12,7 +16,7 @@ int rounded (const juce::Font& font, const juce::String& text) { return juce::ro
 int column (int s) { return 141 + 25 * s + 6 * (s / 4); }
 } // namespace
 
-StepsView::StepsView (TembrixProcessor& p) : processor (p), player (p.steps())
+StepsView::StepsView (TembrixServices p) : processor (p), player (p.steps())
 {
     getProperties().set ("hintName", "steps");
     getProperties().set ("hint", "click a step . drag it: how hard . right-click: flam, roll, chance");

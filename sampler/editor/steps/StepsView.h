@@ -18,7 +18,7 @@
 #include "sampler/editor/steps/StepsHeader.h"
 #include "sampler/editor/steps/StepsLibrary.h"
 #include "sampler/processor/StepRows.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/TembrixServices.h"
 #include "uikit/Fonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,7 +38,7 @@ class StepsView : public juce::Component, public juce::DragAndDropTarget, public
 public:
     static constexpr int headerHeight = 56, rowHeight = 21, visibleRowsMax = 14;
 
-    explicit StepsView (TembrixProcessor& processor);
+    explicit StepsView (TembrixServices processor);
     ~StepsView() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -124,7 +124,7 @@ public:
     std::function<void (int zoneIndex)> onOutputMenu;
 
     int shownPage = 0, firstRow = 0;
-    TembrixProcessor& processor;
+    TembrixServices processor;
     steps::StepPlayer& player;
     std::vector<StepRowSound> rows;
     std::vector<Region> regions;

@@ -5,7 +5,9 @@
 #include "sampler/editor/browse/StoreSeam.h"
 #include "sampler/editor/store/StorePanel.h"
 #include "sampler/kits/SettingsFile.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/TembrixServices.h"
 
 namespace qv::sampler
 {
@@ -14,7 +16,7 @@ namespace
 class StoreInBrowse final : public BrowseStore
 {
 public:
-    explicit StoreInBrowse (TembrixProcessor& p) : panel (servicesOf (p))
+    explicit StoreInBrowse (TembrixServices p) : panel (servicesOf (p))
     {
         // The seam's callbacks are set after construction: pass through whatever is set by then.
         panel.onPacksChanged = [this] { if (onPacksChanged) onPacksChanged(); };
@@ -34,14 +36,14 @@ public:
     StorePanel panel;
 
 private:
-    static StorePanel::Services servicesOf (TembrixProcessor& p)
+    static StorePanel::Services servicesOf (TembrixServices p)
     {
         StorePanel::Services s;
-        s.play = [&p] (const juce::File& f) { p.preview().player().play (f.getFullPathName()); };
-        s.stop = [&p] { p.preview().player().stop(); };
-        s.isPlaying = [&p] { return p.preview().player().isPlaying(); };
-        s.sounding = [&p] { return p.preview().player().isPlaying() && p.preview().player().framesWaiting() > 0; };
-        s.setStatus = [&p] (const juce::String& text) { p.setStatus (text); };
+        s.play = [p] (const juce::File& f) { p.preview().player().play (f.getFullPathName()); };
+        s.stop = [p] { p.preview().player().stop(); };
+        s.isPlaying = [p] { return p.preview().player().isPlaying(); };
+        s.sounding = [p] { return p.preview().player().isPlaying() && p.preview().player().framesWaiting() > 0; };
+        s.setStatus = [p] (const juce::String& text) { p.setStatus (text); };
         s.autoHear = [] { return kits::autoHear(); };
         s.soundWildcard = p.kit().loader().wildcard();
         return s;
@@ -49,5 +51,5 @@ private:
 };
 } // namespace
 
-std::unique_ptr<BrowseStore> makeBrowseStore (TembrixProcessor& p) { return std::make_unique<StoreInBrowse> (p); }
+std::unique_ptr<BrowseStore> makeBrowseStore (TembrixServices p) { return std::make_unique<StoreInBrowse> (p); }
 } // namespace qv::sampler

@@ -42,7 +42,7 @@ struct WithStore
 {
     WithStore() : before (storeMaker())
     {
-        storeMaker() = [this] (TembrixProcessor&) {
+        storeMaker() = [this] (TembrixServices) {
             auto s = std::make_unique<StandInStore>();
             made = s.get();
             return s;

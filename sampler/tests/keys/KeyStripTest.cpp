@@ -170,6 +170,39 @@ TEST (TembrixKeyStrip, TheRefreshRepaintsOnlyWhenWhatItShowsChanged)
     EXPECT_TRUE (s.litKeys[100]) << "and lights it, in view now";
 }
 
+// A strip without a panel: what it shows of a pick made elsewhere is what it heard itself.
+TEST (TembrixKeyStrip, APickMadeElsewhereScrollsToItsSoundOnTheNextTickOnce)
+{
+    auto p = gtest::prepared (512);
+    p->setCurrentProgram (1);
+    {
+        KeyStrip gone (*p);
+        gone.refresh();
+    } // the picks below must not reach it any more (an address sanitizer build sees it if they do)
+    KeyStrip s (*p);
+    s.setSize (612, 102);
+    s.refresh();
+    s.setFirstWhiteKey (47); // the top of the keys, away from every starter sound
+    s.refresh();
+    ASSERT_GT (p->editing().zones().size(), 2u);
+    const int lo = p->editing().zones()[1].keyLow;
+    ASSERT_LT (lo, s.firstNote) << "the sound to pick starts out of view";
+
+    const int settled = s.repaints;
+    p->editing().pick (1);
+    EXPECT_EQ (s.repaints, settled) << "the strip takes the pick on its tick, not inside the call";
+    EXPECT_TRUE (s.refresh());
+    EXPECT_TRUE (s.firstNote <= lo && lo <= s.lastNote) << "scrolled to the picked sound: " << s.firstNote << ".." << s.lastNote;
+    EXPECT_FALSE (s.refresh()) << "told once";
+
+    s.setFirstWhiteKey (47);
+    s.refresh();
+    p->editing().pick (2);
+    p->editing().pick (1);
+    EXPECT_FALSE (s.refresh()) << "a pick that moved and came back between two ticks shows nothing new";
+    EXPECT_EQ (s.firstWhite, 47);
+}
+
 TEST (TembrixKeyStrip, MarginsScrollAndWheelSteps)
 {
     Rig rig;

@@ -500,7 +500,7 @@ TEST (TembrixKitPageLayout, EveryControlStandsAtItsPlaceInTheTable)
 TEST (TembrixKitPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
 {
     const StoreMaker before = storeMaker();
-    storeMaker() = [] (TembrixProcessor&) { return std::make_unique<StandInStore>(); };
+    storeMaker() = [] (TembrixServices) { return std::make_unique<StandInStore>(); };
     {
         Rig rig;
         auto& panel = rig.panel();

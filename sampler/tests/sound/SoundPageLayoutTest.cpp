@@ -351,7 +351,7 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
 TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
 {
     const StoreMaker before = storeMaker();
-    storeMaker() = [] (TembrixProcessor&) { return std::make_unique<StandInStore>(); };
+    storeMaker() = [] (TembrixServices) { return std::make_unique<StandInStore>(); };
     edtest::Rig rig;
     Shown page (rig);
     auto& p = *rig.processor;
