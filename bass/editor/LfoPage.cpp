@@ -1,7 +1,7 @@
 #include "bass/editor/LfoPage.h"
 
 #include "bass/editor/ModulationUi.h"
-#include "framework/mod/LfoWave.h"
+#include "framework/fx/LfoWave.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
 #include "uikit/TextHelpers.h"
@@ -78,7 +78,7 @@ void LfoView::paint (juce::Graphics& g)
         // The random shapes are drawn as a fixed example of held and gliding values.
         const int step = (int) (t * 4.0);
         const float held = std::sin ((float) step * 2.3f + 0.7f), next = std::sin ((float) (step + 1) * 2.3f + 0.7f);
-        const float v = mod::lfoWave (shape, shape >= 5 ? t * 4.0 : start + t, held, next);
+        const float v = fx::lfoWave (shape, shape >= 5 ? t * 4.0 : start + t, held, next);
         const juce::Point<float> p (area.getX() + (float) t * area.getWidth(), area.getCentreY() - v * area.getHeight() * 0.45f);
         if (i == 0)
             wave.startNewSubPath (p);

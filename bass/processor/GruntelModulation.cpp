@@ -2,7 +2,7 @@
 
 #include "bass/processor/GruntelParameters.h"
 #include "bass/processor/MacroSets.h"
-#include "framework/mod/LfoWave.h"
+#include "framework/fx/LfoWave.h"
 
 #include <cmath>
 
@@ -137,7 +137,7 @@ void Modulation::runLfos (double beats, bool playing, double tempo, int numSampl
             c.started = true;
         }
         if (publish)
-            lfoValues[(size_t) k].store (mod::lfoWave (c.shape, c.position, c.held, c.next));
+            lfoValues[(size_t) k].store (fx::lfoWave (c.shape, c.position, c.held, c.next));
 
         if (noteRetrigger)
         {
@@ -164,8 +164,8 @@ void Modulation::runLfos (double beats, bool playing, double tempo, int numSampl
             continue;
         }
         const auto& c = lfoClocks[(size_t) r.source];
-        float v = c.retrigger ? mod::lfoWave (c.shape, c.retrigClock, c.retrigHeld, c.retrigNext)
-                              : mod::lfoWave (c.shape, c.position, c.held, c.next);
+        float v = c.retrigger ? fx::lfoWave (c.shape, c.retrigClock, c.retrigHeld, c.retrigNext)
+                              : fx::lfoWave (c.shape, c.position, c.held, c.next);
         if (c.fadeSamples >= 1.0)
             v *= (float) std::min (1.0, samplesSinceNote / c.fadeSamples);
         if (! modOffsets.add (r.parameter, v * r.depth))
@@ -240,11 +240,11 @@ const VoiceParams& Modulation::voiceControl (int voice, int sampleOffset, const 
         const auto& c = lfoClocks[(size_t) r.lfo];
         float v;
         if (c.retrigger)
-            v = mod::lfoWave (c.shape, s.phase[r.lfo], s.held[r.lfo], s.next[r.lfo]);
+            v = fx::lfoWave (c.shape, s.phase[r.lfo], s.held[r.lfo], s.next[r.lfo]);
         else
         {
             const double x = sampleOffset * c.rate + c.position;
-            v = mod::lfoWave (c.shape, x, std::floor (x) == std::floor (c.position) ? c.held : c.next, c.next);
+            v = fx::lfoWave (c.shape, x, std::floor (x) == std::floor (c.position) ? c.held : c.next, c.next);
         }
         if (c.fadeSamples >= 1.0)
             v *= (float) std::min (1.0, s.sinceNote / c.fadeSamples);

@@ -92,8 +92,4 @@ struct OutputBuses
     std::array<float*, 16> left {}, right {};
 };
 
-/** The LFO shapes: 0 sine, 1 triangle, 2 saw up, 3 saw down, 4 square, 5 held random, 6 smooth
-    random between held and next. */
-float lfoWave (int shape, double phase, float held, float next) noexcept;
-
 } // namespace qv::sampler

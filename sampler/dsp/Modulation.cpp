@@ -1,6 +1,7 @@
 #include "sampler/dsp/Modulation.h"
 
 #include "sampler/dsp/Effects.h"
+#include "framework/fx/LfoWave.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ void BlockLfos::run (const std::array<LfoSettings, count>& settings, double beat
             seed = seed * 1664525u + 1013904223u;
             next[(size_t) i] = (float) (seed >> 8) * (1.0f / 8388608.0f) - 1.0f;
         }
-        out.value = lfoWave (s.shape, (double) s.phase + phase[(size_t) i], held[(size_t) i], next[(size_t) i]);
+        out.value = fx::lfoWave (s.shape, (double) s.phase + phase[(size_t) i], held[(size_t) i], next[(size_t) i]);
     }
 }
 } // namespace qv::sampler

@@ -1,5 +1,7 @@
 #include "sampler/dsp/VoiceModulation.h"
 
+#include "framework/fx/LfoWave.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,21 +23,6 @@ float bipolar (uint32_t x) noexcept
     return (float) ((double) (x >> 8) * std::ldexp (1.0, -23) - 1.0);
 }
 } // namespace
-
-float lfoWave (int shape, double phase, float held, float next) noexcept
-{
-    const double f = phase - std::floor (phase);
-    switch (shape)
-    {
-        case 0: return (float) std::sin (2.0 * pi * f);
-        case 1: return (float) (f < 0.5 ? 4.0 * f - 1.0 : 3.0 - 4.0 * f);
-        case 2: return (float) (2.0 * f - 1.0);
-        case 3: return (float) (1.0 - 2.0 * f);
-        case 4: return f < 0.5 ? 1.0f : -1.0f;
-        case 5: return held;
-        default: return held + (next - held) * (float) (0.5 - 0.5 * std::cos (pi * f));
-    }
-}
 
 float overrideKnobStart (OwnSetting setting) noexcept
 {
@@ -71,7 +58,7 @@ void VoiceModulation::start (const EngineParams& params, SamplerVoice& v) noexce
         if (src < 3)
         {
             if (lfo.retrigger)
-                c = lfoWave (lfo.shape, v.lfoPhase[src], v.lfoHeld[src], v.lfoNext[src]);
+                c = fx::lfoWave (lfo.shape, v.lfoPhase[src], v.lfoHeld[src], v.lfoNext[src]);
             if (lfo.fadeInMs > 0.5f)
                 c = 0.0f; // a fading LFO starts from nothing
         }
@@ -98,7 +85,7 @@ void VoiceModulation::applyRoutes (const EngineParams& params, SamplerVoice& v, 
         if (src < 3)
         {
             if (lfo.retrigger)
-                c = lfoWave (lfo.shape, v.lfoPhase[src], v.lfoHeld[src], v.lfoNext[src]);
+                c = fx::lfoWave (lfo.shape, v.lfoPhase[src], v.lfoHeld[src], v.lfoNext[src]);
             if (lfo.fadeInMs > 0.5f)
                 c *= (float) std::min (1.0, v.age / (lfo.fadeInMs * 0.001 * sampleRate));
         }

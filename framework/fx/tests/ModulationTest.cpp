@@ -1,4 +1,5 @@
 #include "framework/fx/Chorus.h"
+#include "framework/fx/LfoWave.h"
 #include "framework/fx/Tremolo.h"
 #include "framework/fx/tests/FxTestSupport.h"
 #include "framework/params/ChoiceLists.h"
@@ -240,4 +241,18 @@ TEST (FxTremolo, DepthZeroLeavesAudioUntouchedOnceTheGlideSettles)
     EXPECT_TRUE (fxtest::bitExact (after.r, input));
 }
 } // namespace
+
+TEST (FxLfoWave, ShapesAtTheirPhasesOnlyTheFractionCounting)
+{
+    struct Case
+    {
+        int shape;
+        double phase;
+        float value;
+    };
+    for (const auto c : { Case { 0, 0.25, 1.0f }, Case { 0, 1.75, -1.0f }, Case { 1, 0.0, -1.0f }, Case { 1, 0.5, 1.0f },
+                          Case { 2, 0.75, 0.5f }, Case { 3, 0.75, -0.5f }, Case { 4, 0.49, 1.0f }, Case { 4, 0.5, -1.0f },
+                          Case { 5, 0.9, 0.3f }, Case { 6, 0.5, 0.05f }, Case { 9, 0.0, 0.3f }, Case { 2, -0.25, 0.5f } })
+        EXPECT_NEAR (fx::lfoWave (c.shape, c.phase, 0.3f, -0.2f), c.value, 1e-5) << c.shape << " " << c.phase;
+}
 } // namespace qv

@@ -3,6 +3,8 @@
 
 #include "sampler/dsp/Modulation.h"
 
+#include "framework/fx/LfoWave.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,7 +39,7 @@ TEST (TembrixLfos, SyncedToTheBeatWhilePlayingAndFreeFromThereWhenStopped)
     lfos.run (s, 6.0, true, 512, 120.0, rate, p);
     EXPECT_DOUBLE_EQ (lfos.phase[0], 1.5);
     EXPECT_NEAR (p.lfo[0].rateHz, 120.0 / 60.0 / 4.0, 1e-6);
-    EXPECT_NEAR (p.lfo[0].value, lfoWave (0, 1.5, 0.0f, 0.0f), 1e-6);
+    EXPECT_NEAR (p.lfo[0].value, fx::lfoWave (0, 1.5, 0.0f, 0.0f), 1e-6);
     const double freeBefore = lfos.phase[1];
 
     // Stopped, it runs on at tempo / 60 / 4 cycles a second from where it was; the free one at

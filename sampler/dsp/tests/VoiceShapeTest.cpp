@@ -4,6 +4,8 @@
 
 #include "sampler/dsp/VoiceEngine.h"
 
+#include "framework/fx/LfoWave.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -229,6 +231,6 @@ TEST (VoiceShape, LfoShapes)
         { 4, 0.5, 0, 0, -1.0f },   { 5, 0.9, 0.3f, 0.8f, 0.3f }, { 6, 0.0, 0.3f, 0.8f, 0.3f }, { 6, 0.5, 0.3f, 0.8f, 0.55f },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (lfoWave (c.shape, c.phase, c.held, c.next), c.value, 1e-5) << c.shape << " at " << c.phase;
+        EXPECT_NEAR (fx::lfoWave (c.shape, c.phase, c.held, c.next), c.value, 1e-5) << c.shape << " at " << c.phase;
 }
 } // namespace qv::sampler

@@ -1,8 +1,8 @@
-#include "framework/mod/LfoWave.h"
+#include "framework/fx/LfoWave.h"
 
 #include <cmath>
 
-namespace qv::mod
+namespace qv::fx
 {
 float lfoWave (int shape, double phase, float held, float next) noexcept
 {
@@ -18,4 +18,4 @@ float lfoWave (int shape, double phase, float held, float next) noexcept
         default: return held + (next - held) * (float) (0.5 - 0.5 * std::cos (M_PI * f));
     }
 }
-} // namespace qv::mod
+} // namespace qv::fx
