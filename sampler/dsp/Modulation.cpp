@@ -1,7 +1,7 @@
 #include "sampler/dsp/Modulation.h"
 
-#include "sampler/dsp/Effects.h"
 #include "framework/fx/LfoWave.h"
+#include "sampler/dsp/Effects.h"
 
 #include <cmath>
 

@@ -3,7 +3,6 @@
 
 #include "TestProcessor.h"
 
-
 #include <gtest/gtest.h>
 
 namespace qv
