@@ -1,10 +1,13 @@
+#include "framework/files/tests/ZipFixtures.h"
 #include "sampler/store/Install.h"
 #include "sampler/store/Site.h"
 #include "sampler/store/StoreJobs.h"
 #include "sampler/store/tests/StoreServer.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
 #include <memory>
 
 namespace qv::sampler::packs::test
@@ -274,5 +277,63 @@ TEST_F (StoreDownload, ADownloadSlowerThanTheMinimumRateStops)
     EXPECT_EQ (one.errors[0], storeMessages::stoppedPartWay);
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0);
     EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
+}
+} // namespace qv::sampler::packs::test
+
+namespace qv::sampler::packs::test
+{
+namespace
+{
+/** A tenth of a second of a 440 Hz tone as a 16-bit WAV file's bytes. */
+juce::MemoryBlock toneWav()
+{
+    juce::AudioBuffer<float> tone (1, 4800);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / 48000.0f));
+    juce::MemoryBlock bytes;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, 1, 16, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A pack naming one file twice, however the names are spelt (a sound, then four bytes of junk
+// under its name), is damaged: either copy could be the one installed. Without the junk it installs.
+TEST_F (StoreDownload, APackNamingOneFileTwiceInstallsNothing)
+{
+    using files::test::textBytes;
+    using files::test::zipBytes;
+    const auto sound = toneWav();
+    ASSERT_GT (sound.getSize(), 9000u);
+    const auto kit = textBytes ("<KIT name=\"Lo Keys\"><ZONE path=\"kit:a.wav\"/></KIT>");
+    const struct
+    {
+        const char* what;
+        juce::String again;
+    } cases[] = {
+        { "the same name", "Lo Keys/a.wav" },
+        { "another case", "lo keys/A.wav" },
+        { "a backslash and a doubled separator", "Lo Keys\\/a.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        server.set ("download", hexAnswer (zipBytes ({ { "Lo Keys/kit.tbkit", kit }, { "Lo Keys/a.wav", sound }, { c.again, textBytes ("junk") } })));
+        Recorder one;
+        EXPECT_EQ (download (makePack ("lo-keys", "Lo Keys"), one), installMessages::damaged) << c.what;
+        EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
+
+    server.set ("download", hexAnswer (zipBytes ({ { "Lo Keys/kit.tbkit", kit }, { "Lo Keys/a.wav", sound } })));
+    Recorder one;
+    ASSERT_EQ (download (makePack ("lo-keys", "Lo Keys"), one), "");
+    juce::MemoryBlock installed;
+    ASSERT_TRUE (packs.getChildFile ("Lo Keys/a.wav").loadFileAsData (installed));
+    EXPECT_EQ (installed, sound);
 }
 } // namespace qv::sampler::packs::test
