@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace qv::sampler::packs::test
@@ -336,4 +337,106 @@ TEST_F (StoreDownload, APackNamingOneFileTwiceInstallsNothing)
     ASSERT_TRUE (packs.getChildFile ("Lo Keys/a.wav").loadFileAsData (installed));
     EXPECT_EQ (installed, sound);
 }
+} // namespace qv::sampler::packs::test
+
+namespace qv::sampler::packs::test
+{
+namespace
+{
+/** Waits for a download's answer in a store of its own, with what the test sets on it first. */
+juce::String downloadWith (const Pack& pack, const std::function<void (Store&)>& setUp)
+{
+    Recorder one;
+    Store store (&one);
+    setUp (store);
+    store.startDownload (pack);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return one.finished.size() == 1; }, 60000));
+    return one.errors.isEmpty() ? juce::String ("(no answer)") : one.errors[0];
+}
+
+/** What the server's latest endless answer got out, once it has ended. */
+juce::int64 lastSent (const StoreServer& server, int answers)
+{
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return server.sent().size() >= answers; }, 60000));
+    return server.sent().isEmpty() ? -1 : server.sent().getLast();
+}
+
+// Far more than a download reads past its cap before it stops: what the loopback's buffers and
+// curl's hold besides.
+constexpr juce::int64 serverStops = (juce::int64) 256 << 20;
+constexpr juce::int64 readPastTheCap = (juce::int64) 64 << 20;
+} // namespace
+
+// A pack whose catalogue entry gives no size, answered without a length and without end (in
+// chunks, or until the connection closes), or with a length beyond what such a pack may hold:
+// refused as too large as soon as it passes the cap, or before a byte is written, never read on to
+// the server's end. The server stops after serverStops, so that a download without a cap ends too.
+TEST_F (StoreDownload, ADownloadWithNoSizeStopsAtTheCapOfAnUnsizedPack)
+{
+    const auto unsized = makePack ("endless", "Endless");
+    const struct
+    {
+        const char* what;
+        juce::var reply;
+        juce::int64 cap; // 0: the store's own
+    } cases[] = {
+        { "endless in chunks", endlessAnswer ("chunked", -1, serverStops), 4 << 20 },
+        { "endless until the connection closes", endlessAnswer ("close", -1, serverStops), 4 << 20 },
+        { "a length beyond any pack without a size", endlessAnswer ("close", (juce::int64) 3 << 30, serverStops), 0 },
+    };
+    int answers = 0;
+    for (const auto& c : cases)
+    {
+        server.set ("download", c.reply);
+        EXPECT_EQ (downloadWith (unsized, [&c] (Store& s) { if (c.cap > 0) s.downloadRoom.unsizedPackBytes = c.cap; }),
+                   storeMessages::tooLarge)
+            << c.what;
+        const auto sent = lastSent (server, ++answers);
+        EXPECT_GE (sent, 0) << c.what;
+        EXPECT_LT (sent, (c.cap > 0 ? c.cap : 0) + readPastTheCap) << c.what << ": read on past the cap";
+        EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
+}
+
+// Without a size anywhere there is nothing to stretch the deadline by: an endless answer that
+// comes fast enough for the minimum rate ends at the deadline of a pack of no size (minutes by
+// default, StoreDeadlines), not at the hours the largest pack would take.
+TEST_F (StoreDownload, ADownloadWithNoSizeEndsAtTheDeadlineOfAnUnsizedPack)
+{
+    for (const juce::String framing : { "chunked", "close" })
+    {
+        server.set ("download", endlessAnswer (framing, -1, 0, 20000));
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_EQ (downloadWith (makePack ("endless", "Endless"), [] (Store& s) { s.deadlines.unsizedPackMs = 2000; }),
+                   storeMessages::stoppedPartWay)
+            << framing;
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - started;
+        EXPECT_GE (ms, 1900.0) << framing;
+        EXPECT_LT (ms, 20000.0) << framing;
+        EXPECT_TRUE (topNames().isEmpty()) << framing << ": " << topNames().joinIntoString ("|");
+    }
+}
+
+// The disk's room is asked for before a byte is written: an answer that announces more than the
+// disk can give, keeping its reserve, writes nothing; one that announces nothing stops where the
+// room ends.
+TEST_F (StoreDownload, ADownloadTheDiskHasNoRoomForWritesNothingOrStopsWhereTheRoomEnds)
+{
+    packs.createDirectory();
+    server.set ("download", zipAnswer (smallPack()));
+    EXPECT_EQ (downloadWith (makePack ("lo-keys", "Lo Keys"),
+                             [this] (Store& s) { s.downloadRoom.keepFree = packs.getVolumeTotalSize() + 1; }),
+               storeMessages::notSaved);
+    EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
+
+    // Room for 8 MB (give or take what the disk's other writers do meanwhile): an endless answer
+    // fills it and stops.
+    server.set ("download", endlessAnswer ("close", -1, serverStops));
+    EXPECT_EQ (downloadWith (makePack ("endless", "Endless"),
+                             [this] (Store& s) { s.downloadRoom.keepFree = packs.getBytesFreeOnVolume() - (8 << 20); }),
+               storeMessages::notSaved);
+    EXPECT_LT (lastSent (server, 1), serverStops) << "read on to the server's end";
+    EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
+}
+
 } // namespace qv::sampler::packs::test
