@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace qv::files
@@ -49,6 +50,7 @@ ZipProblem checkDirectory (juce::FileInputStream& in, juce::int64 eocd, const Zi
     std::vector<char> name;
     std::vector<Span> spans;
     spans.reserve ((size_t) count);
+    std::set<juce::String> keys;
     for (int i = 0; i < count; ++i)
     {
         uint8_t header[46];
@@ -62,6 +64,11 @@ ZipProblem checkDirectory (juce::FileInputStream& in, juce::int64 eocd, const Zi
             break;
         if (! xml::isValidUtf8 (name.data(), name.size()))
             return ZipProblem::badName;
+        // Made text as JUCE's reader makes it, so the names compared are the ones the readers see.
+        // A name no reader writes under unpacks to nothing, so it repeats nothing either.
+        if (const auto text = juce::String::fromUTF8 (name.data(), nameLength); ! isRefusedEntryName (text))
+            if (const auto key = entryKey (text); key.isNotEmpty() && ! keys.insert (key).second)
+                return ZipProblem::repeatedName;
         declared += littleEndian32 (header + 24);
         // The bytes JUCE's entry stream reads: the local header with its name and extra field, then
         // the compressed size the directory gives, all from the offset the directory gives.
@@ -111,6 +118,15 @@ bool zipNamesAreSafe (const juce::File& zip, int maxEntries)
 }
 
 juce::String normalisedEntryName (const juce::String& name) { return name.replaceCharacter ('\\', '/'); }
+
+juce::String entryKey (const juce::String& name)
+{
+    juce::StringArray pieces;
+    pieces.addTokens (name, "/\\", {});
+    pieces.removeString (".");
+    pieces.removeEmptyStrings (false);
+    return pieces.joinIntoString ("/").toLowerCase();
+}
 
 bool isRefusedEntryName (const juce::String& name)
 {

@@ -6,10 +6,11 @@
 // entry instead: names checked before use, entries written only up to a cap, the central
 // directory checked for its entry count and for names that are not valid UTF-8 before JUCE's
 // reader makes text of them, no two entries reading the same bytes (entries that share one deflate
-// stream unpack one small download into many times its size) and the sizes they declare within a
-// total and a ratio to the archive's own size (a deflate stream of zeros unpacks to a thousand
-// times its size). Our readers write no entry beyond the size it declares (writeCapped), so the
-// declared sizes bound what an archive can put on disk.
+// stream unpack one small download into many times its size), no two entries naming one file (a
+// reader that takes the first of them, or the last, installs something other than was checked)
+// and the sizes they declare within a total and a ratio to the archive's own size (a deflate
+// stream of zeros unpacks to a thousand times its size). Our readers write no entry beyond the
+// size it declares (writeCapped), so the declared sizes bound what an archive can put on disk.
 //
 // Threading: any thread but the audio thread.
 
@@ -35,7 +36,8 @@ enum class ZipProblem
     tooManyEntries,
     badName,     // a name that is not UTF-8
     overlapping, // two entries read the same bytes of the archive
-    tooLarge     // the declared sizes exceed the total or the ratio
+    tooLarge,    // the declared sizes exceed the total or the ratio
+    repeatedName // two entries name one file, read as the confinement reads them and in any case
 };
 
 /** The first problem of the central directory JUCE's reader would walk (every place it could
@@ -48,6 +50,12 @@ bool zipNamesAreSafe (const juce::File& zip, int maxEntries);
 
 /** An entry name as read from the archive with "/" for either separator. */
 juce::String normalisedEntryName (const juce::String& name);
+
+/** The file an entry name unpacks to, as the confinement reads it (either separator, empty and
+    "." parts dropped), lower-cased as JUCE lower-cases text (beyond ASCII, by the process's
+    locale), since a disk may not tell case apart: two entries of one key are one file. Empty for
+    a name that names no file. */
+juce::String entryKey (const juce::String& name);
 
 /** Names no archive we read may use: holding "..", a NUL, a root, a drive, a UNC or device path. */
 bool isRefusedEntryName (const juce::String& name);

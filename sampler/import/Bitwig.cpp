@@ -15,7 +15,7 @@ namespace
 struct Extraction
 {
     juce::ZipFile& zip;
-    std::map<juce::String, int> entries; // names with "/" for either separator, the first of each
+    std::map<juce::String, int> entries; // names with "/" for either separator (none repeats: checkZip)
     juce::File folder;
     WriteLimits limits;
     juce::StringArray& made; // the files this extraction wrote
@@ -138,9 +138,12 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
     if (const auto problem = files::checkZip (archive, zipLimits); problem != files::ZipProblem::none)
     {
         // A bomb is refused before anything is unpacked: say so rather than blame its names.
-        result.error = problem == files::ZipProblem::tooLarge || problem == files::ZipProblem::overlapping
-                           ? "too big once unpacked"
-                           : "its archive holds more files or stranger names than a multisample has";
+        if (problem == files::ZipProblem::tooLarge || problem == files::ZipProblem::overlapping)
+            result.error = "too big once unpacked";
+        else if (problem == files::ZipProblem::repeatedName)
+            result.error = "its archive holds a file twice";
+        else
+            result.error = "its archive holds more files or stranger names than a multisample has";
         return result;
     }
     juce::ZipFile zip (archive);

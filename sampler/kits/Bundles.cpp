@@ -119,6 +119,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         case files::ZipProblem::badName: return refuse ("the bundle holds names no bundle of ours has.");
         case files::ZipProblem::overlapping: return refuse ("the bundle is damaged: its files overlap.");
         case files::ZipProblem::tooLarge: return refuse ("the bundle unpacks to more than any bundle of ours.");
+        case files::ZipProblem::repeatedName: return refuse ("the bundle is damaged: it holds a file twice.");
     }
     juce::ZipFile zip (bundle);
     const int count = zip.getNumEntries();

@@ -12,8 +12,9 @@
 // maxBundleKits kits or maxBundlePresets presets, is refused whole with a short sentence; an entry is written only up to the size it declares and at most
 // maxBundleEntryBytes, and an install writes at most maxBundleBytes in all; a bundle whose entries
 // overlap, or whose declared sizes exceed maxBundleBytes or the ratio SafeZip allows to the
-// bundle's own size, is refused whole before anything is written. Names that exist
-// already are never written over: kits and presets take the next free " 2", " 3" name.
+// bundle's own size, or that names one file twice (either copy could be the one installed), is
+// refused whole before anything is written. Names that exist already are never written over:
+// kits and presets take the next free " 2", " 3" name.
 //
 // Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces
 // the target, so a failed export leaves the target as it was and no ".part" behind.

@@ -28,8 +28,10 @@ Plan checkNames (juce::ZipFile& zip, juce::int64 cap)
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
         const auto* entry = zip.getEntry (i);
-        const auto name = entry->filename.replaceCharacter ('\\', '/');
-        if (name.contains ("..") || name.startsWithChar ('/'))
+        const auto name = files::normalisedEntryName (entry->filename);
+        // A name that could only land outside the pack (a parent step, a root, a drive, a UNC or
+        // device path), or that names no file at all, is no pack of ours: damaged, not a full disk.
+        if (files::isRefusedEntryName (name) || files::entryKey (name).isEmpty())
             return { installMessages::damaged, {} };
         declared += juce::jmax ((juce::int64) 0, entry->uncompressedSize);
         if (entry->uncompressedSize > maxPackEntryBytes || declared > cap)
@@ -57,9 +59,13 @@ juce::String extract (juce::ZipFile& zip, const juce::File& work, juce::int64 ca
         const auto* entry = zip.getEntry (i);
         if (entry->isSymbolicLink)
             continue;
-        const auto name = entry->filename.replaceCharacter ('\\', '/');
+        const auto name = files::normalisedEntryName (entry->filename);
         const auto destination = platform::resolveInside (work, name);
-        if (destination == juce::File() || ! platform::isInside (work, destination))
+        // The names were checked; what is refused here still is the archive's doing (a name this
+        // system's files cannot take), and the work folder holds no link that could lead out.
+        if (destination == juce::File())
+            return installMessages::damaged;
+        if (! platform::isInside (work, destination))
             return installMessages::unpack;
         if (name.endsWithChar ('/'))
         {

@@ -1,14 +1,16 @@
 #pragma once
 
 // Installing a downloaded pack archive into the packs folder. The archive comes from the network,
-// so nothing of it is trusted: an archive whose entries overlap or whose declared sizes outgrow
-// its own size or the pack's announced size (packByteCap) is refused, every name is checked
-// before anything is written, the entries go through the capped writer of SafeZip into a work
+// so nothing of it is trusted: an archive whose entries overlap, name one file twice or declare
+// sizes that outgrow its own size or the pack's announced size (packByteCap) is refused as
+// damaged, every name is checked before anything is written (one that could land outside the
+// pack makes it damaged too), the entries go through the capped writer of SafeZip into a work
 // folder of this install's own (an entry holding more than it declares makes the pack damaged),
-// links are never recreated and no entry lands outside that folder. Only a folder whose "pack.json" carries the
-// same pack id is ever replaced, and that one is moved aside, the new one moved in, and only then
-// the old one deleted, so a failed move loses nothing. A folder the installer did not make (a
-// user's own "Drums") is left alone: the pack then takes the next free name ("Drums 2").
+// links are never recreated and no entry lands outside that folder. Only a folder whose
+// "pack.json" carries the same pack id is ever replaced, and that one is moved aside, the new one
+// moved in, and only then the old one deleted, so a failed move loses nothing. A folder the
+// installer did not make (a user's own "Drums") is left alone: the pack then takes the next free
+// name ("Drums 2").
 //
 // The outcome is one short capitalised sentence for the pack page, empty on success.
 //

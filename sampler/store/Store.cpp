@@ -12,7 +12,12 @@ namespace qv::sampler::packs
 Deadline packDeadline (const Deadlines& deadlines, juce::int64 bytes)
 {
     auto deadline = deadlines.pack;
-    const auto size = bytes >= 0 ? std::min (bytes, maxPackBytes) : maxPackBytes;
+    if (bytes < 0)
+    {
+        deadline.totalMs = deadlines.unsizedPackMs;
+        return deadline;
+    }
+    const auto size = std::min (bytes, maxPackBytes);
     const auto ms = (juce::int64) deadline.totalMs + size * 1000 / std::max ((juce::int64) 1, deadlines.packBytesPerSecond);
     deadline.totalMs = (int) std::min (ms, (juce::int64) std::numeric_limits<int>::max());
     return deadline;
@@ -122,7 +127,7 @@ void Store::startDownload (const Pack& pack)
     juce::DynamicObject::Ptr request = new juce::DynamicObject();
     request->setProperty ("id", pack.id);
     pool.addJob ([job = Jobs::Context { lifeline, this, deadlines }, pack, body = juce::JSON::toString (juce::var (request.get()), true),
-                  extensions = soundExtensions] { Jobs::download (job, pack, body, extensions); });
+                  extensions = soundExtensions, room = downloadRoom] { Jobs::download (job, pack, body, extensions, room); });
 }
 
 void Store::progressAnswer (const juce::String& id, float fraction)

@@ -12,7 +12,8 @@
 //   and its own temporary archive, and posts its answers with MessageManager::callAsync. An
 //   answer is applied only when the weak reference still leads to the store.
 // - Every request ends within its deadline (Deadlines, copied into each job as it is queued) or
-//   as soon as its answer comes slower than the deadline's minimum rate.
+//   as soon as its answer comes slower than the deadline's minimum rate. A download also ends
+//   once it passes its pack's cap or the room its disk had when it started (DownloadRoom).
 // - Destruction ends the Lifeline first (alive cleared, every open request cancelled), then
 //   removes the pool's jobs, waiting up to 4000 ms. A download then stops after its current read
 //   and deletes its temporary archive; a listen clip that arrived whole is still cached.
@@ -44,7 +45,7 @@ inline const char* const damagedList = "the store's list was damaged. try again 
 } // namespace storeMessages
 
 /** How long each of the store's requests may take and how slowly it may arrive. A pack's overall
-    deadline grows with its size (packDeadline); the rest end in seconds. */
+    deadline grows with its announced size (packDeadline); the rest end in seconds. */
 struct Deadlines
 {
     Deadline catalogue { 20000, 2048, 10 };
@@ -52,11 +53,27 @@ struct Deadlines
     Deadline pack { 60000, 8192, 20 };
     // The slowest line whose whole download of a pack its deadline still allows for.
     juce::int64 packBytesPerSecond = 64 << 10;
+    // A pack that announces no size, neither in the catalogue nor in its answer, gets minutes:
+    // allowing for the largest pack at the slowest line would hold an endless answer for hours.
+    int unsizedPackMs = 10 * 60 * 1000;
 };
 
 /** The pack's deadline for a download of that many bytes (its announced size; -1 when unknown,
-    which allows for the largest pack). */
+    which gives unsizedPackMs). */
 Deadline packDeadline (const Deadlines& deadlines, juce::int64 bytes);
+
+/** What a download may write to the disk. */
+struct DownloadRoom
+{
+    // A pack whose catalogue entry gives no size may hold this much, whatever its answer
+    // announces. A fixed bound rather than one taken from the catalogue's largest size: the
+    // catalogue comes from the same site as the answer, and one that gives no sizes has none to
+    // take. 2 GB is more than a pack of sounds and kits comes to, and far below a disk.
+    juce::int64 unsizedPackBytes = (juce::int64) 2 << 30;
+    // Left free on the packs folder's disk whatever a download announces: the host, its project
+    // and the pack's own unpacking need room to write too.
+    juce::int64 keepFree = (juce::int64) 256 << 20;
+};
 
 class Store
 {
@@ -113,6 +130,8 @@ public:
 
     /** Read by each request as it is queued; tests shorten them. */
     Deadlines deadlines;
+    /** Read by each download as it is queued; tests lower it. */
+    DownloadRoom downloadRoom;
 
     juce::Array<Pack> catalogue;
     juce::String status { "loading" }; // "loading", "ready" or "error"

@@ -6,6 +6,8 @@
 #include "sampler/store/Install.h"
 #include "sampler/store/Site.h"
 
+#include <algorithm>
+
 namespace qv::sampler::packs
 {
 namespace
@@ -67,21 +69,34 @@ juce::String catalogueRefusal (const Answer& answer, juce::Array<Pack>& packs)
     return {};
 }
 
+/** The most a download of the pack may write: what its catalogue size allows for, or the fixed
+    bound of a pack that gives none. */
+juce::int64 downloadCap (const Pack& pack, const DownloadRoom& room)
+{
+    return announcedBytes (pack) >= 0 ? packByteCap (pack) : std::min (room.unsizedPackBytes, maxPackBytes);
+}
+
 /** Streams the answer into archive, posting progress; the result text, or empty when the archive
     arrived whole. stopped is set when the store went away meanwhile. */
 juce::String receive (Connection& connection, const juce::File& archive, const Store::Jobs::Context& job,
-                      const Pack& pack, bool& stopped)
+                      const Pack& pack, const DownloadRoom& room, bool& stopped)
 {
     const auto& id = pack.id;
     const auto total = connection.announcedLength();
-    const auto cap = packByteCap (pack);
+    const auto cap = downloadCap (pack, room);
     if (total > cap)
         return storeMessages::tooLarge;
+    // The disk's room is asked for once, before a byte is written: what the answer announces (or
+    // else the catalogue) must fit, and an answer announcing nothing stops where the room ends.
+    const auto roomLeft = archive.getParentDirectory().getBytesFreeOnVolume() - room.keepFree;
+    const auto expected = total >= 0 ? total : announcedBytes (pack);
+    if (roomLeft <= 0 || expected > roomLeft)
+        return storeMessages::notSaved;
     if (total >= 0)
         connection.extendDeadline (packDeadline (job.deadlines, total).totalMs);
 
     juce::int64 received = 0;
-    bool writeFailed = false, overflow = false;
+    bool writeFailed = false, overflow = false, full = false;
     {
         juce::FileOutputStream out (archive, 16384);
         if (! out.openedOk())
@@ -97,6 +112,11 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
             if (received > cap || (total >= 0 && received > total))
             {
                 overflow = true;
+                break;
+            }
+            if (received > roomLeft)
+            {
+                full = true;
                 break;
             }
             writeFailed = writeFailed || ! out.write (buffer.get(), (size_t) n);
@@ -119,6 +139,8 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
         return {};
     if (overflow)
         return storeMessages::tooLarge;
+    if (full)
+        return storeMessages::notSaved;
     if (connection.timedOut() && received == 0)
         return couldNotReachSentence();
     if ((total > 0 && received < total) || connection.failed())
@@ -167,7 +189,8 @@ void Store::Jobs::listing (const Context& job, const juce::StringArray& extensio
     postListing (job, extensions, true);
 }
 
-void Store::Jobs::download (const Context& job, const Pack& pack, const juce::String& body, const juce::StringArray& extensions)
+void Store::Jobs::download (const Context& job, const Pack& pack, const juce::String& body, const juce::StringArray& extensions,
+                           const DownloadRoom& room)
 {
     Request request;
     request.address = siteUrl() + "/api/packs/download";
@@ -194,7 +217,7 @@ void Store::Jobs::download (const Context& job, const Pack& pack, const juce::St
                 // A name of this download's own: two instances may fetch the same pack at once.
                 const auto archive = root.getChildFile (".download-" + pack.id + "-" + juce::Uuid().toString() + ".zip");
                 bool stopped = false;
-                result = receive (connection, archive, job, pack, stopped);
+                result = receive (connection, archive, job, pack, room, stopped);
                 if (stopped)
                 {
                     archive.deleteFile();

@@ -33,7 +33,8 @@ struct Store::Jobs
     static void catalogue (const Context&, const juce::String& address);
     static void cover (const Context&, const juce::File& file, const juce::String& id);
     static void listen (const Context&, const juce::File& file, const juce::String& id);
-    static void download (const Context&, const Pack& pack, const juce::String& body, const juce::StringArray& extensions);
+    static void download (const Context&, const Pack& pack, const juce::String& body, const juce::StringArray& extensions,
+                          const DownloadRoom& room);
     static void listing (const Context&, const juce::StringArray& extensions);
 
     static void postListing (const Context& job, const juce::StringArray& extensions, bool fromRefresh)

@@ -19,6 +19,7 @@ const char* problemName (ZipProblem p)
         case ZipProblem::badName: return "bad name";
         case ZipProblem::overlapping: return "overlapping";
         case ZipProblem::tooLarge: return "too large";
+        case ZipProblem::repeatedName: return "repeated name";
     }
     return "?";
 }
@@ -92,6 +93,41 @@ TEST (SafeZip, RefusesEntriesThatShareBytesAndSizesBeyondTheTotalOrTheRatio)
     const auto bomb = saved (dir.getChildFile ("bomb.zip"), shared);
     EXPECT_LT (bomb.getSize(), 100000);
     EXPECT_GE (unpackedByJuce (bomb), (juce::int64) 6 * (8 << 20));
+}
+
+// Two entries that unpack to one file, as the confinement reads names and as a disk that does not
+// tell case apart stores them: whichever a reader takes, the other was there to be taken instead.
+TEST (SafeZip, EntriesNamingOneFileAreRefused)
+{
+    const auto dir = qtest::testHome().getChildFile ("zips");
+    const auto sound = zeros (9600), junk = textBytes ("junk");
+    const struct
+    {
+        const char* what;
+        juce::StringArray names; // the first gets the sound, the others junk
+        ZipProblem expected;
+    } cases[] = {
+        { "one name twice", { "Lo Keys/a.wav", "Lo Keys/a.wav" }, ZipProblem::repeatedName },
+        { "another case", { "Lo Keys/a.wav", "lo keys/A.WAV" }, ZipProblem::repeatedName },
+        { "a backslash", { "Lo Keys/a.wav", "Lo Keys\\a.wav" }, ZipProblem::repeatedName },
+        { "a \".\" and a doubled separator", { "Lo Keys/a.wav", "./Lo Keys//a.wav" }, ZipProblem::repeatedName },
+        { "a folder of the file's name", { "Lo Keys/a.wav", "Lo Keys/a.wav/" }, ZipProblem::repeatedName },
+        { "the same name in two folders", { "Lo Keys/a.wav", "Hi Keys/a.wav" }, ZipProblem::none },
+        // Refused one by one wherever they are read: they unpack to nothing, so repeat nothing.
+        { "a refused name twice", { "../a.wav", "..\\a.wav", "//host/a.wav", "\\\\host\\a.wav" }, ZipProblem::none },
+        { "names that differ by a character", { "Lo Keys/a.wav", "Lo Keys/a .wav", "Lo Keys/a.wav.bak" }, ZipProblem::none },
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        std::vector<std::pair<juce::String, juce::MemoryBlock>> entries;
+        for (const auto& name : c.names)
+            entries.emplace_back (name, entries.empty() ? sound : junk);
+        const auto file = saved (dir.getChildFile ("repeat" + juce::String (n++) + ".zip"), zipBytes (entries));
+        ASSERT_EQ (juce::ZipFile (file).getNumEntries(), c.names.size()) << c.what;
+        EXPECT_STREQ (problemName (checkZip (file, {})), problemName (c.expected)) << c.what;
+        EXPECT_EQ (zipNamesAreSafe (file, 100), c.expected == ZipProblem::none) << c.what;
+    }
 }
 
 TEST (SafeZip, ANameThatIsNotUtf8IsRefusedAndNoZipPasses)

@@ -223,6 +223,13 @@ TEST (BitwigMultisamples, DamagedArchivesSayWhy)
         { archive (folder, "BadMap.multisample", { { "multisample.xml", textBlock ("plain words") } }), "its map can't be read" },
         { archive (folder, "OtherMap.multisample", { { "multisample.xml", textBlock ("<other/>") } }), "its map can't be read" },
         { archive (folder, "Empty.multisample", { { "multisample.xml", textBlock (map ("<sample file=\"gone.wav\"/><sample/>")) } }), "no samples in it" },
+        // The reader would take the first of two entries of one name, an extraction the last.
+        { archive (folder, "Twice.multisample", { { "multisample.xml", textBlock (map ("<sample file=\"a.wav\"/>")) }, { "a.wav", tone },
+                                                  { "a.wav", textBlock ("junk") } }),
+          "its archive holds a file twice" },
+        { archive (folder, "TwiceInCase.multisample", { { "multisample.xml", textBlock (map ("<sample file=\"a.wav\"/>")) }, { "a.wav", tone },
+                                                        { "A.WAV", textBlock ("junk") } }),
+          "its archive holds a file twice" },
         { folder.file ("Absent.multisample"), "not a Bitwig multisample" },
     };
     for (const auto& c : cases)

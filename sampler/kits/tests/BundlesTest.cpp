@@ -399,6 +399,23 @@ TEST_F (Bundles, ABundleWhoseEntriesOverlapOrOutgrowItsSizeInstallsNothing)
     EXPECT_EQ (there.kits.getChildFile ("Dusty/samples/0.wav").getSize(), 5000);
 }
 
+// A bundle naming one file twice (a kit, then one under its name whose sound is a device) is
+// refused whole: the installer would take the last, and a reader of the bundle the first.
+TEST_F (Bundles, ABundleNamingOneFileTwiceInstallsNothing)
+{
+    const juce::String preset = "<PARAMS full=\"1\" kit=\"B\"><PARAM id=\"volume\" value=\"0\"/></PARAMS>";
+    const juce::String device = "<KIT name=\"B\"><ZONE path=\"/dev/zero\"/></KIT>";
+    for (const juce::String again : { "kits/B/kit.tbkit", "kits\\B\\kit.tbkit", "kits/b/KIT.tbkit" })
+    {
+        const auto zip = zipOf ({ { "presets/Tight.tbpreset", preset }, { "kits/B/kit.tbkit", kitText }, { again, device } });
+        juce::String problem;
+        EXPECT_TRUE (installBundle (zip, there.presets, there.kits, &problem).isEmpty()) << again;
+        EXPECT_EQ (problem, "the bundle is damaged: it holds a file twice.") << again;
+        EXPECT_EQ (filesBelow (there.kits), juce::StringArray()) << again;
+        EXPECT_EQ (filesBelow (there.presets), juce::StringArray()) << again;
+    }
+}
+
 TEST_F (Bundles, UnreadablePresetsAreSkippedAndTheOthersInstall)
 {
     const auto zip = zipOf ({ { "presets/Broken.tbpreset", "plain words, no element at all" }, { "presets/ .tbpreset", presetText },

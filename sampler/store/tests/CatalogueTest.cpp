@@ -243,7 +243,8 @@ TEST (StoreCatalogue, VersionsBeyondAnIntAreHeldToARange)
 }
 
 // The real defaults: the catalogue, covers and clips end in seconds whatever arrives; a pack's
-// deadline allows for its size at the slowest line it is meant for.
+// deadline allows for its size at the slowest line it is meant for, and one of no known size
+// ends in minutes.
 TEST (StoreDeadlines, TheDefaultsEndSmallRequestsInSecondsAndScaleAPackBySize)
 {
     const Deadlines defaults;
@@ -257,10 +258,13 @@ TEST (StoreDeadlines, TheDefaultsEndSmallRequestsInSecondsAndScaleAPackBySize)
     EXPECT_EQ (packDeadline (defaults, 0).totalMs, defaults.pack.totalMs);
     EXPECT_EQ (packDeadline (defaults, 100LL << 20).totalMs, defaults.pack.totalMs + (int) ((100LL << 20) * 1000 / defaults.packBytesPerSecond));
     EXPECT_EQ (packDeadline (defaults, 100LL << 20).minBytesPerSecond, defaults.pack.minBytesPerSecond);
-    // Unknown or beyond the largest pack: the largest pack's deadline, which still fits an int.
-    EXPECT_EQ (packDeadline (defaults, -1).totalMs, packDeadline (defaults, maxPackBytes).totalMs);
+    // Beyond the largest pack: the largest pack's deadline, which still fits an int.
     EXPECT_EQ (packDeadline (defaults, maxPackBytes * 4).totalMs, packDeadline (defaults, maxPackBytes).totalMs);
     EXPECT_GT (packDeadline (defaults, maxPackBytes).totalMs, packDeadline (defaults, 1LL << 30).totalMs);
     EXPECT_GT (packDeadline (defaults, maxPackBytes).totalMs, 0);
+    // Unknown: allowing for the largest pack would hold an endless answer for a day and a half.
+    EXPECT_GE (packDeadline (defaults, -1).totalMs, defaults.pack.totalMs);
+    EXPECT_LE (packDeadline (defaults, -1).totalMs, 15 * 60 * 1000);
+    EXPECT_EQ (packDeadline (defaults, -1).minBytesPerSecond, defaults.pack.minBytesPerSecond);
 }
 } // namespace qv::sampler::packs::test

@@ -106,7 +106,11 @@ TEST_F (PackInstall, RefusesArchivesThatAreNoPackOrAreDamagedBeforeWritingAnythi
         { "two dots in a file name", zip ({ { "Top/kit.tbkit", "k" }, { "Top/Hat..2.wav", "h" } }), installMessages::damaged },
         { "a parent step", zip ({ { "Top/../../escape.wav", "e" } }), installMessages::damaged },
         { "an absolute name", zip ({ { "/tmp/escape.wav", "e" } }), installMessages::damaged },
-        { "a drive path", zip ({ { "ok.wav", "o" }, { "C:/escape.wav", "e" } }), installMessages::unpack },
+        // Names that could only land outside the pack, or nowhere, are the archive's fault, not the disk's.
+        { "a drive path", zip ({ { "ok.wav", "o" }, { "C:/escape.wav", "e" } }), installMessages::damaged },
+        { "a drive path with a backslash", zip ({ { "ok.wav", "o" }, { "c:\\escape.wav", "e" } }), installMessages::damaged },
+        { "a name that names no file", zip ({ { "ok.wav", "o" }, { "./", "" } }), installMessages::damaged },
+        { "one file named twice", zip ({ { "Lo Keys/a.wav", "sound" }, { "Lo Keys/a.wav", "junk" } }), installMessages::damaged },
     };
     for (const auto& c : cases)
     {

@@ -1,10 +1,14 @@
+#include "framework/files/tests/ZipFixtures.h"
 #include "sampler/store/Install.h"
 #include "sampler/store/Site.h"
 #include "sampler/store/StoreJobs.h"
 #include "sampler/store/tests/StoreServer.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace qv::sampler::packs::test
@@ -275,4 +279,164 @@ TEST_F (StoreDownload, ADownloadSlowerThanTheMinimumRateStops)
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0);
     EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
 }
+} // namespace qv::sampler::packs::test
+
+namespace qv::sampler::packs::test
+{
+namespace
+{
+/** A tenth of a second of a 440 Hz tone as a 16-bit WAV file's bytes. */
+juce::MemoryBlock toneWav()
+{
+    juce::AudioBuffer<float> tone (1, 4800);
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+        tone.setSample (0, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / 48000.0f));
+    juce::MemoryBlock bytes;
+    {
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (new juce::MemoryOutputStream (bytes, false), 48000.0, 1, 16, {}, 0));
+        EXPECT_NE (writer, nullptr);
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A pack naming one file twice, however the names are spelt (a sound, then four bytes of junk
+// under its name), is damaged: either copy could be the one installed. Without the junk it installs.
+TEST_F (StoreDownload, APackNamingOneFileTwiceInstallsNothing)
+{
+    using files::test::textBytes;
+    using files::test::zipBytes;
+    const auto sound = toneWav();
+    ASSERT_GT (sound.getSize(), 9000u);
+    const auto kit = textBytes ("<KIT name=\"Lo Keys\"><ZONE path=\"kit:a.wav\"/></KIT>");
+    const struct
+    {
+        const char* what;
+        juce::String again;
+    } cases[] = {
+        { "the same name", "Lo Keys/a.wav" },
+        { "another case", "lo keys/A.wav" },
+        { "a backslash and a doubled separator", "Lo Keys\\/a.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        server.set ("download", hexAnswer (zipBytes ({ { "Lo Keys/kit.tbkit", kit }, { "Lo Keys/a.wav", sound }, { c.again, textBytes ("junk") } })));
+        Recorder one;
+        EXPECT_EQ (download (makePack ("lo-keys", "Lo Keys"), one), installMessages::damaged) << c.what;
+        EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
+
+    server.set ("download", hexAnswer (zipBytes ({ { "Lo Keys/kit.tbkit", kit }, { "Lo Keys/a.wav", sound } })));
+    Recorder one;
+    ASSERT_EQ (download (makePack ("lo-keys", "Lo Keys"), one), "");
+    juce::MemoryBlock installed;
+    ASSERT_TRUE (packs.getChildFile ("Lo Keys/a.wav").loadFileAsData (installed));
+    EXPECT_EQ (installed, sound);
+}
+} // namespace qv::sampler::packs::test
+
+namespace qv::sampler::packs::test
+{
+namespace
+{
+/** Waits for a download's answer in a store of its own, with what the test sets on it first. */
+juce::String downloadWith (const Pack& pack, const std::function<void (Store&)>& setUp)
+{
+    Recorder one;
+    Store store (&one);
+    setUp (store);
+    store.startDownload (pack);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return one.finished.size() == 1; }, 60000));
+    return one.errors.isEmpty() ? juce::String ("(no answer)") : one.errors[0];
+}
+
+/** What the server's latest endless answer got out, once it has ended. */
+juce::int64 lastSent (const StoreServer& server, int answers)
+{
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return server.sent().size() >= answers; }, 60000));
+    return server.sent().isEmpty() ? -1 : server.sent().getLast();
+}
+
+// Far more than a download reads past its cap before it stops: what the loopback's buffers and
+// curl's hold besides.
+constexpr juce::int64 serverStops = (juce::int64) 256 << 20;
+constexpr juce::int64 readPastTheCap = (juce::int64) 64 << 20;
+} // namespace
+
+// A pack whose catalogue entry gives no size, answered without a length and without end (in
+// chunks, or until the connection closes), or with a length beyond what such a pack may hold:
+// refused as too large as soon as it passes the cap, or before a byte is written, never read on to
+// the server's end. The server stops after serverStops, so that a download without a cap ends too.
+TEST_F (StoreDownload, ADownloadWithNoSizeStopsAtTheCapOfAnUnsizedPack)
+{
+    const auto unsized = makePack ("endless", "Endless");
+    const struct
+    {
+        const char* what;
+        juce::var reply;
+        juce::int64 cap; // 0: the store's own
+    } cases[] = {
+        { "endless in chunks", endlessAnswer ("chunked", -1, serverStops), 4 << 20 },
+        { "endless until the connection closes", endlessAnswer ("close", -1, serverStops), 4 << 20 },
+        { "a length beyond any pack without a size", endlessAnswer ("close", (juce::int64) 3 << 30, serverStops), 0 },
+    };
+    int answers = 0;
+    for (const auto& c : cases)
+    {
+        server.set ("download", c.reply);
+        EXPECT_EQ (downloadWith (unsized, [&c] (Store& s) { if (c.cap > 0) s.downloadRoom.unsizedPackBytes = c.cap; }),
+                   storeMessages::tooLarge)
+            << c.what;
+        const auto sent = lastSent (server, ++answers);
+        EXPECT_GE (sent, 0) << c.what;
+        EXPECT_LT (sent, (c.cap > 0 ? c.cap : 0) + readPastTheCap) << c.what << ": read on past the cap";
+        EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
+}
+
+// Without a size anywhere there is nothing to stretch the deadline by: an endless answer that
+// comes fast enough for the minimum rate ends at the deadline of a pack of no size (minutes by
+// default, StoreDeadlines), not at the hours the largest pack would take.
+TEST_F (StoreDownload, ADownloadWithNoSizeEndsAtTheDeadlineOfAnUnsizedPack)
+{
+    for (const juce::String framing : { "chunked", "close" })
+    {
+        server.set ("download", endlessAnswer (framing, -1, 0, 20000));
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_EQ (downloadWith (makePack ("endless", "Endless"), [] (Store& s) { s.deadlines.unsizedPackMs = 2000; }),
+                   storeMessages::stoppedPartWay)
+            << framing;
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - started;
+        EXPECT_GE (ms, 1900.0) << framing;
+        EXPECT_LT (ms, 20000.0) << framing;
+        EXPECT_TRUE (topNames().isEmpty()) << framing << ": " << topNames().joinIntoString ("|");
+    }
+}
+
+// The disk's room is asked for before a byte is written: an answer that announces more than the
+// disk can give, keeping its reserve, writes nothing; one that announces nothing stops where the
+// room ends.
+TEST_F (StoreDownload, ADownloadTheDiskHasNoRoomForWritesNothingOrStopsWhereTheRoomEnds)
+{
+    packs.createDirectory();
+    server.set ("download", zipAnswer (smallPack()));
+    EXPECT_EQ (downloadWith (makePack ("lo-keys", "Lo Keys"),
+                             [this] (Store& s) { s.downloadRoom.keepFree = packs.getVolumeTotalSize() + 1; }),
+               storeMessages::notSaved);
+    EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
+
+    // Room for 8 MB (give or take what the disk's other writers do meanwhile): an endless answer
+    // fills it and stops.
+    server.set ("download", endlessAnswer ("close", -1, serverStops));
+    EXPECT_EQ (downloadWith (makePack ("endless", "Endless"),
+                             [this] (Store& s) { s.downloadRoom.keepFree = packs.getBytesFreeOnVolume() - (8 << 20); }),
+               storeMessages::notSaved);
+    EXPECT_LT (lastSent (server, 1), serverStops) << "read on to the server's end";
+    EXPECT_TRUE (topNames().isEmpty()) << topNames().joinIntoString ("|");
+}
+
 } // namespace qv::sampler::packs::test

@@ -21,6 +21,7 @@ struct StoreServer
     juce::File config = dir.getChildFile ("config.json");
     juce::File portFile = dir.getChildFile ("port");
     juce::File log = dir.getChildFile ("requests.log");
+    juce::File sentLog = dir.getChildFile ("requests.log.sent");
     juce::ChildProcess process;
     juce::DynamicObject::Ptr answers = new juce::DynamicObject();
     int port = 0;
@@ -77,6 +78,16 @@ struct StoreServer
         return lines;
     }
 
+    /** The bytes each endless answer got out before it ended, in the order they ended. */
+    juce::Array<juce::int64> sent() const
+    {
+        juce::Array<juce::int64> counts;
+        for (const auto& line : juce::StringArray::fromLines (sentLog.loadFileAsString()))
+            if (line.isNotEmpty())
+                counts.add (line.fromLastOccurrenceOf (" ", false, false).getLargeIntValue());
+        return counts;
+    }
+
     int requestsFor (const juce::String& path) const
     {
         int n = 0;
@@ -123,6 +134,21 @@ inline juce::var pacedAnswer (juce::var answer, const juce::String& mode, int ra
     answer.getDynamicObject()->setProperty ("mode", mode);
     answer.getDynamicObject()->setProperty ("rate", rate);
     return answer;
+}
+
+/** An endless answer of zeros, as fast as it goes, framed in chunks ("chunked") or ended only by
+    the connection ("close"); claiming announce bytes as its length when that is not negative, and
+    cut off after limit bytes when that is positive (StoreServer::sent tells what it got out). */
+inline juce::var endlessAnswer (const juce::String& framing, juce::int64 announce = -1, juce::int64 limit = 0, int rate = 0)
+{
+    auto a = pacedAnswer (answer (200, ""), "endless", rate);
+    auto* o = a.getDynamicObject();
+    o->setProperty ("framing", framing);
+    if (announce >= 0)
+        o->setProperty ("announce", announce);
+    if (limit > 0)
+        o->setProperty ("limit", limit);
+    return a;
 }
 
 /** A ZIP whose central directory names every one of names at one deflated entry of size zeros. */

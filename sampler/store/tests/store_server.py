@@ -21,7 +21,11 @@ Anything else, or a route without an answer, gets a 404. An answer is an object:
              "halfstall" (announces the length, sends half, then waits without end),
              "drip" (announces the length, sends "rate" bytes a second),
              "endless" (chunked, without a length, sends zeros without end; "rate" bytes a
-             second when given)
+             second when given; "framing": "close" sends them without chunks, ended only by
+             the connection; "announce": a Content-Length to claim all the same; "limit": the
+             connection is closed after that many bytes, so a client that never stops still ends)
+After an endless answer ends, the bytes it got out are appended to <request log>.sent as one
+line: path and count.
 The chosen port is written to the port file once the server listens.
 """
 import http.server
@@ -136,22 +140,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             return
         if mode == "endless":
-            # Chunked framing needs an HTTP/1.1 status line.
-            self.protocol_version = "HTTP/1.1"
-            self.send_response(answer.get("status", 200))
-            self.send_header("Transfer-Encoding", "chunked")
-            self.send_header("Connection", "close")
-            self.end_headers()
-            rate = answer.get("rate", 0)
-            piece = bytes(max(1, rate // 10) if rate else 65536)
-            try:
-                while True:
-                    self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n")
-                    self.wfile.flush()
-                    if rate:
-                        time.sleep(0.1)
-            except OSError:
-                return
+            self.endless(answer)
+            return
         body = body_of(answer)
         self.send_response(answer.get("status", 200))
         if mode in ("serve", "halfstall", "drip"):
@@ -177,6 +167,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
             return
         self.wfile.write(body)
+
+    def endless(self, answer):
+        chunked = answer.get("framing", "chunked") == "chunked"
+        if chunked:
+            # Chunked framing needs an HTTP/1.1 status line.
+            self.protocol_version = "HTTP/1.1"
+        self.send_response(answer.get("status", 200))
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        if "announce" in answer:
+            self.send_header("Content-Length", str(answer["announce"]))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        rate = answer.get("rate", 0)
+        limit = answer.get("limit", 0)
+        piece = bytes(max(1, rate // 10) if rate else 65536)
+        sent = 0
+        try:
+            while not limit or sent < limit:
+                self.wfile.write(b"%x\r\n" % len(piece) + piece + b"\r\n" if chunked else piece)
+                self.wfile.flush()
+                sent += len(piece)
+                if rate:
+                    time.sleep(0.1)
+        except OSError:
+            pass
+        with open(log_path + ".sent", "a") as log:
+            log.write("%s %d\n" % (self.path, sent))
 
     def do_GET(self):
         self.handle_any()
