@@ -2,8 +2,8 @@
 
 // The WAV chunks a FLAC file carries. `flac --keep-foreign-metadata` keeps every chunk of the WAV
 // file it was made from, one chunk a metadata block: APPLICATION blocks with the id "riff", the
-// first holding the RIFF header, the next "WAVE", then each chunk whole (the audio's only by its
-// header). Looped instruments ship that way, their loops in the kept sampler chunk ("smpl").
+// first holding the RIFF header, then each chunk whole (the audio's only by its header). Looped
+// instruments ship that way, their loops in the kept sampler chunk ("smpl").
 //
 // Threading: whichever thread opened the stream; nothing here is shared.
 

@@ -186,9 +186,9 @@ struct FlacBlocks
     }
 };
 
-/** The APPLICATION blocks with the id "riff" that `flac --keep-foreign-metadata` makes of a WAV
-    file: the RIFF header, then "WAVE", then each chunk whole (its pad byte too), but the audio's,
-    which only by its id and size. */
+/** The APPLICATION blocks with the id "riff" that `flac --keep-foreign-metadata` (1.4) makes of
+    a WAV file: the RIFF header with its "WAVE", then each chunk whole (its pad byte too), but the
+    audio's, which only by its id and size. */
 inline std::vector<juce::MemoryBlock> riffBlocksOf (const juce::MemoryBlock& wav)
 {
     const auto* p = static_cast<const char*> (wav.getData());
@@ -202,8 +202,7 @@ inline std::vector<juce::MemoryBlock> riffBlocksOf (const juce::MemoryBlock& wav
     };
     if (size < 12)
         return blocks;
-    add (0, 8);
-    add (8, 4);
+    add (0, 12);
     for (size_t at = 12; at + 8 <= size;)
     {
         const auto length = (size_t) juce::ByteOrder::littleEndianInt (p + at + 4);
