@@ -137,6 +137,8 @@ std::vector<Seed> seedsFor (const std::string& target)
         return midiDrumFileSeeds();
     if (target == "sample_file")
         return sampleFileSeeds();
+    if (target == "sample_flac_chunks")
+        return sampleFlacChunksSeeds();
     if (target == "tembrix_state")
         return tembrixSeeds();
     if (target == "tembrix_sfz" || target == "tembrix_soundfont")

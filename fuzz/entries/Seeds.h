@@ -24,6 +24,8 @@ std::vector<Seed> midiDrumFileSeeds();
 
 /** The sampler's sound files, each behind its format's selector byte (entries/SamplerEntries.cpp). */
 std::vector<Seed> sampleFileSeeds();
+/** FLAC files made from looped WAV files, keeping their chunks (entries/SamplerEntries.cpp). */
+std::vector<Seed> sampleFlacChunksSeeds();
 
 /** The bass synthesizer's seeds (entries/GruntelEntries.cpp); none for another target. */
 std::vector<Seed> gruntelSeeds (const std::string& target);

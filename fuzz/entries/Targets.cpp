@@ -24,6 +24,7 @@ const std::vector<Target>& targets()
         { "steps_state", stepsState },
         { "midi_drum_file", midiDrumFile },
         { "sample_file", sampleFile },
+        { "sample_flac_chunks", sampleFlacChunks },
         { "gruntel_state", gruntelState },
         { "gruntel_preset", gruntelPreset },
         { "gruntel_macro_set", gruntelMacroSet },

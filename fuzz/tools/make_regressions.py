@@ -255,6 +255,89 @@ put("sample_file", "empty.wav", b"\0")
 put("sample_file", "thousands-of-channels.wav", b"\0" + wav(channels=3000, frames=b"\x01\x00" * 3000 * 4))
 
 
+
+# FLAC files keeping a WAV's chunks in APPLICATION blocks of id "riff", as `flac
+# --keep-foreign-metadata` writes them (the RIFF header with its "WAVE", each chunk whole, the
+# audio's by its header alone), around one frame of 4096 frames stored verbatim: sizes that lie, a
+# sampler chunk claiming a million loops, blocks cut short.
+def crc8(data):
+    crc = 0
+    for b in data:
+        crc ^= b
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x07) & 0xFF if crc & 0x80 else (crc << 1) & 0xFF
+    return crc
+
+
+def crc16(data):
+    crc = 0
+    for b in data:
+        crc ^= b << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x8005) & 0xFFFF if crc & 0x8000 else (crc << 1) & 0xFFFF
+    return crc
+
+
+FLAC_FRAMES = 4096
+
+
+def flac_frame():
+    import math
+    head = bytes([0xFF, 0xF8, 0xCA, 0x08, 0x00])  # 4096 frames, 48 kHz, mono, 16 bits, frame 0
+    head += bytes([crc8(head)])
+    body = b"\x02" + b"".join(struct.pack(">h", int(12000 * math.sin(i * 0.05))) for i in range(FLAC_FRAMES))
+    frame = head + body
+    return frame + struct.pack(">H", crc16(frame))
+
+
+def flac_block(kind, content, last=False, length=None):
+    n = len(content) if length is None else length
+    return bytes([kind | (0x80 if last else 0)]) + struct.pack(">I", n)[1:] + content
+
+
+def flac(riff_blocks, audio=True, info_last=False):
+    info = struct.pack(">HH", FLAC_FRAMES, FLAC_FRAMES) + b"\0" * 6
+    info += struct.pack(">Q", (48000 << 44) | (0 << 41) | (15 << 36) | FLAC_FRAMES) + b"\0" * 16
+    blocks = [(0, info, None)] + list(riff_blocks)
+    out = b"fLaC"
+    for i, (kind, content, length) in enumerate(blocks):
+        out += flac_block(kind, content, last=(i == len(blocks) - 1) or (i == 0 and info_last), length=length)
+    return out + (flac_frame() if audio else b"")
+
+
+def riff(chunk, length=None, app=b"riff"):
+    return (2, app + chunk, length)
+
+
+def kept_wav(*chunks, after=()):
+    fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, 48000, 96000, 2, 16)
+    head = [riff(b"RIFF" + struct.pack("<I", 4 + 24 + 8 + 2 * FLAC_FRAMES + sum(len(c) for c in chunks + tuple(after))) + b"WAVE"), riff(fmt)]
+    return head + [riff(c) for c in chunks] + [riff(b"data" + struct.pack("<I", 2 * FLAC_FRAMES))] + [riff(c) for c in after]
+
+
+def smpl_chunk(unity, loops, claimed=None, size=None):
+    cid, data = smpl(unity, 0, loops)
+    if claimed is not None:
+        data = data[:28] + struct.pack("<I", claimed) + data[32:]
+    return cid + struct.pack("<I", len(data) if size is None else size) + data
+
+
+put("sample_flac_chunks", "looped.flac", flac(kept_wav(smpl_chunk(62, [(100, 2000)]))))
+put("sample_flac_chunks", "chunk-size-claims-gigabytes.flac", flac(kept_wav(smpl_chunk(62, [(100, 2000)], size=0xFFFFFFF0))))
+put("sample_flac_chunks", "chunk-size-claims-nothing.flac", flac(kept_wav(smpl_chunk(62, [(100, 2000)], size=0))))
+put("sample_flac_chunks", "a-million-loops-claimed.flac", flac(kept_wav(smpl_chunk(62, [(100, 2000), (5, 3)], claimed=1000000))))
+put("sample_flac_chunks", "thousands-of-loops.flac", flac(kept_wav(smpl_chunk(62, [(i, i + 900) for i in range(4000)]))))
+put("sample_flac_chunks", "loops-beyond-the-end.flac", flac(kept_wav(smpl_chunk(0xFFFFFFFF, [(0xFFFFFFF0, 0xFFFFFFFF), (5, 2)]))))
+put("sample_flac_chunks", "loop-one-past-the-end.flac", flac(kept_wav(smpl_chunk(61, [(0, FLAC_FRAMES + 1)]))))
+put("sample_flac_chunks", "chunk-cut-in-its-header.flac", flac(kept_wav(smpl_chunk(62, [(100, 2000)])[:28])))
+put("sample_flac_chunks", "block-length-past-the-file.flac", flac(kept_wav() + [riff(smpl_chunk(62, [(100, 2000)]), length=0xFFFFFF)], audio=False))
+put("sample_flac_chunks", "block-length-zero.flac", flac(kept_wav() + [riff(smpl_chunk(62, [(100, 2000)]), length=0)]))
+put("sample_flac_chunks", "stream-ends-inside-the-block.flac", flac(kept_wav(smpl_chunk(62, [(100, 2000)])), audio=False)[:-40])
+put("sample_flac_chunks", "sampler-chunk-in-an-aiff-block.flac", flac([riff(smpl_chunk(62, [(100, 2000)]), app=b"aiff")]))
+put("sample_flac_chunks", "thousands-of-empty-blocks.flac", flac([(2, b"", None)] * 5000 + kept_wav(smpl_chunk(62, [(100, 2000)]))))
+put("sample_flac_chunks", "stream-info-marked-last.flac", flac(kept_wav(smpl_chunk(62, [(100, 2000)])), info_last=True))
+put("sample_flac_chunks", "chunk-after-the-audio.flac", flac(kept_wav(after=[smpl_chunk(57, [(300, 4000)])])))
+
 # The bass synthesizer's import files: VST2 programs and banks (big-endian) and FL Studio states
 # (little-endian events with 7-bit group lengths), damaged in every length and count they carry.
 def fx_program(name=b"Deep", params=None, kind=b"FxCk", count=None):

@@ -83,6 +83,16 @@ bool halve (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& ta
 
 constexpr double majorProfile[12] = { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
 constexpr double minorProfile[12] = { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
+
+/** The mean of the channels at one frame, worked out as mono() works it out; scale is one over
+    the channel count (0 without channels). */
+float monoAt (const juce::AudioBuffer<float>& audio, int frame, float scale) noexcept
+{
+    float v = 0.0f;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        v += audio.getReadPointer (ch)[frame];
+    return v * scale;
+}
 } // namespace
 
 std::vector<float> Sample::mono() const
@@ -171,26 +181,13 @@ void Sample::buildLevels (const std::function<bool()>& shouldStop)
     }
 }
 
-void Sample::analyseTone()
+namespace
 {
-    const int n = getNumFrames();
-    if (n < 64 || ! (sampleRate > 0.0))
-        return;
-    const auto x = mono();
-    const int b = std::min ((int) (0.2 * sampleRate), n);
-    int crossings = 0;
-    for (int j = 1; j < b; ++j)
-        if ((x[(size_t) j] < 0.0f) != (x[(size_t) j - 1] < 0.0f))
-            ++crossings;
-    zeroCrossHz = (float) (crossings * 0.5 * sampleRate / std::max (b, 1));
-    pitch = detectPitchNote (x, sampleRate);
-    if (n / sampleRate >= 1.5)
-        detectKey (x, sampleRate, key, minor);
-}
-
-float detectPitchNote (const std::vector<float>& x, double rate)
+/** detectPitchNote over the n frames of a mono signal that at(j) reads; span(from, count) gives
+    the stretch the period search works on (at most a second and two windows) as one block. */
+template <typename At, typename Span>
+float pitchNoteOf (int n, double rate, At&& at, Span&& span)
 {
-    const int n = (int) x.size();
     if (! (rate > 0.0))
         return -1.0f;
     const int w = juce::jlimit (512, 4096, (int) (0.04 * rate));
@@ -206,7 +203,10 @@ float detectPitchNote (const std::vector<float>& x, double rate)
     {
         double energy = 0.0;
         for (int j = s; j < std::min (s + w, n); j += 4)
-            energy += (double) x[(size_t) j] * x[(size_t) j];
+        {
+            const double v = at (j);
+            energy += v * v;
+        }
         if (energy > loudestEnergy)
         {
             loudestEnergy = energy;
@@ -220,15 +220,17 @@ float detectPitchNote (const std::vector<float>& x, double rate)
     const int limit = n - w - maxLag - 1;
     const int start = std::max (0, std::min (loudest + w, limit));
     const int end = std::max (start, std::min (start + (int) rate, limit));
+    const float* x = span (start, end - start + w + maxLag + 1);
 
     std::vector<double> norm ((size_t) maxLag + 1);
     std::vector<float> estimates;
     for (int i = 0; i <= 6; ++i)
     {
         const int p = start + (int) ((juce::int64) (end - start) * i / 6);
+        const float* a = x + (p - start);
         double energy = 0.0;
         for (int j = 0; j < w; ++j)
-            energy += (double) x[(size_t) (p + j)] * x[(size_t) (p + j)];
+            energy += (double) a[j] * a[j];
         if (energy < w * 1e-6)
             continue;
 
@@ -237,7 +239,6 @@ float detectPitchNote (const std::vector<float>& x, double rate)
         for (int t = 1; t <= maxLag; ++t)
         {
             double sum = 0.0;
-            const float* a = x.data() + p;
             const float* b = a + t;
             for (int j = 0; j < w; ++j)
             {
@@ -274,6 +275,12 @@ float detectPitchNote (const std::vector<float>& x, double rate)
                                          [median] (float e) { return std::abs (e - median) < 0.35f; });
     return agreeing > 3 ? median : -1.0f;
 }
+} // namespace
+
+float detectPitchNote (const std::vector<float>& x, double rate)
+{
+    return pitchNoteOf ((int) x.size(), rate, [&x] (int j) { return x[(size_t) j]; }, [&x] (int from, int) { return x.data() + from; });
+}
 
 double keyProfileCorrelation (const std::vector<double>& chroma, const double profile[12], int root)
 {
@@ -281,7 +288,11 @@ double keyProfileCorrelation (const std::vector<double>& chroma, const double pr
     return chroma.size() < 12 ? 0.0 : chords::keyProfileCorrelation (chroma.data(), profile, root);
 }
 
-void detectKey (const std::vector<float>& x, double rate, int& key, bool& minor)
+namespace
+{
+/** detectKey over the frames of a mono signal that at(j) reads. */
+template <typename At>
+void keyOf (size_t frames, double rate, At&& at, int& key, bool& minor)
 {
     key = -1;
     minor = false;
@@ -291,13 +302,13 @@ void detectKey (const std::vector<float>& x, double rate, int& key, bool& minor)
     // About 11 kHz is enough for notes up to B6.
     const int q = std::max ((int) (rate / 11025.0), 1);
     const double r = rate / q;
-    const size_t count = std::min (x.size() / (size_t) q, (size_t) (r * 30.0));
+    const size_t count = std::min (frames / (size_t) q, (size_t) (r * 30.0));
     std::vector<float> values (count);
     for (size_t i = 0; i < count; ++i)
     {
         float sum = 0.0f;
         for (int k = 0; k < q; ++k)
-            sum += x[i * (size_t) q + (size_t) k];
+            sum += at ((int) (i * (size_t) q + (size_t) k));
         values[i] = sum / (float) q;
     }
 
@@ -376,6 +387,39 @@ void detectKey (const std::vector<float>& x, double rate, int& key, bool& minor)
         key = bestRoot;
         minor = bestMinor;
     }
+}
+} // namespace
+
+void detectKey (const std::vector<float>& x, double rate, int& key, bool& minor)
+{
+    keyOf (x.size(), rate, [&x] (int j) { return x[(size_t) j]; }, key, minor);
+}
+
+void Sample::analyseTone()
+{
+    const int n = getNumFrames();
+    if (n < 64 || ! (sampleRate > 0.0))
+        return;
+    // The channels' mean is read where each step needs it, never made whole: for a long sound
+    // that copy would add half or all of the sound's own size to what a load holds at once.
+    const float scale = getNumChannels() > 0 ? 1.0f / (float) getNumChannels() : 0.0f;
+    auto at = [this, scale] (int j) { return monoAt (audio, j, scale); };
+    const int b = std::min ((int) (0.2 * sampleRate), n);
+    int crossings = 0;
+    for (int j = 1; j < b; ++j)
+        if ((at (j) < 0.0f) != (at (j - 1) < 0.0f))
+            ++crossings;
+    zeroCrossHz = (float) (crossings * 0.5 * sampleRate / std::max (b, 1));
+    std::vector<float> stretch;
+    pitch = pitchNoteOf (n, sampleRate, at, [&] (int from, int count)
+    {
+        stretch.resize ((size_t) count);
+        for (int i = 0; i < count; ++i)
+            stretch[(size_t) i] = at (from + i);
+        return stretch.data();
+    });
+    if (n / sampleRate >= 1.5)
+        keyOf ((size_t) n, sampleRate, at, key, minor);
 }
 
 void Sample::findOnsetsAndTempo()

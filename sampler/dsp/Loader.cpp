@@ -1,6 +1,7 @@
 #include "sampler/dsp/Loader.h"
 
 #include "platform/PlainFiles.h"
+#include "sampler/dsp/FlacChunks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,10 @@ std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager
     if (reader->getFormatName() == "WAV file" && reader->bitsPerSample != 8 && reader->bitsPerSample != 16
         && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
         return {};
+    // JUCE's FLAC reader gives no metadata: a FLAC made from a looped WAV keeps its loop in the
+    // WAV's own chunk, read here into the keys a WAV reader gives.
+    if (reader->getFormatName() == "FLAC file" && reader->input != nullptr)
+        reader->metadataValues.addArray (flacSamplerMetadata (*reader->input));
     return reader;
 }
 

@@ -51,7 +51,8 @@ constexpr int decodeFramesPerPiece = 1 << 18;
     allocates what a metadata chunk claims and walks every loop or cue it then holds, so a
     damaged chunk claiming gigabytes would hold the caller for minutes), or its sample format is
     one no file really has (floating point in anything but 32 bits, which JUCE would read as
-    integers taken for floats). */
+    integers taken for floats). A FLAC file's kept sampler chunk (flacSamplerMetadata) is in the
+    reader's metadata, under the keys a WAV file's is. */
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&);
 
 /** The tempo a file's metadata or name gives: acid tempo and beats, Apple loop beats, then

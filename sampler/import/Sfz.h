@@ -38,17 +38,21 @@ struct SfzSection
 /** One of the opcodes the reader turns into region fields (or reads and lets pass). */
 bool isKnownSfzOpcode (const juce::String& name);
 
-/** What one expansion shares across its includes: the defines and what it may still spend. */
+/** What one expansion shares across its includes: the defines, the main file's folder and what
+    it may still spend. */
 struct SfzExpansion
 {
     std::map<std::string, std::string> defines;
+    juce::File mainFolder; // set by the call at level 0 when left empty
     juce::int64 budget = maxTextBytes;
     int includes = 0;
     bool overflowed = false; // the budget ran out: the text is incomplete
 };
 
-/** The text with comments gone, defines substituted and includes expanded (relative to the
-    folder of file). Level 0 for the file itself. */
+/** The text with comments gone, defines substituted and includes expanded. Level 0 for the file
+    itself. An include names its file relative to the main file's folder, as published libraries
+    write them at any depth; where no file is there, relative to the folder of the file that
+    includes it. */
 std::string preprocessSfz (const juce::File& file, const std::string& text, SfzExpansion& expansion, int level,
                            ImportedInstrument& record);
 

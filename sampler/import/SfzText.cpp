@@ -179,11 +179,29 @@ std::string substituted (const std::string& line, SfzExpansion& expansion, const
     return out;
 }
 
+/** The file an include names. The format reads every include, at any depth, as if it stood in
+    the main file, so published libraries name nested includes from the main file's folder; files
+    that name them from the including file's folder are still read, from there, where the main
+    folder holds no such file. */
+juce::File includedFile (const juce::File& mainFolder, const juce::File& including, const juce::String& name)
+{
+    const auto own = including.getParentDirectory();
+    for (const auto& folder : { mainFolder, own })
+    {
+        if (const auto candidate = sampleFileFrom (folder, name); candidate != juce::File() && isPlainFile (candidate))
+            return candidate;
+        if (own == mainFolder)
+            break;
+    }
+    return {};
+}
 } // namespace
 
 std::string preprocessSfz (const juce::File& file, const std::string& text, SfzExpansion& expansion, int level,
                            ImportedInstrument& record)
 {
+    if (level == 0 && expansion.mainFolder == juce::File())
+        expansion.mainFolder = file.getParentDirectory();
     std::string out;
     bool inBlock = false;
     auto names = sortedDefines (expansion);
@@ -239,8 +257,8 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
             // sample, never a file to read as instrument text.
             const bool allowed = level <= maxSfzIncludeLevel && expansion.includes < maxSfzIncludes && ! name.empty()
                                  && ! platform::isRootedPath (includeName);
-            const auto included = allowed ? sampleFileFrom (file.getParentDirectory(), includeName) : juce::File();
-            if (allowed && included != juce::File() && isPlainFile (included) && included.getSize() <= maxSfzIncludeBytes)
+            const auto included = allowed ? includedFile (expansion.mainFolder, file, includeName) : juce::File();
+            if (included != juce::File() && included.getSize() <= maxSfzIncludeBytes)
             {
                 ++expansion.includes;
                 if (! spend (expansion, included.getSize()))

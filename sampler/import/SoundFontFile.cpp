@@ -29,6 +29,19 @@ bool readHeader (juce::InputStream& in, juce::int64 at, ChunkHeader& h)
 
 bool is (const ChunkHeader& h, const char* id) { return std::memcmp (h.id, id, 4) == 0; }
 
+/** A header that can start a chunk there: an id of four printable characters, its data inside
+    end. */
+bool startsChunk (juce::InputStream& in, juce::int64 at, juce::int64 end)
+{
+    ChunkHeader h;
+    if (at + 8 > end || ! readHeader (in, at, h) || h.dataStart + h.size > end)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (h.id[i] < 0x20 || h.id[i] > 0x7e)
+            return false;
+    return true;
+}
+
 constexpr int maxChunks = 4096;
 
 struct Walk
@@ -98,6 +111,11 @@ struct Walk
             if (tooBig)
                 return;
             at = h.dataStart + h.size + (h.size & 1);
+            // The common tool for compressed SoundFonts writes no pad byte after its odd-sized
+            // sample list, so the padded offset lands one byte into the next chunk. Where that
+            // offset starts no chunk and the one before it does, the chunk is there.
+            if ((h.size & 1) != 0 && ! startsChunk (in, at, end) && startsChunk (in, at - 1, end))
+                --at;
         }
     }
 };

@@ -37,8 +37,9 @@ std::string midiDrumFile (const std::uint8_t*, std::size_t);
 std::string settingsFile (const std::uint8_t*, std::size_t);
 std::string presetNames (const std::uint8_t*, std::size_t);
 
-/** The sampler's sound files (readers/SamplerEntries.cpp). */
+/** The sampler's sound files, and FLAC files keeping a WAV's chunks (readers/SamplerEntries.cpp). */
 std::string sampleFile (const std::uint8_t*, std::size_t);
+std::string sampleFlacChunks (const std::uint8_t*, std::size_t);
 
 /** The sampler's kit files, bundles and settings file (readers/TembrixFileReaders.cpp). */
 std::string tembrixKitFile (const std::uint8_t*, std::size_t);

@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace qv::sampler::testfiles
@@ -138,6 +139,111 @@ struct HandWav
         return f.replaceWithData (data.getData(), data.getSize());
     }
 };
+
+/** The metadata blocks of FLAC bytes, each as its type and its content, and the audio frames
+    after them; false when the bytes are no FLAC stream. */
+struct FlacBlocks
+{
+    std::vector<std::pair<int, juce::MemoryBlock>> blocks;
+    juce::MemoryBlock frames;
+
+    bool read (const juce::MemoryBlock& flac)
+    {
+        const auto* p = static_cast<const juce::uint8*> (flac.getData());
+        const size_t size = flac.getSize();
+        if (size < 4 || std::memcmp (p, "fLaC", 4) != 0)
+            return false;
+        size_t at = 4;
+        for (bool last = false; ! last;)
+        {
+            if (at + 4 > size)
+                return false;
+            last = (p[at] & 0x80) != 0;
+            const size_t length = ((size_t) p[at + 1] << 16) | ((size_t) p[at + 2] << 8) | p[at + 3];
+            if (at + 4 + length > size)
+                return false;
+            blocks.push_back ({ p[at] & 0x7f, juce::MemoryBlock (p + at + 4, length) });
+            at += 4 + length;
+        }
+        frames = juce::MemoryBlock (p + at, size - at);
+        return true;
+    }
+
+    juce::MemoryBlock bytes() const
+    {
+        juce::MemoryOutputStream out;
+        out.write ("fLaC", 4);
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            const auto& [type, content] = blocks[i];
+            out.writeByte ((char) (type | (i + 1 == blocks.size() ? 0x80 : 0)));
+            for (int shift : { 16, 8, 0 })
+                out.writeByte ((char) ((content.getSize() >> shift) & 0xff));
+            out.write (content.getData(), content.getSize());
+        }
+        out.write (frames.getData(), frames.getSize());
+        return out.getMemoryBlock();
+    }
+};
+
+/** The APPLICATION blocks with the id "riff" that `flac --keep-foreign-metadata` (1.4) makes of
+    a WAV file: the RIFF header with its "WAVE", then each chunk whole (its pad byte too), but the
+    audio's, which only by its id and size. */
+inline std::vector<juce::MemoryBlock> riffBlocksOf (const juce::MemoryBlock& wav)
+{
+    const auto* p = static_cast<const char*> (wav.getData());
+    const size_t size = wav.getSize();
+    std::vector<juce::MemoryBlock> blocks;
+    auto add = [&] (size_t from, size_t bytes)
+    {
+        juce::MemoryBlock b ("riff", 4);
+        b.append (p + from, bytes);
+        blocks.push_back (b);
+    };
+    if (size < 12)
+        return blocks;
+    add (0, 12);
+    for (size_t at = 12; at + 8 <= size;)
+    {
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (p + at + 4);
+        const size_t whole = 8 + length + (length & 1);
+        const bool audio = std::memcmp (p + at, "data", 4) == 0;
+        add (at, audio ? 8 : juce::jmin (whole, size - at));
+        at += whole;
+    }
+    return blocks;
+}
+
+/** A FLAC file of a WAV file's audio, written by JUCE's FLAC writer, that keeps the WAV's chunks
+    as `flac --keep-foreign-metadata` does: its "riff" blocks after the writer's own. */
+inline juce::MemoryBlock flacKeepingChunks (const juce::MemoryBlock& wav)
+{
+    juce::WavAudioFormat wavFormat;
+    std::unique_ptr<juce::AudioFormatReader> reader (wavFormat.createReaderFor (new juce::MemoryInputStream (wav, false), true));
+    if (reader == nullptr)
+        return {};
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    juce::MemoryBlock encoded;
+    {
+        juce::FlacAudioFormat flac;
+        auto* out = new juce::MemoryOutputStream (encoded, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            flac.createWriterFor (out, reader->sampleRate, reader->numChannels, (int) juce::jmin (24u, reader->bitsPerSample), {}, 0));
+        if (writer == nullptr)
+        {
+            delete out;
+            return {};
+        }
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    FlacBlocks parsed;
+    if (! parsed.read (encoded))
+        return {};
+    for (auto& block : riffBlocksOf (wav))
+        parsed.blocks.push_back ({ 2, std::move (block) });
+    return parsed.bytes();
+}
 
 /** Mono frames of a sine for a HandWav. */
 inline std::vector<juce::int16> sineFrames (double hz, double rate, int count)

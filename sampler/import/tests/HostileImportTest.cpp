@@ -293,4 +293,45 @@ TEST (HostileImports, ASoundFontSampleLongerThanTheSamplerPlaysIsWrittenCut)
     EXPECT_LE (juce::File (r.sample).getSize(), (juce::int64) (44100 * LoadLimits::maxSeconds * 2 + 1024));
     EXPECT_GT (out.record.ignored.count ("a sample longer than Tembrix plays, cut short"), 0u);
 }
+TEST (HostileImports, ALongSoundFontSampleImportsAndLoadsHoldingLittleMoreThanTheSoundItMakes)
+{
+    // Two minutes of a mono 48 kHz sample: 11 MB of sample data, a sound of 22 MB and its
+    // half-rate copies once loaded.
+    Folder folder;
+    const auto file = folder.file ("Long.sf2");
+    {
+        sfbuild::Builder b;
+        b.samples.push_back ({ "Long", sfbuild::sineFrames (220.0, 120 * 48000, 48000, 0.3), 48000, 57 });
+        b.instruments.push_back ({ "Long", { { sfbuild::amount (53, 0) } } });
+        b.presets.push_back ({ "Long", 0, 0, { { sfbuild::amount (41, 0) } } });
+        const auto data = b.build();
+        ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+    }
+
+    // The reader and the check go through the sample data in pieces: what they hold does not grow
+    // with it.
+    const auto imported = folder.file ("Tembrix Imported");
+    const auto out = importWithin (file, imported);
+    ASSERT_EQ (out.record.regions.size(), 1u) << out.record.error;
+    EXPECT_LE (out.cost.peakBytes, (juce::int64) 4 << 20) << (out.cost.peakBytes >> 10) << " kB";
+
+    // Loading the sound made from it holds the sound and not much more.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    NamedSample loaded;
+    const auto cost = qtest::costOf ([&] { loaded = decodeSampleFile (formats, out.record.regions[0].sample); });
+    ASSERT_NE (loaded.sample, nullptr) << loaded.problem;
+    const auto bytesOf = [] (const juce::AudioBuffer<float>& a) { return (juce::int64) a.getNumChannels() * a.getNumSamples() * (juce::int64) sizeof (float); };
+    juce::int64 kept = bytesOf (loaded.sample->audio);
+    for (const auto& level : loaded.sample->levels)
+        kept += bytesOf (level);
+    EXPECT_EQ (loaded.sample->getNumFrames(), 120 * 48000);
+    EXPECT_NEAR (loaded.sample->pitch, 57.0f, 0.05f);
+    if (qtest::memoryIsMeasured)
+    {
+        EXPECT_GT (cost.peakBytes, kept / 2); // the measure sees the sound itself
+        EXPECT_LE (cost.peakBytes, kept + kept / 8) << (cost.peakBytes >> 10) << " kB at the peak for " << (kept >> 10) << " kB kept";
+    }
+    std::printf ("  peak %lld kB loading a sound of %lld kB\n", (long long) (cost.peakBytes >> 10), (long long) (kept >> 10));
+}
 } // namespace qv::sampler::importer

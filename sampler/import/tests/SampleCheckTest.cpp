@@ -1,3 +1,4 @@
+#include "sampler/import/ImportWorker.h"
 #include "sampler/import/ImportedKit.h"
 #include "sampler/import/SampleCheck.h"
 #include "sampler/import/Sfz.h"
@@ -45,6 +46,28 @@ TEST (SampleCheck, MissingAndUnplayableSamplesGoAndAreListedOnce)
     }
     const juce::StringArray expected { "gone.wav", "empty.wav", "text.wav", folder.dir.getFileName(), "x.wav", "zero" };
     EXPECT_EQ (record.missing, expected);
+}
+
+TEST (SampleCheck, AFlacSampleGivesTheRootAndLoopItsKeptWavChunkHolds)
+{
+    importfiles::Folder folder;
+    const auto sfz = importfiles::loopedFlacSfz (folder);
+    Formats formats;
+    const auto record = runImport (sfz.getFullPathName(), -1, folder.file ("Imported"), formats);
+    ASSERT_TRUE (record.error.isEmpty()) << record.error;
+    ASSERT_EQ (record.regions.size(), 1u) << record.missing.joinIntoString (", ");
+    const auto& r = record.regions[0];
+    EXPECT_EQ (r.length, 24000);
+    EXPECT_EQ (r.root, 57);
+    EXPECT_TRUE (r.loop);
+    EXPECT_EQ (r.loopStart, 6000.0);
+    EXPECT_EQ (r.loopEnd, 18000.0);
+    const auto kit = buildImportedKit (record);
+    ASSERT_EQ (kit.zones.size(), 1u);
+    EXPECT_TRUE (kit.zones[0].loop);
+    EXPECT_FLOAT_EQ (kit.zones[0].loopStart, 0.25f);
+    EXPECT_FLOAT_EQ (kit.zones[0].loopEnd, 0.75f);
+    EXPECT_EQ (kit.zones[0].root, 57);
 }
 
 TEST (SampleCheck, GroupsAndOffByGroupsBecomeChokeGroups)

@@ -1,4 +1,5 @@
 #include "sampler/dsp/KitTranspose.h"
+#include "sampler/import/ImportWorker.h"
 #include "sampler/import/Sfz.h"
 #include "sampler/import/tests/ImportFiles.h"
 
@@ -238,6 +239,60 @@ TEST (SfzIncludes, FollowedRelativeToTheirFileAndStoppedAtTheEighthLevel)
 
     const auto outside = read (folder, "#include \"/etc/hostname\"\n#include \"\\\\host\\x.sfzh\"\n<region> sample=a.wav");
     EXPECT_EQ (outside.ignored.at ("an #include it couldn't find"), 2);
+}
+
+TEST (SfzIncludes, NestedIncludesAreNamedFromTheMainFilesFolderAsPublishedLibrariesWriteThem)
+{
+    importfiles::Folder folder;
+    const importfiles::PublishedKit kit (folder);
+    const auto record = readSfz (kit.main.getFullPathName(), kit.main.loadFileAsString());
+    EXPECT_TRUE (record.error.isEmpty()) << record.error;
+    EXPECT_EQ (record.ignored.count ("an #include it couldn't find"), 0u);
+    ASSERT_EQ ((int) record.regions.size(), importfiles::PublishedKit::regions);
+    // Each piece on its key from the key map, in velocity layers of round robins in turn, its
+    // samples beside the programs' folder.
+    const auto samples = kit.main.getParentDirectory().getSiblingFile ("Samples/kit");
+    for (size_t i = 0; i < record.regions.size(); ++i)
+    {
+        const auto& r = record.regions[i];
+        const int piece = (int) i / 6, layer = (int) i / 3 % 2, take = (int) i % 3;
+        SCOPED_TRACE (r.sample);
+        EXPECT_EQ (r.keyLo, importfiles::PublishedKit::keys[piece]);
+        EXPECT_EQ (r.keyHi, importfiles::PublishedKit::keys[piece]);
+        EXPECT_EQ (r.velLo, layer == 0 ? 1 : 64);
+        EXPECT_EQ (r.velHi, layer == 0 ? 63 : 127);
+        EXPECT_EQ (r.rrCount, 3);
+        EXPECT_EQ (r.rrPos, take + 1);
+        EXPECT_FLOAT_EQ (r.release, 200.0f); // the main file's global reaches every included region
+        EXPECT_EQ (r.sample, samples.getChildFile (juce::String (importfiles::PublishedKit::pieces[piece]) + "_vl" + juce::String (layer + 1)
+                                                   + "_rr" + juce::String (take + 1) + ".wav")
+                                 .getFullPathName());
+    }
+
+    // The whole import keeps every region: each sample is there to be played.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto imported = runImport (kit.main.getFullPathName(), -1, folder.file ("Imported"), formats);
+    EXPECT_TRUE (imported.error.isEmpty()) << imported.error;
+    EXPECT_TRUE (imported.missing.isEmpty()) << imported.missing.joinIntoString (", ");
+    EXPECT_EQ ((int) imported.regions.size(), importfiles::PublishedKit::regions);
+}
+
+TEST (SfzIncludes, TheMainFolderIsLookedInFirstAndTheIncludingFilesFolderWhereItHoldsNoFile)
+{
+    importfiles::Folder folder;
+    // main/parts/inner.sfzh and main/parts/parts/inner.sfzh both exist: the main folder's wins.
+    importfiles::text (folder, "parts/outer.sfzh", "#include \"parts/inner.sfzh\"\n#include \"beside.sfzh\"\n#include \"parts\"\n");
+    importfiles::text (folder, "parts/inner.sfzh", "<region> sample=main.wav");
+    importfiles::text (folder, "parts/parts/inner.sfzh", "<region> sample=nested.wav");
+    // Only beside the including file.
+    importfiles::text (folder, "parts/beside.sfzh", "<region> sample=beside.wav");
+    // "parts" names a folder in the main folder and in the including file's: no file to read.
+    const auto record = read (folder, "#include \"parts/outer.sfzh\"\n#include \"gone.sfzh\"\n");
+    ASSERT_EQ (record.regions.size(), 2u);
+    EXPECT_EQ (record.regions[0].sample, folder.file ("main.wav").getFullPathName());
+    EXPECT_EQ (record.regions[1].sample, folder.file ("beside.wav").getFullPathName());
+    EXPECT_EQ (record.ignored.at ("an #include it couldn't find"), 2);
 }
 
 TEST (SfzExpansionLimits, RunawayExpansionEndsAsTooBig)

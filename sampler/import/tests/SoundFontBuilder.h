@@ -57,6 +57,12 @@ struct Builder
     std::vector<Preset> presets;
     int versionMajor = 2;
     std::uint16_t extraSampleFlags = 0;
+    /** When not empty, the "smpl" chunk holds these bytes as they are (compressed audio, or data a
+        writer left odd-sized). */
+    juce::MemoryBlock rawSampleData;
+    /** False: no pad byte after an odd-sized sample list or its "smpl" chunk, as the common
+        tool for compressed SoundFonts writes them. */
+    bool padSampleList = true;
 
     juce::MemoryBlock build() const
     {
@@ -129,7 +135,12 @@ struct Builder
         info.write ("INFO", 4);
         chunk (info, "ifil", [&] (juce::MemoryOutputStream& o) { o.writeShort ((short) versionMajor); o.writeShort (1); });
         sdta.write ("sdta", 4);
-        chunk (sdta, "smpl", smpl);
+        if (rawSampleData.getSize() > 0)
+        {
+            smpl.reset();
+            smpl.write (rawSampleData.getData(), rawSampleData.getSize());
+        }
+        chunk (sdta, "smpl", smpl, padSampleList);
         pdta.write ("pdta", 4);
         juce::MemoryOutputStream none;
         none.writeInt (0);
@@ -143,7 +154,7 @@ struct Builder
         juce::MemoryOutputStream body;
         body.write ("sfbk", 4);
         chunk (body, "LIST", info);
-        chunk (body, "LIST", sdta);
+        chunk (body, "LIST", sdta, padSampleList);
         chunk (body, "LIST", pdta);
         juce::MemoryOutputStream file;
         chunk (file, "RIFF", body);
@@ -177,12 +188,12 @@ private:
         bags.writeShort (0);
         gens.writeInt (0);
     }
-    static void chunk (juce::MemoryOutputStream& o, const char* id, const juce::MemoryOutputStream& data)
+    static void chunk (juce::MemoryOutputStream& o, const char* id, const juce::MemoryOutputStream& data, bool pad = true)
     {
         o.write (id, 4);
         o.writeInt ((int) data.getDataSize());
         o.write (data.getData(), data.getDataSize());
-        if (data.getDataSize() & 1)
+        if ((data.getDataSize() & 1) && pad)
             o.writeByte (0);
     }
     template <typename Fill>
@@ -193,4 +204,20 @@ private:
         chunk (o, id, data);
     }
 };
+
+/** b made a compressed SoundFont as the common tool writes one: version 3, every sample flagged
+    compressed, the sample data odd-sized (as compressed audio mostly is) and no pad byte after
+    it or its list. */
+inline Builder compressedWithoutPad (Builder b)
+{
+    b.versionMajor = 3;
+    b.extraSampleFlags = 0x10;
+    juce::MemoryOutputStream ogg;
+    ogg.write ("OggS", 4);
+    for (int i = 0; i < 1001; ++i)
+        ogg.writeByte ((char) (i * 37));
+    b.rawSampleData = ogg.getMemoryBlock();
+    b.padSampleList = false;
+    return b;
+}
 } // namespace qv::sampler::sfbuild

@@ -283,6 +283,41 @@ TEST (SoundFont, CompressedFilesAreRecognisedAndRefused)
     EXPECT_FALSE (folder.dir.getChildFile ("Test B").exists()); // nothing written
 }
 
+TEST (SoundFont, AnOddSizedSampleListWithoutItsPadByteIsWalkedOn)
+{
+    importfiles::Folder folder;
+    const juce::String refusal = "SF3 (compressed) SoundFonts aren't read yet: use the SF2";
+    // The compressed files the common tool writes: the refusal such files get, with their presets
+    // offered first.
+    EXPECT_EQ (read (compressedWithoutPad (onePreset ({})), folder.dir, -1, "Test.sf3").error, refusal);
+    auto three = onePreset ({});
+    three.presets.push_back ({ "B", 1, 0, { { { gInstrument, 0 } } } });
+    three.presets.push_back ({ "C", 2, 0, { { { gInstrument, 0 } } } });
+    const auto offered = read (compressedWithoutPad (three), folder.dir, -1, "Test.sf3");
+    EXPECT_TRUE (offered.error.isEmpty()) << offered.error;
+    EXPECT_EQ (offered.presets, juce::StringArray ({ "0:0 Grand", "0:1 B", "0:2 C" }));
+
+    // Uncompressed sample data left odd-sized by its writer, padded or not: the preset is read.
+    for (const bool padded : { true, false })
+    {
+        SCOPED_TRACE (padded ? "padded" : "without the pad");
+        auto odd = onePreset ({});
+        juce::MemoryOutputStream data;
+        for (auto v : odd.samples[0].frames)
+            data.writeShort (v);
+        for (int i = 0; i < 46; ++i)
+            data.writeShort (0);
+        data.writeByte (0);
+        odd.rawSampleData = data.getMemoryBlock();
+        odd.padSampleList = padded;
+        const auto record = read (odd, folder.dir);
+        EXPECT_TRUE (record.error.isEmpty()) << record.error;
+        ASSERT_EQ (record.regions.size(), 1u);
+        EXPECT_EQ (record.regions[0].length, 4800);
+        EXPECT_EQ (record.regions[0].root, 69);
+    }
+}
+
 TEST (SoundFont, DamagedFilesSayWhatIsWrong)
 {
     importfiles::Folder folder;
