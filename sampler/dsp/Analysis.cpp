@@ -84,8 +84,9 @@ bool halve (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& ta
 constexpr double majorProfile[12] = { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
 constexpr double minorProfile[12] = { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
 
-/** The mean of the channels at one frame, worked out as mono() works it out; scale is one over
-    the channel count (0 without channels). */
+/** The mean of the channels at one frame: summed in channel order, then scaled, so that every
+    step that reads it sees the same value; scale is one over the channel count (0 without
+    channels). */
 float monoAt (const juce::AudioBuffer<float>& audio, int frame, float scale) noexcept
 {
     float v = 0.0f;
@@ -94,25 +95,6 @@ float monoAt (const juce::AudioBuffer<float>& audio, int frame, float scale) noe
     return v * scale;
 }
 } // namespace
-
-std::vector<float> Sample::mono() const
-{
-    const int n = getNumFrames();
-    const int channels = getNumChannels();
-    std::vector<float> out ((size_t) n, 0.0f);
-    if (channels == 0)
-        return out;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        const float* x = audio.getReadPointer (ch);
-        for (int i = 0; i < n; ++i)
-            out[(size_t) i] += x[i];
-    }
-    const float scale = 1.0f / (float) channels;
-    for (auto& v : out)
-        v *= scale;
-    return out;
-}
 
 bool Sample::analyse (const std::function<bool()>& shouldStop)
 {

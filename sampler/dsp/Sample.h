@@ -67,9 +67,6 @@ struct Sample
     void analyseTone();
     /** Onsets, and tempo and bars unless the sound's maker gave a tempo. */
     void findOnsetsAndTempo();
-
-    /** The mean of the channels. */
-    std::vector<float> mono() const;
 };
 
 using SamplePtr = std::shared_ptr<Sample>;
