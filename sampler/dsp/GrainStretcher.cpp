@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qv::sampler
 {
@@ -39,6 +40,10 @@ constexpr float onsetRise = 4.0f;
 constexpr float onsetFloor = 1.0e-8f;
 constexpr int onsetGap = 96;
 constexpr float onsetHoldFall = 0.996f;
+
+/** A grain goes back before an onset that has sounded (where little is fed past it) only when
+    its source matches this well (normalised correlation), and this much better than past it. */
+constexpr float backMatch = 0.9f, backMargin = 0.1f;
 } // namespace
 
 GrainStretcher::GrainStretcher (double sampleRate)
@@ -83,7 +88,7 @@ void GrainStretcher::reset() noexcept
     coarseSum = 0.0f;
     coarseFill = 0;
     lastMono = stepEnergy = stepHeld = 0.0f;
-    onsetCount = 0;
+    onsetCount = sounded = 0;
     match = 1.0f;
     crossLength = crossDone = 0;
     for (auto& o : overlap)
@@ -156,27 +161,103 @@ void GrainStretcher::noteOnset (float energy) noexcept
     stepHeld = std::max (energy, stepHeld * onsetHoldFall);
 }
 
-bool GrainStretcher::keepOnsetsOnce (long long ref, long long& lo, long long& hi) const noexcept
+GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long nominal, long long oldest,
+                                                     long long newest) const noexcept
 {
     // A grain from s, after one whose source ran on to ref (the continuation), sounds again what
     // lies between s and ref (s < ref) or leaves it out (s > ref), and sounds twice, a lag apart,
     // what the two share in the crossfade. Over a held tone every period matches as well as the
-    // continuation, so a click there would come out twice or not at all; a grain that keeps the
-    // onsets once starts past those before ref or ends its first half before those after it.
-    // One inside the crossfade leaves only the continuation: false, and the caller takes ref.
+    // continuation, so a click there would come out twice or not at all. An onset sounds once,
+    // at its level, only from the second half of a grain that the next one continues, and that
+    // grain's place sets when it sounds. So, for each onset:
+    // - inside the crossfade (the last grain's second half): the continuation alone;
+    // - sounded: grains lie past it (and where the feed holds too little past it to match, far
+    //   up where grains repeat what little comes in, a span wholly before it is searched too);
+    // - due within this grain's reach: grains lie within the search range of the place that
+    //   sounds it on time, never with it in their first half, so that over this grain and the
+    //   next the search spans a whole period of a low tone, in a grain that ends before it (the
+    //   next one carries it) or one that carries it; overdue (the feed held it out of reach),
+    //   as soon as it can;
+    // - further off: grains end before it.
+    // The continuation keeps every onset once, so the limits always leave something to choose.
+    long long lo = oldest, hi = newest, centre = nominal;
+    std::pair<long long, long long> before { 0, -1 };
+    bool timed = false;
     for (int k = std::max (0, onsetCount - onsetSlots); k < onsetCount; ++k)
     {
         const long long first = onsets[k % onsetSlots], last = first + decimation - 1;
-        if (last < lo || first >= hi + hop)
-            continue;
-        if (last < ref)
+        if (last >= ref && first < ref + hop)
+        {
+            if (ref <= newest)
+                return { true, ref, ref, ref };
+            continue; // not fed far enough to continue: the timing decides
+        }
+        if (k < sounded)
+        {
             lo = std::max (lo, last + 1);
-        else if (first >= ref + hop)
-            hi = std::min (hi, first - hop);
-        else
-            return false;
+            if (k == sounded - 1 && hi - lo < 2 * range && ! (ref >= lo && ref <= hi))
+            {
+                before = { std::max (oldest, first - 2 * hop - 2 * range), first - 2 * hop };
+                if (k > std::max (0, onsetCount - onsetSlots))
+                    before.first = std::max (before.first, onsets[(k - 1) % onsetSlots] + decimation);
+            }
+            continue;
+        }
+        // Output frames from this grain's start to where the onset is due, and the grain's
+        // place that sounds it then (its second half runs from hop to 2 hop).
+        const double due = (double) anchorOut + ((double) (first - origin) - anchorIn) * ratio - (double) grainOut;
+        const long long carryHi = first - hop;
+        long long from = lo, to = std::min (hi, first - 2 * hop), at = centre;
+        bool carries = due < 2.0 * hop + range;
+        if (carries)
+        {
+            at = due < hop ? carryHi : first - (long long) std::floor (due);
+            from = std::max (lo, due < hop ? first - 2 * hop + 1 : at - range);
+            to = std::min ({ hi, carryHi, at + range });
+            if (from > newest)
+            {
+                carries = false; // not fed yet: the next grain sounds it
+                from = lo;
+                to = std::min (hi, first - 2 * hop);
+            }
+        }
+        if (from > to)
+            continue; // onsets closer than a grain tells apart: the earlier ones hold
+        lo = from;
+        hi = to;
+        if (carries && ! timed)
+        {
+            centre = at;
+            timed = true;
+        }
     }
-    return lo <= hi;
+    if (hi < lo)
+        return ref <= newest ? Place { true, ref, ref, ref } : Place { false, newest, newest, newest };
+    if (timed)
+        return { false, lo, hi, std::clamp (centre, lo, hi) };
+
+    // The timing's window where the onsets leave it room; where they cut it, slid along what
+    // they allow so that it stays as wide (a whole period of a low tone to match).
+    Place p { false, std::max (lo, nominal - range), std::min (hi, nominal + range), nominal };
+    if (p.hi < p.lo || p.hi - p.lo < 2 * range)
+    {
+        if (hi < nominal + range)
+            p = { false, std::max (lo, hi - 2 * range), hi, nominal };
+        else
+            p = { false, lo, std::min (hi, lo + 2 * range), nominal };
+    }
+    p.centre = std::clamp (p.centre, p.lo, p.hi);
+    p.beforeLo = before.first;
+    p.beforeHi = std::min (before.second, hi);
+    return p;
+}
+
+void GrainStretcher::noteSounded (long long at) noexcept
+{
+    // A grain that reaches an onset holds it in its second half, the next one continuing it.
+    sounded = std::max (sounded, onsetCount - onsetSlots);
+    while (sounded < onsetCount && onsets[sounded % onsetSlots] < at + 2 * hop)
+        ++sounded;
 }
 
 long long GrainStretcher::coarseSearch (long long lo, long long hi, long long ref, long long nominal) const noexcept
@@ -243,15 +324,17 @@ long long GrainStretcher::chooseStart (long long nominal) noexcept
     const int grain = 2 * hop;
     const long long newest = written - grain;
     const long long oldest = std::max (0LL, written - capacity + grain);
-    long long lo = std::max (oldest, nominal - range), hi = std::min (newest, nominal + range);
-    if (hi < lo)
-        return std::clamp (nominal, oldest, std::max (oldest, newest));
+    if (newest < oldest)
+        return oldest;
 
     // The grain should continue the waveform where the previous grain's source would have gone
     // on: its next hop of frames is what the new grain's first half is matched against.
     const long long ref = previous + hop;
+    const Place p = placeForOnsets (ref, nominal, oldest, newest);
+    if (p.continuation)
+        return ref;
     if (ref < oldest || ref + hop > written)
-        return std::clamp (nominal, lo, hi);
+        return p.centre;
     const float* l = ringL.data() + (ref & mask);
     const float* r = ringR.data() + (ref & mask);
     float energy = 0.0f;
@@ -261,20 +344,21 @@ long long GrainStretcher::chooseStart (long long nominal) noexcept
         energy += reference[(size_t) n] * reference[(size_t) n];
     }
     if (energy < 1.0e-10f * (float) hop)
-        return std::clamp (nominal, lo, hi); // silence: nothing to match, keep the grain on time
+        return p.centre; // silence: nothing to match, keep the grain on time
 
-    // The continuation runs at most this far from where the grain belongs while it carries an
-    // onset through (a few hops' drift); beyond that the timing wins.
-    if (! keepOnsetsOnce (ref, lo, hi))
-    {
-        if (ref <= newest && std::abs (ref - nominal) <= 2 * range)
-            return ref;
-        lo = std::max (oldest, nominal - range);
-        hi = std::min (newest, nominal + range);
-    }
-
-    const long long roughly = coarseSearch (lo, hi, ref, nominal);
-    return fineSearch (std::max (lo, roughly - decimation), std::min (hi, roughly + decimation), energy);
+    const long long roughly = coarseSearch (p.lo, p.hi, ref, p.centre);
+    const long long start = fineSearch (std::max (p.lo, roughly - decimation), std::min (p.hi, roughly + decimation), energy);
+    if (p.beforeHi < p.beforeLo)
+        return start;
+    // Back before the onset only where that continues the sound clearly better: a held tone
+    // under a click, not a hit whose sound starts there.
+    const float past = match;
+    const long long back = coarseSearch (p.beforeLo, p.beforeHi, ref, p.beforeHi);
+    const long long other = fineSearch (std::max (p.beforeLo, back - decimation), std::min (p.beforeHi, back + decimation), energy);
+    if (match >= backMatch && match > past + backMargin)
+        return other;
+    match = past;
+    return start;
 }
 
 void GrainStretcher::levelSeam() noexcept
@@ -328,6 +412,7 @@ void GrainStretcher::makeGrain() noexcept
     }
     readyCount = hop - from;
     readyAt = 0;
+    noteSounded (at);
     previous = at;
     grainOut += hop;
 }

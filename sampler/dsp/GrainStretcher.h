@@ -20,6 +20,11 @@
 // scaled by 1 / ratio) plus the output latency (input frames). The frames fed ahead stay ahead
 // however the ratio moves, because each grain's place is taken from what has been fed; a ratio
 // that falls below the one primed for leaves the grains a little behind the feed, never silent.
+//
+// Onsets (a click, a hit over a held tone), found as the input is fed, sound once each, at their
+// level, within the search range of the output frame the ratio puts them at, whatever the ratio
+// (placeForOnsets). Below a quarter, where the feed a voice primes falls short of the grains'
+// places, they come up to about two hops late rather than twice or not at all.
 
 #include "sampler/dsp/VoiceStretcher.h"
 
@@ -68,7 +73,16 @@ private:
     long long coarseSearch (long long lo, long long hi, long long ref, long long nominal) const noexcept;
     long long fineSearch (long long lo, long long hi, float referenceEnergy) noexcept;
     void noteOnset (float blockEnergy) noexcept;
-    bool keepOnsetsOnce (long long ref, long long& lo, long long& hi) const noexcept;
+    /** Where the next grain may start so that every onset sounds once and on time: the
+        continuation alone, or a span to search and the frame it should be nearest. */
+    struct Place
+    {
+        bool continuation;
+        long long lo, hi, centre;
+        long long beforeLo = 0, beforeHi = -1; // a span wholly before the onset that sounded last
+    };
+    Place placeForOnsets (long long ref, long long nominal, long long oldest, long long newest) const noexcept;
+    void noteSounded (long long at) noexcept;
     void levelSeam() noexcept;
     void levelCrossing (float* const* output, int offset, int frames) noexcept;
     void processStep (const float* const* input, int inFrames, float* const* output, int outFrames, int inOffset,
@@ -105,5 +119,6 @@ private:
     float lastMono = 0.0f, stepEnergy = 0.0f, stepHeld = 0.0f;
     long long onsets[onsetSlots] {};
     int onsetCount = 0; // all found since the start; the newest onsetSlots are kept
+    int sounded = 0;    // of them, those a grain has reached
 };
 } // namespace qv::sampler

@@ -5,6 +5,7 @@
 // a carried voice, and no allocation or lock on the audio thread's calls.
 
 #include "sampler/dsp/GrainStretcher.h"
+#include "sampler/dsp/tests/ClickCount.h"
 #include "testing/Measure.h"
 #include "testing/RealtimeChecks.h"
 
@@ -325,56 +326,47 @@ TEST (GrainStretcher, OnsetsLandWhereTheRatioPutsThemAsItMoves)
 
 TEST (GrainStretcher, EachClickOverASustainedToneComesOutOnce)
 {
-    // Clicks every 71 ms over a held low tone: a grain whose source a period away matches the
-    // tone just as well would sound a click a second time a period later, or skip it. Each click
-    // must come out once, at its level, with no second onset within 20 ms, at either ratio and
-    // whatever the tone's period.
-    struct Case
-    {
-        double hz, ratio;
-    };
-    const Case cases[] = { { 73.4, 1.33 }, { 98.0, 1.33 }, { 110.0, 1.33 }, { 73.4, 0.75 }, { 98.0, 0.75 }, { 110.0, 0.75 } };
-    constexpr double clickEvery = 0.071, clickLevel = 0.6;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE ("tone of " + std::to_string (c.hz) + " Hz at ratio " + std::to_string (c.ratio));
-        auto input = harmonic (c.hz, 2.5);
-        std::vector<double> clicks;
-        for (double t = 0.02; t < 2.4; t += clickEvery)
+    // Clicks over a held low tone: a grain whose source a period away matches the tone just as
+    // well would sound a click a second time a period later, or skip it. Every ratio a Voice-mode
+    // voice asks for (its key's distance from the root, at most four octaves either way, the
+    // song's tempo on top): each click comes out once, at its level, near where the ratio puts
+    // it, whatever the tone's period, and the tone between keeps its pitch. The clicks lie 71 ms
+    // apart in the input, or in the output where it is the shorter.
+    const double ratios[] = { 1.0 / 16.0, 0.125, 0.25, 0.35, 0.5,  0.63, 0.75, 0.89, 1.0, 1.12,
+                              1.33,       1.5,   1.59, 1.78, 1.89, 2.0,  2.83, 4.0,  8.0, 16.0 };
+    constexpr double clickLevel = 0.6;
+    constexpr int clicks = 14;
+    for (double ratio : ratios)
+        for (double hz : { 73.4, 98.0, 110.0, 220.0 })
         {
-            input[(size_t) (t * rate)] += (float) clickLevel;
-            clicks.push_back (t);
-        }
-        GrainStretcher s (rate);
-        const int length = (int) (1.2 * rate);
-        const auto out = run (s, { input, {}, steady (c.ratio), length });
-
-        // The tone's own steps stay far below a click's; a click steps by its level.
-        const double threshold = 0.4 * clickLevel;
-        std::vector<int> onsets;
-        for (int i = 1; i < length; ++i)
-            if (std::abs (out.left[(size_t) i] - out.left[(size_t) i - 1]) > threshold
-                && (onsets.empty() || i - onsets.back() > (int) (0.0015 * rate)))
-                onsets.push_back (i);
-        int twice = 0;
-        for (size_t k = 1; k < onsets.size(); ++k)
-            if (onsets[k] - onsets[k - 1] < (int) (0.02 * rate))
+            SCOPED_TRACE ("tone of " + std::to_string (hz) + " Hz at ratio " + std::to_string (ratio));
+            const double every = 0.071 * std::max (1.0, 1.0 / ratio);
+            auto input = harmonic (hz, every * (clicks + 1) + 0.1 / ratio);
+            std::vector<double> due;
+            for (int k = 0; k < clicks; ++k)
             {
-                ++twice;
-                ADD_FAILURE() << "a second onset " << 1000.0 * (onsets[k] - onsets[k - 1]) / rate << " ms after the one at "
-                              << 1000.0 * onsets[k - 1] / rate << " ms";
+                const double t = every * (k + 0.5);
+                input[(size_t) (t * rate)] += (float) clickLevel;
+                due.push_back (t * ratio * rate);
             }
-        EXPECT_EQ (twice, 0);
-        // Every click the output reaches, one onset each, near where the ratio puts it.
-        const auto heard = (size_t) std::count_if (clicks.begin(), clicks.end(),
-                                                   [&] (double t) { return t * c.ratio < 1.2 - 0.03; });
-        EXPECT_GE (onsets.size(), heard);
-        EXPECT_LE (onsets.size(), heard + 1);
-        for (size_t k = 0; k < std::min (onsets.size(), heard); ++k)
-            EXPECT_NEAR (onsets[k] / rate, clicks[k] * c.ratio, 0.015) << "click " << k;
-        // The tone between the clicks keeps its pitch.
-        EXPECT_NEAR (cents (autocorrelationHz (out.left, (int) (0.1 * rate), (int) (1.1 * rate), 50.0, 600.0), c.hz), 0.0, 5.0);
-    }
+            GrainStretcher s (rate);
+            const int length = (int) ((every * clicks * ratio + 0.05) * rate);
+            const auto out = run (s, { input, {}, steady (ratio), length });
+
+            // The tone's own steps stay far below a click's; a click steps by its level.
+            const auto onsets = clicktest::onsetsOf (out.left, 0.4 * clickLevel, 1, (int) (0.0015 * rate));
+            clicktest::expectEachOnce (clicktest::count (onsets, due, 0.02 * rate, rate), due.size());
+            double weakest = clickLevel;
+            for (double d : due)
+                weakest = std::min (weakest, largestStep (out.left, std::max (1, (int) (d - 0.02 * rate)), std::min (length, (int) (d + 0.02 * rate))));
+            EXPECT_GT (weakest, 0.85 * clickLevel) << "each click at its level";
+            // Within the search range (10 ms) of their place; below a quarter the feed a voice
+            // primes (four input latencies at most) falls short of the grains that carry them,
+            // and they come up to about two hops late.
+            EXPECT_LT (clicktest::worstOffset (onsets, due) / rate, ratio < 0.25 ? 0.02 : 0.011);
+            const int pitchTo = std::min (length - (int) (0.05 * rate), (int) (1.1 * rate));
+            EXPECT_NEAR (cents (autocorrelationHz (out.left, (int) (0.1 * rate), pitchTo, hz / 1.25, hz * 1.25), hz), 0.0, 3.0);
+        }
 }
 
 TEST (GrainStretcher, KeepsTheStereoImage)

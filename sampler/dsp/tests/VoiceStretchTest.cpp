@@ -4,6 +4,7 @@
 
 #include "sampler/dsp/StretchAdapter.h"
 #include "sampler/dsp/VoiceEngine.h"
+#include "sampler/dsp/tests/ClickCount.h"
 #include "sampler/dsp/tests/VoiceRig.h"
 #include "sampler/dsp/tests/VoiceStretchSupport.h"
 
@@ -168,5 +169,57 @@ TEST (VoiceStretch, TheRealStretcherGivesVoiceModeItsPitchAtItsLengthFromTheFirs
             EXPECT_NEAR (last / rate, 1.0, 0.01) << "it keeps its length";
             EXPECT_NEAR (voicetest::crossingsHz (take.left, (int) (0.2 * rate), (int) (0.8 * rate)), c.hz, c.hz * 0.002);
         }
+}
+
+TEST (VoiceStretch, EachClickOfAVoiceModeSoundComesOutOnceAtEveryKey)
+{
+    // A click train over a held tone, played in Voice mode from four octaves below its root to
+    // four above (as far as Voice mode goes) through the voices' own stretchers: the sound keeps
+    // its length, so each click comes out once, where it lies in the sound. The tone is made so
+    // that it sounds at 98 Hz at every key (a low tone, whose periods match each other), and the
+    // clicks lie far enough apart, and are wide enough, that the resampling neither crowds them
+    // into one grain nor smooths them away.
+    constexpr int clicks = 12;
+    constexpr float clickLevel = 0.6f;
+    for (int semitones : { -48, -36, -24, -12, -8, -5, -2, 0, 2, 5, 7, 8, 10, 11, 12, 18, 24, 36, 48 })
+    {
+        SCOPED_TRACE ("key " + std::to_string (60 + semitones));
+        const double ratio = std::exp2 (semitones / 12.0);
+        const double every = 0.071 * std::max (1.0, ratio), seconds = every * (clicks + 1);
+        const int width = std::max (1, (int) std::lround (2.0 * ratio));
+        const double hz = 98.0 / ratio;
+        auto sound = voicetest::makeSound (seconds, [hz] (double t)
+        {
+            double x = 0.0;
+            for (int h = 1; h <= 6; ++h)
+                x += std::sin (voicetest::twoPi * hz * h * t + 0.7 * h) / h;
+            return (float) (0.1 * x);
+        });
+        std::vector<double> due;
+        for (int k = 0; k < clicks; ++k)
+        {
+            const int at = (int) std::lround (every * (k + 0.5) * rate);
+            for (int i = 0; i < width; ++i)
+                sound->audio.getWritePointer (0)[at + i] += clickLevel;
+            due.push_back (at);
+        }
+        sound->buildLevels();
+
+        voicetest::Rig rig;
+        rig.engine.prepareStretchers (rate);
+        Zone z = voicetest::zoneOf (sound, 1);
+        z.mode = PlayMode::voice;
+        z.trigger = Trigger::toTheEnd;
+        z.fadeOut = 0.0f;
+        rig.publish ({ z });
+        rig.engine.noteOn (rig.params, 60 + semitones, 1.0f);
+        const auto take = rig.render ((int) (seconds * rate));
+
+        const int span = std::max (1, (int) std::lround (0.5 / ratio));
+        const auto onsets = clicktest::onsetsOf (take.left, 0.5 * clickLevel, span, (int) (0.0015 * rate));
+        const auto c = clicktest::count (onsets, due, 0.02 * rate, rate);
+        clicktest::expectEachOnce (c, due.size());
+        EXPECT_LT (clicktest::worstOffset (onsets, due) / rate, 0.015);
+    }
 }
 } // namespace qv::sampler
