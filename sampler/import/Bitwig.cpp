@@ -3,6 +3,7 @@
 #include "framework/files/SafeZip.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/dsp/ZoneList.h"
 #include "sampler/import/Values.h"
 
@@ -102,11 +103,10 @@ void readRegion (const juce::XmlElement& sample, ImportedInstrument& record, Imp
 juce::String contentHash (const juce::File& file)
 {
     juce::uint64 hash = 14695981039346656037ull;
-    juce::FileInputStream in (file);
-    if (in.openedOk())
+    if (const auto in = platform::openPlainFile (file))
     {
         juce::HeapBlock<juce::uint8> block (65536);
-        for (int got; (got = in.read (block.get(), 65536)) > 0;)
+        for (int got; (got = in->read (block.get(), 65536)) > 0;)
             for (int i = 0; i < got; ++i)
                 hash = (hash ^ block[i]) * 1099511628211ull;
     }

@@ -14,9 +14,12 @@
 // - Every request ends within its deadline (Deadlines, copied into each job as it is queued) or
 //   as soon as its answer comes slower than the deadline's minimum rate.
 // - Destruction ends the Lifeline first (alive cleared, every open request cancelled), then
-//   removes the pool's jobs, waiting up to 4000 ms. A download then stops after its current read
-//   and deletes its temporary archive; a listen clip that arrived whole is still cached.
+//   drops the pool's waiting jobs and waits up to 4000 ms for the running ones. A download then
+//   stops after its current read and deletes its temporary archive; a listen clip that arrived
+//   whole is still cached. A job still held then (a stalled disk) ends alone later: the pool
+//   never kills its threads (platform::JobQueue).
 
+#include "platform/Worker.h"
 #include "sampler/store/Catalogue.h"
 #include "sampler/store/Fetch.h"
 #include "sampler/store/Listing.h"
@@ -151,7 +154,7 @@ private:
     std::shared_ptr<const Listing> listing { std::make_shared<const Listing>() };
     bool listed = false, listingRuns = false, listingAgain = false;
     std::shared_ptr<Lifeline> lifeline { std::make_shared<Lifeline>() };
-    juce::ThreadPool pool { 2 };
+    platform::JobQueue pool { "Tembrix store", 2, 4000 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Store)
     JUCE_DECLARE_NON_COPYABLE (Store)
