@@ -1,6 +1,7 @@
 // Decoding sound files and the loader thread: formats, tempo, root and loop metadata, the length
 // and channel limits, damaged files, merged requests and stopping.
 
+#include "platform/Worker.h"
 #include "sampler/dsp/Loader.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "testing/Budget.h"

@@ -2,6 +2,7 @@
 // through the message loop, and the kit it builds plays; through the built bundle, a project
 // saved after an import renders the imported notes at their pitch.
 
+#include "platform/Worker.h"
 #include "sampler/import/ImportWorker.h"
 #include "sampler/import/Source.h"
 #include "sampler/import/tests/ImportFiles.h"

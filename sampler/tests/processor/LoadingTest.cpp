@@ -1,6 +1,7 @@
 // The processor's side of loading: which sample paths may be opened, zones waiting for the
 // loader and what they get, files added on keys, and instances that go away while files load.
 
+#include "platform/Worker.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/processor/LoadingService.h"
 #include "sampler/tests/TembrixTestSupport.h"
