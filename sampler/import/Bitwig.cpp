@@ -128,14 +128,16 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
     result.source = "Bitwig multisample";
     result.name = baseNameOf (path);
     const juce::File archive (path);
-    if (! isPlainFile (archive))
+    // Opened once: the archive checked is the one read, whatever is renamed over the path since.
+    auto opened = platform::openPlainFile (archive);
+    if (opened == nullptr)
     {
         result.error = "not a Bitwig multisample";
         return result;
     }
     files::ZipLimits zipLimits;
     zipLimits.maxEntries = maxBitwigEntries;
-    if (const auto problem = files::checkZip (archive, zipLimits); problem != files::ZipProblem::none)
+    if (const auto problem = files::checkZip (*opened, zipLimits); problem != files::ZipProblem::none)
     {
         // A bomb is refused before anything is unpacked: say so rather than blame its names.
         result.error = problem == files::ZipProblem::tooLarge || problem == files::ZipProblem::overlapping
@@ -143,7 +145,7 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
                            : "its archive holds more files or stranger names than a multisample has";
         return result;
     }
-    juce::ZipFile zip (archive);
+    juce::ZipFile zip (opened.release(), true);
     Extraction extraction { zip, {}, {}, limits, result.written };
     for (int i = 0; i < zip.getNumEntries(); ++i)
         extraction.entries.emplace (files::normalisedEntryName (zip.getEntry (i)->filename), i);

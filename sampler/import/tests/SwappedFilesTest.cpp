@@ -88,6 +88,7 @@ TEST (SwappedImportFiles, AnInstrumentFileSwappedAfterItIsLookedAtIsRefusedAndNe
         { "x.sf2", "RIFF", "" },
         { "x.exs", "TBOS", "" },
         { "x.adv", "", "" },
+        { "x.multisample", "PK", "not a Bitwig multisample" },
     };
     for (const auto& f : kinds)
         for (const auto& c : swaps (pipe))
