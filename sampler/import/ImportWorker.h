@@ -1,9 +1,10 @@
 #pragma once
 
 // The one thread that reads a processor's instrument imports, one after another. The processor
-// owns it; it starts with the first import and is stopped and joined when the processor goes,
-// with the import in hand told to stop early. At most maxPending imports wait; a newer one puts
-// out the oldest waiting, since the later import replaces the kit anyway.
+// owns it; it starts with the first import and is stopped when the processor goes, with the
+// import in hand told to stop early and waited for up to stopTimeoutMs. At most maxPending
+// imports wait; a newer one puts out the oldest waiting, since the later import replaces the kit
+// anyway.
 //
 // Threading contract
 // - start() and the destructor: the owner's thread (the message thread).
