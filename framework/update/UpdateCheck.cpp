@@ -218,7 +218,7 @@ void UpdateCheck::startIfDue()
         new PoolStop();
     const std::lock_guard<std::mutex> guard (s.poolLock);
     if (s.pool == nullptr)
-        s.pool = std::make_unique<platform::JobQueue> ("update check", 1, 5000);
+        s.pool = std::make_unique<platform::JobQueue> ("update check", 1, 10000);
     s.pool->addJob ([address = checkAddress(), f = fetch, w = weak_from_this()] { runCheck (address, f, w); });
 }
 
