@@ -3,7 +3,8 @@
 // Files that are no plain files, made at test time. A named pipe blocks whoever opens it for
 // reading until a writer comes: code that opens one by mistake would hang its test rather than
 // fail it, so PipeWatch comes as that writer once the work has had its time, which releases the
-// reader with an end of file and lets the test report the fault.
+// reader with an end of file and lets the test report the fault. A watched path may be one a pipe
+// is renamed over while the test runs.
 //
 // Threading: a PipeWatch runs one thread of its own between its construction and destruction.
 // Linux and macOS only, like the pipes themselves.
@@ -81,14 +82,20 @@ private:
         if (wake.wait_for (hold, std::chrono::duration<double> (patience), [this] { return finished; }))
             return;
         // Opening the writing end succeeds only while a reader waits on the other; closing it
-        // again gives that reader an end of file.
+        // again gives that reader an end of file. A watched path may hold a plain file for a
+        // while (a pipe is renamed over it later): only a pipe there is opened.
         while (! wake.wait_for (hold, std::chrono::milliseconds (20), [this] { return finished; }))
             for (const auto& p : pipes)
+            {
+                struct stat info;
+                if (::stat (p.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISFIFO (info.st_mode))
+                    continue;
                 if (const int fd = ::open (p.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
                 {
                     ::close (fd);
                     releasedOne = true;
                 }
+            }
     }
 
     std::vector<juce::File> pipes;

@@ -2,6 +2,7 @@
 
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,7 +16,7 @@ namespace
 uint32_t littleEndian32 (const uint8_t* p) { return (uint32_t) p[0] | ((uint32_t) p[1] << 8) | ((uint32_t) p[2] << 16) | ((uint32_t) p[3] << 24); }
 uint16_t littleEndian16 (const uint8_t* p) { return (uint16_t) (p[0] | (p[1] << 8)); }
 
-bool readAt (juce::FileInputStream& in, juce::int64 at, void* into, int bytes)
+bool readAt (juce::InputStream& in, juce::int64 at, void* into, int bytes)
 {
     return at >= 0 && in.setPosition (at) && in.read (into, bytes) == bytes;
 }
@@ -27,7 +28,7 @@ struct Span
 
 /** The central directory JUCE's reader would walk from an end record at eocd, checked against the
     limits. */
-ZipProblem checkDirectory (juce::FileInputStream& in, juce::int64 eocd, const ZipLimits& limits)
+ZipProblem checkDirectory (juce::InputStream& in, juce::int64 eocd, const ZipLimits& limits)
 {
     uint8_t record[22];
     if (! readAt (in, eocd, record, 22))
@@ -93,9 +94,12 @@ ZipProblem checkDirectory (juce::FileInputStream& in, juce::int64 eocd, const Zi
 
 ZipProblem checkZip (const juce::File& zip, const ZipLimits& limits)
 {
-    juce::FileInputStream in (zip);
-    if (! in.openedOk())
-        return ZipProblem::none;
+    const auto in = platform::openPlainFile (zip);
+    return in != nullptr ? checkZip (*in, limits) : ZipProblem::none;
+}
+
+ZipProblem checkZip (juce::InputStream& in, const ZipLimits& limits)
+{
     const auto length = in.getTotalLength();
     // JUCE looks for the end record in the last megabyte; every place it could find one is checked.
     const juce::int64 tailStart = std::max ((juce::int64) 0, length - 1048576 - 64);

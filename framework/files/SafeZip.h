@@ -45,6 +45,10 @@ enum class ZipProblem
     entries in it. */
 ZipProblem checkZip (const juce::File& zip, const ZipLimits& limits);
 
+/** checkZip over an archive already opened (platform::openPlainFile), so that the archive that
+    is checked is the one then read (juce::ZipFile over the same stream). */
+ZipProblem checkZip (juce::InputStream& zip, const ZipLimits& limits);
+
 /** checkZip with maxEntries and the default total and ratio: true when it finds no problem. */
 bool zipNamesAreSafe (const juce::File& zip, int maxEntries);
 

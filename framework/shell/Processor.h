@@ -257,7 +257,14 @@ private:
     struct Announcer : juce::TimeSliceThread
     {
         Announcer() : juce::TimeSliceThread ("state announcer") { startThread(); }
-        ~Announcer() override { stopThread (2000); }
+        // Waited for, never stopped by force (that aborts the host): its slices only read atomics
+        // and post messages, and its clients are gone, so it ends as soon as it runs again.
+        ~Announcer() override
+        {
+            signalThreadShouldExit();
+            notify();
+            waitForThreadToExit (-1);
+        }
     };
     juce::SharedResourcePointer<Announcer> announcer;
     std::atomic<juce::uint32> announceAt { 0 };

@@ -3,6 +3,7 @@
 #include "framework/xml/SafeJson.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Url.h"
+#include "platform/Worker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,7 +35,9 @@ struct Service
     std::mutex clockLock;
     std::function<juce::int64()> clock;
 
-    juce::ThreadPool pool { 1 };
+    // Made with the first check and ended while JUCE shuts down (PoolStop).
+    std::mutex poolLock;
+    std::unique_ptr<platform::JobQueue> pool;
     std::atomic<bool> stopArmed { false };
 };
 
@@ -48,12 +51,18 @@ Service& service()
 // statics are destroyed, and the network library's own statics go with those, in an order nobody
 // controls: a check still inside a request then would lock a mutex already destroyed. So the
 // pool's job is ended while JUCE shuts down; the checkers are gone by then and have cancelled it.
+// A check that still does not end within the pool's wait is left to end alone, never killed.
 struct PoolStop : juce::DeletedAtShutdown
 {
     ~PoolStop() override
     {
         auto& s = service();
-        s.pool.removeAllJobs (true, 5000);
+        std::unique_ptr<platform::JobQueue> ending;
+        {
+            const std::lock_guard<std::mutex> guard (s.poolLock);
+            ending = std::move (s.pool);
+        }
+        ending.reset();
         s.stopArmed = false; // a later start of JUCE in the same process arms a new one
     }
 };
@@ -207,7 +216,10 @@ void UpdateCheck::startIfDue()
     auto& s = service();
     if (! s.stopArmed.exchange (true))
         new PoolStop();
-    s.pool.addJob ([address = checkAddress(), f = fetch, w = weak_from_this()] { runCheck (address, f, w); });
+    const std::lock_guard<std::mutex> guard (s.poolLock);
+    if (s.pool == nullptr)
+        s.pool = std::make_unique<platform::JobQueue> ("update check", 1, 10000);
+    s.pool->addJob ([address = checkAddress(), f = fetch, w = weak_from_this()] { runCheck (address, f, w); });
 }
 
 void UpdateCheck::apply (const juce::var& json)
@@ -286,7 +298,12 @@ void UpdateCheck::setClock (std::function<juce::int64()> secondsSince1970)
 bool UpdateCheck::waitForIdle (int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (service().pool.getNumJobs() > 0)
+    const auto jobs = [] {
+        auto& s = service();
+        const std::lock_guard<std::mutex> guard (s.poolLock);
+        return s.pool != nullptr ? s.pool->getNumJobs() : 0;
+    };
+    while (jobs() > 0)
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;

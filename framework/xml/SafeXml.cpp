@@ -2,6 +2,7 @@
 
 #include "platform/PlainFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -645,28 +646,22 @@ namespace
 {
 std::optional<juce::MemoryBlock> readWholeFile (const juce::File& file, const Limits& limits)
 {
-    // A pipe or a device passes existsAsFile() and would block the read or never end it.
-    if (! platform::isPlainFile (file))
+    // A pipe or a device passes existsAsFile() and would block the read or never end it; the
+    // file is judged on what was opened, so nothing renamed over the path since is read.
+    const auto cap = std::min ((juce::uint64) limits.maxBytes, (juce::uint64) platform::maxPlainFileBytes);
+    const auto in = platform::openPlainFile (file, (juce::int64) cap);
+    if (in == nullptr)
         return std::nullopt;
 
-    const auto length = file.getSize();
-    if (length < 0 || (juce::uint64) length > (juce::uint64) limits.maxBytes)
-        return std::nullopt;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return std::nullopt;
-
-    // Read to the end of what was opened, one byte past the cap at most: a file that grew since
-    // its size was asked is still refused rather than read whole. Not readIntoMemoryBlock: it
-    // stops at the length the path has now, so a file renamed over this one while it is read (a
-    // save of another instance) would come back cut to the new file's length.
+    // Read to the end of what was opened (never past its length when it was opened), and no
+    // further than the cap: a file renamed over this one while it is read (a save of another
+    // instance) does not change what this stream reads.
     juce::MemoryBlock bytes;
     juce::MemoryOutputStream out (bytes, false);
     char buffer[16384];
     for (;;)
     {
-        const int read = in.read (buffer, (int) sizeof (buffer));
+        const int read = in->read (buffer, (int) sizeof (buffer));
         if (read <= 0)
             break;
         if (out.getDataSize() + (size_t) read > limits.maxBytes)

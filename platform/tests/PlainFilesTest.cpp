@@ -1,5 +1,7 @@
 #include "platform/PlainFiles.h"
+#include "testing/Budget.h"
 #include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,5 +71,89 @@ TEST (PlainFiles, OnlyRegularFilesWithinTheCapAreOpenedOrCopied)
             EXPECT_EQ (copy.loadFileAsString(), "0123456789");
     }
     EXPECT_FALSE (watch.released()) << "a pipe was opened";
+}
+// Another program may rename something over a path between its check and its open: a pipe would
+// block the opener until a writer came, a device such as /dev/zero never ends, and a file past the
+// cap would be read or copied whole. Each is judged on what was opened, and refused at once.
+TEST (PlainFiles, WhatIsRenamedOverAPathAfterItsCheckIsJudgedOnWhatWasOpened)
+{
+    const auto dir = freshFolder ("swapped-files");
+    const auto pipe = dir.getChildFile ("pipe");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        { "a named pipe", [] (const juce::File& f) { return qtest::makePipe (f); } },
+        { "a link to a named pipe", [&pipe] (const juce::File& f) { return qtest::makeLink (f, pipe.getFullPathName()); } },
+        { "a link to /dev/zero", [] (const juce::File& f) { return qtest::makeLink (f, "/dev/zero"); } },
+        { "a file past the cap", [] (const juce::File& f) { return qtest::makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
+    };
+    const auto sound = dir.getChildFile ("sound.wav");
+    const qtest::PipeWatch watch ({ pipe, sound });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        for (int use = 0; use < 3; ++use)
+        {
+            const auto swapIn = dir.getChildFile ("swap-in"), copy = dir.getChildFile ("copy");
+            sound.deleteRecursively();
+            swapIn.deleteRecursively();
+            copy.deleteFile();
+            ASSERT_TRUE (sound.replaceWithText ("0123456789"));
+            ASSERT_TRUE (c.make (swapIn));
+            ASSERT_TRUE (platform::isPlainFile (sound));
+            const qtest::SwapAtOpen swap (sound, swapIn);
+            bool result = true;
+            const auto cost = qtest::costOf ([&]
+            {
+                if (use == 0)
+                    result = platform::openPlainFile (sound) != nullptr;
+                else if (juce::MemoryBlock bytes; use == 1)
+                    result = platform::readPlainFile (sound, bytes) || bytes.getSize() > 0;
+                else
+                    result = platform::copyPlainFile (sound, copy);
+            });
+            EXPECT_TRUE (swap.swapped());
+            EXPECT_FALSE (result) << "use " << use;
+            EXPECT_FALSE (copy.exists()) << "a refused copy leaves nothing";
+            juce::String spent;
+            EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        }
+    }
+    EXPECT_FALSE (watch.released()) << "a pipe was opened and waited on";
+}
+
+// A file that grows after it was opened (or is cut meanwhile) is read and copied as far as the
+// length it had when it was judged, never further: a file cannot pass the cap by growing.
+TEST (PlainFiles, AStreamEndsAtTheLengthItsFileHadWhenItWasOpened)
+{
+    const auto dir = freshFolder ("growing-files");
+    const auto file = dir.getChildFile ("growing.wav");
+    ASSERT_TRUE (file.replaceWithText ("0123456789"));
+    auto in = platform::openPlainFile (file, 10);
+    ASSERT_NE (in, nullptr);
+    {
+        juce::FileOutputStream more (file);
+        ASSERT_TRUE (more.openedOk());
+        more.writeString ("and a great deal more");
+    }
+    EXPECT_EQ (in->getTotalLength(), 10);
+    EXPECT_EQ (in->readEntireStreamAsString(), "0123456789");
+    EXPECT_TRUE (in->isExhausted());
+    ASSERT_TRUE (in->setPosition (4));
+    char part[16] {};
+    EXPECT_EQ (in->read (part, (int) sizeof (part)), 6);
+    EXPECT_STREQ (part, "456789");
+    EXPECT_EQ (platform::openPlainFile (file, 10), nullptr) << "judged again at its new length";
+
+    const auto cut = dir.getChildFile ("cut.wav");
+    ASSERT_TRUE (cut.replaceWithText ("0123456789"));
+    in = platform::openPlainFile (cut);
+    ASSERT_NE (in, nullptr);
+    ASSERT_EQ (::truncate (cut.getFullPathName().toRawUTF8(), 4), 0);
+    EXPECT_EQ (in->readEntireStreamAsString(), "0123") << "a file cut short ends where it now ends";
 }
 } // namespace qv

@@ -109,32 +109,24 @@ juce::File findSpliceFile (const juce::String& name, const std::function<bool()>
     return newest;
 }
 
-ServiceSoundSearch::ServiceSoundSearch() : juce::Thread ("Tembrix sound search") {}
-
 ServiceSoundSearch::~ServiceSoundSearch()
 {
     alive->alive = false;
-    stopThread (30000);
+    worker.stop();
 }
 
 void ServiceSoundSearch::find (const juce::String& name, std::function<void (const juce::File&)> done)
 {
-    stopThread (30000);
-    ++alive->search;
-    wanted = name;
-    onDone = std::move (done);
-    startThread();
-}
-
-void ServiceSoundSearch::run()
-{
-    const auto file = findSpliceFile (wanted, [this] { return threadShouldExit(); });
-    if (threadShouldExit())
-        return;
-    juce::MessageManager::callAsync ([token = alive, search = alive->search.load(), done = onDone, file]
-    {
-        if (token->alive && token->search == search && done)
-            done (file);
+    const int search = ++alive->search; // an answer of the search before is no longer wanted
+    worker.start ([token = alive, search, name, done = std::move (done)] (const platform::Worker::Control& control) {
+        const auto file = findSpliceFile (name, [&control] { return control.shouldStop(); });
+        if (control.shouldStop())
+            return;
+        juce::MessageManager::callAsync ([token, search, done, file]
+        {
+            if (token->alive && token->search == search && done)
+                done (file);
+        });
     });
 }
 } // namespace qv::sampler::dawdrop

@@ -3,15 +3,19 @@
 // Finding the local file of a sound a sample service drags by name: its index folders when set,
 // else its usual folders in the user's home, else the system's file-index search program. The
 // search may take long (deep listings, a child process), so it runs on a thread the caller owns:
-// ServiceSoundSearch, which the caller stops and joins.
+// ServiceSoundSearch, which asks it to stop and waits a bounded time; one still held then (a
+// stalled network folder) ends alone, its answer dropped (platform::Worker), never killed.
 //
 // Threading: findSpliceFile on any thread but the message thread; spliceIndex is written during
 // set-up only, before any drop, and read afterwards.
+
+#include "platform/Worker.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 
 namespace qv::sampler::dawdrop
 {
@@ -28,26 +32,26 @@ juce::StringArray searchProgramArguments (const juce::String& name);
 
 /** One search at a time on a thread of its own; the answer comes back on the message thread,
     and never after the object is gone. */
-class ServiceSoundSearch : private juce::Thread
+class ServiceSoundSearch
 {
 public:
-    ServiceSoundSearch();
-    ~ServiceSoundSearch() override;
+    static constexpr int stopTimeoutMs = 2000;
+
+    ServiceSoundSearch() = default;
+    ~ServiceSoundSearch();
 
     /** Starts a search for name (a running one is stopped first, and an answer it may still
         have on its way is not delivered); done gets the file, or an empty File. */
     void find (const juce::String& name, std::function<void (const juce::File&)> done);
-    bool isSearching() const { return isThreadRunning(); }
+    bool isSearching() const { return worker.isRunning(); }
 
 private:
-    void run() override;
     struct Alive
     {
         std::atomic<bool> alive { true };
         std::atomic<int> search { 0 }; // the search whose answer is still wanted
     };
     std::shared_ptr<Alive> alive = std::make_shared<Alive>();
-    juce::String wanted;
-    std::function<void (const juce::File&)> onDone;
+    platform::Worker worker { "Tembrix sound search", stopTimeoutMs };
 };
 } // namespace qv::sampler::dawdrop

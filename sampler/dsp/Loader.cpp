@@ -38,12 +38,10 @@ bool isPlainPcm (const juce::AudioFormatReader& reader)
 constexpr juce::uint32 maxMetadataChunkBytes = 1024 * 1024;
 
 /** Whether every metadata chunk of a RIFF WAVE file, before its audio and after it, fits the
-    file and the metadata cap. Other files pass: their readers do not walk what a header claims. */
-bool waveChunksFit (const juce::File& file)
+    file and the metadata cap. Other files pass: their readers do not walk what a header claims.
+    Reads from where the stream stands; the caller puts it back. */
+bool waveChunksFit (juce::InputStream& in)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return true;
     char riff[4], wave[4];
     if (in.read (riff, 4) != 4 || std::memcmp (riff, "RIFF", 4) != 0)
         return true;
@@ -73,9 +71,29 @@ bool waveChunksFit (const juce::File& file)
 
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager& formats, const juce::File& file)
 {
-    if (! platform::isPlainFile (file) || ! waveChunksFit (file))
+    return openSoundStream (formats, file, platform::openPlainFile (file));
+}
+
+std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManager& formats, const juce::File& file,
+                                                          std::unique_ptr<juce::InputStream> in)
+{
+    if (in == nullptr || ! waveChunksFit (*in) || ! in->setPosition (0))
         return {};
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    // As createReaderFor (File) picks: the formats that take the file's extension, in turn, each
+    // given the same opened stream from its start (the one that reads it keeps it).
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    for (auto* format : formats)
+    {
+        if (! format->canHandleFile (file))
+            continue;
+        reader.reset (format->createReaderFor (in.get(), false));
+        if (reader != nullptr)
+        {
+            in.release();
+            break;
+        }
+        in->setPosition (0);
+    }
     if (reader == nullptr)
         return {};
     if (reader->usesFloatingPointData && reader->bitsPerSample != 32)
@@ -202,13 +220,16 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
         return result;
     }
     const juce::File file (path);
-    if (! platform::isPlainFile (file))
+    // Opened once: what is judged plain is what is read, whatever is renamed over the path since.
+    auto in = platform::openPlainFile (file);
+    if (in == nullptr)
     {
         result.code = LoadProblem::missing;
         return result;
     }
+    const juce::int64 fileBytes = in->getTotalLength();
 
-    auto reader = openSoundFile (formats, file);
+    auto reader = openSoundStream (formats, file, std::move (in));
     if (reader == nullptr)
     {
         result.code = LoadProblem::unreadable;
@@ -242,7 +263,7 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
     if (isPlainPcm (*reader))
     {
         const juce::int64 bytesPerFrame = (juce::int64) reader->numChannels * ((reader->bitsPerSample + 7) / 8);
-        const juce::int64 present = bytesPerFrame > 0 ? file.getSize() / bytesPerFrame : 0;
+        const juce::int64 present = bytesPerFrame > 0 ? fileBytes / bytesPerFrame : 0;
         if (present < frames)
         {
             frames = present;
@@ -314,33 +335,28 @@ NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::Str
 }
 
 //==============================================================================
-Loader::Loader() : juce::Thread ("Tembrix loader")
+Loader::Loader()
 {
-    formats.registerBasicFormats();
-    startThread();
+    state->formats.registerBasicFormats();
+    worker.start ([s = state] (const platform::Worker::Control& control) { run (*s, control); });
 }
 
-Loader::~Loader()
-{
-    signalThreadShouldExit();
-    notify();
-    stopThread (stopTimeoutMs);
-}
+Loader::~Loader() { worker.stop(); }
 
 void Loader::request (const juce::String& path)
 {
     {
-        const juce::ScopedLock sl (lock);
-        if (path == current || std::find (queue.begin(), queue.end(), path) != queue.end())
+        const juce::ScopedLock sl (state->lock);
+        if (path == state->current || std::find (state->queue.begin(), state->queue.end(), path) != state->queue.end())
             return;
-        queue.push_back (path);
+        state->queue.push_back (path);
     }
-    notify();
+    worker.wake();
 }
 
 bool Loader::canReadFile (const juce::File& file) const
 {
-    for (auto* format : formats)
+    for (auto* format : state->formats)
         if (format->canHandleFile (file))
             return true;
     return false;
@@ -348,49 +364,49 @@ bool Loader::canReadFile (const juce::File& file) const
 
 std::vector<NamedSample> Loader::takeResults()
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedLock sl (state->lock);
     std::vector<NamedSample> taken;
-    taken.swap (results);
+    taken.swap (state->results);
     return taken;
 }
 
 bool Loader::isIdle() const
 {
-    const juce::ScopedLock sl (lock);
-    return queue.empty() && current.isEmpty();
+    const juce::ScopedLock sl (state->lock);
+    return state->queue.empty() && state->current.isEmpty();
 }
 
 juce::String Loader::getCurrentPath() const
 {
-    const juce::ScopedLock sl (lock);
-    return current;
+    const juce::ScopedLock sl (state->lock);
+    return state->current;
 }
 
-void Loader::run()
+void Loader::run (State& s, const platform::Worker::Control& control)
 {
-    while (! threadShouldExit())
+    while (! control.shouldStop())
     {
         juce::String path;
         {
-            const juce::ScopedLock sl (lock);
-            if (! queue.empty())
+            const juce::ScopedLock sl (s.lock);
+            if (! s.queue.empty())
             {
-                path = queue.front();
-                queue.pop_front();
-                current = path;
+                path = s.queue.front();
+                s.queue.pop_front();
+                s.current = path;
             }
         }
         if (path.isEmpty())
         {
-            wait (idleWaitMs);
+            control.wait (idleWaitMs);
             continue;
         }
 
-        auto result = decodeSampleFile (formats, path, [this] { return threadShouldExit(); });
+        auto result = decodeSampleFile (s.formats, path, [&control] { return control.shouldStop(); });
 
-        const juce::ScopedLock sl (lock);
-        results.push_back (std::move (result));
-        current.clear();
+        const juce::ScopedLock sl (s.lock);
+        s.results.push_back (std::move (result));
+        s.current.clear();
     }
 }
 } // namespace qv::sampler

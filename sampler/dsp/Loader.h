@@ -3,20 +3,24 @@
 // Decoding sound files off the message and audio threads.
 //
 // Threading contract
-// - The loader thread ("Tembrix loader") owns its format manager and does all decoding and
-//   analysis without a lock.
+// - The loader thread ("Tembrix loader") does all decoding and analysis without a lock. What it
+//   touches (the format manager, the queue and the results) is shared with the Loader, so that a
+//   thread still held in a read when the Loader goes (a stalled network folder) ends on its own
+//   later, on data that is still there (platform::Worker); the thread is never killed.
 // - One critical section guards the request queue, the current path and the results. request()
 //   and takeResults() (message thread) and the loader thread take it only briefly: to queue, to
 //   take the next path, to append a result.
 // - The loader never touches zones and never calls the message thread; the processor's timer
 //   collects the results. The audio thread never calls anything here.
 
+#include "platform/Worker.h"
 #include "sampler/dsp/Sample.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qv::sampler
@@ -55,6 +59,11 @@ constexpr int decodeFramesPerPiece = 1 << 18;
     reader's metadata, under the keys a WAV file's is. */
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&);
 
+/** openSoundFile over a stream already opened on the file (platform::openPlainFile): the file
+    gives the format by its extension, the stream everything that is read. */
+std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManager&, const juce::File&,
+                                                          std::unique_ptr<juce::InputStream>);
+
 /** The tempo a file's metadata or name gives: acid tempo and beats, Apple loop beats, then
     "<number> bpm" in the file name. Sets bpm, bars and hasTempo; leaves them when none is found. */
 void readTempo (Sample& sample, const juce::StringPairArray& metadata, const juce::String& path);
@@ -69,11 +78,11 @@ void readRootAndLoop (Sample& sample, const juce::StringPairArray& metadata);
 NamedSample decodeSampleFile (juce::AudioFormatManager& formats, const juce::String& path,
                               const std::function<bool()>& shouldStop = {});
 
-class Loader : private juce::Thread
+class Loader
 {
 public:
     Loader();
-    ~Loader() override;
+    ~Loader();
 
     /** Message thread. Queues a path unless it is queued or being decoded; returns at once. */
     void request (const juce::String& path);
@@ -81,7 +90,7 @@ public:
     /** Whether a registered format takes the file (JUCE decides by its extension). */
     bool canReadFile (const juce::File& file) const;
     /** The patterns of every registered format ("*.wav;*.aif;..."), for file lists and browsers. */
-    juce::String wildcard() const { return formats.getWildcardForAllFormats(); }
+    juce::String wildcard() const { return state->formats.getWildcardForAllFormats(); }
 
     /** Message thread: every result since the last call, in the order they were finished. */
     std::vector<NamedSample> takeResults();
@@ -94,19 +103,24 @@ public:
 
     /** The critical section of the queue and the results, for a caller that must take several
         steps under it. */
-    juce::CriticalSection& getLock() noexcept { return lock; }
+    juce::CriticalSection& getLock() noexcept { return state->lock; }
 
     static constexpr int stopTimeoutMs = 4000;
     static constexpr int idleWaitMs = 200;
 
 private:
-    void run() override;
+    struct State
+    {
+        juce::AudioFormatManager formats;
+        juce::CriticalSection lock;
+        std::deque<juce::String> queue;
+        juce::String current;
+        std::vector<NamedSample> results;
+    };
+    static void run (State& state, const platform::Worker::Control& control);
 
-    juce::AudioFormatManager formats;
-    juce::CriticalSection lock;
-    std::deque<juce::String> queue;
-    juce::String current;
-    std::vector<NamedSample> results;
+    std::shared_ptr<State> state { std::make_shared<State>() };
+    platform::Worker worker { "Tembrix loader", stopTimeoutMs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Loader)
 };

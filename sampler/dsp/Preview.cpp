@@ -8,66 +8,68 @@
 
 namespace qv::sampler
 {
-Preview::Preview() : juce::Thread ("Tembrix preview")
+Preview::State::State()
 {
     formats.registerBasicFormats();
     ringAudio.clear();
-    startThread();
 }
 
-Preview::~Preview()
+Preview::Preview()
 {
-    signalThreadShouldExit();
-    wake.signal();
-    stopThread (stopTimeoutMs);
+    worker.start ([s = state] (const platform::Worker::Control& control) { s->run (control); });
 }
+
+Preview::~Preview() { worker.stop(); }
 
 void Preview::play (const juce::String& file)
 {
+    auto& s = *state;
     {
-        const juce::ScopedLock hold (lock);
-        path = file;
-        hasFile.store (file.isNotEmpty());
+        const juce::ScopedLock hold (s.lock);
+        s.path = file;
+        s.hasFile.store (file.isNotEmpty());
         // Not streamed yet: until the thread has written it all, the audio road keeps asking.
         if (file.isNotEmpty())
-            finished.store (false);
-        requested.fetch_add (1);
+            s.finished.store (false);
+        s.requested.fetch_add (1);
     }
-    wake.signal();
+    worker.wake();
 }
 
 void Preview::stop() { play ({}); }
 
 bool Preview::isPlaying() const
 {
-    const juce::ScopedLock hold (lock);
-    return path.isNotEmpty()
-           && ! (acknowledged.load() == requested.load() && ! audible.load() && finished.load());
+    const auto& s = *state;
+    const juce::ScopedLock hold (s.lock);
+    return s.path.isNotEmpty()
+           && ! (s.acknowledged.load() == s.requested.load() && ! s.audible.load() && s.finished.load());
 }
 
 void Preview::setOutputRate (double rate) noexcept
 {
-    outputRate.store (rate > 0.0 ? rate : 48000.0);
+    state->outputRate.store (rate > 0.0 ? rate : 48000.0);
 }
 
 bool Preview::isActive() const noexcept
 {
-    return audible.load (std::memory_order_relaxed)
-           || (hasFile.load (std::memory_order_relaxed)
-               && ! (acknowledged.load() == requested.load() && finished.load()));
+    const auto& s = *state;
+    return s.audible.load (std::memory_order_relaxed)
+           || (s.hasFile.load (std::memory_order_relaxed)
+               && ! (s.acknowledged.load() == s.requested.load() && s.finished.load()));
 }
 
 //==============================================================================
 // The thread.
 
-bool Preview::superseded (int request) const noexcept
+bool Preview::State::superseded (int request, const platform::Worker::Control& control) const noexcept
 {
-    return threadShouldExit() || requested.load() != request;
+    return control.shouldStop() || requested.load() != request;
 }
 
-void Preview::run()
+void Preview::State::run (const platform::Worker::Control& control)
 {
-    while (! threadShouldExit())
+    while (! control.shouldStop())
     {
         busy.store (true);
         const int request = requested.load();
@@ -75,7 +77,7 @@ void Preview::run()
         {
             // The audio thread has not yet faded out and emptied the ring for this request.
             busy.store (false);
-            wake.wait (2);
+            control.wait (2);
             continue;
         }
         juce::String file;
@@ -86,7 +88,7 @@ void Preview::run()
         if (file.isEmpty())
         {
             busy.store (false);
-            wake.wait (idleWaitMs);
+            control.wait (idleWaitMs);
             continue;
         }
 
@@ -99,19 +101,19 @@ void Preview::run()
         if (reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0
             && reader->numChannels <= (unsigned int) LoadLimits::maxChannels
             && reader->sampleRate >= LoadLimits::minSampleRate && reader->sampleRate <= LoadLimits::maxSampleRate)
-            stream (*reader, request);
+            stream (*reader, request, control);
         reader.reset();
 
         // A file given up for a newer request is not what the audio thread waits for.
-        if (! superseded (request))
+        if (! superseded (request, control))
             finished.store (true);
         busy.store (false);
-        while (! superseded (request))
-            wake.wait (idleWaitMs);
+        while (! superseded (request, control))
+            control.wait (idleWaitMs);
     }
 }
 
-void Preview::stream (juce::AudioFormatReader& reader, int request)
+void Preview::State::stream (juce::AudioFormatReader& reader, int request, const platform::Worker::Control& control)
 {
     const double c = reader.sampleRate / outputRate.load();
     const juce::int64 length = reader.lengthInSamples;
@@ -127,7 +129,7 @@ void Preview::stream (juce::AudioFormatReader& reader, int request)
         i.reset();
     int carried = 0;
 
-    for (juce::int64 position = 0; position < length && ! superseded (request);)
+    for (juce::int64 position = 0; position < length && ! superseded (request, control);)
     {
         const int n = (int) std::min<juce::int64> (readFrames, length - position);
         juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, carried, n);
@@ -162,21 +164,22 @@ void Preview::stream (juce::AudioFormatReader& reader, int request)
         for (int ch = 0; ch < 2; ++ch)
             std::memmove (input.getWritePointer (ch), input.getReadPointer (ch) + used, sizeof (float) * (size_t) carried);
 
-        if (! writeToRing (converted.getReadPointer (0), converted.getReadPointer (1), outFrames, request))
+        if (! writeToRing (converted.getReadPointer (0), converted.getReadPointer (1), outFrames, request, control))
             return;
     }
 }
 
-bool Preview::writeToRing (const float* left, const float* right, int n, int request)
+bool Preview::State::writeToRing (const float* left, const float* right, int n, int request,
+                                  const platform::Worker::Control& control)
 {
     for (int done = 0; done < n;)
     {
-        if (superseded (request))
+        if (superseded (request, control))
             return false;
         const int room = ring.getFreeSpace();
         if (room <= 0)
         {
-            wake.wait (5);
+            control.wait (5);
             continue;
         }
         const int count = std::min (room, n - done);
@@ -201,15 +204,16 @@ bool Preview::writeToRing (const float* left, const float* right, int n, int req
 
 void Preview::pull (float* left, float* right, int n, float direction) noexcept
 {
-    const float step = direction / (float) (outputRate.load (std::memory_order_relaxed) * fadeSeconds);
+    auto& s = *state;
+    const float step = direction / (float) (s.outputRate.load (std::memory_order_relaxed) * fadeSeconds);
     const float g = level.load (std::memory_order_relaxed);
     int start1, size1, start2, size2;
-    ring.prepareToRead (n, start1, size1, start2, size2);
+    s.ring.prepareToRead (n, start1, size1, start2, size2);
     int k = 0;
     for (const auto& [start, size] : { std::pair { start1, size1 }, std::pair { start2, size2 } })
     {
-        const float* l = ringAudio.getReadPointer (0, 0) + start;
-        const float* r = ringAudio.getReadPointer (1, 0) + start;
+        const float* l = s.ringAudio.getReadPointer (0, 0) + start;
+        const float* r = s.ringAudio.getReadPointer (1, 0) + start;
         for (int i = 0; i < size; ++i, ++k)
         {
             fade = juce::jlimit (0.0f, 1.0f, fade + step);
@@ -220,16 +224,17 @@ void Preview::pull (float* left, float* right, int n, float direction) noexcept
     const int read = size1 + size2;
     for (; k < n; ++k)
         left[k] = right[k] = 0.0f;
-    audible.store (read > 0 && fade > 0.0f, std::memory_order_relaxed);
+    s.audible.store (read > 0 && fade > 0.0f, std::memory_order_relaxed);
     if (read < n)
         fade = 0.0f; // the ring ran dry: audio that returns fades in again
-    ring.finishedRead (read);
+    s.ring.finishedRead (read);
 }
 
 void Preview::mixChunk (float* left, float* right, int n) noexcept
 {
+    auto& st = *state;
     bool pulled = false;
-    const int s = requested.load();
+    const int s = st.requested.load();
     bool skip = false;
     if (s != seen)
     {
@@ -239,33 +244,33 @@ void Preview::mixChunk (float* left, float* right, int n) noexcept
             pull (scratch[0], scratch[1], n, -1.0f);
             pulled = true;
         }
-        else if (busy.load())
+        else if (st.busy.load())
         {
             // The thread is still writing for the old request.
-            audible.store (false, std::memory_order_relaxed);
+            st.audible.store (false, std::memory_order_relaxed);
             skip = true;
         }
         else
         {
-            ring.reset();
+            st.ring.reset();
             seen = s;
             primed = false;
-            acknowledged.store (s);
+            st.acknowledged.store (s);
         }
     }
     if (! pulled && ! skip)
     {
         if (! primed)
         {
-            const int ready = ring.getNumReady();
-            if (ready < preRollFrames && ! finished.load())
+            const int ready = st.ring.getNumReady();
+            if (ready < preRollFrames && ! st.finished.load())
                 skip = true;
             else
                 primed = ready > 0;
             if (! primed)
                 skip = true;
             if (skip)
-                audible.store (false, std::memory_order_relaxed);
+                st.audible.store (false, std::memory_order_relaxed);
         }
         if (! skip)
         {

@@ -16,14 +16,20 @@
 //   never work on it at once, and the ring itself is single-producer single-consumer.
 // - Audio thread: isActive and mixInto (and pull); no decoding, allocation or lock there.
 // - The thread waits on its event at most 50 ms at a time, so a stop is seen at once.
+// - What the thread touches is shared with the player (State), so that a thread still held in a
+//   read when the player goes (a stalled network folder) ends on its own later (platform::Worker);
+//   the thread is never killed.
+
+#include "platform/Worker.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <memory>
 
 namespace qv::sampler
 {
-class Preview : private juce::Thread
+class Preview
 {
 public:
     static constexpr float gain = 0.7f;
@@ -36,7 +42,7 @@ public:
     static constexpr int stopTimeoutMs = 4000;
 
     Preview();
-    ~Preview() override;
+    ~Preview();
 
     /** Message thread: audition this file, replacing any other (empty: stop). */
     void play (const juce::String& path);
@@ -51,9 +57,9 @@ public:
     bool isActive() const noexcept;
     /** Any thread: the audio thread has taken the latest play or stop (a block that comes while
         the preview thread looks at a request leaves it to the next block). */
-    bool isAcknowledged() const noexcept { return acknowledged.load() == requested.load(); }
+    bool isAcknowledged() const noexcept { return state->acknowledged.load() == state->requested.load(); }
     /** Any thread: frames decoded and waiting for the audio thread. */
-    int framesWaiting() const noexcept { return ring.getNumReady(); }
+    int framesWaiting() const noexcept { return state->ring.getNumReady(); }
     /** Audio thread: adds the audition to the output, after all other processing, each result
         clamped to -1..1; right null: a mono output, which takes the mean of the two sides. */
     void mixInto (float* left, float* right, int numFrames) noexcept;
@@ -66,23 +72,30 @@ public:
     std::atomic<float> level { gain };
 
 private:
-    void run() override;
-    void stream (juce::AudioFormatReader& reader, int request);
-    bool writeToRing (const float* left, const float* right, int n, int request);
-    bool superseded (int request) const noexcept;
+    /** Everything the thread touches. */
+    struct State
+    {
+        State();
+        void run (const platform::Worker::Control& control);
+        void stream (juce::AudioFormatReader& reader, int request, const platform::Worker::Control& control);
+        bool writeToRing (const float* left, const float* right, int n, int request, const platform::Worker::Control& control);
+        bool superseded (int request, const platform::Worker::Control& control) const noexcept;
+
+        juce::AudioFormatManager formats;
+        mutable juce::CriticalSection lock;
+        juce::String path;
+
+        std::atomic<int> requested { 0 }, acknowledged { 0 };
+        std::atomic<double> outputRate { 48000.0 };
+        std::atomic<bool> finished { true }, audible { false }, busy { false }, hasFile { false };
+
+        juce::AbstractFifo ring { ringFrames };
+        juce::AudioBuffer<float> ringAudio { 2, ringFrames };
+    };
     void mixChunk (float* left, float* right, int n) noexcept;
 
-    juce::AudioFormatManager formats;
-    mutable juce::CriticalSection lock;
-    juce::String path;
-    juce::WaitableEvent wake;
-
-    std::atomic<int> requested { 0 }, acknowledged { 0 };
-    std::atomic<double> outputRate { 48000.0 };
-    std::atomic<bool> finished { true }, audible { false }, busy { false }, hasFile { false };
-
-    juce::AbstractFifo ring { ringFrames };
-    juce::AudioBuffer<float> ringAudio { 2, ringFrames };
+    std::shared_ptr<State> state { std::make_shared<State>() };
+    platform::Worker worker { "Tembrix preview", stopTimeoutMs };
 
     // Audio thread.
     int seen = 0;

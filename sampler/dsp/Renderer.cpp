@@ -151,68 +151,66 @@ SamplePtr renderBeats (const Sample& source, double ratio, const std::function<b
 }
 
 //==============================================================================
-Renderer::Renderer() : juce::Thread ("Tembrix stretch") { startThread(); }
-
-Renderer::~Renderer()
+Renderer::Renderer()
 {
-    signalThreadShouldExit();
-    wake.signal();
-    stopThread (stopTimeoutMs);
+    worker.start ([s = state] (const platform::Worker::Control& control) { run (*s, control); });
 }
+
+Renderer::~Renderer() { worker.stop(); }
 
 void Renderer::request (RenderRequest&& job)
 {
     if (job.sample == nullptr)
         return;
     {
-        const juce::ScopedLock hold (lock);
-        if (job.soundName == current || refused.count (job.soundName) > 0)
+        const juce::ScopedLock hold (state->lock);
+        if (job.soundName == state->current || state->refused.count (job.soundName) > 0)
             return;
-        for (const auto& waiting : queue)
+        for (const auto& waiting : state->queue)
             if (waiting.soundName == job.soundName)
                 return;
-        queue.push_back (std::move (job));
+        state->queue.push_back (std::move (job));
     }
-    wake.signal();
+    worker.wake();
 }
 
 std::vector<NamedSample> Renderer::takeResults()
 {
-    const juce::ScopedLock hold (lock);
-    return std::exchange (results, {});
+    const juce::ScopedLock hold (state->lock);
+    return std::exchange (state->results, {});
 }
 
 int Renderer::pending() const
 {
-    const juce::ScopedLock hold (lock);
-    return (int) queue.size() + (current.isEmpty() ? 0 : 1);
+    const juce::ScopedLock hold (state->lock);
+    return (int) state->queue.size() + (state->current.isEmpty() ? 0 : 1);
 }
 
-void Renderer::run()
+void Renderer::run (State& s, const platform::Worker::Control& control)
 {
-    const std::function<bool()> stop = [this] { return threadShouldExit(); };
-    while (! threadShouldExit())
+    const std::function<bool()> stop = [&control] { return control.shouldStop(); };
+    while (! control.shouldStop())
     {
         RenderRequest job;
         {
-            const juce::ScopedLock hold (lock);
-            if (! queue.empty())
+            const juce::ScopedLock hold (s.lock);
+            if (! s.queue.empty())
             {
-                job = std::move (queue.front());
-                queue.pop_front();
-                current = job.soundName;
+                job = std::move (s.queue.front());
+                s.queue.pop_front();
+                s.current = job.soundName;
             }
         }
         if (job.sample == nullptr)
         {
-            wake.wait (idleWaitMs);
+            control.wait (idleWaitMs);
             continue;
         }
         // Held by nothing but this request: the sound it was for is gone, and so is its render.
         if (job.sample.use_count() == 1)
         {
-            const juce::ScopedLock hold (lock);
-            current.clear();
+            const juce::ScopedLock hold (s.lock);
+            s.current.clear();
             continue;
         }
         SamplePtr result;
@@ -225,14 +223,14 @@ void Renderer::run()
             // A long sound stretched four times may not fit: it keeps playing unstretched, the
             // exception never reaches the host, and the same render is not tried again.
             result = nullptr;
-            const juce::ScopedLock hold (lock);
-            refused.insert (job.soundName);
+            const juce::ScopedLock hold (s.lock);
+            s.refused.insert (job.soundName);
         }
         job.sample.reset();
-        const juce::ScopedLock hold (lock);
+        const juce::ScopedLock hold (s.lock);
         if (result != nullptr)
-            results.push_back ({ job.soundName, std::move (result), {} });
-        current.clear();
+            s.results.push_back ({ job.soundName, std::move (result), {} });
+        s.current.clear();
     }
 }
 } // namespace qv::sampler

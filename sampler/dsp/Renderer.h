@@ -10,8 +10,11 @@
 // results. request, takeResults and pending take it briefly on the message thread; the worker
 // takes it to pick the next request and to file a result, never during a render. The source
 // sample is shared read-only; a result is seen by nobody before it is filed. The audio thread
-// never calls anything here. The destructor asks a render in progress to give up between chunks.
+// never calls anything here. The destructor asks a render in progress to give up between chunks;
+// the queue and the results are shared with the thread, so that one not done by the end of the
+// stop wait finishes alone on them (platform::Worker) instead of being killed.
 
+#include "platform/Worker.h"
 #include "sampler/dsp/Sample.h"
 #include "sampler/dsp/Zone.h"
 
@@ -19,6 +22,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -45,14 +49,14 @@ SamplePtr renderSmooth (const Sample& source, double ratio, const std::function<
     the sound, the smooth render fills the slot after the hit, crossfaded over its last 10 ms. */
 SamplePtr renderBeats (const Sample& source, double ratio, const std::function<bool()>& shouldStop = {});
 
-class Renderer : private juce::Thread
+class Renderer
 {
 public:
     static constexpr int idleWaitMs = 200;
     static constexpr int stopTimeoutMs = 8000;
 
     Renderer();
-    ~Renderer() override;
+    ~Renderer();
 
     /** Message thread: queues a render and returns at once. Dropped when a request of that name
         waits already or is being rendered (the earlier one stays), when its turn comes with its
@@ -65,14 +69,18 @@ public:
     int pending() const;
 
 private:
-    void run() override;
+    struct State
+    {
+        juce::CriticalSection lock;
+        std::deque<RenderRequest> queue;
+        juce::String current;
+        std::vector<NamedSample> results;
+        std::set<juce::String> refused; // renders that did not fit in memory
+    };
+    static void run (State& state, const platform::Worker::Control& control);
 
-    juce::CriticalSection lock;
-    juce::WaitableEvent wake;
-    std::deque<RenderRequest> queue;
-    juce::String current;
-    std::vector<NamedSample> results;
-    std::set<juce::String> refused; // renders that did not fit in memory
+    std::shared_ptr<State> state { std::make_shared<State>() };
+    platform::Worker worker { "Tembrix stretch", stopTimeoutMs };
 
     JUCE_DECLARE_NON_COPYABLE (Renderer)
 };

@@ -4,6 +4,7 @@
 
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/import/Source.h"
 #include "sampler/import/Values.h"
 
@@ -74,10 +75,8 @@ bool gunzipBytes (const juce::File& file, juce::MemoryBlock& bytes, bool& overfl
 {
     overflowed = false;
     bytes.reset();
-    if (! isPlainFile (file))
-        return false;
-    auto in = std::make_unique<juce::FileInputStream> (file);
-    if (! in->openedOk())
+    auto in = platform::openPlainFile (file);
+    if (in == nullptr)
         return false;
     juce::GZIPDecompressorInputStream unzip (in.release(), true, juce::GZIPDecompressorInputStream::gzipFormat);
     juce::MemoryOutputStream out (bytes, false);

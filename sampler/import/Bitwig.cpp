@@ -3,6 +3,7 @@
 #include "framework/files/SafeZip.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/dsp/ZoneList.h"
 #include "sampler/import/Values.h"
 
@@ -102,11 +103,10 @@ void readRegion (const juce::XmlElement& sample, ImportedInstrument& record, Imp
 juce::String contentHash (const juce::File& file)
 {
     juce::uint64 hash = 14695981039346656037ull;
-    juce::FileInputStream in (file);
-    if (in.openedOk())
+    if (const auto in = platform::openPlainFile (file))
     {
         juce::HeapBlock<juce::uint8> block (65536);
-        for (int got; (got = in.read (block.get(), 65536)) > 0;)
+        for (int got; (got = in->read (block.get(), 65536)) > 0;)
             for (int i = 0; i < got; ++i)
                 hash = (hash ^ block[i]) * 1099511628211ull;
     }
@@ -128,14 +128,16 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
     result.source = "Bitwig multisample";
     result.name = baseNameOf (path);
     const juce::File archive (path);
-    if (! isPlainFile (archive))
+    // Opened once: the archive checked is the one read, whatever is renamed over the path since.
+    auto opened = platform::openPlainFile (archive);
+    if (opened == nullptr)
     {
         result.error = "not a Bitwig multisample";
         return result;
     }
     files::ZipLimits zipLimits;
     zipLimits.maxEntries = maxBitwigEntries;
-    if (const auto problem = files::checkZip (archive, zipLimits); problem != files::ZipProblem::none)
+    if (const auto problem = files::checkZip (*opened, zipLimits); problem != files::ZipProblem::none)
     {
         // A bomb is refused before anything is unpacked: say so rather than blame its names.
         if (problem == files::ZipProblem::tooLarge || problem == files::ZipProblem::overlapping)
@@ -146,7 +148,7 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
             result.error = "its archive holds more files or stranger names than a multisample has";
         return result;
     }
-    juce::ZipFile zip (archive);
+    juce::ZipFile zip (opened.release(), true);
     Extraction extraction { zip, {}, {}, limits, result.written };
     for (int i = 0; i < zip.getNumEntries(); ++i)
         extraction.entries.emplace (files::normalisedEntryName (zip.getEntry (i)->filename), i);

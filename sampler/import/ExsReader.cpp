@@ -2,6 +2,7 @@
 
 #include "sampler/import/Exs.h"
 
+#include "platform/PlainFiles.h"
 #include "sampler/import/Source.h"
 #include "sampler/import/Values.h"
 
@@ -286,7 +287,7 @@ ImportedInstrument readLogicExs (const juce::String& path, const std::atomic<boo
     result.name = baseNameOf (path);
     const juce::File file (path);
     juce::MemoryBlock data;
-    if (! isPlainFile (file) || file.getSize() > maxExsBytes || ! file.loadFileAsData (data) || data.getSize() < (size_t) headerBytes)
+    if (! platform::readPlainFile (file, data, maxExsBytes) || data.getSize() < (size_t) headerBytes)
     {
         result.error = file.getSize() > maxExsBytes ? "too big" : "not a Logic Sampler instrument";
         return result;

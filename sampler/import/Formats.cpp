@@ -21,25 +21,38 @@ ImportedInstrument tooBig (const char* source)
     return result;
 }
 
+/** A text format's file that is no plain file when it is opened (something else was renamed
+    over it since it was looked at): as missing as it would have been then. */
+ImportedInstrument notThere (const char* source)
+{
+    ImportedInstrument result;
+    result.source = source;
+    result.error = "the file isn't there";
+    return result;
+}
+
 ImportedInstrument sfzRow (const ImportSource& source)
 {
     if (source.file.getSize() > maxTextBytes)
         return tooBig ("SFZ");
-    return readSfz (source.file.getFullPathName(), source.readText(), source.stop);
+    const auto text = source.readText();
+    return text ? readSfz (source.file.getFullPathName(), *text, source.stop) : notThere ("SFZ");
 }
 
 ImportedInstrument decentSamplerRow (const ImportSource& source)
 {
     if (source.file.getSize() > maxTextBytes)
         return tooBig ("Decent Sampler");
-    return readDecentSampler (source.file.getFullPathName(), source.readText());
+    const auto text = source.readText();
+    return text ? readDecentSampler (source.file.getFullPathName(), *text) : notThere ("Decent Sampler");
 }
 
 ImportedInstrument mpcRow (const ImportSource& source)
 {
     if (source.file.getSize() > maxTextBytes)
         return tooBig ("MPC");
-    return readMpcProgram (source.file.getFullPathName(), source.readText());
+    const auto text = source.readText();
+    return text ? readMpcProgram (source.file.getFullPathName(), *text) : notThere ("MPC");
 }
 
 ImportedInstrument bitwigRow (const ImportSource& source)

@@ -10,8 +10,6 @@ namespace qv::sampler::importer
 namespace
 {
 std::atomic<int> jobsAlive { 0 };
-// Long enough for any reader to see the stop flag; a worker is never killed mid-read.
-constexpr int joinTimeoutMs = 120000;
 
 void keepOnlyWhatPlays (ImportedInstrument& record, const juce::File& folder, const std::atomic<bool>* stop)
 {
@@ -66,82 +64,77 @@ struct ImportWorker::Job
     Done done;
 };
 
-class ImportWorker::Thread : public juce::Thread
+struct ImportWorker::State
 {
-public:
-    explicit Thread (ImportWorker& w) : juce::Thread ("Tembrix import"), worker (w) {}
-
-    void run() override
-    {
-        formats.registerBasicFormats();
-        while (! threadShouldExit())
-        {
-            worker.runNext();
-            wait (-1);
-        }
-    }
-
-    ImportWorker& worker;
-    juce::AudioFormatManager formats;
+    juce::CriticalSection lock;
+    std::deque<std::unique_ptr<Job>> pending;
+    bool running = false;
+    std::atomic<bool> stopping { false };
+    // Held while a done callback runs: once the destructor has taken it, none runs again.
+    juce::CriticalSection handing;
 };
 
-ImportWorker::ImportWorker() = default;
+ImportWorker::ImportWorker() : state (std::make_shared<State>()) {}
 
 ImportWorker::~ImportWorker()
 {
-    stopping = true;
-    if (thread != nullptr)
     {
-        thread->signalThreadShouldExit();
-        thread->notify();
-        thread->stopThread (joinTimeoutMs);
+        const juce::ScopedLock hold (state->handing);
+        state->stopping = true;
     }
-    const juce::ScopedLock hold (lock);
-    pending.clear();
+    thread.stop();
+    const juce::ScopedLock hold (state->lock);
+    state->pending.clear();
 }
 
 void ImportWorker::start (const juce::String& path, int presetIndex, const juce::File& folder, Done done)
 {
     {
-        const juce::ScopedLock hold (lock);
-        while ((int) pending.size() >= maxPending)
-            pending.pop_front();
-        pending.push_back (std::make_unique<Job> (path, presetIndex, folder, std::move (done)));
+        const juce::ScopedLock hold (state->lock);
+        while ((int) state->pending.size() >= maxPending)
+            state->pending.pop_front();
+        state->pending.push_back (std::make_unique<Job> (path, presetIndex, folder, std::move (done)));
     }
-    if (thread == nullptr)
-    {
-        thread = std::make_unique<Thread> (*this);
-        thread->startThread();
-    }
-    thread->notify();
+    if (! thread.isRunning())
+        thread.start ([s = state] (const platform::Worker::Control& control) {
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            while (! control.shouldStop())
+            {
+                runNext (*s, formats);
+                control.wait (-1);
+            }
+        });
+    thread.wake();
 }
 
 bool ImportWorker::isBusy() const
 {
-    const juce::ScopedLock hold (lock);
-    return running || ! pending.empty();
+    const juce::ScopedLock hold (state->lock);
+    return state->running || ! state->pending.empty();
 }
 
 int ImportWorker::liveJobs() noexcept { return jobsAlive.load(); }
 
-void ImportWorker::runNext()
+void ImportWorker::runNext (State& s, juce::AudioFormatManager& formats)
 {
     for (;;)
     {
         std::unique_ptr<Job> job;
         {
-            const juce::ScopedLock hold (lock);
-            if (pending.empty() || stopping)
+            const juce::ScopedLock hold (s.lock);
+            if (s.pending.empty() || s.stopping)
             {
-                running = false;
+                s.running = false;
                 return;
             }
-            job = std::move (pending.front());
-            pending.pop_front();
-            running = true;
+            job = std::move (s.pending.front());
+            s.pending.pop_front();
+            s.running = true;
         }
-        auto record = runImport (job->path, job->presetIndex, job->folder, thread->formats, &stopping);
-        if (! stopping && job->done)
+        auto record = runImport (job->path, job->presetIndex, job->folder, formats, &s.stopping);
+        const juce::ScopedLock hold (s.handing);
+        if (! s.stopping && job->done)
             job->done (std::move (record));
     }
 }

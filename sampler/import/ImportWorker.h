@@ -1,17 +1,22 @@
 #pragma once
 
 // The one thread that reads a processor's instrument imports, one after another. The processor
-// owns it; it starts with the first import and is stopped and joined when the processor goes,
-// with the import in hand told to stop early. At most maxPending imports wait; a newer one puts
-// out the oldest waiting, since the later import replaces the kit anyway.
+// owns it; it starts with the first import and is stopped when the processor goes, with the
+// import in hand told to stop early and waited for up to stopTimeoutMs. At most maxPending
+// imports wait; a newer one puts out the oldest waiting, since the later import replaces the kit
+// anyway.
 //
 // Threading contract
 // - start() and the destructor: the owner's thread (the message thread).
 // - The queue is guarded by the worker's lock, taken briefly by start() and by the thread.
 // - Each import runs on the worker thread: the reader, then the sample check; its done callback
 //   is called there with the finished record, and must hand it on (post it) rather than touch
-//   the owner's state.
+//   the owner's state. It is never called once the destructor has begun.
+// - The queue and the stop flag are shared with the thread: an import still held in a read when
+//   the worker goes (a stalled network folder) ends alone later (platform::Worker), its record
+//   dropped; the thread is never killed.
 
+#include "platform/Worker.h"
 #include "sampler/import/Instrument.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -48,16 +53,16 @@ public:
         outlive their processors. */
     static int liveJobs() noexcept;
 
+    /** How long the destructor waits for an import in hand to see the stop flag. */
+    static constexpr int stopTimeoutMs = 4000;
+
 private:
     struct Job;
-    class Thread;
-    void runNext();
+    struct State;
+    static void runNext (State& state, juce::AudioFormatManager& formats);
 
-    mutable juce::CriticalSection lock;
-    std::deque<std::unique_ptr<Job>> pending;
-    bool running = false;
-    std::atomic<bool> stopping { false };
-    std::unique_ptr<Thread> thread;
+    std::shared_ptr<State> state;
+    platform::Worker thread { "Tembrix import", stopTimeoutMs };
 
     JUCE_DECLARE_NON_COPYABLE (ImportWorker)
 };

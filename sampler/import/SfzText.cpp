@@ -4,6 +4,7 @@
 #include "sampler/import/Sfz.h"
 
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/import/Source.h"
 
 #include <algorithm>
@@ -264,7 +265,7 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
                 if (! spend (expansion, included.getSize()))
                     break;
                 juce::MemoryBlock bytes;
-                included.loadFileAsData (bytes);
+                platform::readPlainFile (included, bytes, maxSfzIncludeBytes);
                 const auto inner = textOf (bytes.getData(), bytes.getSize()).toStdString();
                 out += preprocessSfz (included, inner, expansion, level + 1, record);
                 out += '\n';

@@ -4,6 +4,7 @@
 
 #include "sampler/import/SoundFont.h"
 
+#include "platform/PlainFiles.h"
 #include "sampler/import/SoundFontFile.h"
 #include "sampler/import/SoundFontSamples.h"
 
@@ -288,14 +289,14 @@ ImportedInstrument readSoundFont (juce::InputStream& in, const juce::String& fil
 ImportedInstrument readSoundFont (const juce::String& path, int presetIndex, const juce::File& folder, const std::atomic<bool>* stop)
 {
     const juce::File file (path);
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
+    const auto in = platform::openPlainFile (file, maxInstrumentBytes);
+    if (in == nullptr)
     {
         ImportedInstrument record;
         record.source = "SoundFont";
         record.error = file.getSize() > maxInstrumentBytes ? "too big" : "can't be read";
         return record;
     }
-    return readSoundFont (in, file.getFileName(), presetIndex, folder, stop);
+    return readSoundFont (*in, file.getFileName(), presetIndex, folder, stop);
 }
 } // namespace qv::sampler::importer

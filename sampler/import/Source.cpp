@@ -1,17 +1,18 @@
 #include "sampler/import/Source.h"
 
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 
 #include <filesystem>
 #include <limits>
 
 namespace qv::sampler::importer
 {
-juce::String ImportSource::readText() const
+std::optional<juce::String> ImportSource::readText() const
 {
     juce::MemoryBlock bytes;
-    if (! isPlainFile (file) || file.getSize() > maxTextBytes || ! file.loadFileAsData (bytes))
-        return {};
+    if (! platform::readPlainFile (file, bytes, maxTextBytes))
+        return std::nullopt;
     return textOf (bytes.getData(), bytes.getSize());
 }
 

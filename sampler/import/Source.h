@@ -10,6 +10,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <optional>
 
 namespace qv::sampler::importer
 {
@@ -35,8 +36,10 @@ struct ImportSource
     const std::atomic<bool>* stop = nullptr; // raised when the import is abandoned
 
     bool shouldStop() const noexcept { return stop != nullptr && stop->load (std::memory_order_relaxed); }
-    /** The whole file as text; empty when it cannot be read or passes maxTextBytes. */
-    juce::String readText() const;
+    /** The whole file as text, read from the one stream it is judged on; nothing when it is no
+        plain file (a pipe or a device renamed over it since it was looked at), cannot be read
+        or passes maxTextBytes. */
+    std::optional<juce::String> readText() const;
 };
 
 /** Bytes from a file as text: UTF-8 when they are valid UTF-8, else each byte as a Latin-1

@@ -107,12 +107,14 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     if (problem != nullptr)
         problem->clear();
     juce::StringArray installed;
-    if (! platform::isPlainFile (bundle))
+    // Opened once: the bundle checked is the one unpacked, whatever is renamed over the path since.
+    auto opened = platform::openPlainFile (bundle);
+    if (opened == nullptr)
         return refuse ("the bundle is not there.");
     files::ZipLimits limits;
     limits.maxEntries = maxBundleEntries;
     limits.maxTotalBytes = maxBundleBytes;
-    switch (files::checkZip (bundle, limits))
+    switch (files::checkZip (*opened, limits))
     {
         case files::ZipProblem::none: break;
         case files::ZipProblem::tooManyEntries: return refuse ("the bundle holds more files than any bundle of ours.");
@@ -121,7 +123,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         case files::ZipProblem::tooLarge: return refuse ("the bundle unpacks to more than any bundle of ours.");
         case files::ZipProblem::repeatedName: return refuse ("the bundle is damaged: it holds a file twice.");
     }
-    juce::ZipFile zip (bundle);
+    juce::ZipFile zip (opened.release(), true);
     const int count = zip.getNumEntries();
     if (count <= 0)
         return refuse ("the bundle holds nothing to install.");

@@ -27,8 +27,7 @@ Store::Store (Listener* l) : listener (l) {}
 
 Store::~Store()
 {
-    lifeline->end();
-    pool.removeAllJobs (true, 4000);
+    lifeline->end(); // the pool, the last member, then waits for its jobs as it goes
 }
 
 juce::String Store::noteOf (const juce::String& id) const

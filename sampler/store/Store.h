@@ -15,9 +15,12 @@
 //   as soon as its answer comes slower than the deadline's minimum rate. A download also ends
 //   once it passes its pack's cap or the room its disk had when it started (DownloadRoom).
 // - Destruction ends the Lifeline first (alive cleared, every open request cancelled), then
-//   removes the pool's jobs, waiting up to 4000 ms. A download then stops after its current read
-//   and deletes its temporary archive; a listen clip that arrived whole is still cached.
+//   drops the pool's waiting jobs and waits up to 4000 ms for the running ones. A download then
+//   stops after its current read and deletes its temporary archive; a listen clip that arrived
+//   whole is still cached. A job still held then (a stalled disk) ends alone later: the pool
+//   never kills its threads (platform::JobQueue).
 
+#include "platform/Worker.h"
 #include "sampler/store/Catalogue.h"
 #include "sampler/store/Fetch.h"
 #include "sampler/store/Listing.h"
@@ -170,7 +173,7 @@ private:
     std::shared_ptr<const Listing> listing { std::make_shared<const Listing>() };
     bool listed = false, listingRuns = false, listingAgain = false;
     std::shared_ptr<Lifeline> lifeline { std::make_shared<Lifeline>() };
-    juce::ThreadPool pool { 2 };
+    platform::JobQueue pool { "Tembrix store", 2, 4000 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Store)
     JUCE_DECLARE_NON_COPYABLE (Store)

@@ -1,11 +1,13 @@
 // Decoding sound files and the loader thread: formats, tempo, root and loop metadata, the length
 // and channel limits, damaged files, merged requests and stopping.
 
+#include "platform/Worker.h"
 #include "sampler/dsp/Loader.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "testing/Budget.h"
 #include "testing/HostileFiles.h"
 #include "testing/Measure.h"
+#include "testing/OpenHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -409,6 +411,46 @@ TEST (LoaderDecode, PipesAndDevicesAreMissingAndNeverOpened)
     EXPECT_FALSE (watch.released()) << "the pipe was opened";
 }
 
+// Another program may rename a pipe, a device or a file past the cap over a sound between the
+// loader's check of it and its open: the loader reads only what it opened and judged, so each is
+// missing at once, and the pipe is never waited on.
+TEST (LoaderDecode, ASoundSwappedAfterItsCheckIsMissingAndNeverWaitedOn)
+{
+    Folder folder;
+    const auto pipe = folder.file ("pipe");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        { "a named pipe", [] (const juce::File& f) { return qtest::makePipe (f); } },
+        { "a link to a named pipe", [&pipe] (const juce::File& f) { return qtest::makeLink (f, pipe.getFullPathName()); } },
+        { "a link to /dev/zero", [] (const juce::File& f) { return qtest::makeLink (f, "/dev/zero"); } },
+        { "a file past the cap", [] (const juce::File& f) { return qtest::makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
+    };
+    const auto sound = folder.file ("x.wav"), swapIn = folder.file ("swap-in");
+    const qtest::PipeWatch watch ({ pipe, sound });
+    Decoder d;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        sound.deleteFile();
+        ASSERT_TRUE (write (sound, sine (440.0, 48000.0, 0.5), 48000.0));
+        ASSERT_TRUE (c.make (swapIn));
+        const qtest::SwapAtOpen swap (sound, swapIn);
+        NamedSample r;
+        const auto cost = qtest::costOf ([&] { r = d.decode (sound); });
+        EXPECT_TRUE (swap.swapped());
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_EQ (r.sample, nullptr);
+        EXPECT_EQ (r.problem, "x.wav is missing");
+    }
+    EXPECT_FALSE (watch.released()) << "a pipe was opened and waited on";
+}
+
 TEST (LoaderDecode, HugeFloatValuesAreHeldInRangeAndImpossibleSampleFormatsAreRefused)
 {
     Folder folder;
@@ -581,5 +623,31 @@ TEST (LoaderThread, DestroyingItWhileALongFileDecodesReturnsWithinItsStopWait)
         loader.reset();
         EXPECT_LT (juce::Time::getMillisecondCounter() - started, (juce::uint32) Loader::stopTimeoutMs);
     }
+}
+TEST (LoaderThread, ALoaderHeldByAStalledFolderGoesWithinItsStopWaitAndIsNeverKilled)
+{
+    // A read from a stalled network folder does not return and sees no stop: the loader going
+    // meanwhile must neither wait for ever nor kill its thread (which aborts the host). The
+    // thread is left to end alone, and ends once the folder answers.
+    Folder folder;
+    const auto file = folder.file ("far away.wav");
+    ASSERT_TRUE (write (file, sine (440.0, 48000.0, 0.5), 48000.0));
+    qtest::StallAtOpen stall (file);
+    auto loader = std::make_unique<Loader>();
+    loader->request (file.getFullPathName());
+    ASSERT_TRUE (stall.waitUntilHeld());
+
+    const auto started = juce::Time::getMillisecondCounter();
+    loader.reset();
+    const auto waited = juce::Time::getMillisecondCounter() - started;
+    EXPECT_LT (waited, (juce::uint32) Loader::stopTimeoutMs + 10000u);
+    EXPECT_EQ (platform::Worker::leftRunning(), 1);
+    EXPECT_EQ (stall.held(), 1);
+
+    stall.release();
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (platform::Worker::leftRunning() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (2);
+    EXPECT_EQ (platform::Worker::leftRunning(), 0) << "the thread ended by itself once the folder answered";
 }
 } // namespace qv::sampler

@@ -36,8 +36,7 @@ HomeList::HomeList (TembrixServices p) : juce::ListBox ("home", nullptr), proces
 
 HomeList::~HomeList()
 {
-    ++*generation;
-    pool.removeAllJobs (true, 3000);
+    ++*generation; // the jobs stop at their next look at it; the pool waits for them as it goes
     setModel (nullptr);
 }
 

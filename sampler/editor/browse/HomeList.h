@@ -10,8 +10,10 @@
 // pool watch it and stop, and a result posted for an older generation is dropped.
 //
 // Threading: message thread, but the pool's jobs (HomeListSearch.cpp), which share only the
-// counter and post their rows back with a safe pointer.
+// counter and post their rows back with a safe pointer. A job still walking a folder when the
+// list goes (a stalled network folder) is left to end alone (platform::JobQueue), never killed.
 
+#include "platform/Worker.h"
 #include "sampler/processor/TembrixServices.h"
 #include "uikit/Later.h"
 
@@ -96,7 +98,7 @@ private:
     void update();
 
     TembrixServices processor;
-    juce::ThreadPool pool { 1 };
+    platform::JobQueue pool { "Tembrix home search", 1, 3000 };
     uikit::Later searchStart;
     juce::StringArray openPaths, shutSections;
 

@@ -27,17 +27,17 @@ void post (juce::Component::SafePointer<HomeList> list, int gen, std::shared_ptr
     });
 }
 
-class WarmJob : public juce::ThreadPoolJob
+class WarmJob
 {
 public:
     WarmJob (juce::StringArray f, juce::String e, int g, Counter c)
-        : juce::ThreadPoolJob ("home warm-up"), folders (std::move (f)), extensions (std::move (e)), gen (g), counter (std::move (c))
+        : folders (std::move (f)), extensions (std::move (e)), gen (g), counter (std::move (c))
     {
     }
 
-    JobStatus runJob() override
+    void run()
     {
-        const auto stale = [this] { return shouldExit() || counter->load() != gen; };
+        const auto stale = [this] { return counter->load() != gen; };
         for (const auto& folder : folders)
         {
             if (stale())
@@ -48,7 +48,6 @@ public:
             if (homesearch::scanFolder (folder, extensions, *entries, nullptr, stale))
                 homesearch::storeListing (folder, std::move (entries));
         }
-        return jobHasFinished;
     }
 
 private:
@@ -58,21 +57,21 @@ private:
     const Counter counter;
 };
 
-class SearchJob : public juce::ThreadPoolJob
+class SearchJob
 {
 public:
     SearchJob (juce::Component::SafePointer<HomeList> l, int g, Counter c, juce::StringArray t, homesearch::KeyTerms keyTerms,
                juce::StringArray f, juce::String e, std::vector<HomeList::Row> k)
-        : juce::ThreadPoolJob ("home search"), list (l), gen (g), counter (std::move (c)), terms (std::move (t)),
+        : list (l), gen (g), counter (std::move (c)), terms (std::move (t)),
           keys (std::move (keyTerms)), folders (std::move (f)), extensions (std::move (e)), kits (std::move (k))
     {
     }
 
-    JobStatus runJob() override
+    void run()
     {
         bool cancelled = false;
         const auto stop = [this, &cancelled] {
-            if (shouldExit() || counter->load() != gen)
+            if (counter->load() != gen)
                 cancelled = true;
             return cancelled;
         };
@@ -107,13 +106,12 @@ public:
                 },
                 stop);
             if (cancelled)
-                return jobHasFinished;
+                return;
             if (finished)
                 homesearch::storeListing (folder, std::move (entries));
         }
         if (counter->load() == gen)
             publish (true);
-        return jobHasFinished;
     }
 
 private:
@@ -196,14 +194,15 @@ void HomeList::startSearch (int gen)
         }
     // The keys analysis found are the message thread's: the search takes its own copy.
     auto keys = homesearch::keyTermsOf (terms, soundinfo::keyCacheCopy);
-    pool.addJob (new SearchJob (this, gen, generation, terms, std::move (keys), searchFolders(), soundExtensions(), std::move (own)), true);
+    pool.addJob ([job = std::make_shared<SearchJob> (this, gen, generation, terms, std::move (keys), searchFolders(), soundExtensions(),
+                                                     std::move (own))] { job->run(); });
 }
 
 void HomeList::warmListings()
 {
     if (pool.getNumJobs() > 0)
         return;
-    pool.addJob (new WarmJob (searchFolders(), soundExtensions(), generation->load(), generation), true);
+    pool.addJob ([job = std::make_shared<WarmJob> (searchFolders(), soundExtensions(), generation->load(), generation)] { job->run(); });
 }
 
 void HomeList::applyResults (int gen, const std::vector<Row>& posted, bool final)

@@ -74,21 +74,28 @@ juce::StringArray missingPaths (const juce::StringArray& paths)
     return out;
 }
 
-Lister::Lister (const juce::String& p) : juce::Thread ("Tembrix browse"), patterns (p) {}
+Lister::Lister (const juce::String& p) : patterns (p) {}
 
-Lister::~Lister() { stopThread (stopTimeoutMs); }
+Lister::~Lister() { worker.stop(); }
+
+void Lister::startThread()
+{
+    worker.start ([s = state, p = patterns] (const platform::Worker::Control& control) { s->run (p, control); });
+}
 
 void Lister::post (Request request)
 {
-    const juce::ScopedLock hold (lock);
-    requests.push_back (std::move (request));
-    notify();
+    {
+        const juce::ScopedLock hold (state->lock);
+        state->requests.push_back (std::move (request));
+    }
+    worker.wake();
 }
 
 int Lister::requestListing (const juce::String& path)
 {
-    const juce::ScopedLock hold (lock);
-    const int id = ++requestCounter;
+    const juce::ScopedLock hold (state->lock);
+    const int id = ++state->requestCounter;
     post ({ list, path, id, {} });
     return id;
 }
@@ -99,62 +106,66 @@ void Lister::requestDrives() { post ({ drives, {}, 0, {} }); }
 
 int Lister::requestCheck (const juce::StringArray& paths)
 {
-    const juce::ScopedLock hold (lock);
-    const int id = ++checkCounter;
+    const juce::ScopedLock hold (state->lock);
+    const int id = ++state->checkCounter;
     post ({ check, {}, id, paths });
     return id;
 }
 
 bool Lister::takeListing (std::vector<Row>& out, int& id)
 {
-    const juce::ScopedLock hold (lock);
-    if (! listingReady)
+    auto& s = *state;
+    const juce::ScopedLock hold (s.lock);
+    if (! s.listingReady)
         return false;
-    out.swap (listing);
-    listing.clear();
-    id = listingId;
-    listingReady = false;
+    out.swap (s.listing);
+    s.listing.clear();
+    id = s.listingId;
+    s.listingReady = false;
     return true;
 }
 
 bool Lister::takeInfo (SoundInfo& out)
 {
-    const juce::ScopedLock hold (lock);
-    if (! infoReady)
+    auto& s = *state;
+    const juce::ScopedLock hold (s.lock);
+    if (! s.infoReady)
         return false;
-    out = info;
-    infoReady = false;
+    out = s.info;
+    s.infoReady = false;
     return true;
 }
 
 bool Lister::takeDrives (juce::StringArray& out)
 {
-    const juce::ScopedLock hold (lock);
-    if (! drivesReady)
+    auto& s = *state;
+    const juce::ScopedLock hold (s.lock);
+    if (! s.drivesReady)
         return false;
-    out = driveRoots;
-    drivesReady = false;
+    out = s.driveRoots;
+    s.drivesReady = false;
     return true;
 }
 
 bool Lister::takeMissing (juce::StringArray& out, int& id)
 {
-    const juce::ScopedLock hold (lock);
-    if (! missingReady)
+    auto& s = *state;
+    const juce::ScopedLock hold (s.lock);
+    if (! s.missingReady)
         return false;
-    out = missing;
-    id = missingId;
-    missingReady = false;
+    out = s.missing;
+    id = s.missingId;
+    s.missingReady = false;
     return true;
 }
 
 bool Lister::isIdle() const
 {
-    const juce::ScopedLock hold (lock);
-    return requests.empty() && ! working;
+    const juce::ScopedLock hold (state->lock);
+    return state->requests.empty() && ! state->working;
 }
 
-bool Lister::nextRequest (Request& out)
+bool Lister::State::nextRequest (Request& out)
 {
     const juce::ScopedLock hold (lock);
     // Of several waiting listings only the newest matters: the user has moved on from the others.
@@ -171,21 +182,22 @@ bool Lister::nextRequest (Request& out)
     return true;
 }
 
-void Lister::run()
+void Lister::State::run (const juce::String& patterns, const platform::Worker::Control& control)
 {
+    juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const juce::WildcardFileFilter filter (patterns, "*", "audio");
-    while (! threadShouldExit())
+    while (! control.shouldStop())
     {
         Request r;
         if (! nextRequest (r))
         {
-            wait (idleWaitMs);
+            control.wait (idleWaitMs);
             continue;
         }
         if (r.kind == list)
         {
-            auto rows = listFolder (r.path, filter, [this] { return threadShouldExit(); }, maxEntries, maxLooked);
+            auto rows = listFolder (r.path, filter, [&control] { return control.shouldStop(); }, maxEntries, maxLooked);
             {
                 const juce::ScopedLock hold (lock);
                 listing.swap (rows);

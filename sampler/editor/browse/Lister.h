@@ -14,9 +14,15 @@
 //
 // Threading: `lock` guards the requests and every result; the worker holds it only to take a
 // request and to publish a result (a listing is swapped, not copied). Iterating a folder,
-// sorting and opening a reader run without it. `formats` is the worker's alone.
+// sorting and opening a reader run without it. `formats` is the worker's alone. All of it is
+// shared with the thread, so that one still held by a folder when the lister goes (a stalled
+// network folder) ends alone later (platform::Worker); the thread is never killed.
+
+#include "platform/Worker.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
 
 #include <deque>
 #include <functional>
@@ -67,7 +73,7 @@ SoundInfo probeFile (juce::AudioFormatManager& formats, const juce::String& path
 /** The paths that are empty or name no existing file or folder, in order. */
 juce::StringArray missingPaths (const juce::StringArray& paths);
 
-class Lister : public juce::Thread
+class Lister
 {
 public:
     enum RequestKind
@@ -93,7 +99,10 @@ public:
 
     /** The file patterns a file must match to be listed, separated by ";". Not started. */
     explicit Lister (const juce::String& patterns);
-    ~Lister() override;
+    ~Lister();
+
+    /** Starts the worker; requests posted before wait for it. */
+    void startThread();
 
     // Message thread: posting. Each enters the lock, queues and wakes the worker.
     /** A listing of path; returns its id (the counter, raised under the lock). */
@@ -115,21 +124,25 @@ public:
     const juce::String patterns;
 
 private:
-    void run() override;
+    struct State
+    {
+        bool nextRequest (Request& out);
+        void run (const juce::String& patterns, const platform::Worker::Control& control);
+
+        mutable juce::CriticalSection lock;
+        std::deque<Request> requests;
+        bool working = false;
+        bool listingReady = false, infoReady = false, drivesReady = false, missingReady = false;
+        int requestCounter = 0, checkCounter = 0;
+        int listingId = 0, missingId = 0;
+        std::vector<Row> listing;
+        SoundInfo info;
+        juce::StringArray driveRoots, missing;
+    };
     void post (Request request);
-    bool nextRequest (Request& out);
 
-    mutable juce::CriticalSection lock;
-    std::deque<Request> requests;
-    bool working = false;
-    bool listingReady = false, infoReady = false, drivesReady = false, missingReady = false;
-    int requestCounter = 0, checkCounter = 0;
-    int listingId = 0, missingId = 0;
-    std::vector<Row> listing;
-    SoundInfo info;
-    juce::StringArray driveRoots, missing;
-
-    juce::AudioFormatManager formats;
+    std::shared_ptr<State> state { std::make_shared<State>() };
+    platform::Worker worker { "Tembrix browse", stopTimeoutMs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Lister)
 };

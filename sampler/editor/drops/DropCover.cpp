@@ -43,11 +43,11 @@ void DropCover::kitChanged (DropArea& area, const std::vector<Zone>& zones, cons
     if (pack != juce::File())
     {
         // A pack's files are read only when plain: a pipe or a device would hold the window.
-        if (const auto cover = pack.getChildFile ("cover.jpg"); platform::isPlainFile (cover, maxCoverBytes))
-            slot.image = juce::ImageFileFormat::loadFrom (cover);
+        if (const auto cover = platform::openPlainFile (pack.getChildFile ("cover.jpg"), maxCoverBytes))
+            slot.image = juce::ImageFileFormat::loadFrom (*cover);
         slot.caption = pack.getFileName();
-        if (const auto credit = pack.getChildFile ("credit.txt"); platform::isPlainFile (credit, maxCreditBytes))
-            area.firstCredit = credit.loadFileAsString().trim();
+        if (const auto credit = platform::openPlainFile (pack.getChildFile ("credit.txt"), maxCreditBytes))
+            area.firstCredit = credit->readEntireStreamAsString().trim();
     }
     auto& props = area.getProperties();
     if (slot.image.isValid())

@@ -218,7 +218,7 @@ bool StepsLibrary::importGrooveFeel (const juce::File& file)
     if (file.getSize() > maxGrooveFileBytes)
         return status ("that file is too big to be a groove"), false;
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (! platform::readPlainFile (file, bytes, maxGrooveFileBytes))
         return status ("we can't read that file"), false;
     auto result = steps::importGrooveFile (bytes, file.getFileNameWithoutExtension());
     if (result.error.isNotEmpty())

@@ -5,6 +5,8 @@
 #include "framework/files/tests/ZipFixtures.h"
 #include "framework/xml/SafeXml.h"
 #include "testing/Budget.h"
+#include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -423,4 +425,43 @@ TEST_F (Bundles, UnreadablePresetsAreSkippedAndTheOthersInstall)
     EXPECT_EQ (installBundle (zip, there.presets, there.kits), juce::StringArray ({ "Good" }));
 }
 } // namespace
+// Something renamed over a bundle between the look at it and its open: a pipe would hold the
+// message thread until a writer came, /dev/zero never ends, a file past the cap is no bundle. The
+// bundle is checked and unpacked from the one stream it was judged on, so each is not there.
+TEST_F (Bundles, ABundleSwappedAfterItIsLookedAtIsNotThereAndNeverWaitedOn)
+{
+    const auto pipe = home / "pipe";
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        { "a named pipe", [] (const juce::File& f) { return qtest::makePipe (f); } },
+        { "a link to a named pipe", [&pipe] (const juce::File& f) { return qtest::makeLink (f, pipe.getFullPathName()); } },
+        { "a link to /dev/zero", [] (const juce::File& f) { return qtest::makeLink (f, "/dev/zero"); } },
+        { "a file past the cap", [] (const juce::File& f) { return qtest::makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
+    };
+    const qtest::PipeWatch watch ({ pipe, bundle() });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (exportBundle ({ "Drums/Tight" }, bundle(), here.presets, here.kits));
+        const auto swapIn = home / "swap-in";
+        ASSERT_TRUE (c.make (swapIn));
+        const qtest::SwapAtOpen swap (bundle(), swapIn);
+        juce::StringArray installed;
+        juce::String problem;
+        const auto cost = qtest::costOf ([&] { installed = installBundle (bundle(), there.presets, there.kits, &problem); });
+        EXPECT_TRUE (swap.swapped());
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_TRUE (installed.isEmpty());
+        EXPECT_EQ (problem, "the bundle is not there.");
+        EXPECT_TRUE (filesBelow (there.kits).isEmpty()) << filesBelow (there.kits).joinIntoString (", ");
+        bundle().deleteFile();
+    }
+    EXPECT_FALSE (watch.released()) << "a pipe was opened and waited on";
+}
 } // namespace qv::sampler::kits

@@ -6,10 +6,12 @@
 #include "sampler/dsp/ZoneList.h"
 #include "testing/Budget.h"
 #include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -205,6 +207,57 @@ TEST_F (KitFiles, PipesAndDevicesNamedByAKitAreMissingAndNeverCopied)
     EXPECT_EQ (paths[0], "/dev/null");
     EXPECT_EQ (paths[2], pipe.getFullPathName());
     EXPECT_EQ (paths[4], kits.getChildFile ("Hostile/samples/Here.wav").getFullPathName());
+}
+
+// A sound may have something else renamed over it between the save's look at it and its copy: a
+// pipe would hold the message thread until a writer came, /dev/zero would be copied until the disk
+// is full, and a file past the cap copied whole. The copy is made from what was opened and judged,
+// so each is missing at once and nothing of it is written.
+TEST_F (KitFiles, ASoundSwappedBeforeItIsCopiedIsMissingAndNothingOfItIsWritten)
+{
+    const auto pipe = elsewhere.getChildFile ("pipe");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        { "a named pipe", [] (const juce::File& f) { return qtest::makePipe (f); } },
+        { "a link to a named pipe", [&pipe] (const juce::File& f) { return qtest::makeLink (f, pipe.getFullPathName()); } },
+        { "a link to /dev/zero", [] (const juce::File& f) { return qtest::makeLink (f, "/dev/zero"); } },
+        { "a file past the cap", [] (const juce::File& f) { return qtest::makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
+    };
+    const auto sound = elsewhere.getChildFile ("Swapped.wav"), swapIn = elsewhere.getChildFile ("swap-in");
+    const qtest::PipeWatch watch ({ pipe, sound });
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        sound.deleteFile();
+        const auto here = wav ("Here.wav");
+        ASSERT_TRUE (kitstest::writeWav (sound));
+        ASSERT_TRUE (c.make (swapIn));
+        const qtest::SwapAtOpen swap (sound, swapIn);
+        const auto name = "Swapped " + juce::String (++round);
+        KitSave save;
+        const auto cost = qtest::costOf ([&] {
+            save = saveKitFolder (kits, name, { zoneOn (36, 36, 1, sound.getFullPathName()), zoneOn (37, 37, 2, here) }, 0, {});
+        });
+        EXPECT_TRUE (swap.swapped());
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        ASSERT_TRUE (save.written);
+        EXPECT_EQ (save.missing, 1);
+        juce::StringArray names;
+        for (const auto& f : kits.getChildFile (name + "/samples").findChildFiles (juce::File::findFiles, false))
+            names.add (f.getFileName());
+        EXPECT_EQ (names.joinIntoString ("|"), "Here.wav") << "nothing of the swapped sound is written";
+        const auto paths = pathsOf (readKitTree (kits.getChildFile (name)));
+        ASSERT_EQ (paths.size(), 2);
+        EXPECT_EQ (paths[0], sound.getFullPathName()) << "the kit still names it";
+    }
+    EXPECT_FALSE (watch.released()) << "a pipe was opened and waited on";
 }
 
 // Kit files too big to keep, made here: one of more elements than the XML door takes is refused

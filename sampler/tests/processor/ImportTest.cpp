@@ -2,6 +2,7 @@
 // through the message loop, and the kit it builds plays; through the built bundle, a project
 // saved after an import renders the imported notes at their pitch.
 
+#include "platform/Worker.h"
 #include "sampler/import/ImportWorker.h"
 #include "sampler/import/Source.h"
 #include "sampler/import/tests/ImportFiles.h"
@@ -9,6 +10,7 @@
 #include "sampler/tests/HostedSupport.h"
 #include "sampler/processor/UserFolders.h"
 #include "sampler/tests/TembrixTestSupport.h"
+#include "testing/OpenHooks.h"
 #include "tools/vst3host/Render.h"
 
 #include <gtest/gtest.h>
@@ -294,5 +296,28 @@ TEST (TembrixImport, ProcessorsDestroyedDuringImportsLeaveNoThreadOrJob)
     EXPECT_TRUE (qtest::settle (30000));
     EXPECT_TRUE (qtest::pumpUntil ([&] { return importer::ImportWorker::liveJobs() == 0 && threadCount() <= threadsBefore; }, 60000))
         << importer::ImportWorker::liveJobs() << " jobs, " << threadCount() << " threads, " << threadsBefore << " before";
+}
+TEST (TembrixImport, AnInstanceGoneWhileItsImportIsHeldByAStalledFolderGoesInItsTimeAndKillsNothing)
+{
+    // An instrument on a network folder that stalls: the import's read does not return. Closing
+    // the instance meanwhile must neither wait for ever nor kill the import's thread; the import
+    // ends alone once the folder answers, and its record goes nowhere.
+    Folder folder;
+    const auto sfz = pianoSfz (folder);
+    qtest::StallAtOpen stall (sfz);
+    auto p = gtest::prepared();
+    p->imports().startImport (sfz.getFullPathName(), -1);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return stall.held() > 0; }, 20000));
+
+    const auto started = juce::Time::getMillisecondCounter();
+    p.reset();
+    const auto waited = juce::Time::getMillisecondCounter() - started;
+    EXPECT_LT (waited, (juce::uint32) importer::ImportWorker::stopTimeoutMs + 10000u);
+    EXPECT_EQ (platform::Worker::leftRunning(), 1);
+
+    stall.release();
+    EXPECT_TRUE (qtest::pumpUntil ([] { return platform::Worker::leftRunning() == 0 && importer::ImportWorker::liveJobs() == 0; }, 20000))
+        << "the import ended by itself once the folder answered";
+    EXPECT_TRUE (qtest::settle (20000));
 }
 } // namespace qv::sampler

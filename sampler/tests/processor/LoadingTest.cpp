@@ -1,12 +1,14 @@
 // The processor's side of loading: which sample paths may be opened, zones waiting for the
 // loader and what they get, files added on keys, and instances that go away while files load.
 
+#include "platform/Worker.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/processor/LoadingService.h"
 #include "sampler/tests/TembrixTestSupport.h"
 #include "testing/Budget.h"
 #include "testing/HostileFiles.h"
 #include "testing/Measure.h"
+#include "testing/OpenHooks.h"
 #include "testing/RealtimeChecks.h"
 #include "testing/TestSupport.h"
 
@@ -492,5 +494,28 @@ TEST (TembrixLoading, TwentyInstancesGoneWhileLoadingLeaveNothingBehind)
     EXPECT_FALSE (made.empty());
     for (const auto& w : made)
         EXPECT_TRUE (w.expired());
+}
+TEST (TembrixLoading, AnInstanceGoneWhileItsLoaderIsHeldByAStalledFolderGoesInItsTimeAndKillsNothing)
+{
+    // A sound on a network folder that stalls: the loader's read does not return. Closing the
+    // instance meanwhile (the host closing its project) must not wait for ever, nor kill the
+    // loader's thread, which aborts the host; the thread ends alone once the folder answers.
+    Folder folder;
+    const auto far = folder.file ("far away.wav");
+    ASSERT_TRUE (write (far, sine (330.0, 48000.0, 0.5), 48000.0));
+    qtest::StallAtOpen stall (far);
+    auto p = prepared();
+    p->editing().setZones ({ zoneFor (far.getFullPathName()) });
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return stall.held() > 0; }, 20000));
+
+    const auto started = juce::Time::getMillisecondCounter();
+    p.reset();
+    const auto waited = juce::Time::getMillisecondCounter() - started;
+    EXPECT_LT (waited, (juce::uint32) Loader::stopTimeoutMs + 10000u);
+    EXPECT_EQ (platform::Worker::leftRunning(), 1);
+
+    stall.release();
+    EXPECT_TRUE (qtest::pumpUntil ([] { return platform::Worker::leftRunning() == 0; }, 20000))
+        << "the loader's thread ended by itself once the folder answered";
 }
 } // namespace qv::sampler
