@@ -265,11 +265,14 @@ TEST (TembrixPanelDrops, PresetsAndBundlesGoToTheUsersPresets)
     ASSERT_TRUE (kits::userKitsFolder().deleteRecursively());
 
     const auto zonesBefore = p.editing().list().size();
+    // The processor's last news shown first, so that it cannot come after the import's report.
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return status (rig) == p.statusText(); }, 10000));
     rig.panel().filesDropped ({ bundle.getFullPathName(), folder.file ("loose.tbpreset").getFullPathName() }, 4, 4);
+    EXPECT_TRUE (kits::userPresetsFolder().getChildFile ("loose.tbpreset").existsAsFile()) << "a preset file goes in at once";
+    EXPECT_EQ (status (rig), "installing low.tembrix") << "the bundle on the preset overlay's thread";
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return status (rig) == "2 presets imported, into yours"; }, 30000)) << status (rig);
     EXPECT_TRUE (preset.existsAsFile()) << "the bundle's preset is installed under its own name";
-    EXPECT_TRUE (kits::userPresetsFolder().getChildFile ("loose.tbpreset").existsAsFile());
     EXPECT_TRUE (kits::isUserKit (kits::userKitsFolder(), "Bass/Low One")) << "with the kit it names";
-    EXPECT_EQ (status (rig), "2 presets imported, into yours");
     EXPECT_EQ (p.editing().list().size(), zonesBefore) << "presets never go onto the keys";
 
     folder.file ("presets only").createDirectory();
