@@ -98,6 +98,7 @@ Wording familyWording (const juce::String& hintName)
     w.exportedOne = "exported, with its sounds: {file}";
     w.exportedMany = "{n} presets exported, with their sounds: {file}";
     w.exportFailed = "couldn't export there";
+    w.installingBundles = "installing {file}";
     w.pickedOne = "{n} picked";
     w.pickedMany = "{n} picked: drag them onto a folder";
     w.factoryOnly = "factory ones can't be deleted: only yours";

@@ -23,6 +23,7 @@
 // Threading: message thread only. Menus, prompts and file choosers answer later on the message
 // thread through a safe pointer to the page and do nothing once it has gone; no modal loop runs.
 
+#include "presetbrowser/BundleInstaller.h"
 #include "presetbrowser/Library.h"
 #include "presetbrowser/Prompt.h"
 #include "presetbrowser/Rows.h"
@@ -259,8 +260,10 @@ public:
     /** The user presets inside a folder, sub-folders included, in the store's order. */
     juce::StringArray presetsInFolder (const juce::String& folder) const;
     void pickPresetsToImport();
-    /** Copies preset files and folders of them into the library, and installs bundles among
-        them or found in the folders (traits.bundles), and reports; the count of presets. */
+    /** Copies preset files and folders of them into the library and reports; the count of
+        presets copied. Bundles among them or found in the folders (traits.bundles) are
+        installed off the message thread meanwhile ("installing ..."), and then the report
+        counts their presets too. */
     int importPresets (const juce::Array<juce::File>& items);
     /** What the page takes from a file drag: preset files and folders. */
     bool wantsFiles (const juce::StringArray& paths) const;
@@ -329,6 +332,7 @@ public:
     static juce::Rectangle<int> importZoneBounds() { return { 852, 452, 226, 84 }; }
     Prompt prompt;
     std::unique_ptr<juce::FileChooser> chooser;
+    std::unique_ptr<BundleInstaller> bundleInstaller; // made with the first bundle to install
 
     juce::Rectangle<int> newFolderBounds;
     int folderScroll = 0, folderMeasure = 0;
@@ -346,6 +350,8 @@ private:
     };
 
     void layoutPage();
+    /** The import's report, the yours group shown and the rows rebuilt. */
+    void importFinished (int count, const juce::String& problem);
     void paintFolders (juce::Graphics&, const uikit::Palette&);
     void paintInfo (juce::Graphics&, const uikit::Palette&);
     void paintImportZone (juce::Graphics&, const uikit::Palette&);

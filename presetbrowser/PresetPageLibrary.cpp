@@ -565,42 +565,49 @@ int PresetPage::importPresets (const juce::Array<juce::File>& items)
 {
     // Bundles, chosen or found in a chosen folder, go in whole with their kits; the preset files
     // are copied in under the folder they came in.
-    int count = 0;
-    juce::String problem;
-    juce::Array<juce::File> presetItems;
+    juce::Array<juce::File> presetItems, bundleFiles;
     const auto& bundles = traits.bundles;
-    const auto install = [&] (const juce::File& bundle) {
-        juce::String refused;
-        count += bundles.install (bundle, refused).size();
-        if (refused.isNotEmpty())
-            problem = refused;
-    };
     for (const auto& item : items)
     {
         if (bundles.enabled() && item.isDirectory())
         {
             for (const auto& file : filesBelow (item))
                 if (bundles.isBundle (file))
-                    install (file);
+                    bundleFiles.add (file);
         }
         else if (bundles.enabled() && bundles.isBundle (item))
         {
-            install (item);
+            bundleFiles.add (item);
             continue;
         }
         presetItems.add (item);
     }
-    count += presetbrowser::importPresets (traits.store, presetItems,
-                                           [this] (const juce::String& name) { return traits.clean (name); })
-                 .count;
+    const int count = presetbrowser::importPresets (traits.store, presetItems,
+                                                    [this] (const juce::String& name) { return traits.clean (name); })
+                          .count;
+    if (bundleFiles.isEmpty())
+    {
+        importFinished (count, {});
+        return count;
+    }
 
+    // The presets copied are there at once; the report waits for the bundles' too.
+    if (bundleInstaller == nullptr)
+        bundleInstaller = std::make_unique<BundleInstaller> (bundles.install);
+    setStatus (fill (traits.words.installingBundles, { { "file", bundleFiles.getFirst().getFileName() } }), 60000);
+    bundleInstaller->install (bundleFiles, [this, count] (const juce::StringArray& installed, const juce::String& problem)
+                              { importFinished (count + installed.size(), problem); });
+    return count;
+}
+
+void PresetPage::importFinished (int count, const juce::String& problem)
+{
     setStatus (count == 0 && problem.isNotEmpty() ? problem : importReport (traits.words, count), 7000);
     if (traits.importShowsYours && count > 0)
         selectedGroup = traits.keys.userAll;
     if (open)
         rebuildRows();
     updatePresetName();
-    return count;
 }
 
 bool PresetPage::wantsFiles (const juce::StringArray& paths) const

@@ -9,12 +9,14 @@
 //   {n} a count, {name} a preset's name, {path} a relative path, {folder} a folder as shown,
 //   {category}, {position}, {count} the factory detail of the name pill.
 //
-// Threading: plain values, message thread only.
+// Threading: plain values, message thread only; a bundle's install runs on the page's bundle
+// thread (Bundles::install).
 
 #include "framework/presets/Presets.h"
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -77,6 +79,8 @@ struct Wording
     juce::String exportPresetTitle, exportFolderTitle, importTitle;
     // A bundle written (Bundles): one preset, several ({n}); {file} the bundle's file name.
     juce::String exportedOne, exportedMany, exportFailed;
+    // Bundles being installed, until the import's report: {file} the first one's file name.
+    juce::String installingBundles;
 
     // The import box (traits.importZone): its tag, the zone's two lines, the note under it.
     juce::String importTag, importChoose, importDrop, importNote;
@@ -133,8 +137,10 @@ struct Bundles
     /** Writes the presets (relative names) to target; false when nothing was written. */
     std::function<bool (const juce::StringArray& relNames, const juce::File& target)> write;
     /** Installs a bundle: the relative names of the presets it brought; problem receives one
-        short sentence when the archive was refused whole. */
-    std::function<juce::StringArray (const juce::File& bundle, juce::String& problem)> install;
+        short sentence when the archive was refused whole. Called on the page's bundle thread
+        (BundleInstaller.h), never on the message thread: it touches only the disk, and ends soon
+        once stop is raised. */
+    std::function<juce::StringArray (const juce::File& bundle, juce::String& problem, const std::atomic<bool>& stop)> install;
 
     bool enabled() const { return extension.isNotEmpty() && write != nullptr && install != nullptr; }
     bool isBundle (const juce::File& f) const { return extension.isNotEmpty() && f.getFileName().endsWithIgnoreCase (extension); }

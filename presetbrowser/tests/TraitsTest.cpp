@@ -56,14 +56,15 @@ TEST (PresetPageTraits, BundlesInADroppedFolderAreInstalledOnlyByAProductThatHas
         {
             traits.bundles.extension = ".bndl";
             traits.bundles.write = [] (const juce::StringArray&, const juce::File&) { return false; };
-            traits.bundles.install = [&installed] (const juce::File& f, juce::String&) {
-                installed.add (f);
+            traits.bundles.install = [&installed] (const juce::File& f, juce::String&, const std::atomic<bool>&) {
+                installed.add (f); // on the page's bundle thread; read once the page's report is in
                 return juce::StringArray { "From Bundle/A", "From Bundle/B" };
             };
         }
         Host host (lib, traits);
-        const int count = host.page.importPresets ({ dropped });
-        EXPECT_EQ (count, withBundles ? 3 : 1) << withBundles;
+        EXPECT_EQ (host.page.importPresets ({ dropped }), 1) << "the preset file at once";
+        EXPECT_TRUE (qtest::pumpUntil ([&] { return ! host.page.statusText.startsWith ("installing"); }, 30000));
+        EXPECT_EQ (host.page.statusText, withBundles ? "3 presets imported, into yours" : "1 preset imported, into yours") << withBundles;
         EXPECT_EQ (installed.size(), withBundles ? 1 : 0);
         if (withBundles)
             EXPECT_EQ (installed[0], dropped.getChildFile ("deep/set.BNDL"));

@@ -76,6 +76,11 @@ DropContents collectDrop (const juce::StringArray& paths, const std::function<bo
     {
         if (! platform::isLocalFullPath (path))
             continue;
+        if (walk.listed >= limits.maxListed)
+        {
+            out.cut = true;
+            break;
+        }
         const juce::File f (path);
         if (f.isDirectory())
         {
@@ -83,8 +88,12 @@ DropContents collectDrop (const juce::StringArray& paths, const std::function<bo
             out.lastFolderName = f.getFileName();
             walk.folder (f, f.getFileName(), 0);
         }
-        else if (platform::isPlainFile (f) && accepts (f))
-            walk.add (f.getFullPathName(), f.getFileName());
+        else
+        {
+            ++walk.listed;
+            if (platform::isPlainFile (f) && accepts (f))
+                walk.add (f.getFullPathName(), f.getFileName());
+        }
     }
     return out;
 }

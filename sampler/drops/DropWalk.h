@@ -4,7 +4,8 @@
 // folders, each with the name the kit shows for it. A folder is walked with guards, so a deep
 // tree, a folder of tens of thousands of files or a link back up the tree never holds the
 // message thread for long: links are not followed, the walk goes so many folders deep, and it
-// stops after so many entries.
+// stops after so many entries. Files dropped by themselves count against the same guard, so a
+// selection of tens of thousands of files is cut where a folder of them would be.
 //
 // Threading: plain functions; the walk runs on the message thread, the file system only read.
 
@@ -24,7 +25,7 @@ struct DroppedEntry
 struct WalkLimits
 {
     int maxDepth = 12;      // folders below the dropped one
-    int maxListed = 4096;   // files and folders looked at in all dropped folders together
+    int maxListed = 4096;   // files dropped, and files and folders looked at in dropped folders, together
 };
 
 struct DropContents

@@ -5,6 +5,8 @@
 #include "chords/KeyFinding.h"
 #include "sampler/dsp/Sample.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -80,6 +82,69 @@ bool halve (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& ta
     }
     return true;
 }
+
+/** The squared differences of a window of w frames against itself moved by each lag up to
+    maxLag: d[t] = sum over j < w of (x[j] - x[j + t])^2. Summed directly that is w products a
+    lag, some 2.4 million a window at 48 kHz and 17 million a sound, which cost every sound
+    loaded about 20 ms whatever its length (512 short sounds took ten seconds). Expanded as the
+    two windows' energies less twice their correlation, the correlation comes from one FFT of the
+    window and one of the frames it is moved over, and the energies slide along one frame a lag. */
+class LagDifferences
+{
+public:
+    LagDifferences (int windowFrames, int lags)
+        : w (windowFrames), maxLag (lags), fft (orderFor (windowFrames + lags)),
+          window ((size_t) fft.getSize() * 2), span ((size_t) fft.getSize() * 2)
+    {
+    }
+
+    /** d[0..maxLag] for the window starting at x, which must hold w + maxLag frames; the window's
+        own energy is returned. */
+    double compute (const float* x, std::vector<double>& d)
+    {
+        std::fill (window.begin(), window.end(), 0.0f);
+        std::fill (span.begin(), span.end(), 0.0f);
+        std::copy (x, x + w, window.begin());
+        std::copy (x, x + w + maxLag, span.begin());
+        fft.performRealOnlyForwardTransform (window.data(), true);
+        fft.performRealOnlyForwardTransform (span.data(), true);
+        // The window's spectrum conjugated times the span's: their correlation, with no
+        // wrap-around at the lags asked since the transform is at least w + maxLag long.
+        for (int k = 0; k <= fft.getSize() / 2; ++k)
+        {
+            const float ar = window[(size_t) (2 * k)], ai = window[(size_t) (2 * k + 1)];
+            const float sr = span[(size_t) (2 * k)], si = span[(size_t) (2 * k + 1)];
+            span[(size_t) (2 * k)] = ar * sr + ai * si;
+            span[(size_t) (2 * k + 1)] = ar * si - ai * sr;
+        }
+        fft.performRealOnlyInverseTransform (span.data());
+
+        double energy = 0.0;
+        for (int j = 0; j < w; ++j)
+            energy += (double) x[j] * x[j];
+        double moved = energy;
+        d.assign ((size_t) maxLag + 1, 0.0);
+        for (int t = 1; t <= maxLag; ++t)
+        {
+            moved += (double) x[t - 1 + w] * x[t - 1 + w] - (double) x[t - 1] * x[t - 1];
+            d[(size_t) t] = std::max (0.0, energy + moved - 2.0 * span[(size_t) t]);
+        }
+        return energy;
+    }
+
+private:
+    static int orderFor (int frames)
+    {
+        int order = 1;
+        while ((1 << order) < frames)
+            ++order;
+        return order;
+    }
+
+    const int w, maxLag;
+    juce::dsp::FFT fft;
+    std::vector<float> window, span;
+};
 
 constexpr double majorProfile[12] = { 6.35, 2.23, 3.48, 2.33, 4.38, 4.09, 2.52, 5.19, 2.39, 3.66, 2.29, 2.88 };
 constexpr double minorProfile[12] = { 6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17 };
@@ -204,15 +269,13 @@ float pitchNoteOf (int n, double rate, At&& at, Span&& span)
     const int end = std::max (start, std::min (start + (int) rate, limit));
     const float* x = span (start, end - start + w + maxLag + 1);
 
-    std::vector<double> norm ((size_t) maxLag + 1);
+    LagDifferences differences (w, maxLag);
+    std::vector<double> d, norm ((size_t) maxLag + 1);
     std::vector<float> estimates;
     for (int i = 0; i <= 6; ++i)
     {
         const int p = start + (int) ((juce::int64) (end - start) * i / 6);
-        const float* a = x + (p - start);
-        double energy = 0.0;
-        for (int j = 0; j < w; ++j)
-            energy += (double) a[j] * a[j];
+        const double energy = differences.compute (x + (p - start), d);
         if (energy < w * 1e-6)
             continue;
 
@@ -220,15 +283,8 @@ float pitchNoteOf (int n, double rate, At&& at, Span&& span)
         norm[0] = 1.0;
         for (int t = 1; t <= maxLag; ++t)
         {
-            double sum = 0.0;
-            const float* b = a + t;
-            for (int j = 0; j < w; ++j)
-            {
-                const double diff = (double) a[j] - b[j];
-                sum += diff * diff;
-            }
-            running += sum;
-            norm[(size_t) t] = running > 0.0 ? t * sum / running : 1.0;
+            running += d[(size_t) t];
+            norm[(size_t) t] = running > 0.0 ? t * d[(size_t) t] / running : 1.0;
         }
 
         int t = minLag;

@@ -147,7 +147,12 @@ public:
         std::function<void (bool open)> shown;
         juce::Rectangle<int> hintBox;
         std::function<uikit::Hint()> hint;
+        /** Preset files, folders of them and bundles dropped anywhere on the panel: imported as
+            the overlay's own import does, bundles on its thread, with its report. */
+        std::function<void (const juce::Array<juce::File>&)> importPresets;
     };
     virtual void setPresetHooks (PresetHooks hooks) = 0;
+    /** What the preset overlay's importPresets hook does; nothing without the overlay. */
+    virtual void importPresets (const juce::Array<juce::File>& files) = 0;
 };
 } // namespace qv::sampler

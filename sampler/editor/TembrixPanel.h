@@ -112,6 +112,11 @@ public:
     const std::vector<DropHook>& dropHooks() const override { return hooks; }
     void setRightClickOwner (std::function<bool (juce::Component*)> handles) override { handlesRightClick = std::move (handles); }
     void setPresetHooks (PresetHooks h) override { presetHooks = std::move (h); }
+    void importPresets (const juce::Array<juce::File>& files) override
+    {
+        if (presetHooks.importPresets)
+            presetHooks.importPresets (files);
+    }
 
     //==============================================================================
     // Pages (the one way the page changes).

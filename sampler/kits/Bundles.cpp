@@ -96,8 +96,9 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
 }
 
 juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
-                                 juce::String* problem)
+                                 juce::String* problem, const std::atomic<bool>* stop)
 {
+    auto stopped = [stop] { return stop != nullptr && stop->load (std::memory_order_relaxed); };
     auto refuse = [problem] (const char* why)
     {
         if (problem != nullptr)
@@ -177,7 +178,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     };
 
     juce::int64 written = 0;
-    for (int i = 0; i < count && ! kitsPlanned.empty(); ++i)
+    for (int i = 0; i < count && ! kitsPlanned.empty() && ! stopped(); ++i)
     {
         const auto* entry = zip.getEntry (i);
         const auto name = files::normalisedEntryName (entry->filename);
@@ -199,6 +200,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
             files::writeCapped (*in, destination, limit, written);
     }
 
+    // Even after a stop: a kit written carries the name it was installed under.
     for (const auto& planned : kitsPlanned)
     {
         const auto& name = planned.second;
@@ -208,7 +210,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
 
     const auto store = storeAt (presetsRoot);
     presets::FreeNames presetNumbers;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && ! stopped(); ++i)
     {
         const auto name = files::normalisedEntryName (zip.getEntry (i)->filename);
         if (! name.startsWith (presetsPrefix) || ! name.endsWith (presetExtension) || files::isRefusedEntryName (name))

@@ -19,9 +19,14 @@
 // Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces
 // the target, so a failed export leaves the target as it was and no ".part" behind.
 //
-// Threading: message thread (file work).
+// Threading: any thread but the audio thread (file work only): an install writes a file for
+// each preset and kit file it holds, seconds for a bundle of a thousand presets on a slow disk,
+// so the window runs it on a thread of its own. One install at a time into the same folders:
+// two at once could both take one free name.
 
 #include <juce_core/juce_core.h>
+
+#include <atomic>
 
 namespace qv::sampler::kits
 {
@@ -41,9 +46,10 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
 
 /** Installs the bundle's kits below kitsRoot and its presets below presetsRoot; the relative
     names of the installed presets (empty when nothing was installed). problem, when given,
-    receives one short lower-case sentence when the bundle is refused whole, else is emptied. */
+    receives one short lower-case sentence when the bundle is refused whole, else is emptied.
+    stop, asked between files, ends the install there: what is written stays, whole. */
 juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
-                                 juce::String* problem = nullptr);
+                                 juce::String* problem = nullptr, const std::atomic<bool>* stop = nullptr);
 
 /** Whether a ZIP's central directory holds at most maxEntries entries, each named in valid UTF-8
     (checked on the raw bytes, before JUCE's reader makes text of them). A file that is no ZIP

@@ -94,11 +94,18 @@ void setSettingLines (const juce::String& key, const juce::StringArray& entries)
     setSetting (key, kept.joinIntoString ("\n"));
 }
 
-void addRecent (const juce::String& key, const juce::String& item, int most)
+void addRecent (const juce::String& key, const juce::String& item, int most) { addRecent (key, juce::StringArray (item), most); }
+
+void addRecent (const juce::String& key, const juce::StringArray& items, int most)
 {
+    if (items.isEmpty())
+        return;
     auto lines = getSettingLines (key);
-    lines.removeString (item);
-    lines.insert (0, item);
+    for (const auto& item : items)
+    {
+        lines.removeString (item);
+        lines.insert (0, item);
+    }
     while (lines.size() > std::max (0, most))
         lines.remove (lines.size() - 1);
     setSettingLines (key, lines);

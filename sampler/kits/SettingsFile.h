@@ -42,6 +42,9 @@ void setSettingLines (const juce::String& key, const juce::StringArray& entries)
 
 /** item first in the list, once, and the list cut to most entries. */
 void addRecent (const juce::String& key, const juce::String& item, int most);
+/** The same for each of items in turn (the last ends first), with one read and one write of the
+    file: a drop of a hundred sounds would otherwise write the file a hundred times. */
+void addRecent (const juce::String& key, const juce::StringArray& items, int most);
 
 juce::StringArray getFavourites();
 void setFavourites (const juce::StringArray& paths);

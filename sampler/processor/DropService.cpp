@@ -100,9 +100,10 @@ void DropService::applyNameMap (const importer::NameMap& map, const juce::String
         z.mode = PlayMode::followKit;
         made.push_back (std::move (z));
     }
+    juce::StringArray used;
     for (const auto& z : made)
-        if (z.path.isNotEmpty() && ! isStarterPath (z.path))
-            processor.notifySoundUsed (z.path);
+        used.add (z.path);
+    processor.notifySoundsUsed (used);
     processor.setPlain ("mode", 1.0f);
     kitService.selection().pick (0);
     editing.setZones (std::move (made));

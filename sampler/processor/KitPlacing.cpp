@@ -37,9 +37,10 @@ void KitEdits::placeDroppedSounds()
     {
         processor.kitState().setLastKey (36);
         processor.kitState().setNextSoundKey (drops::nextDropKey (kit.highest + 1, kit.zones));
+        juce::StringArray used;
         for (const auto& z : kit.zones)
-            if (z.path.isNotEmpty() && ! isStarterPath (z.path))
-                processor.notifySoundUsed (z.path);
+            used.add (z.path);
+        processor.notifySoundsUsed (used);
     }
     editing.setZones (std::move (kit.zones));
     editing.setKitName (plan.kitName);

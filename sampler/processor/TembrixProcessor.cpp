@@ -120,10 +120,16 @@ void TembrixProcessor::setStatus (const juce::String& message)
 
 juce::String TembrixProcessor::statusText() const { return *std::atomic_load (&status); }
 
-void TembrixProcessor::notifySoundUsed (const juce::String& path)
+void TembrixProcessor::notifySoundsUsed (const juce::StringArray& paths)
 {
-    if (soundUsedHandler && path.isNotEmpty() && ! isStarterPath (path))
-        soundUsedHandler (path);
+    if (! soundUsedHandler)
+        return;
+    juce::StringArray files;
+    for (const auto& path : paths)
+        if (path.isNotEmpty() && ! isStarterPath (path))
+            files.add (path);
+    if (! files.isEmpty())
+        soundUsedHandler (files);
 }
 
 } // namespace qv::sampler

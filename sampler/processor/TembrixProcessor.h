@@ -116,10 +116,11 @@ public:
     juce::String statusText() const;
     /** How many status lines were set (a repeated one counts too). */
     int statusCount() const noexcept { return statusNumber; }
-    /** Set by the editor's panel while it exists (empty: none); told the path of every sound
-        file added. */
-    void setSoundUsed (std::function<void (const juce::String&)> handler) { soundUsedHandler = std::move (handler); }
-    void notifySoundUsed (const juce::String& path);
+    /** Set by the editor's panel while it exists (empty: none); told the paths of the sound
+        files added, those of one edit at once, in the order they were added. */
+    void setSoundUsed (std::function<void (const juce::StringArray&)> handler) { soundUsedHandler = std::move (handler); }
+    void notifySoundUsed (const juce::String& path) { notifySoundsUsed (juce::StringArray (path)); }
+    void notifySoundsUsed (const juce::StringArray& paths);
 
     //==============================================================================
     // The owned services.
@@ -273,7 +274,7 @@ private:
 
     // Message thread (and the host's calls off the audio thread, under the kit's lock).
     int statusNumber = 0;
-    std::function<void (const juce::String&)> soundUsedHandler;
+    std::function<void (const juce::StringArray&)> soundUsedHandler;
     int rowChanges = 0;
     std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
     /** Raised around every replacement of the parameters by stored ones. */

@@ -34,7 +34,7 @@ bool TembrixServices::outputBusOn (int bus) const
 void TembrixServices::setStatus (const juce::String& message) const { processor->setStatus (message); }
 juce::String TembrixServices::statusText() const { return processor->statusText(); }
 int TembrixServices::statusCount() const noexcept { return processor->statusCount(); }
-void TembrixServices::setSoundUsed (std::function<void (const juce::String&)> handler) const
+void TembrixServices::setSoundUsed (std::function<void (const juce::StringArray&)> handler) const
 {
     processor->setSoundUsed (std::move (handler));
 }

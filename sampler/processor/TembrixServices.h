@@ -110,8 +110,8 @@ public:
     juce::String statusText() const;
     /** How many status lines were set (a repeated one counts too). */
     int statusCount() const noexcept;
-    /** Told the path of every sound file added (empty: nobody). */
-    void setSoundUsed (std::function<void (const juce::String&)> handler) const;
+    /** Told the paths of the sound files added, those of one edit at once (empty: nobody). */
+    void setSoundUsed (std::function<void (const juce::StringArray&)> handler) const;
     /** Stops the preview, lets every on-screen key go and silences the next block. */
     void stopAllSound() const;
 

@@ -95,17 +95,35 @@ TEST (DropWalk, DepthCountAndLinkGuards)
     }
 }
 
-TEST (DropWalk, AFolderOfTwentyThousandFilesIsLookedAtOnlyUpToTheGuard)
+TEST (DropWalk, TwentyThousandFilesAreLookedAtOnlyUpToTheGuard)
 {
     kitstest::Folder folder ("walk");
     const auto many = folder / "Many";
     many.createDirectory();
+    juce::StringArray each;
     for (int i = 0; i < 20000; ++i)
-        many.getChildFile ("s" + juce::String (i) + ".wav").create();
-    int asked = 0;
-    const auto drop = collectDrop ({ many.getFullPathName() }, [&asked] (const juce::File& f) { ++asked; return isWav (f); });
+    {
+        const auto f = many.getChildFile ("s" + juce::String (i) + ".wav");
+        f.create();
+        each.add (f.getFullPathName());
+    }
+    // The folder dropped, or every file in it selected and dropped by itself.
+    for (const auto& paths : { juce::StringArray (many.getFullPathName()), each })
+    {
+        SCOPED_TRACE (paths.size());
+        int asked = 0;
+        const auto drop = collectDrop (paths, [&asked] (const juce::File& f) { ++asked; return isWav (f); });
+        EXPECT_TRUE (drop.cut);
+        EXPECT_EQ ((int) drop.entries.size(), WalkLimits {}.maxListed);
+        EXPECT_EQ (asked, WalkLimits {}.maxListed); // each file found is asked about once, no more
+    }
+
+    // Files dropped beside a folder count with what the folder's walk looked at.
+    const auto loose = folder / "loose.wav";
+    loose.create();
+    const auto drop = collectDrop ({ loose.getFullPathName(), many.getFullPathName(), loose.getFullPathName() }, isWav, { 12, 10 });
     EXPECT_TRUE (drop.cut);
-    EXPECT_EQ ((int) drop.entries.size(), WalkLimits {}.maxListed);
-    EXPECT_EQ (asked, WalkLimits {}.maxListed); // each file found is asked about once, no more
+    EXPECT_EQ ((int) drop.entries.size(), 10);
+    EXPECT_EQ (drop.entries.front().path, loose.getFullPathName());
 }
 } // namespace qv::sampler::drops

@@ -90,7 +90,7 @@ BrowseRoom::BrowseRoom (TembrixFrame& p)
     browser.onLoadInstrument = [this] (const juce::File& f) { panel.services().imports().startImport (f.getFullPathName(), -1); };
 
     // The sounds the user puts into the kit become the recent sounds of both browsers.
-    proc.setSoundUsed ([] (const juce::String& path) { kits::addRecent ("recentSounds", path, kits::recentSoundsKept); });
+    proc.setSoundUsed ([] (const juce::StringArray& paths) { kits::addRecent ("recentSounds", paths, kits::recentSoundsKept); });
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
              &drops.dropArea, &homeButton, &backButton, &browseButton, &presetsButton, &storeButton, &drops.saveIcon, &drops.cog,

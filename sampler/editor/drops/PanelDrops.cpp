@@ -1,8 +1,5 @@
 #include "sampler/editor/drops/PanelDrops.h"
 
-#include "presetbrowser/FamilyWording.h"
-#include "presetbrowser/Files.h"
-#include "presetbrowser/Messages.h"
 #include "sampler/drops/HostDrops.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/drops/ClipWriter.h"
@@ -11,8 +8,6 @@
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
-#include "sampler/kits/Bundles.h"
-#include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/DropService.h"
 #include "sampler/processor/KitFileService.h"
 #include "sampler/processor/KitService.h"
@@ -155,24 +150,12 @@ void PanelDrops::loadDroppedKit (const juce::File& folder)
 
 void PanelDrops::importPresets (const juce::StringArray& files)
 {
-    juce::Array<juce::File> presets;
-    int added = 0;
-    juce::String problem;
+    // The preset overlay's own import, so a drop reports as its import button does and its
+    // bundles go in on the overlay's thread, one install after another.
+    juce::Array<juce::File> items;
     for (const auto& p : files)
-    {
-        if (dropui::isBundle (p))
-            added += kits::installBundle (juce::File (p), kits::userPresetsFolder(), kits::userKitsFolder(), &problem).size();
-        else
-            presets.add (juce::File (p));
-    }
-    if (! presets.isEmpty())
-        added += presetbrowser::importPresets (kits::presetStore (kits::userPresetsFolder()), presets,
-                                               [] (const juce::String& name) { return presets::cleanFolderPath (name); })
-                     .count;
-    // The preset pages' own words, so a drop reports as their import button does.
-    panel.showStatus (added == 0 && problem.isNotEmpty() ? problem
-                                                         : presetbrowser::importReport (presetbrowser::familyWording ("presets"), added),
-                      4000);
+        items.add (juce::File (p));
+    panel.importPresets (items);
 }
 
 //==============================================================================

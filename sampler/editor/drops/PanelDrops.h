@@ -40,7 +40,7 @@ public:
     void loadDroppedFiles (const juce::StringArray& files, int key);
     /** A dropped kit folder in place of the kit. */
     void loadDroppedKit (const juce::File& folder);
-    /** Presets copied into the user's presets, bundles installed; one line on the status. */
+    /** Presets copied into the user's presets, bundles installed, by the preset overlay. */
     void importPresets (const juce::StringArray& files);
 
     /** The views whose feedback a drag sets (null while missing). */

@@ -61,6 +61,7 @@ void PresetRoom::wireFrame()
             page.setOpen (open);
     };
     hooks.hintBox = page.hintArea();
+    hooks.importPresets = [this] (const juce::Array<juce::File>& files) { page.importPresets (files); };
     hooks.hint = [this]() -> uikit::Hint {
         // The panel's own messages (an import dropped on the window, the processor's news) show
         // here too while the overlay covers the panel's hint line.

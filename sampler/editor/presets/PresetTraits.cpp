@@ -45,8 +45,8 @@ presetbrowser::Traits presetTraits()
     t.bundles.write = [presetsRoot, kitsRoot] (const juce::StringArray& names, const juce::File& target) {
         return kits::exportBundle (names, target, presetsRoot, kitsRoot);
     };
-    t.bundles.install = [presetsRoot, kitsRoot] (const juce::File& bundle, juce::String& problem) {
-        return kits::installBundle (bundle, presetsRoot, kitsRoot, &problem);
+    t.bundles.install = [presetsRoot, kitsRoot] (const juce::File& bundle, juce::String& problem, const std::atomic<bool>& stop) {
+        return kits::installBundle (bundle, presetsRoot, kitsRoot, &problem, &stop);
     };
 
     // The sampler's panel is 830 high: the folder column and the list take the extra room, the

@@ -80,6 +80,19 @@ TEST_F (SettingsFile, RecentsMoveToTheFrontAndNeverPassTheirMaximum)
     for (int i = 0; i < 12; ++i)
         addRecent ("recentFolders", "/f/" + juce::String (i), recentFoldersKept);
     EXPECT_EQ (getSettingLines ("recentFolders").size(), 10);
+
+    // Many at once end as the same calls one by one would leave them: each in turn to the front.
+    juce::StringArray many;
+    for (int i = 0; i < 128; ++i)
+        many.add ("/m/" + juce::String (i % 100) + ".wav");
+    addRecent ("recentSounds", many, recentSoundsKept);
+    lines = getSettingLines ("recentSounds");
+    ASSERT_EQ (lines.size(), 30);
+    EXPECT_EQ (lines[0], "/m/27.wav");
+    EXPECT_EQ (lines[1], "/m/26.wav");
+    EXPECT_EQ (lines[27], "/m/0.wav");
+    EXPECT_EQ (lines[28], "/m/99.wav");
+    EXPECT_EQ (lines[29], "/m/98.wav");
 }
 
 TEST_F (SettingsFile, BlankLinesNeverReachTheFile)

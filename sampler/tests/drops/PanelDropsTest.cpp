@@ -18,6 +18,9 @@
 #include "sampler/processor/UserFolders.h"
 #include "testing/Budget.h"
 #include "testing/HostileFiles.h"
+#include "testing/MessageHolds.h"
+
+#include <unistd.h>
 
 namespace qv::sampler
 {
@@ -153,6 +156,79 @@ TEST (TembrixPanelDrops, AFolderOfTwentyThousandFilesDroppedOnTheWindowIsPlacedI
     EXPECT_EQ (rig.processor->editing().zones().size(), 128u);
 }
 
+TEST (TembrixPanelDrops, TwentyThousandFilesInNestedFoldersArePlacedSoonAndHoldTheWindowOnlyBriefly)
+{
+    // Twenty folders of ten folders of a hundred sounds of 0.2 s (links to one file, so that the
+    // fixture takes no room), dropped as the one folder or every file selected and dropped by
+    // itself. The 512 sounds a drop reads are read on the loader's thread; from the drop until
+    // the kit is placed the window stays responsive.
+    Folder folder;
+    const auto one = tone (folder, "one.wav", 300.0, 0.2);
+    juce::StringArray each;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto f = folder.file ("Many/d" + juce::String (i / 1000) + "/e" + juce::String (i / 100 % 10) + "/s" + juce::String (i) + ".wav");
+        ASSERT_TRUE (f.getParentDirectory().createDirectory());
+        ASSERT_EQ (::link (one.getFullPathName().toRawUTF8(), f.getFullPathName().toRawUTF8()), 0);
+        each.add (f.getFullPathName());
+    }
+    for (const auto& paths : { juce::StringArray (folder.file ("Many").getFullPathName()), each })
+    {
+        SCOPED_TRACE (paths.size() == 1 ? "the folder" : "every file");
+        edtest::Rig rig (edtest::Kit::empty);
+        qtest::MessageHolds holds;
+        bool done = false;
+        const auto cost = qtest::costOf ([&]
+        {
+            rig.panel().filesDropped (paths, 4, 4);
+            done = placed (*rig.processor);
+        });
+        ASSERT_TRUE (done);
+        EXPECT_EQ (rig.processor->editing().zones().size(), 128u);
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, { 6.0, (juce::int64) 1 << 30 }, spent)) << "placed in " << spent;
+        EXPECT_LT (holds.longestSeconds(), 0.5 * qtest::timeStretch) << "placed in " << spent;
+        RecordProperty (paths.size() == 1 ? "folder" : "files",
+                        (juce::String (holds.longestSeconds(), 3) + " s held, placed in " + spent).toStdString());
+    }
+}
+
+TEST (TembrixPanelDrops, ABundleOfAThousandPresetsOfOneNameInstallsWhileTheWindowStaysResponsive)
+{
+    // Names that clean alike: every preset takes the next free number, a file written for each.
+    Folder folder;
+    juce::ZipFile::Builder builder;
+    const juce::String text = "<PARAMS full=\"1\"><PARAM id=\"volume\" value=\"0\"/></PARAMS>";
+    const char illegal[] = "\"#@,;:<>*^|?";
+    for (int i = 0; i < kits::maxBundlePresets; ++i)
+    {
+        juce::String name = "Pad";
+        for (int digit = 0, n = i; digit < 3; ++digit, n /= 12)
+            name += juce::String::charToString ((juce::juce_wchar) illegal[n % 12]);
+        builder.addEntry (new juce::MemoryInputStream (text.toRawUTF8(), text.getNumBytesAsUTF8(), true), 9,
+                          "presets/" + name + ".tbpreset", juce::Time());
+    }
+    const auto bundle = folder.file ("pads.tembrix");
+    {
+        juce::FileOutputStream out (bundle);
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+
+    edtest::Rig rig (edtest::Kit::empty);
+    // The processor's last news shown first, so that it cannot come after the import's report.
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return status (rig) == rig.processor->statusText(); }, 10000));
+    qtest::MessageHolds holds;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    rig.panel().filesDropped ({ bundle.getFullPathName() }, 4, 4);
+    EXPECT_EQ (status (rig), "installing pads.tembrix");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return status (rig) == "1000 presets imported, into yours"; }, 120000)) << status (rig);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    for (const auto* name : { "Pad", "Pad 2", "Pad 1000" })
+        EXPECT_TRUE (kits::userPresetsFolder().getChildFile (juce::String (name) + ".tbpreset").existsAsFile()) << name;
+    EXPECT_LT (holds.longestSeconds(), 0.5 * qtest::timeStretch) << "installed in " << seconds << " s";
+    RecordProperty ("bundle", (juce::String (holds.longestSeconds(), 3) + " s held, installed in " + juce::String (seconds, 3) + " s").toStdString());
+}
+
 TEST (TembrixPanelDrops, HoveringLightsTheKeyOrTheAreaAndLeavingClearsBoth)
 {
     Folder folder;
@@ -265,11 +341,14 @@ TEST (TembrixPanelDrops, PresetsAndBundlesGoToTheUsersPresets)
     ASSERT_TRUE (kits::userKitsFolder().deleteRecursively());
 
     const auto zonesBefore = p.editing().list().size();
+    // The processor's last news shown first, so that it cannot come after the import's report.
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return status (rig) == p.statusText(); }, 10000));
     rig.panel().filesDropped ({ bundle.getFullPathName(), folder.file ("loose.tbpreset").getFullPathName() }, 4, 4);
+    EXPECT_TRUE (kits::userPresetsFolder().getChildFile ("loose.tbpreset").existsAsFile()) << "a preset file goes in at once";
+    EXPECT_EQ (status (rig), "installing low.tembrix") << "the bundle on the preset overlay's thread";
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return status (rig) == "2 presets imported, into yours"; }, 30000)) << status (rig);
     EXPECT_TRUE (preset.existsAsFile()) << "the bundle's preset is installed under its own name";
-    EXPECT_TRUE (kits::userPresetsFolder().getChildFile ("loose.tbpreset").existsAsFile());
     EXPECT_TRUE (kits::isUserKit (kits::userKitsFolder(), "Bass/Low One")) << "with the kit it names";
-    EXPECT_EQ (status (rig), "2 presets imported, into yours");
     EXPECT_EQ (p.editing().list().size(), zonesBefore) << "presets never go onto the keys";
 
     folder.file ("presets only").createDirectory();

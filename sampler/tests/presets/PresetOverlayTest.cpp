@@ -327,7 +327,8 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
 
     // Import: a dropped folder holding a preset at its top, one in a sub-folder, a bundle and a
     // file of another kind. The preset files keep the folder's name and structure; the bundle's
-    // presets take free numbered names beside the ones already there.
+    // presets take free numbered names beside the ones already there. The preset files are
+    // copied at once; the bundle goes in on the page's thread, and the report counts both.
     const auto dropped = qtest::testHome().getChildFile ("From Friend");
     ASSERT_TRUE (dropped.getChildFile ("Bass").createDirectory());
     ASSERT_TRUE (presetFile ("Live/Set Two").copyFileTo (dropped.getChildFile ("Top.tbpreset")));
@@ -335,7 +336,9 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
     ASSERT_TRUE (bundle.copyFileTo (dropped.getChildFile ("Bass/shared.TEMBRIX")));
     ASSERT_TRUE (dropped.getChildFile ("notes.txt").replaceWithText ("hello"));
 
-    EXPECT_EQ (page.importPresets ({ dropped }), 4);
+    EXPECT_EQ (page.importPresets ({ dropped }), 2);
+    EXPECT_EQ (page.statusText, "installing shared.TEMBRIX");
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return page.statusText != "installing shared.TEMBRIX"; }, 30000));
     EXPECT_EQ (page.statusText, "4 presets imported, into yours");
     EXPECT_TRUE (presetFile ("From Friend/Top").existsAsFile());
     EXPECT_TRUE (presetFile ("From Friend/Bass/Deep").existsAsFile());
@@ -358,6 +361,8 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
     const auto broken = out.getChildFile ("broken.tembrix");
     ASSERT_TRUE (broken.replaceWithText ("not a zip at all"));
     EXPECT_EQ (page.importPresets ({ broken }), 0);
+    EXPECT_TRUE (qtest::pumpUntil ([&] { return page.statusText != "installing broken.tembrix"; }, 30000));
+    EXPECT_EQ (page.statusText, "the bundle holds nothing to install.");
     EXPECT_TRUE (page.wantsFiles ({ broken.getFullPathName() }));
 }
 

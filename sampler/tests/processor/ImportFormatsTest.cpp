@@ -7,6 +7,8 @@
 #include "sampler/processor/UserFolders.h"
 #include "sampler/tests/HostedSupport.h"
 #include "sampler/tests/TembrixTestSupport.h"
+#include "testing/Budget.h"
+#include "testing/MessageHolds.h"
 #include "tools/vst3host/Render.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +133,69 @@ TEST (TembrixImportFormats, AnSfzRegionLoopsAsItsSampleStoresAndAHeldNoteOutlast
             EXPECT_LT (late, 0.001f);
         }
     }
+}
+
+TEST (TembrixImportFormats, AMultisampleOf512ShortSoundsLoadsAndRestoresInsideItsBudget)
+{
+    // Four layers on every key, each a sound of 0.2 s: after the import, every second is the
+    // loader's reading and analysis of the sounds, paid 512 times over.
+    Folder folder;
+    juce::MemoryBlock tone;
+    importfiles::tone (folder, "t.wav", formatfiles::toneHz, formatfiles::root, 0.2).loadFileAsData (tone);
+    juce::String map = "<multisample name=\"Layers\">";
+    std::vector<zipwriter::Entry> entries (1);
+    for (int i = 0; i < maxZones; ++i)
+    {
+        const int key = i % 128, layer = i / 128;
+        const auto name = "layer " + juce::String (layer) + "/key " + juce::String (key) + ".wav";
+        map << "<sample file=\"" << name << "\"><key root=\"" << key << "\" low=\"" << key << "\" high=\"" << key
+            << "\"/><velocity low=\"" << layer * 32 + 1 << "\" high=\"" << layer * 32 + 32 << "\"/></sample>";
+        entries.push_back ({ name, tone });
+    }
+    entries[0] = { "multisample.xml", zipwriter::textBlock (map + "</multisample>") };
+    const auto bytes = zipwriter::build (entries);
+    const auto file = folder.file ("Layers.multisample");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    // Every sound of a list installed after versionBefore holds its sample.
+    const auto loadedAfter = [] (TembrixProcessor& p, int versionBefore)
+    {
+        const auto& zones = p.editing().zones();
+        return p.editing().list().version != versionBefore && (int) zones.size() == maxZones && p.kit().loader().isIdle()
+               && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr; });
+    };
+    auto p = gtest::prepared();
+    qtest::MessageHolds holds;
+    bool loaded = false;
+    const auto importing = qtest::costOf ([&]
+    {
+        const int before = p->editing().list().version;
+        p->imports().startImport (file.getFullPathName(), -1);
+        loaded = waitForImport (*p) && qtest::pumpUntil ([&] { return loadedAfter (*p, before); }, 120000);
+    });
+    ASSERT_TRUE (loaded) << p->statusText() << ", " << p->editing().zones().size() << " sounds";
+
+    juce::MemoryBlock state;
+    p->getStateInformation (state);
+    auto again = gtest::prepared();
+    bool restored = true;
+    const auto restoring = qtest::costOf ([&]
+    {
+        for (int i = 0; i < 2 && restored; ++i)
+        {
+            const int before = again->editing().list().version;
+            again->setStateInformation (state.getData(), (int) state.getSize());
+            restored = qtest::pumpUntil ([&] { return loadedAfter (*again, before); }, 120000);
+        }
+    });
+    ASSERT_TRUE (restored) << again->editing().zones().size() << " sounds";
+
+    juce::String spentImporting, spentRestoring;
+    EXPECT_TRUE (qtest::keeps (importing, { 5.0, (juce::int64) 1 << 30 }, spentImporting)) << "imported and loaded in " << spentImporting;
+    EXPECT_TRUE (qtest::keeps (restoring, { 5.0, (juce::int64) 1 << 30 }, spentRestoring)) << "two restores in " << spentRestoring;
+    EXPECT_LT (holds.longestSeconds(), 1.0 * qtest::timeStretch) << "the window was held that long";
+    RecordProperty ("imported", spentImporting.toStdString());
+    RecordProperty ("restored", spentRestoring.toStdString());
 }
 
 TEST (TembrixImportFormats, APadProgramPlaysAsBeatsAndAKeygroupProgramMelodically)

@@ -228,10 +228,19 @@ TEST (TembrixProcessor, StatusMessagesAndSoundNotices)
 
     juce::StringArray told;
     p.notifySoundUsed ("/music/kick.wav"); // no callback: nothing happens
-    p.setSoundUsed ([&told] (const juce::String& path) { told.add (path); });
+    int calls = 0;
+    p.setSoundUsed ([&told, &calls] (const juce::StringArray& paths) { told.addArray (paths); ++calls; });
     for (const char* path : { "/music/kick.wav", "starter:tone", "", "/music/starter:odd.wav" })
         p.notifySoundUsed (path);
     EXPECT_EQ (told.joinIntoString ("|"), "/music/kick.wav|/music/starter:odd.wav");
+    EXPECT_EQ (calls, 2) << "nothing is told of a built-in sound or an empty path";
+
+    told.clear();
+    calls = 0;
+    p.notifySoundsUsed ({ "/music/a.wav", "starter:tone", "/music/b.wav" });
+    p.notifySoundsUsed ({ "starter:tone", "" });
+    EXPECT_EQ (told.joinIntoString ("|"), "/music/a.wav|/music/b.wav");
+    EXPECT_EQ (calls, 1) << "the sounds of one edit are told at once";
 }
 
 TEST (TembrixProcessor, KitEditedByItsSoundsAndStepsButNotByWhatTheStepsViewShows)
