@@ -32,6 +32,17 @@ juce::Font monoFont (float h, float k)
     return font;
 }
 
+juce::Font legibleMonoFont (float h, float k)
+{
+    constexpr float smallestHinted = 7.0f;
+    if (h >= smallestHinted)
+        return monoFont (h, k);
+    auto font = juce::Font (monoTypeface()).withHeight (smallestHinted * 1.2f);
+    font.setHorizontalScale (h / smallestHinted);
+    font.setExtraKerningFactor (k * 0.2f);
+    return font;
+}
+
 juce::Font sansFont (float h, float k)
 {
     auto font = juce::Font (sansTypeface()).withHeight (h * 0.8f);
@@ -46,7 +57,7 @@ juce::Font handFont (float height)
 
 float kerningWidth (const juce::Font& font)
 {
-    return font.getHeight() * font.getExtraKerningFactor();
+    return font.getHeight() * font.getHorizontalScale() * font.getExtraKerningFactor();
 }
 
 float textWidth (const juce::Font& font, const juce::String& text)

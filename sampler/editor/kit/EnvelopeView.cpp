@@ -158,7 +158,9 @@ void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&do
     const float w = (float) getWidth(), h = (float) getHeight();
     labelBoxes.clear();
 
-    juce::Rectangle<float> obstacles[5];
+    // The dots, the line's pieces that run where labels go, and the labels placed so far.
+    constexpr int decayPieces = 8;
+    juce::Rectangle<float> obstacles[5 + decayPieces];
     int count = 0;
     for (const auto& d : dots)
         obstacles[count++] = { d.x - 6.0f, d.y - 6.0f, 12.0f, 12.0f };
@@ -167,6 +169,15 @@ void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&do
     obstacles[count++] = { dots[1].x, dots[1].y - 2.0f, 0.6f * quarter(), 4.0f };
     if (dots[0].x - 10.0f < 24.0f) // a steep attack: its line is in the way too
         obstacles[count++] = { 6.0f, 8.0f, dots[0].x - 2.0f, inner() };
+    // The decay, in pieces along its curve as paint draws it: at a full sustain it runs flat
+    // along the top from the attack dot, through the row beside it.
+    const juce::Point<float> bend (dots[0].x + 0.3f * (dots[1].x - dots[0].x), dots[1].y);
+    const auto onDecay = [&] (float t) { return dots[0] * ((1.0f - t) * (1.0f - t)) + bend * (2.0f * t * (1.0f - t)) + dots[1] * (t * t); };
+    for (int i = 0; i < decayPieces; ++i)
+    {
+        const auto a = onDecay ((float) i / decayPieces), b = onDecay ((float) (i + 1) / decayPieces);
+        obstacles[count++] = juce::Rectangle<float> (a, b).expanded (2.0f); // the 2-pixel stroke
+    }
 
     static const char* const names[] = { "ATTACK", "DECAY . SUSTAIN", "RELEASE" };
     for (const int dot : { 2, 1, 0 })
@@ -175,10 +186,12 @@ void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&do
         const float bw = uikit::textWidth (font, text) + 4.0f;
         const auto d = dots[dot];
         const float below = d.y + 8.0f, above = d.y - 20.0f;
-        const float ys[2] = { dot == 2 ? above : below, dot == 2 ? below : above };
+        // A row further down when both rows beside the dot are taken: a steep attack into a full
+        // sustain leaves nothing beside the attack dot once the decay's label stands under its own.
+        const float ys[3] = { dot == 2 ? above : below, dot == 2 ? below : above, below + 16.0f };
         const float xs[3] = { d.x - bw / 2.0f, d.x + 10.0f, d.x - bw - 10.0f };
         bool placed = false;
-        for (int yi = 0; yi < 2 && ! placed; ++yi)
+        for (int yi = 0; yi < 3 && ! placed; ++yi)
             for (int xi = 0; xi < 3 && ! placed; ++xi)
             {
                 const juce::Rectangle<float> box (juce::jlimit (2.0f, juce::jmax (2.0f, w - bw - 2.0f), xs[xi]),

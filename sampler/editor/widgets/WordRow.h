@@ -9,6 +9,7 @@
 //
 // Threading: message thread only.
 
+#include "uikit/Button.h"
 #include "uikit/Choice.h"
 #include "uikit/Palette.h"
 
@@ -21,6 +22,11 @@ namespace qv::sampler::panelui
     lights none. */
 void drawWordRow (juce::Graphics& g, const uikit::Palette& palette, juce::Rectangle<float> area,
                   const juce::StringArray& words, int selected, int hovered, float fontHeight);
+
+/** Makes b one of the panel's word buttons, whose caption the panel underlines over every child:
+    in the on colour while the button is lit, else dim. */
+void markWordButton (uikit::Button& b);
+bool isWordButton (const juce::Component& c);
 } // namespace qv::sampler::panelui
 
 namespace qv::sampler
@@ -37,6 +43,8 @@ public:
 
     /** The word under the mouse, -1 for none. */
     int hovered = -1;
+    /** Off: the row stands for nothing (no sound picked), its words dimmed and none lit. */
+    bool enabled = true;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WordChoice)
