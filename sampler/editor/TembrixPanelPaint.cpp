@@ -10,6 +10,8 @@
 #include "uikit/Fonts.h"
 #include "uikit/Hint.h"
 
+#include <cmath>
+
 namespace qv::sampler
 {
 namespace
@@ -49,7 +51,8 @@ void underlineWords (juce::Graphics& g, juce::Component& panel, juce::Component&
             const auto r = panel.getLocalArea (b->getParentComponent(), b->getBounds()).toFloat();
             const bool lit = b->on || b->colour == on;
             g.setColour (lit ? on : off);
-            g.fillRect (r.getCentreX() - w / 2.0f, r.getCentreY() + 0.75f * b->fontHeight, w, 1.0f);
+            // On a whole row of the design: a line half a pixel off would smear over two.
+            g.fillRect (r.getCentreX() - w / 2.0f, std::floor (r.getCentreY() + 0.75f * b->fontHeight), w, 1.0f);
         }
         else
             underlineWords (g, panel, *child, on, off);

@@ -6,6 +6,8 @@
 #include "sampler/processor/PreviewService.h"
 #include "uikit/Fonts.h"
 
+#include <cmath>
+
 namespace qv::sampler
 {
 namespace
@@ -224,11 +226,12 @@ void RecordRoom::paint (juce::Graphics& g)
     g.fillRect (566, 529, 1, 157);
     if (connectMic.isVisible())
     {
-        // A link, underlined under its words.
+        // A link, underlined under its words: three above the pill's bottom the line would sit
+        // inside the pill's own frame, drawn in the same colour over it.
         const float w = uikit::textWidth (uikit::monoFont (connectMic.fontHeight, 0.13f), connectMic.caption.toUpperCase());
         const auto r = (connectMic.getBounds() + getPosition()).toFloat();
         g.setColour (palette.line);
-        g.fillRect (r.getCentreX() - w / 2.0f, r.getBottom() - 3.0f, w, 1.0f);
+        g.fillRect (r.getCentreX() - w / 2.0f, std::floor (r.getCentreY() + 0.75f * connectMic.fontHeight), w, 1.0f);
     }
 }
 } // namespace qv::sampler
