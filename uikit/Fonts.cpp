@@ -34,11 +34,13 @@ juce::Font monoFont (float h, float k)
 
 juce::Font legibleMonoFont (float h, float k)
 {
-    constexpr float smallestHinted = 7.0f;
-    if (h >= smallestHinted)
+    // 7 reads as it is (its capitals' top row all but whole); 7.5 is the smallest size whose
+    // capitals stand on five whole rows, and the height the smaller ones are drawn at.
+    constexpr float readsAsItIs = 7.0f, wholeRows = 7.5f;
+    if (h >= readsAsItIs)
         return monoFont (h, k);
-    auto font = juce::Font (monoTypeface()).withHeight (smallestHinted * 1.2f);
-    font.setHorizontalScale (h / smallestHinted);
+    auto font = juce::Font (monoTypeface()).withHeight (wholeRows * 1.2f);
+    font.setHorizontalScale (h / wholeRows);
     font.setExtraKerningFactor (k * 0.2f);
     return font;
 }
