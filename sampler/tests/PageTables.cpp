@@ -367,7 +367,9 @@ std::vector<Place> kitPlaces (edtest::Rig& rig, const juce::String& id, bool own
         kit (echo ? "echo" : "room", 490, 618, 14);
         kit (echo ? "echotime" : "roomsize", 590, 618, 14);
         kit (echo ? "echofb" : "roompre", 690, 618, 14);
-        zone (echo ? "zechosend" : "zroomsend", 800, 618, 14);
+        // How much of the picked sound goes to it: only with a sound picked.
+        if (soundPicked (rig))
+            zone (echo ? "zechosend" : "zroomsend", 800, 618, 14);
         kit (echo ? "echolow" : "roomlow", 490, 702, 14);
         kit (echo ? "echotone" : "roomhigh", 590, 702, 14);
     }

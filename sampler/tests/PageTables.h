@@ -59,8 +59,8 @@ std::vector<juce::Rectangle<int>> footprint (TembrixPanel& panel, juce::Componen
 //==============================================================================
 // The kit's pages: MAIN, SHAPE / ENV, FILTER and VOICING, KEYS / PLAYING, every MIX & FX tab.
 /** Every control the page shows, where the table puts it; own: THIS SOUND switched on. A sound's
-    own knob of a kit page (DRIVE's) only with a sound picked, MOD's tremolo in hz or in time as
-    its "sync" says. */
+    own knob of a kit page (DRIVE's, the sends of ECHO and ROOM) only with a sound picked, MOD's
+    tremolo in hz or in time as its "sync" says. */
 std::vector<Place> kitPlaces (edtest::Rig& rig, const juce::String& id, bool own);
 /** The boxes of the words a kit page paints itself, after the shift. */
 std::vector<juce::Rectangle<int>> kitWords (const juce::String& id);

@@ -358,8 +358,9 @@ void KitPage::layoutMixFx (const juce::String& t)
             placeKnob (top[echo ? 1 : 0][i], 490 + 100 * i, 618, 14);
         for (int i = 0; i < 2; ++i)
             placeKnob (bottom[echo ? 1 : 0][i], 490 + 100 * i, 702, 14);
-        // How much of the picked sound reaches it: with none picked, dimmed like every sound's knob.
-        placeOwnKnob (echo ? "zechosend" : "zroomsend", 800, 618, 14);
+        // How much of the picked sound reaches it.
+        if (soundedit::pickedZone (panel.services()) != nullptr)
+            placeOwnKnob (echo ? "zechosend" : "zroomsend", 800, 618, 14);
     }
 }
 
