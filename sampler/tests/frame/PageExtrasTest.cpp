@@ -513,8 +513,8 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
 }
 
 // With no sound picked, CHOP's first-key button keeps its own caption, and TIME's two tempo rows
-// dim with the other per-sound controls: no word lit, none underlined, every word faint; picked
-// again, the sound's word is lit and underlined. In both looks.
+// and CHOP's "chop by" dim with the other per-sound controls: no word lit, none underlined, every
+// word faint; picked again, the sound's word is lit and underlined. In both looks.
 TEST (TembrixNoSoundPicked, TheFirstKeyKeepsItsCaptionAndTheTempoRowsDim)
 {
     for (const bool dark : { true, false })
@@ -538,24 +538,29 @@ TEST (TembrixNoSoundPicked, TheFirstKeyKeepsItsCaptionAndTheTempoRowsDim)
         panel.timerCallback();
         EXPECT_EQ (room.chop.firstKey.caption, "first key: c3") << look << ": the sound's own first key";
 
-        panel.showPage (PageId ("TIME"));
-        for (const bool picked : { false, true })
-        {
-            p.editing().pick (picked ? 0 : -1);
-            panel.timerCallback();
-            const auto what = juce::String (picked ? "picked" : "none picked") + look;
-            const auto image = edtest::savePicture (*rig.editor, "extras-time-" + juce::String (picked ? "picked" : "none") + look);
-            for (auto* row : { &room.switches.follow, &room.switches.warp })
+        // The word rows of TIME, and CHOP's own, with no sound picked and with one.
+        for (const auto* page : { "TIME", "CHOP" })
+            for (const bool picked : { false, true })
             {
-                EXPECT_EQ (row->enabled, picked) << what;
-                const auto r = panel.getLocalArea (row->getParentComponent(), row->getBounds());
-                // Lit: its word in the text colour over an accent bar; dimmed: neither anywhere.
-                const int lit = qtest::countNear (image, r, palette.text, 40), bar = qtest::countNear (image, r, palette.accent, 40);
-                EXPECT_EQ (lit > 10, picked) << what << ": " << row->title << " lit (" << lit << " pixels)";
-                EXPECT_EQ (bar > 10, picked) << what << ": " << row->title << " underlined (" << bar << " pixels)";
-                EXPECT_GT (shownInk (image, r, palette.back), 20) << what << ": " << row->title << "'s words are there";
+                panel.showPage (PageId (page));
+                p.editing().pick (picked ? 0 : -1);
+                panel.timerCallback();
+                const auto what = juce::String (page) + (picked ? " picked" : " none picked") + look;
+                const auto image = edtest::savePicture (*rig.editor, "extras-" + juce::String (page).toLowerCase() + "-"
+                                                                         + (picked ? "picked" : "none") + look);
+                const auto rows = juce::String (page) == "TIME" ? std::vector<WordChoice*> { &room.switches.follow, &room.switches.warp }
+                                                                 : std::vector<WordChoice*> { &room.chop.chopBy };
+                for (auto* row : rows)
+                {
+                    EXPECT_EQ (row->enabled, picked) << what;
+                    const auto r = panel.getLocalArea (row->getParentComponent(), row->getBounds());
+                    // Lit: its word in the text colour over an accent bar; dimmed: neither anywhere.
+                    const int lit = qtest::countNear (image, r, palette.text, 40), bar = qtest::countNear (image, r, palette.accent, 40);
+                    EXPECT_EQ (lit > 10, picked) << what << ": " << row->title << " lit (" << lit << " pixels)";
+                    EXPECT_EQ (bar > 10, picked) << what << ": " << row->title << " underlined (" << bar << " pixels)";
+                    EXPECT_GT (shownInk (image, r, palette.back), 20) << what << ": " << row->title << "'s words are there";
+                }
             }
-        }
     }
 }
 } // namespace qv::sampler
