@@ -1,8 +1,8 @@
 #include "sampler/editor/move/ModHandles.h"
 
+#include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/ModSources.h"
-#include "sampler/editor/Palettes.h"
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 

@@ -6,6 +6,8 @@
 // through the getter and setter of its uikit::Choice base (whose title, word and hint the hint
 // line shows). LightSwitch is the same row without hover feedback, in a slightly smaller face,
 // for a switch that changes what a page is about (WHOLE KIT or THIS SOUND) rather than a value.
+// The panel's word buttons (the chop page's, the outputs', the MOVE page's and the tab row's
+// links) are marked here, for the panel to underline.
 //
 // Threading: message thread only.
 
