@@ -32,6 +32,19 @@ juce::Font monoFont (float h, float k)
     return font;
 }
 
+juce::Font legibleMonoFont (float h, float k)
+{
+    // 7 reads as it is (its capitals' top row all but whole); 7.5 is the smallest size whose
+    // capitals stand on five whole rows, and the height the smaller ones are drawn at.
+    constexpr float readsAsItIs = 7.0f, wholeRows = 7.5f;
+    if (h >= readsAsItIs)
+        return monoFont (h, k);
+    auto font = juce::Font (monoTypeface()).withHeight (wholeRows * 1.2f);
+    font.setHorizontalScale (h / wholeRows);
+    font.setExtraKerningFactor (k * 0.2f);
+    return font;
+}
+
 juce::Font sansFont (float h, float k)
 {
     auto font = juce::Font (sansTypeface()).withHeight (h * 0.8f);
@@ -46,7 +59,7 @@ juce::Font handFont (float height)
 
 float kerningWidth (const juce::Font& font)
 {
-    return font.getHeight() * font.getExtraKerningFactor();
+    return font.getHeight() * font.getHorizontalScale() * font.getExtraKerningFactor();
 }
 
 float textWidth (const juce::Font& font, const juce::String& text)

@@ -51,7 +51,8 @@ std::vector<RoomPlace> roomPlaces (const FrameState& state)
     }
     add ("kit column", { 900, 112, 216, 244 });
     add ("output meter", { 985, 371, 100, 286 });
-    add ("mod handles", { 906, 664, 204, 44 });
+    // The five source dots at y 671, their captions under them down to 716.
+    add ("mod handles", { 906, 664, 204, 54 });
     add ("chords button", { 916, 736, 184, 28 });
     // The left column from the drop area down to the speaker beside the hint line.
     add ("browse", { 12, 129, 240, 657 });

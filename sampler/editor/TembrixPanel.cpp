@@ -21,6 +21,7 @@
 #include "framework/undo/History.h"
 #include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "uikit/Choice.h"
@@ -254,6 +255,8 @@ void TembrixPanel::buildNavigation()
         s.button.onClick = s.click;
         addChildComponent (s.button);
     }
+    panelui::markWordButton (controls.kitEqButton);
+    panelui::markWordButton (controls.kitSqueezeButton);
     controls.chopButton.setVisible (true);
     setHint (controls.keysButton, "the keys", "back to the keys and the wave (out of chop, steps and rec)");
     controls.keysButton.onClick = [this] { backToKeys(); };

@@ -80,6 +80,7 @@ public:
     ~TembrixPanel() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void tick() override;
     uikit::Hint shownHint() const override;

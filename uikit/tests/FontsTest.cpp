@@ -62,4 +62,47 @@ TEST (Fonts, TextWidthCountsTrailingSpacesAndKerning)
     const auto unkerned = uikit::textWidth (uikit::monoFont (10, 0), "AB");
     EXPECT_NEAR (plain - unkerned, 2.0f * uikit::kerningWidth (font), 0.01f);
 }
+
+// The smallest mono size read at scale 1: its capitals on five whole rows where monoFont's own
+// stand on four and a third of a fifth, wherever the line's top falls; every width as monoFont's,
+// so no layout moves; from 7 up it is monoFont itself.
+TEST (Fonts, TheSmallestMonoSizeStandsOnFiveWholeRows)
+{
+    const auto rowsOf = [] (const juce::Font& font, float y) {
+        juce::Image image (juce::Image::RGB, 160, 30, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::black);
+            uikit::drawText (g, "SHARE PACKS OF YOUR OWN", { 2.0f, y, 150.0f, 12.0f }, font, juce::Colours::white,
+                             juce::Justification::centredLeft);
+        }
+        int whole = 0;
+        for (int row = 0; row < image.getHeight(); ++row)
+        {
+            int most = 0;
+            for (int x = 0; x < image.getWidth(); ++x)
+                most = juce::jmax (most, (int) image.getPixelAt (x, row).getRed());
+            whole += most >= 200 ? 1 : 0;
+        }
+        return whole;
+    };
+    for (const float y : { 8.0f, 8.25f, 8.5f, 8.75f })
+    {
+        EXPECT_EQ (rowsOf (uikit::legibleMonoFont (6.5f, 0.04f), y), 5) << y;
+        EXPECT_EQ (rowsOf (uikit::monoFont (6.5f, 0.04f), y), 4) << y << ": the plain face, for comparison";
+    }
+    for (const auto* text : { "COMING SOON: SHARE PACKS OF YOUR OWN", "QUORVEL  80 MB", "I" })
+        for (const float k : { 0.04f, 0.06f, 0.1f })
+        {
+            EXPECT_NEAR (uikit::textWidth (uikit::legibleMonoFont (6.5f, k), text), uikit::textWidth (uikit::monoFont (6.5f, k), text), 1.0e-3f)
+                << text;
+            EXPECT_NEAR (uikit::kerningWidth (uikit::legibleMonoFont (6.5f, k)), uikit::kerningWidth (uikit::monoFont (6.5f, k)), 1.0e-5f);
+        }
+    for (const float h : { 7.0f, 9.5f })
+    {
+        const auto font = uikit::legibleMonoFont (h, 0.1f);
+        EXPECT_FLOAT_EQ (font.getHeight(), h * 1.2f);
+        EXPECT_FLOAT_EQ (font.getHorizontalScale(), 1.0f);
+    }
+}
 } // namespace qv

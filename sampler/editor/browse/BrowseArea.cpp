@@ -190,6 +190,16 @@ void BrowseRoom::resized()
     updateKitLabel();
 }
 
+void BrowseRoom::paintOverChildren (juce::Graphics& g)
+{
+    if (! kitButton.isVisible() || kitButton.caption.isEmpty())
+        return;
+    const float w = uikit::textWidth (uikit::monoFont (kitButton.fontHeight, 0.13f), kitButton.caption.toUpperCase());
+    const auto r = kitButton.getBounds().toFloat();
+    g.setColour (panel.frameLook().palette.accent);
+    g.fillRoundedRectangle (r.getCentreX() - w / 2.0f, r.getBottom() - 3.0f, w, 2.5f, 1.25f);
+}
+
 void BrowseRoom::showViews()
 {
     homeButton.on = views.homeShown;

@@ -35,6 +35,9 @@ public:
     ~BrowseRoom() override;
 
     void resized() override;
+    /** The accent bar under the kit's name, over the button's frame (under it, the frame's
+        bottom edge would hide it). */
+    void paintOverChildren (juce::Graphics&) override;
     void kitChanged() override;
     /** The kit button follows the kit's name and the palette, checked without allocating; a key
         caught for placing is placed. */

@@ -115,9 +115,9 @@ void HomeList::paintListBoxItem (int r, juce::Graphics& g, int width, int height
                    ink, left);
     const auto right = juce::Rectangle<float> (0.0f, 1.0f, w - 8.0f, (float) height - 2.0f);
     if (row.missing)
-        uikit::drawText (g, "NOT FOUND", right, uikit::monoFont (6.5f, 0.04f), p.dim.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
+        uikit::drawText (g, "NOT FOUND", right, uikit::legibleMonoFont (6.5f, 0.04f), p.dim.withAlpha ((juce::uint8) 0x99), juce::Justification::centredRight);
     else if (row.instrument)
-        uikit::drawText (g, importer::formatTag (row.path), right, uikit::monoFont (6.5f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
+        uikit::drawText (g, importer::formatTag (row.path), right, uikit::legibleMonoFont (6.5f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
     else if (keyLabel.isNotEmpty())
         uikit::drawText (g, keyLabel, right, uikit::monoFont (7.0f, 0.04f), current ? ink : amber, juce::Justification::centredRight);
 }

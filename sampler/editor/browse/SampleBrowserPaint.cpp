@@ -162,7 +162,7 @@ void SampleBrowser::paintListBoxItem (int r, juce::Graphics& g, int width, int h
     {
         const auto faded = p.dim.withAlpha ((juce::uint8) 0x99);
         uikit::drawText (g, row.name.toUpperCase(), { 36.0f, 2.0f, textW, juce::jmax (0.0f, u * 0.55f) }, uikit::monoFont (8.0f, 0.04f), faded, left);
-        uikit::drawText (g, "NOT FOUND: PLUG IN THE DRIVE", { 36.0f, c, textW, juce::jmax (0.0f, u + 2.0f - c) }, uikit::monoFont (6.5f, 0.04f),
+        uikit::drawText (g, "NOT FOUND: PLUG IN THE DRIVE", { 36.0f, c, textW, juce::jmax (0.0f, u + 2.0f - c) }, uikit::legibleMonoFont (6.5f, 0.04f),
                        faded, left);
         return;
     }

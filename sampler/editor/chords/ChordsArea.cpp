@@ -4,6 +4,7 @@
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/chords/ChordsPage.h"
 #include "sampler/editor/chords/TryChords.h"
+#include "sampler/editor/widgets/WordRow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +48,7 @@ public:
     explicit ChordModeRoom (TembrixFrame& p) : Room ("chords button", "chords page"), panel (p)
     {
         button.fontHeight = 8.5f;
+        panelui::markWordButton (button);
         button.hint = "stop it: the keys play notes again";
         button.getProperties().set ("hintName", "progression on keys");
         button.onClick = [this] { stopChordMode(); };

@@ -178,7 +178,7 @@ void DropArea::paintCover (juce::Graphics& g, const Picture& picture)
         g.fillRoundedRectangle (band, 10.0f);
     }
     g.setColour (pal.dim);
-    centredText (g, picture.caption, uikit::monoFont (6.5f, 0.06f), { 9.5f, 9.5f + s + 4.0f, bandW, 14.0f });
+    centredText (g, picture.caption, uikit::legibleMonoFont (6.5f, 0.06f), { 9.5f, 9.5f + s + 4.0f, bandW, 14.0f });
 }
 
 void DropArea::paintPup (juce::Graphics& g, juce::Rectangle<float> b, bool active)

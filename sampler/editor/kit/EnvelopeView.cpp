@@ -4,6 +4,10 @@
 #include "uikit/Fonts.h"
 #include "uikit/TextHelpers.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 namespace qv::sampler
 {
 namespace
@@ -31,6 +35,7 @@ EnvelopeView::EnvelopeView (juce::AudioProcessorValueTreeState& state)
     getProperties().set ("hintName", "envelope");
     getProperties().set ("hint", "drag the dots: attack, decay and sustain, release");
     labelBoxes.reserve (3);
+    onLine.reserve (2048);
 }
 
 EnvelopeView::~EnvelopeView()
@@ -148,25 +153,37 @@ void EnvelopeView::paint (juce::Graphics& g)
         g.setColour (i == draggedDot ? palette.text : palette.accent);
         g.fillEllipse (dots[i].x - 5.0f, dots[i].y - 5.0f, 10.0f, 10.0f);
     }
-    paintLabels (g, dots);
+    paintLabels (g, dots, shape);
 }
 
-void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&dots)[3])
+void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&dots)[3], const juce::Path& line)
 {
     const auto& palette = kitui::paletteOf (this);
     const auto font = uikit::monoFont (7.0f, 0.06f);
     const float w = (float) getWidth(), h = (float) getHeight();
     labelBoxes.clear();
 
-    juce::Rectangle<float> obstacles[5];
-    int count = 0;
-    for (const auto& d : dots)
-        obstacles[count++] = { d.x - 6.0f, d.y - 6.0f, 12.0f, 12.0f };
-    // The sustain plateau runs flat right of the decay dot: with a short decay and a high sustain
-    // it crosses the rows just under the attack dot, where ATTACK would go first.
-    obstacles[count++] = { dots[1].x, dots[1].y - 2.0f, 0.6f * quarter(), 4.0f };
-    if (dots[0].x - 10.0f < 24.0f) // a steep attack: its line is in the way too
-        obstacles[count++] = { 6.0f, 8.0f, dots[0].x - 2.0f, inner() };
+    // The line, a point every pixel of its length: the attack, the decay (flat along the top at a
+    // full sustain, just where ATTACK would go), the plateau and the release.
+    onLine.clear();
+    for (juce::PathFlatteningIterator it (line); it.next();)
+    {
+        const juce::Line<float> piece (it.x1, it.y1, it.x2, it.y2);
+        const int steps = juce::jmax (1, (int) std::ceil (piece.getLength()));
+        for (int k = 0; k <= steps; ++k)
+            onLine.push_back (piece.getPointAlongLineProportionally ((float) k / (float) steps));
+    }
+    const auto clear = [&] (juce::Rectangle<float> box) {
+        for (const auto& d : dots)
+            if (box.intersects (juce::Rectangle<float> (d.x - 6.0f, d.y - 6.0f, 12.0f, 12.0f)))
+                return false;
+        for (const auto& other : labelBoxes)
+            if (box.intersects (other))
+                return false;
+        // The stroke is 2 pixels wide: a point of its middle within a pixel of the box touches it.
+        const auto touched = box.expanded (1.0f);
+        return std::none_of (onLine.begin(), onLine.end(), [&] (juce::Point<float> p) { return touched.contains (p); });
+    };
 
     static const char* const names[] = { "ATTACK", "DECAY . SUSTAIN", "RELEASE" };
     for (const int dot : { 2, 1, 0 })
@@ -175,26 +192,31 @@ void EnvelopeView::paintLabels (juce::Graphics& g, const juce::Point<float> (&do
         const float bw = uikit::textWidth (font, text) + 4.0f;
         const auto d = dots[dot];
         const float below = d.y + 8.0f, above = d.y - 20.0f;
-        const float ys[2] = { dot == 2 ? above : below, dot == 2 ? below : above };
+        // Beside the dot first; then further down inside the shape, where a steep attack or a
+        // falling release leaves room once the rows beside the dot are crossed or taken.
+        const float ys[5] = { dot == 2 ? above : below, dot == 2 ? below : above, below + 16.0f, below + 32.0f, below + 48.0f };
         const float xs[3] = { d.x - bw / 2.0f, d.x + 10.0f, d.x - bw - 10.0f };
-        bool placed = false;
-        for (int yi = 0; yi < 2 && ! placed; ++yi)
-            for (int xi = 0; xi < 3 && ! placed; ++xi)
-            {
-                const juce::Rectangle<float> box (juce::jlimit (2.0f, juce::jmax (2.0f, w - bw - 2.0f), xs[xi]),
-                                                  juce::jlimit (2.0f, juce::jmax (2.0f, h - 16.0f), ys[yi]), bw, 14.0f);
-                bool free = true;
-                for (int o = 0; o < count && free; ++o)
-                    free = ! box.intersects (obstacles[o]);
-                for (const auto& other : labelBoxes)
-                    free = free && ! box.intersects (other);
-                if (free)
-                {
-                    labelBoxes.push_back (box);
-                    uikit::drawText (g, text, box, font, palette.dim, juce::Justification::centred);
-                    placed = true;
-                }
-            }
+        const auto boxAt = [&] (float x, float y) {
+            return juce::Rectangle<float> (juce::jlimit (2.0f, juce::jmax (2.0f, w - bw - 2.0f), x), juce::jlimit (2.0f, juce::jmax (2.0f, h - 16.0f), y),
+                                           bw, 14.0f);
+        };
+        std::optional<juce::Rectangle<float>> found;
+        for (int yi = 0; yi < 5 && ! found; ++yi)
+            for (int xi = 0; xi < 3 && ! found; ++xi)
+                if (const auto box = boxAt (xs[xi], ys[yi]); clear (box))
+                    found = box;
+        // Between a steep attack and a steep release the three places of a row may all be crossed
+        // while room is left between them: the row is searched outwards from under the dot.
+        for (int yi = 0; yi < 5 && ! found; ++yi)
+            for (float step = 2.0f; step < w && ! found; step += 2.0f)
+                for (const float x : { d.x - bw / 2.0f + step, d.x - bw / 2.0f - step })
+                    if (const auto box = boxAt (x, ys[yi]); ! found && clear (box))
+                        found = box;
+        if (found)
+        {
+            labelBoxes.push_back (*found);
+            uikit::drawText (g, text, *found, font, palette.dim, juce::Justification::centred);
+        }
     }
 }
 } // namespace qv::sampler

@@ -44,9 +44,11 @@ private:
     float quarter() const { return juce::jmax ((float) getWidth() - 20.0f, 0.0f) * 0.25f; }
     float inner() const { return juce::jmax ((float) getHeight() - 16.0f, 0.0f); }
     void gestures (int dot, bool starting);
-    void paintLabels (juce::Graphics&, const juce::Point<float> (&dots)[3]);
+    void paintLabels (juce::Graphics&, const juce::Point<float> (&dots)[3], const juce::Path& line);
 
     juce::RangedAudioParameter *attack, *decay, *sustain, *release;
+    /** The line's points as the last paint laid its labels out (kept: a paint allocates none). */
+    std::vector<juce::Point<float>> onLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvelopeView)
 };

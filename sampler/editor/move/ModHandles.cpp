@@ -1,7 +1,10 @@
 #include "sampler/editor/move/ModHandles.h"
 
+#include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/ModSources.h"
+#include "uikit/Fonts.h"
+#include "uikit/TextHelpers.h"
 
 namespace qv::sampler
 {
@@ -20,11 +23,41 @@ ModHandles::ModHandles (TembrixFrame& panel) : Room ("mod handles", "MOVE page")
 
 ModHandles::~ModHandles() = default;
 
+juce::Rectangle<int> ModHandles::dotPlace (int source)
+{
+    const int s = juce::jlimit (0, kitui::sourceCount - 1, source);
+    return { 926 + 36 * s - (s < 3 ? 10 : 0), 671, 30, 30 };
+}
+
+const char* ModHandles::caption (int source)
+{
+    static const char* const captions[] = { "LFO 1", "LFO 2", "LFO 3", "WHEEL", "PRESS" };
+    return captions[juce::jlimit (0, kitui::sourceCount - 1, source)];
+}
+
 void ModHandles::resized()
 {
-    const int size = juce::jmin (30, getHeight() - 4), gap = (getWidth() - 5 * size) / 6;
     for (int s = 0; s < moveHandles.size(); ++s)
-        moveHandles[s]->setBounds (gap + s * (size + gap), (getHeight() - size) / 2, size, size);
+        placeInPanel (*moveHandles[s], dotPlace (s));
+}
+
+void ModHandles::paint (juce::Graphics& g)
+{
+    if (moveHandles.size() < kitui::sourceCount)
+        return;
+    const auto& p = kitui::paletteOf (this);
+    g.setOrigin (-getPosition());
+    const auto font = uikit::monoFont (7.0f, 0.12f);
+    for (int s = 0; s < moveHandles.size(); ++s)
+    {
+        const auto dot = dotPlace (s);
+        uikit::drawText (g, caption (s), { (float) dot.getX() - 5.0f, (float) dot.getY() + 34.0f, (float) dot.getWidth() + 10.0f, 11.0f },
+                         font, p.dim.withAlpha (0.75f), juce::Justification::centred);
+    }
+    // The LFOs and the expression sources stand apart, with a line between them.
+    const auto lastLfo = dotPlace (2), wheel = dotPlace (3);
+    g.setColour (p.line.withAlpha (0.45f));
+    g.fillRect ((lastLfo.getRight() + wheel.getX()) / 2, lastLfo.getY() + 2, 1, 40);
 }
 
 void ModHandles::refresh (const PanelTick& tick)

@@ -6,6 +6,7 @@
 #include "sampler/editor/move/MacroSets.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "sampler/processor/ModulationService.h"
 #include "uikit/Fonts.h"
 #include "uikit/Look.h"
@@ -60,6 +61,8 @@ void MovePage::build()
     saveMacros.onClick = [this] { kitui::askSaveMacroSet (panel); };
     for (auto* c : std::initializer_list<juce::Component*> { &loadMacros, &saveMacros, &macrosOn, &lanes })
         addChildComponent (c);
+    panelui::markWordButton (loadMacros);
+    panelui::markWordButton (saveMacros);
     lanes.onLanesChanged = [this] { refreshMovePage(); };
 
     bigView.showHeader = true;
@@ -91,12 +94,14 @@ void MovePage::buildSource (int s)
         shape->hint = "its shape: smooth, straight, stepped or random";
         shape->getProperties().set ("paramId", n + "shape");
         shape->onClick = [this, s] { showLfoShapeMenu (s); };
+        panelui::markWordButton (*shape);
         addChildComponent (shape);
     }
     auto* moves = lfoMovesButtons.add (new uikit::Button ("moves: nothing yet"));
     moves->fontHeight = smallText;
     moves->hint = "what it moves: pick one to set its depth, or take it off";
     moves->onClick = [this, s, moves] { edits.showLfoMenu (s, moves); };
+    panelui::markWordButton (*moves);
     addChildComponent (moves);
     if (lfo)
     {
@@ -166,10 +171,12 @@ void MovePage::buildMacro (int k)
     fill.hint = "a ready pattern for the steps";
     fill.onClick = [this, k] { lanes.showStepsMenu (k, 2, &laneFillButtons[(size_t) k]); };
     map.fontHeight = smallText;
+    panelui::markWordButton (map);
     addChildComponent (map);
     for (auto* b : { &on, &glide, &rate, &length, &fill })
     {
         b->fontHeight = laneText;
+        panelui::markWordButton (*b);
         addChildComponent (b);
     }
 }

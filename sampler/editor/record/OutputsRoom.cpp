@@ -3,6 +3,7 @@
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/editor/sound/SoundPage.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "sampler/processor/KitEditing.h"
 
 namespace qv::sampler
@@ -31,6 +32,8 @@ OutputsRoom::OutputsRoom (TembrixFrame& p) : Room ("outputs guide", "record and 
     };
 
     outputButton.fontHeight = spreadButton.fontHeight = 9.0f;
+    panelui::markWordButton (outputButton);
+    panelui::markWordButton (spreadButton);
     outputButton.hint = "the main output, or its own (2 to 16): its own track in the DAW";
     spreadButton.hint = "each sound its own output, in key order or by what it is";
     outputButton.onClick = [this] { menus.showZoneOutputMenu (&outputButton); };

@@ -6,6 +6,8 @@
 #include "sampler/processor/PreviewService.h"
 #include "uikit/Fonts.h"
 
+#include <cmath>
+
 namespace qv::sampler
 {
 namespace
@@ -24,7 +26,7 @@ constexpr TakeTile takeTileRows[] = {
 };
 
 /** The recorder's line, right of the record button, in panel coordinates. */
-const juce::Rectangle<int> statusArea { 670, 529, 206, 72 };
+const juce::Rectangle<int> statusArea { 674, 529, 202, 72 };
 } // namespace
 
 RecordRoom::RecordRoom (TembrixFrame& p)
@@ -213,9 +215,23 @@ void RecordRoom::paint (juce::Graphics& g)
         return;
     const auto& palette = kitui::paletteOf (this);
     const bool live = panel.services().preview().recorder().state.load() == InputRecorder::recording;
+    g.setOrigin (-getPosition());
     // Accent-coloured text reads on paper only in the darker gold.
     g.setColour (live ? kitui::onColour (palette) : palette.text);
-    g.setFont (uikit::monoFont (9.5f, 0.1f));
-    g.drawFittedText (recording::statusText (panel.services()), statusArea - getPosition(), juce::Justification::centredLeft, 4);
+    g.setFont (uikit::monoFont (9.0f, 0.08f));
+    // Broken into lines, never squeezed: a minimum horizontal scale of 1.
+    g.drawFittedText (recording::statusText (panel.services()), statusArea, juce::Justification::centredLeft, 4, 1.0f);
+    // The choices stand apart from the button and its line.
+    g.setColour (palette.line.withAlpha ((juce::uint8) 0x73));
+    g.fillRect (566, 529, 1, 157);
+    if (connectMic.isVisible())
+    {
+        // A link, underlined under its words: three above the pill's bottom the line would sit
+        // inside the pill's own frame, drawn in the same colour over it.
+        const float w = uikit::textWidth (uikit::monoFont (connectMic.fontHeight, 0.13f), connectMic.caption.toUpperCase());
+        const auto r = (connectMic.getBounds() + getPosition()).toFloat();
+        g.setColour (palette.line);
+        g.fillRect (r.getCentreX() - w / 2.0f, std::floor (r.getCentreY() + 0.75f * connectMic.fontHeight), w, 1.0f);
+    }
 }
 } // namespace qv::sampler

@@ -52,6 +52,8 @@ ChopControls::ChopControls (TembrixServices p, juce::Component& parent) : proces
         if (showStatus)
             showStatus ("drag it onto a track in your DAW", 6000);
     };
+    for (auto* b : { &firstKey, &every, &sliceButton, &makeSoundButton, (uikit::Button*) &dragMidi })
+        panelui::markWordButton (*b);
     for (auto* c : parts())
         parent.addChildComponent (c);
     refresh();
@@ -131,7 +133,8 @@ void ChopControls::refresh()
     const auto everyText = owner == nullptr ? juce::String ("every: 1/16")
                            : owner->chopBy == ChopBy::equalParts ? "count: " + juce::String (owner->chopCount)
                                                 : "every: " + juce::String (steps[juce::jlimit (0, 3, codeOf (owner->chopStep))]);
-    const auto keyText = "first key: " + kitui::noteName (owner != nullptr ? owner->chopKey : 36).toLowerCase();
+    // With no sound picked the button keeps the caption it was made with.
+    const auto keyText = owner != nullptr ? "first key: " + kitui::noteName (owner->chopKey).toLowerCase() : juce::String ("first key: c2");
     for (auto [b, text] : { std::pair<uikit::Button*, juce::String> { &every, everyText }, { &firstKey, keyText } })
         if (b->caption != text)
         {
@@ -145,6 +148,8 @@ void ChopControls::refresh()
             b->enabled = can;
             b->repaint();
         }
+    // The row still says LENGTH (what the page lays out for), dimmed with nothing to cut.
+    chopBy.enabled = can;
     // Only slices on the keys make a MIDI file worth dragging.
     bool sliced = false;
     if (owner != nullptr)

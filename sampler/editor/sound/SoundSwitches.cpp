@@ -163,6 +163,9 @@ void SoundSwitches::refresh()
             b->enabled = z != nullptr;
             b->repaint();
         }
+    // The tempo rows act on the loop the picked sound belongs to: with none picked they dim too.
+    const bool tempoRows = soundedit::pickedParent (processor) >= 0;
+    follow.enabled = warp.enabled = tempoRows;
     follow.repaint();
     warp.repaint();
 }

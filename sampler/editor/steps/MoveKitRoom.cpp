@@ -2,6 +2,7 @@
 
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/kit/KitArea.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "uikit/Fonts.h"
 
 namespace qv::sampler
@@ -9,6 +10,7 @@ namespace qv::sampler
 MoveKitRoom::MoveKitRoom (TembrixFrame& p) : Room ("move kit", "steps view"), panel (p)
 {
     button.fontHeight = 9.5f;
+    panelui::markWordButton (button);
     button.hint = "every sound up or down the keys together, its steps with it";
     button.onClick = [this] {
         if (auto* kit = panel.kitArea())

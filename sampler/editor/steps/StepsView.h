@@ -106,8 +106,8 @@ public:
     static juce::Font valueFont() { return uikit::monoFont (9.5f, 0.13f); }
     static juce::Font rowNameFont() { return uikit::monoFont (9.0f, 0.12f); }
     static juce::Font keyFont() { return uikit::monoFont (7.5f, 0.1f); }
-    static juce::Font boxFont() { return uikit::monoFont (6.5f, 0.0f); }
-    static juce::Font cellFont() { return uikit::monoFont (6.5f, 0.04f); }
+    static juce::Font boxFont() { return uikit::legibleMonoFont (6.5f, 0.0f); }
+    static juce::Font cellFont() { return uikit::legibleMonoFont (6.5f, 0.04f); }
 
     //==============================================================================
     // Hooks the panel sets; each is called only when set.

@@ -88,11 +88,11 @@ void StorePanel::paint (juce::Graphics& g)
     }
 
     const auto note = store.noteOf (p->id);
-    uikit::drawText (g, (note.isNotEmpty() ? note : p->about).toUpperCase(), juce::Rectangle<int> (0, 248, w, 36).toFloat(), uikit::monoFont (6.5f, 0.04f),
+    uikit::drawText (g, (note.isNotEmpty() ? note : p->about).toUpperCase(), juce::Rectangle<int> (0, 248, w, 36).toFloat(), uikit::legibleMonoFont (6.5f, 0.04f),
                    note.isNotEmpty() ? palette.text : palette.dim, juce::Justification::topLeft);
 
     if (packSounds.isEmpty() && store.installedVersionOf (p->id) == 0)
-        uikit::drawText (g, "DOWNLOAD IT TO SEE EVERY SOUND", juce::Rectangle<int> (0, 300, w, 16).toFloat(), uikit::monoFont (6.5f, 0.06f),
+        uikit::drawText (g, "DOWNLOAD IT TO SEE EVERY SOUND", juce::Rectangle<int> (0, 300, w, 16).toFloat(), uikit::legibleMonoFont (6.5f, 0.06f),
                        palette.dim, juce::Justification::centredLeft);
 }
 
@@ -115,7 +115,7 @@ void StorePanel::Sounds::paintListBoxItem (int row, juce::Graphics& g, int w, in
     }
     if (row < kits)
     {
-        uikit::drawText (g, "KIT", juce::Rectangle<int> (8, 0, w - 8, h).toFloat(), uikit::monoFont (6.5f, 0.1f),
+        uikit::drawText (g, "KIT", juce::Rectangle<int> (8, 0, w - 8, h).toFloat(), uikit::legibleMonoFont (6.5f, 0.1f),
                        selected ? ink : kitui::onColour (palette), left);
         uikit::drawText (g, platform::lastPathPart (owner->packKits[row]).toUpperCase(), juce::Rectangle<int> (36, 0, w - 36, h).toFloat(),
                        uikit::monoFont (7.5f, 0.04f), selected ? ink : palette.text, left);

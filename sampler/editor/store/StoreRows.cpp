@@ -157,7 +157,7 @@ void StorePanel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
                            uikit::monoFont (7.5f, 0.12f), kitui::onColour (palette), left);
             break;
         case message:
-            uikit::drawText (g, r.text.toUpperCase(), juce::Rectangle<int> (0, 0, w, h).toFloat(), uikit::monoFont (6.5f, 0.04f),
+            uikit::drawText (g, r.text.toUpperCase(), juce::Rectangle<int> (0, 0, w, h).toFloat(), uikit::legibleMonoFont (6.5f, 0.04f),
                            palette.dim, left);
             break;
         case sound:
@@ -175,13 +175,13 @@ void StorePanel::paintListBoxItem (int row, juce::Graphics& g, int w, int h, boo
             const auto it = covers.find (p.id);
             drawCover (g, it != covers.end() ? it->second : juce::Image(), juce::Rectangle<int> (2, 2, h - 4, h - 4).toFloat(), 4.0f);
             const auto badge = badgeFor (p);
-            const auto badgeFont = uikit::monoFont (6.5f, 0.06f);
+            const auto badgeFont = uikit::legibleMonoFont (6.5f, 0.06f);
             const float badgeWidth = uikit::textWidth (badgeFont, badge.toUpperCase()) + 4.0f;
             const float textWidth = (float) (w - h) - badgeWidth - 10.0f;
             uikit::drawText (g, p.name.toUpperCase(), { (float) h + 4.0f, 2.0f, textWidth, (float) h / 2.0f }, uikit::monoFont (8.0f, 0.04f),
                            palette.text, left);
             uikit::drawText (g, (p.by + juce::String::fromUTF8 ("  \xc2\xb7  ") + p.size).toUpperCase(),
-                           { (float) h + 4.0f, (float) h / 2.0f, textWidth, (float) h / 2.0f - 2.0f }, uikit::monoFont (6.5f, 0.04f),
+                           { (float) h + 4.0f, (float) h / 2.0f, textWidth, (float) h / 2.0f - 2.0f }, uikit::legibleMonoFont (6.5f, 0.04f),
                            palette.dim, left);
             if (badge.isNotEmpty())
                 uikit::drawText (g, badge.toUpperCase(), { (float) w - badgeWidth - 4.0f, 0.0f, badgeWidth, (float) h }, badgeFont,

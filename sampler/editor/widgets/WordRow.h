@@ -6,9 +6,12 @@
 // through the getter and setter of its uikit::Choice base (whose title, word and hint the hint
 // line shows). LightSwitch is the same row without hover feedback, in a slightly smaller face,
 // for a switch that changes what a page is about (WHOLE KIT or THIS SOUND) rather than a value.
+// The panel's word buttons (the chop page's, the outputs', the MOVE page's and the tab row's
+// links) are marked here, for the panel to underline.
 //
 // Threading: message thread only.
 
+#include "uikit/Button.h"
 #include "uikit/Choice.h"
 #include "uikit/Palette.h"
 
@@ -21,6 +24,11 @@ namespace qv::sampler::panelui
     lights none. */
 void drawWordRow (juce::Graphics& g, const uikit::Palette& palette, juce::Rectangle<float> area,
                   const juce::StringArray& words, int selected, int hovered, float fontHeight);
+
+/** Makes b one of the panel's word buttons, whose caption the panel underlines over every child:
+    in the on colour while the button is lit, else dim. */
+void markWordButton (uikit::Button& b);
+bool isWordButton (const juce::Component& c);
 } // namespace qv::sampler::panelui
 
 namespace qv::sampler
@@ -37,6 +45,8 @@ public:
 
     /** The word under the mouse, -1 for none. */
     int hovered = -1;
+    /** Off: the row stands for nothing (no sound picked), its words dimmed and none lit. */
+    bool enabled = true;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WordChoice)

@@ -45,6 +45,9 @@ juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> re
     return from < 0 ? juce::Range<int>() : juce::Range<int> (from, to);
 }
 
+/** Pixels of the region that differ from the background at all: faint words count. */
+int shownInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back) { return inkIn (image, region, back, 3); }
+
 /** The largest colour distance from the background in the region: how strong the ink is. */
 int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
 {
@@ -507,5 +510,57 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     panel.timerCallback();
     panel.showPage (PageId ("PUNCH"));
     EXPECT_FALSE (room.knobs.knob ("oeqlow")->isVisible()) << "opened with no sound picked";
+}
+
+// With no sound picked, CHOP's first-key button keeps its own caption, and TIME's two tempo rows
+// and CHOP's "chop by" dim with the other per-sound controls: no word lit, none underlined, every
+// word faint; picked again, the sound's word is lit and underlined. In both looks.
+TEST (TembrixNoSoundPicked, TheFirstKeyKeepsItsCaptionAndTheTempoRowsDim)
+{
+    for (const bool dark : { true, false })
+    {
+        edtest::Rig rig (edtest::Kit::empty);
+        auto& p = *rig.processor;
+        auto& panel = rig.panel();
+        panel.setDarkMode (dark);
+        auto& room = dynamic_cast<SoundPage&> (panel.room ("sound page"));
+        auto z = soundfixtures::twoBarLoop();
+        z.chopKey = 60;
+        p.editing().setZones ({ z });
+        const auto& palette = panel.look.palette;
+        const juce::String look (dark ? "-dark" : "-light");
+
+        p.editing().pick (-1);
+        panel.showPage (PageId ("CHOP"));
+        panel.timerCallback();
+        EXPECT_EQ (room.chop.firstKey.caption, "first key: c2") << look;
+        p.editing().pick (0);
+        panel.timerCallback();
+        EXPECT_EQ (room.chop.firstKey.caption, "first key: c3") << look << ": the sound's own first key";
+
+        // The word rows of TIME, and CHOP's own, with no sound picked and with one.
+        for (const auto* page : { "TIME", "CHOP" })
+            for (const bool picked : { false, true })
+            {
+                panel.showPage (PageId (page));
+                p.editing().pick (picked ? 0 : -1);
+                panel.timerCallback();
+                const auto what = juce::String (page) + (picked ? " picked" : " none picked") + look;
+                const auto image = edtest::savePicture (*rig.editor, "extras-" + juce::String (page).toLowerCase() + "-"
+                                                                         + (picked ? "picked" : "none") + look);
+                const auto rows = juce::String (page) == "TIME" ? std::vector<WordChoice*> { &room.switches.follow, &room.switches.warp }
+                                                                 : std::vector<WordChoice*> { &room.chop.chopBy };
+                for (auto* row : rows)
+                {
+                    EXPECT_EQ (row->enabled, picked) << what;
+                    const auto r = panel.getLocalArea (row->getParentComponent(), row->getBounds());
+                    // Lit: its word in the text colour over an accent bar; dimmed: neither anywhere.
+                    const int lit = qtest::countNear (image, r, palette.text, 40), bar = qtest::countNear (image, r, palette.accent, 40);
+                    EXPECT_EQ (lit > 10, picked) << what << ": " << row->title << " lit (" << lit << " pixels)";
+                    EXPECT_EQ (bar > 10, picked) << what << ": " << row->title << " underlined (" << bar << " pixels)";
+                    EXPECT_GT (shownInk (image, r, palette.back), 20) << what << ": " << row->title << "'s words are there";
+                }
+            }
+    }
 }
 } // namespace qv::sampler

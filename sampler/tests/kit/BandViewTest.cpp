@@ -1,8 +1,9 @@
 // The three-band picture on MIX & FX / BANDS: the spectrum follows the mix while sound comes in,
 // and the analysis rests when nothing new does (the host stopped, the mix held silent, the page
-// not shown); the split readouts' texts.
+// not shown); the picture over a rendered signal the bands squeeze; the split readouts' texts.
 
 #include "sampler/tests/EditorTestSupport.h"
+#include "sampler/tests/MoveTestSupport.h"
 #include "sampler/editor/kit/KitPage.h"
 
 #include <algorithm>
@@ -101,6 +102,64 @@ TEST (TembrixBandView, TheSpectrumFollowsTheMixAndRestsWhenNothingNewComesIn)
 
 namespace qv::sampler
 {
+// A held chord rendered through the bands with every threshold at its lowest: the tick takes the
+// squeeze each band does, the band that carries the chord reads it in dB with its bar in the
+// accent, and the spectrum stands over the floor; in both looks, written under test-output/tembrix.
+TEST (TembrixBandView, ThePictureOverARenderedSqueezedSignalInBothLooks)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        auto& panel = rig.panel();
+        auto& p = *rig.processor;
+        panel.setDarkMode (dark);
+        auto& view = dynamic_cast<KitPage&> (panel.room ("kit page")).bandView;
+        movetest::setPlain (p, "bands", 1.0f);
+        for (const char* band : { "1", "2", "3" })
+        {
+            movetest::setPlain (p, juce::String ("thresh") + band, -40.0f);
+            movetest::setPlain (p, juce::String ("band") + band, 1.0f);
+        }
+        panel.showPage (PageId ("BANDS"));
+        ASSERT_TRUE (view.isVisible());
+
+        juce::MidiBuffer chord;
+        for (const int key : { 48, 60, 64, 67 })
+            chord.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 120), 0);
+        rig.play (chord);
+        // Long enough for the spectrum's window (8192 samples) to hold nothing but the chord.
+        for (int t = 0; t < 12; ++t)
+        {
+            rig.play();
+            panel.timerCallback();
+        }
+        float most = 0.0f;
+        int squeezed = -1;
+        for (int b = 0; b < 3; ++b)
+            if (view.amount[b] > 3.0f && view.amount[b] > most)
+            {
+                most = view.amount[b];
+                squeezed = b;
+            }
+        EXPECT_GT (*std::max_element (view.bandLevels.begin(), view.bandLevels.end()), -60.0f) << "the spectrum off the floor";
+        const auto look = juce::String (dark ? "dark" : "light");
+        ASSERT_GE (squeezed, 0) << look << ": no band squeezed the chord by 3 dB";
+        view.repaint();
+        const auto image = edtest::savePicture (*rig.editor, "bands-squeezed-" + look);
+        const auto& palette = panel.look.palette;
+        const auto area = panel.getLocalArea (view.getParentComponent(), view.getBounds());
+        EXPECT_GT (qtest::countNear (image, area, palette.text, 40), 150) << look << ": the spectrum's line and the bands' names";
+        // The squeezed band's bar, in the accent on its track under the band, wider than the
+        // 5-pixel stub a band shows with nothing to squeeze.
+        const float edges[4] = { 0.0f, view.xForFrequency (view.splitValue (1)), view.xForFrequency (view.shownHighSplit()),
+                                 (float) view.getWidth() };
+        const int left = area.getX() + (int) edges[squeezed] + 8, right = area.getX() + (int) edges[squeezed + 1] - 8;
+        const juce::Rectangle<int> bar (left, area.getBottom() - 24, right - left, 1);
+        EXPECT_GT (qtest::countNear (image, bar, palette.accent, 40), 8) << look << ": band " << squeezed << " squeezed "
+                                                                          << most << " dB";
+    }
+}
+
 // The split readouts: whole hertz below 1000, kHz with one decimal from there, halves up.
 TEST (TembrixBandView, SplitTextsReadWholeHertzThenKilohertzHalvesUp)
 {

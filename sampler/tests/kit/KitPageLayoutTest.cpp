@@ -7,6 +7,7 @@
 
 #include "sampler/tests/EditorTestSupport.h"
 #include "sampler/tests/MoveTestSupport.h"
+#include "sampler/tests/PageTables.h"
 #include "sampler/tests/SoundFixtures.h"
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/kit/KitPage.h"
@@ -20,37 +21,18 @@ namespace
 {
 using edtest::Rig;
 using movetest::setPlain;
+using pagetable::down;
+using pagetable::footprint;
+using pagetable::inPanel;
+using pagetable::Place;
+using pagetable::shift;
+using pagetable::tableRing;
 
-constexpr int shift = 14;
-constexpr int pageBottom = 766 + shift;
+constexpr int pageBottom = pagetable::pageBottom;
 
-juce::Rectangle<int> down (juce::Rectangle<int> r) { return r.translated (0, shift); }
 juce::Rectangle<int> kitKnob (int cx, int cy, int r) { return down ({ cx - 60, cy - r - 22, 120, 2 * r + 56 }); }
-juce::Rectangle<int> zoneKnob (int cx, int cy, int r) { return down ({ cx - 50, cy - r - 22, 100, 2 * r + 56 }); }
 
 KitPage& kitPage (Rig& rig) { return dynamic_cast<KitPage&> (rig.panel().room ("kit page")); }
-
-juce::Rectangle<int> inPanel (TembrixPanel& panel, const juce::Component& c)
-{
-    return panel.getLocalArea (c.getParentComponent(), c.getBounds());
-}
-
-/** Where the first tab's text begins, measured from the tab row as shown. */
-int firstTabTextX (TembrixPanel& panel)
-{
-    for (auto* b : panel.frameControls().tabButtons)
-        if (b->isVisible())
-            return juce::roundToInt ((float) b->getBounds().getCentreX()
-                                     - uikit::textWidth (uikit::monoFont (b->fontHeight, 0.13f), b->caption.toUpperCase()) / 2.0f);
-    return 272;
-}
-
-struct Place
-{
-    juce::String what;
-    juce::Component* control;
-    juce::Rectangle<int> bounds; // in the panel, after the shift
-};
 
 /** One page of the kit's pages: the id shown and whether THIS SOUND is switched on. */
 struct KitPageCase
@@ -66,228 +48,11 @@ const KitPageCase kitPages[] = { { "MAIN", false }, { "MAIN", true },     { "ENV
                                  { "MOD", false },    { "ECHO", false },   { "ROOM", false },  { "CUTS", false } };
 
 /** Every control the page shows, where the table puts it (with a sound picked, MOD's tremolo in hz). */
-std::vector<Place> placesOf (Rig& rig, const KitPageCase& c)
-{
-    auto& page = kitPage (rig);
-    auto& panel = rig.panel();
-    const juce::String id (c.id);
-    std::vector<Place> out;
-    const auto kit = [&] (const char* knob, int cx, int cy, int r) { out.push_back ({ knob, page.knob (knob), kitKnob (cx, cy, r) }); };
-    const auto own = [&] (const char* knob, int cx, int cy, int r) {
-        out.push_back ({ knob, page.own.knobs.knob (knob), zoneKnob (cx, cy, r) });
-    };
-    const auto box = [&] (const juce::String& what, juce::Component* control, juce::Rectangle<int> r) {
-        out.push_back ({ what, control, down (r) });
-    };
-    const auto list = [&] (const char* name, int x, int y, int width) {
-        auto* l = page.list (name);
-        box (name, l, { x, y, width, l != nullptr ? l->preferredHeight() : 0 });
-    };
-    // The type lists: 10 left of the tab row's first word, which would put them 7 px outside the
-    // page's left edge, so held at it.
-    const int listX = juce::jmax (264, firstTabTextX (panel) - 10);
-
-    // The pages with a sound's own form of their knobs carry the whose switch.
-    if (id == "MAIN" || id == "ENV" || id == "FILTER" || id == "PLAYING")
-        box ("whose", &page.own.whose, { 686, 548, 190, 26 });
-    if (id == "MAIN" && c.own)
-    {
-        // Seven knobs 92 apart from 300 put the last one's ring 6 px past the page's right edge:
-        // the row stands 6 px to the left.
-        int i = 0;
-        for (const char* k : { "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" })
-            own (k, 294 + 92 * i++, 692, 18);
-    }
-    else if (id == "MAIN")
-    {
-        box ("envelope", &page.envelope, { 264, 550, 410, 96 });
-        int i = 0;
-        for (const char* k : { "cutoff", "reso", "attack", "decay", "release", "tune" })
-            kit (k, 315 + 102 * i++, 692, 18);
-    }
-    else if (id == "ENV")
-    {
-        int i = 0;
-        for (const char* k : { "attack", "decay", "sustain", "release" })
-        {
-            const auto key = "o" + juce::String (k);
-            if (c.own)
-                out.push_back ({ key, page.own.knobs.knob (key), zoneKnob (344 + 160 * i, 650, 19) });
-            else
-                kit (k, 344 + 160 * i, 650, 19);
-            ++i;
-        }
-    }
-    else if (id == "FILTER" && c.own)
-    {
-        box ("own filter type", &page.own.filterType, { 272, 586, 200, 28 });
-        int i = 0;
-        for (const char* k : { "ocutoff", "oreso", "ofenv", "ofdecay", "odrive" })
-            own (k, 330 + 120 * i++, 666, 19);
-    }
-    else if (id == "FILTER")
-    {
-        box ("filter type", page.wordChoice ("ftype"), { 272, 586, 200, 28 });
-        int i = 0;
-        for (const char* k : { "cutoff", "reso", "fenv", "fdecay" })
-            kit (k, 340 + 140 * i++, 666, 19);
-    }
-    else if (id == "VOICING")
-    {
-        int i = 0;
-        for (const char* k : { "glide", "poly", "bendrange", "legatojump" })
-            kit (k, 440 + 120 * i++, 650, 16);
-        box ("mono", page.pill ("mono"), { 272, 594, 110, 30 });
-        box ("legato", page.pill ("legato"), { 272, 636, 110, 30 });
-        box ("mpe", page.pill ("mpe"), { 272, 678, 110, 30 });
-    }
-    else if (id == "PLAYING")
-    {
-        box ("velocity curve", page.wordChoice ("velcurve"), { 272, 588, 280, 28 });
-        box ("takes", page.wordChoice ("rrmode"), { 566, 588, 220, 28 });
-        kit ("velsens", 330, 680, 18);
-        if (c.own)
-            own ("otouch", 470, 680, 18);
-        else
-            kit ("touch", 470, 680, 18);
-        kit ("velxfade", 610, 680, 18);
-        kit ("keyxfade", 750, 680, 18);
-    }
-    else if (id == "EQ")
-    {
-        box ("low type", page.wordChoice ("eqlowtype"), { 316, 578, 120, 24 });
-        box ("high type", page.wordChoice ("eqhightype"), { 736, 578, 120, 24 });
-        kit ("eqlow", 318, 656, 18);
-        kit ("eqlowhz", 402, 656, 18);
-        kit ("eqmid", 494, 656, 18);
-        kit ("eqmidhz", 566, 656, 18);
-        kit ("eqmidq", 638, 656, 18);
-        kit ("eqhigh", 728, 656, 18);
-        kit ("eqhighhz", 812, 656, 18);
-    }
-    else if (id == "BANDS")
-    {
-        const int b = juce::jlimit (0, 2, page.shownBand);
-        const juce::String n (b + 1);
-        box ("3 bands", page.pill ("bands"), { 766, 548, 110, 26 });
-        box ("band view", &page.bandView, { 264, 580, 612, 72 });
-        box ("band choice", &page.bandChoice, { 272, 664, 180, 28 });
-        box ("band on", page.pill ("band" + n), { 272, 704, 87, 28 });
-        box ("solo", &page.solo, { 365, 704, 87, 28 });
-        int i = 0;
-        for (const char* k : { "thresh", "ratio", "attack", "release", "makeup" })
-        {
-            const auto knob = juce::String (k) + n;
-            out.push_back ({ knob, page.knob (knob), kitKnob (520 + 76 * i++, 690, 14) });
-        }
-    }
-    else if (id == "DRIVE")
-    {
-        list ("drivetype", listX, 584, 140);
-        kit ("sub", 548, 652, 20);
-        kit ("subtune", 648, 652, 20);
-        list ("suboct", 730, 626, 130);
-        const int h = page.list ("suboct") != nullptr ? page.list ("suboct")->preferredHeight() : 0;
-        box ("solid", page.pill ("subsolid"), { 740, 626 + h + 10, 80, 26 });
-        own ("odrive", 468, 652, 20);
-    }
-    else if (id == "MOD")
-    {
-        list ("chorustype", listX, 600, 110);
-        kit ("chorus", 420, 644, 18);
-        kit ("chorusrate", 500, 644, 18);
-        list ("tremshape", 566, 600, 90);
-        kit ("trem", 690, 644, 18);
-        kit ("tremhz", 768, 644, 18);
-        box ("sync", page.pill ("tremsync"), { 812, 612, 64, 26 });
-        box ("pan", page.pill ("trempan"), { 812, 650, 64, 26 });
-    }
-    else if (id == "ECHO" || id == "ROOM")
-    {
-        const bool echo = id == "ECHO";
-        list (echo ? "echotype" : "roomtype", listX, 584, 130);
-        kit (echo ? "echo" : "room", 490, 618, 14);
-        kit (echo ? "echotime" : "roomsize", 590, 618, 14);
-        kit (echo ? "echofb" : "roompre", 690, 618, 14);
-        own (echo ? "zechosend" : "zroomsend", 800, 618, 14);
-        kit (echo ? "echolow" : "roomlow", 490, 702, 14);
-        kit (echo ? "echotone" : "roomhigh", 590, 702, 14);
-    }
-    else if (id == "CUTS")
-    {
-        kit ("highcut", 336, 650, 20);
-        kit ("lowcut", 456, 650, 20);
-        kit ("srate", 610, 650, 20);
-        kit ("rate", 710, 650, 20);
-        kit ("lofi", 810, 650, 20);
-    }
-    return out;
-}
-
-/** The boxes of the words a page paints itself, after the shift. */
-std::vector<juce::Rectangle<int>> wordBoxesOf (const juce::String& id)
-{
-    if (id == "EQ")
-        return { down ({ 272, 578, 24, 24 }), down ({ 472, 578, 24, 24 }), down ({ 684, 578, 30, 24 }) };
-    if (id == "CUTS")
-        return { down ({ 560, 584, 110, 16 }), down ({ 560, 728, 200, 16 }) };
-    return {};
-}
-
-/** The x of the thin lines a page paints between its groups (a gap holding one is not bare). */
-std::vector<int> dividersOf (const juce::String& id)
-{
-    if (id == "EQ")
-        return { 460, 672 };
-    if (id == "CUTS")
-        return { 533 };
-    if (id == "MOD")
-        return { 552 };
-    if (id == "DRIVE" || id == "ECHO" || id == "ROOM")
-        return { 430 };
-    return {};
-}
+std::vector<Place> placesOf (Rig& rig, const KitPageCase& c) { return pagetable::kitPlaces (rig, c.id, c.own); }
 
 bool ringOfKnob (const juce::Component* c)
 {
     return dynamic_cast<const uikit::Knob*> (c) != nullptr || dynamic_cast<const ZoneKnob*> (c) != nullptr;
-}
-
-/** A knob's dial as it draws it: its face and its arcs. */
-juce::Rectangle<int> ringOf (TembrixPanel& panel, juce::Component& c)
-{
-    if (auto* k = dynamic_cast<uikit::Knob*> (&c))
-        return panel.getLocalArea (k, k->slider.getBounds().reduced (10));
-    if (auto* z = dynamic_cast<ZoneKnob*> (&c))
-        return panel.getLocalArea (&z->dial, z->dial.getLocalBounds().reduced (10));
-    return {};
-}
-
-/** The ring a knob placed at the table's bounds draws, or nothing for another control. */
-juce::Rectangle<int> tableRing (const Place& place)
-{
-    if (! ringOfKnob (place.control))
-        return {};
-    const int r = (place.bounds.getHeight() - 56) / 2;
-    return { place.bounds.getCentreX() - r - 12, place.bounds.getY() + 10, 2 * r + 24, 2 * r + 24 };
-}
-
-/** What a control shows, in panel coordinates: a knob by its ring and its caption (its bounds are
-    wider than its neighbours' spacing and empty at the sides), anything else by its bounds. */
-std::vector<juce::Rectangle<int>> footprint (TembrixPanel& panel, juce::Component& c)
-{
-    const auto b = inPanel (panel, c);
-    juce::String caption;
-    if (auto* k = dynamic_cast<uikit::Knob*> (&c))
-        caption = k->label;
-    else if (auto* z = dynamic_cast<ZoneKnob*> (&c))
-        caption = z->caption;
-    else
-        return { b };
-    const auto ring = ringOf (panel, c);
-    const float kerning = caption.length() >= 8 && dynamic_cast<uikit::Knob*> (&c) != nullptr ? 0.06f : 0.12f;
-    const int w = (int) std::ceil (uikit::textWidth (uikit::monoFont (10.5f, kerning), caption.toUpperCase()));
-    return { ring, { ring.getCentreX() - w / 2 - 1, b.getBottom() - 22, w + 2, 22 } };
 }
 
 juce::String describe (juce::Component& c)
@@ -335,57 +100,6 @@ void show (Rig& rig, const KitPageCase& c)
     panel.resized();
 }
 
-/** The pixels of the region that differ from the background by more than the flat fill's
-    anti-aliasing could. */
-int inkIn (const juce::Image& image, juce::Rectangle<int> r, juce::Colour back)
-{
-    int n = 0;
-    r = r.getIntersection (image.getBounds());
-    for (int y = r.getY(); y < r.getBottom(); ++y)
-        for (int x = r.getX(); x < r.getRight(); ++x)
-            n += qtest::colourDistance (image.getPixelAt (x, y), back) > 16 ? 1 : 0;
-    return n;
-}
-
-/** The places in the table's gaps, where the page draws nothing: between the rings of each two
-    neighbouring knobs of a row, and under everything the page shows down to its bottom. */
-std::vector<juce::Rectangle<int>> gapsOf (TembrixPanel& panel, const KitPageCase& c, const std::vector<Place>& places)
-{
-    std::vector<juce::Rectangle<int>> rings;
-    int lowest = 0;
-    for (const auto& place : places)
-    {
-        if (const auto r = tableRing (place); ! r.isEmpty())
-            rings.push_back (r);
-        for (const auto& f : footprint (panel, *place.control))
-            lowest = juce::jmax (lowest, f.getBottom());
-    }
-    for (const auto& w : wordBoxesOf (c.id))
-        lowest = juce::jmax (lowest, w.getBottom());
-    std::sort (rings.begin(), rings.end(), [] (auto a, auto b) { return a.getY() != b.getY() ? a.getY() < b.getY() : a.getX() < b.getX(); });
-    std::vector<juce::Rectangle<int>> gaps;
-    const auto dividers = dividersOf (c.id);
-    for (size_t i = 0; i + 1 < rings.size(); ++i)
-        if (rings[i].getY() == rings[i + 1].getY() && rings[i + 1].getX() - rings[i].getRight() > 6)
-        {
-            const auto gap = juce::Rectangle<int>::leftTopRightBottom (rings[i].getRight() + 2, rings[i].getY() + 2,
-                                                                       rings[i + 1].getX() - 2, rings[i].getBottom() - 2);
-            if (std::none_of (dividers.begin(), dividers.end(), [&] (int x) { return x >= gap.getX() - 1 && x <= gap.getRight(); }))
-                gaps.push_back (gap);
-        }
-    // Under everything, in pieces between the lines the page draws from top to bottom.
-    int left = 264;
-    auto cuts = dividers;
-    cuts.push_back (877);
-    for (const int x : cuts)
-    {
-        if (lowest + 3 < pageBottom && x - 2 > left)
-            gaps.push_back (juce::Rectangle<int>::leftTopRightBottom (left, lowest + 2, x - 1, pageBottom));
-        left = x + 2;
-    }
-    return gaps;
-}
-
 /** The middle of a lit pill, where its words stand on its fill. */
 juce::Rectangle<int> pillMiddle (juce::Rectangle<int> b) { return b.reduced (b.getHeight() / 2 + 2, 7); }
 
@@ -399,19 +113,11 @@ void checkPicture (Rig& rig, const KitPageCase& c, bool dark, const juce::String
     ASSERT_TRUE (settled (rig)) << name << ": a sound is still loading";
     const auto image = edtest::savePicture (panel, name);
     ASSERT_TRUE (image.isValid()) << name;
-    const auto back = panel.look.palette.back;
-    const auto places = placesOf (rig, c);
+    const auto table = pagetable::kitTable (rig, c.id, c.own);
+    const auto& places = table.places;
     for (const auto& place : places)
-    {
         ASSERT_NE (place.control, nullptr) << name << ": " << place.what;
-        const auto ring = tableRing (place);
-        const auto drawn = ring.isEmpty() ? place.bounds : ring;
-        EXPECT_GT (inkIn (image, drawn, back), 20) << name << ": " << place.what << " " << drawn.toString();
-    }
-    for (const auto& w : wordBoxesOf (c.id))
-        EXPECT_GT (inkIn (image, w, back), 20) << name << ": the words in " << w.toString();
-    for (const auto& gap : gapsOf (panel, c, places))
-        EXPECT_EQ (inkIn (image, gap, back), 0) << name << ": the gap " << gap.toString();
+    pagetable::expectInkAndGaps (image, table, panel.look.palette.back, name);
 
     // The main look: the knobs' faces.
     const auto knobAt = std::find_if (places.begin(), places.end(), [] (const Place& p) { return ringOfKnob (p.control); });
@@ -526,7 +232,7 @@ TEST (TembrixKitPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
                     std::vector<juce::Component*> leftColumn;
                     edtest::collectControls (browse, leftColumn);
                     ASSERT_FALSE (leftColumn.empty()) << state;
-                    const auto words = wordBoxesOf (c.id);
+                    const auto words = pagetable::kitWords (c.id);
                     for (size_t i = 0; i < shown.size(); ++i)
                     {
                         const auto mine = footprint (panel, *shown[i]);

@@ -41,6 +41,22 @@ juce::MemoryBlock coverJpeg (juce::Colour a, juce::Colour b)
     return out.getMemoryBlock();
 }
 
+/** How many rows of pixels the words in the region fill: rows whose strongest ink reaches 60 %
+    of the strongest anywhere in it. */
+int capitalRows (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
+{
+    std::vector<int> strongest;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+    {
+        int most = 0;
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            most = juce::jmax (most, qtest::colourDistance (image.getPixelAt (x, y), back));
+        strongest.push_back (most);
+    }
+    const int top = strongest.empty() ? 0 : *std::max_element (strongest.begin(), strongest.end());
+    return (int) std::count_if (strongest.begin(), strongest.end(), [top] (int v) { return top > 0 && v * 10 >= top * 6; });
+}
+
 const juce::Colour coverColours[] = { juce::Colour (0xffd04a2a), juce::Colour (0xff2a8ad0), juce::Colour (0xff3cb46e),
                                       juce::Colour (0xff9a4ad0), juce::Colour (0xffd0b02a), juce::Colour (0xff2ad0c4) };
 
@@ -308,6 +324,13 @@ TEST_F (StorePanelTest, PicturesOfTheListAndAPackPageInBothLooks)
         const auto list = qtest::savePicture (f, "store", "store-list-" + look);
         ASSERT_EQ (list.getWidth(), 238);
         ASSERT_EQ (list.getHeight(), 637);
+
+        // The smallest words read: the capitals of "coming soon" stand on five whole rows of
+        // pixels at scale 1 (a row whole when its strongest ink is at least 60 % of the line's).
+        const int soon = f.rowOf ("coming soon: share packs of your own");
+        ASSERT_GE (soon, 0);
+        const auto soonRow = f.panel.packList.getRowPosition (soon, true) + f.panel.packList.getPosition();
+        EXPECT_GE (capitalRows (list, soonRow.withWidth (120), f.look.palette.back), 5) << look << ": the message's capitals";
 
         // Each pack row shows its own cover in its thumbnail.
         for (int i = 0; i < 5; ++i)
