@@ -72,6 +72,6 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
     editing.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
     processor.setStatus (kit.summary);
     if (! record.drumKit && ! kitService.list().zones().empty())
-        kitService.list().lastSpreadZoneId = kitService.list().zones().front().id;
+        kitService.list().setLastSpreadZoneId (kitService.list().zones().front().id);
 }
 } // namespace qv::sampler

@@ -118,7 +118,7 @@ bool KitFileService::saveKit (const juce::File& parent, const juce::String& name
     for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
         live[i].path = save.zones[i].path;
     editing.setKitName (save.name);
-    ++kitService.list().version;
+    kitService.list().notePublished();
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
         message << ". " << save.missing << " missing sounds couldn't be copied";

@@ -249,9 +249,7 @@ void KitState::leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::
     const juce::ScopedLock hold (kitService.lock());
     // The ids the install will keep, so that a save meanwhile holds the kit as it will be.
     ZoneList::capToMaximum (zones);
-    ZoneList ids;
-    ids.nextZoneId = kitService.list().nextZoneId;
-    ids.assignIds (zones);
+    kitService.list().assignIdsAhead (zones);
     pendingKit = {};
     pendingKit.written = kits::writeZones (zones);
     pendingKit.name = name;
@@ -527,11 +525,11 @@ bool KitState::isKitEdited()
         return true;
     };
     auto& known = editedAnswer;
-    if (known.zonesVersion == kitService.list().version && known.stepsChanges == stepPlayer.changeCount
+    if (known.zonesVersion == kitService.list().version() && known.stepsChanges == stepPlayer.changeCount
         && same (known.kitBase, kitService.base()) && same (known.stepsBase, kitService.stepsBase()))
         return known.edited;
 
-    known.zonesVersion = kitService.list().version;
+    known.zonesVersion = kitService.list().version();
     known.stepsChanges = stepPlayer.changeCount;
     known.kitBase = kitService.base();
     known.stepsBase = kitService.stepsBase();
