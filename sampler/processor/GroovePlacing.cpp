@@ -81,7 +81,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
         return true;
     }
 
-    processor.kitFiles().keepAsPreviousKit();
+    processor.kitState().keepAsPreviousKit();
     std::vector<Zone> kit;
     for (const auto& lane : groove.lanes)
     {

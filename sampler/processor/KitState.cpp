@@ -238,7 +238,7 @@ void KitState::installKit (std::vector<Zone>&& zones, const juce::String& name)
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
-    owner.keepAsPreviousKit();
+    keepAsPreviousKit();
     kitService.selection().pick (0);
     owner.setZones (std::move (zones));
     owner.setKitName (name);
@@ -459,7 +459,7 @@ void KitState::startFresh (bool keepSounds)
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const undo::EditScope step (&processor.history());
     const juce::ScopedLock hold (kitService.lock());
-    owner.keepAsPreviousKit();
+    keepAsPreviousKit();
     editGuard.rememberIfEdited (processor, processor.parameters().copyState(), presetService.name(), presetService.isUser());
     ++bulkChanges;
     resetParameters (processor, { "bypass" });
@@ -536,6 +536,17 @@ bool KitState::isKitEdited()
     known.edited = kitAsText() != kitService.base()
                    || withoutViewAttributes (kitService.stepsBase()) != withoutViewAttributes (stepPlayer.stateXml());
     return known.edited;
+}
+
+void KitState::keepAsPreviousKit()
+{
+    const juce::ScopedLock hold (kitService.lock());
+    // The steps are the message thread's: a program a host picks on a thread of its own judges
+    // the kit by its sounds alone.
+    const bool edited = onMessageThread() ? isKitEdited() : kitAsText() != kitService.base();
+    if (kitService.list().zones().empty() || ! edited)
+        return;
+    kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });
 }
 
 juce::String withoutViewAttributes (juce::String text)

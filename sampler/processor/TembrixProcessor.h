@@ -73,6 +73,7 @@
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/RoadParams.h"
+#include "sampler/processor/ServiceHost.h"
 #include "steps/Groove.h"
 #include "steps/GrooveList.h"
 #include "steps/StepPlayer.h"
@@ -296,20 +297,30 @@ private:
     ModulationService modService;
     KitEdits kitEditService { *this, kitService, kitEditing, engine };
     GrooveService grooveService { *this, kitService, kitEditing, stepPlayer };
-    ImportService importService { *this, kitService, kitEditing, lifeline };
+    /** What the services reach back for: the thread ids, the undo history, the status line, the
+        sound-used notice and the parameters' plain values. */
+    struct ServicesHost final : ServiceHost
+    {
+        explicit ServicesHost (TembrixProcessor& p) noexcept : processor (p) {}
+        const shell::ThreadIds& threads() const noexcept override { return processor.threads(); }
+        undo::History& history() noexcept override { return processor.history(); }
+        void setStatus (const juce::String& message) override { processor.setStatus (message); }
+        void notifySoundUsed (const juce::String& path) override { processor.notifySoundUsed (path); }
+        void setPlain (const juce::String& id, float plainValue) override { processor.setPlain (id, plainValue); }
+        TembrixProcessor& processor;
+    } servicesHost { *this };
+    ImportService importService { servicesHost, kitService, kitEditing, kitStateService, lifeline };
     KitModes kitModeService { *this, kitService, kitEditing };
-    KitFileService kitFileService { *this, kitService, kitEditing, kitModeService };
+    KitFileService kitFileService { *this, kitService, kitEditing, kitModeService, kitStateService };
     LoadingService loadingService { *this, kitService, kitEditing, kitEditService, kitModeService };
-    DropService dropService { *this, kitService, kitEditing, loadingService, kitEditService, kitFileService, importService };
+    DropService dropService { *this, kitService, kitEditing, loadingService, kitEditService, kitStateService, importService };
 
-    /** What the kit state reaches back for: the editing road's installs, the previous kit, the
-        modes, the step rows, the status line and the shell's program. */
+    /** What the kit state reaches back for: the editing road's installs, the modes, the step rows, the status line and the shell's program. */
     struct StateOwner final : KitState::Owner
     {
         explicit StateOwner (TembrixProcessor& p) noexcept : processor (p) {}
         void setZones (std::vector<Zone>&& zones) override { processor.kitEditing.setZones (std::move (zones)); }
         void setKitName (const juce::String& name) override { processor.kitEditing.setKitName (name); }
-        void keepAsPreviousKit() override { processor.kitFileService.keepAsPreviousKit(); }
         void setMode (PlayMode mode) override { processor.kitModeService.setMode (mode); }
         void syncStepRows() override { processor.syncStepRows(); }
         void setStatus (const juce::String& message) override { processor.setStatus (message); }
