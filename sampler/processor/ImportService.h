@@ -2,7 +2,7 @@
 
 // The instrument imports: the import worker reads a file and checks its samples; the record
 // comes back through the message loop and becomes a preset offer, a failure line or the kit,
-// built in one undo step through the processor's kit calls. A failure leaves the kit as it was.
+// built in one undo step through the editing road. A failure leaves the kit as it was.
 //
 // Threading contract:
 // - startImport, applyImport and the offer's members: message thread only.

@@ -295,8 +295,6 @@ private:
     midilearn::Learner learner;
     ParamIndex paramIndex;
     ModulationService modService;
-    KitEdits kitEditService { *this, kitService, kitEditing, engine };
-    GrooveService grooveService { *this, kitService, kitEditing, stepPlayer };
     /** What the services reach back for: the thread ids, the undo history, the status line, the
         sound-used notice and the parameters' plain values. */
     struct ServicesHost final : ServiceHost
@@ -309,6 +307,9 @@ private:
         void setPlain (const juce::String& id, float plainValue) override { processor.setPlain (id, plainValue); }
         TembrixProcessor& processor;
     } servicesHost { *this };
+    KitEdits kitEditService { *this, kitService, kitEditing, engine };
+    GrooveService grooveService { servicesHost, kitService, kitEditing, stepPlayer,
+                                  { kitEditService, kitFileService, kitStateService, kitModeService } };
     ImportService importService { servicesHost, kitService, kitEditing, kitStateService, lifeline };
     KitModes kitModeService { *this, kitService, kitEditing };
     KitFileService kitFileService { *this, kitService, kitEditing, kitModeService, kitStateService };
