@@ -15,8 +15,9 @@
 // modulation (ModulationService.h), what the audio side publishes for the window
 // (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
 // in TembrixPresets.cpp); and it owns the voices. The services change the kit through the
-// editing road and reach back to the processor for the rest (setStatus, the undo history, the
-// keys); an install asks the processor only for samples and step rows
+// editing road and take the services they call at construction; the import, groove and preview
+// services reach the processor only through its narrow ServiceHost (ServiceHost.h), the others
+// through the processor itself (setStatus, the undo history, the keys); an install asks the processor only for samples and step rows
 // (KitEditing::Host), the kit state through its narrow KitState::Owner. The kit's, the editing
 // road's, the pick's, the kit edits', the kit state's and the zone list's message-thread
 // members, and the modulation's
@@ -288,7 +289,7 @@ private:
 
     // The services; their workers start in this order and stop in the reverse order.
     LiveService liveService;
-    PreviewService previewService { *this, kitService, kitEditing, sampleRate };
+    PreviewService previewService { servicesHost, kitService, kitEditing, kitStateService, kitModeService, sampleRate };
     KitService kitService { &threads() };
     KitEditing kitEditing { *this, kitService, engine, history(), stepPlayer, &threads() };
 
