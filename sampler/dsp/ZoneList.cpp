@@ -101,15 +101,26 @@ void ZoneList::capToMaximum (std::vector<Zone>& zones)
         zones.resize ((size_t) maxZones);
 }
 
-void ZoneList::assignIds (std::vector<Zone>& zones)
+void ZoneList::giveIds (std::vector<Zone>& zones, int32_t& next)
 {
-    QV_ASSERT_MESSAGE_THREAD (threads);
     for (auto& z : zones)
     {
         if (z.id <= 0 || z.id > maxZoneId)
-            z.id = nextZoneId++;
-        nextZoneId = juce::jmax (nextZoneId, z.id + 1);
+            z.id = next++;
+        next = juce::jmax (next, z.id + 1);
     }
+}
+
+void ZoneList::assignIds (std::vector<Zone>& zones)
+{
+    QV_ASSERT_MESSAGE_THREAD (threads);
+    giveIds (zones, nextZoneId);
+}
+
+void ZoneList::assignIdsAhead (std::vector<Zone>& zones) const
+{
+    auto next = nextZoneId;
+    giveIds (zones, next);
 }
 
 void ZoneList::install (std::vector<Zone>&& zones)

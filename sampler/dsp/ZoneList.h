@@ -144,17 +144,31 @@ public:
         slots before publishing). */
     std::unique_ptr<ZoneSnapshot> makeSnapshot() const;
 
-    int32_t nextZoneId = 1;
-    int version = 0; // moved by every publish
-    bool layerOnAdd = false;      // set around an add to keep the sounds already on the key
-    int32_t lastSpreadZoneId = 0; // the newest sound added across more than one key
+    /** The ids the next install would give, without giving them: what a kit waiting for its
+        install will hold. The list's counter does not move. */
+    void assignIdsAhead (std::vector<Zone>& zones) const;
+    /** The id the next zone without one will be given. */
+    int32_t nextId() const noexcept { return nextZoneId; }
+
+    /** Moved by every publish; views compare it to know when to refresh. */
+    int version() const noexcept { return publishes; }
+    void notePublished() noexcept { ++publishes; }
+
+    /** The newest sound added across more than one key (0: none). */
+    int32_t lastSpreadZoneId() const noexcept { return lastSpread; }
+    void setLastSpreadZoneId (int32_t id) noexcept { lastSpread = id; }
 
     /** Before any thread but the owner's uses the list: the ids its message-thread methods are
         checked against (null: none). */
     void checkThreads (const shell::ThreadIds* ids) noexcept { threads = ids; }
 
 private:
+    static void giveIds (std::vector<Zone>& zones, int32_t& next);
+
     std::vector<Zone> list;
+    int32_t nextZoneId = 1;
+    int publishes = 0;
+    int32_t lastSpread = 0;
     const shell::ThreadIds* threads = nullptr;
 };
 

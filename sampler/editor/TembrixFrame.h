@@ -106,7 +106,8 @@ public:
 
     //==============================================================================
     // Rooms.
-    /** An area's own room in place of the empty one of that name; false for an unknown name. */
+    /** An area's own room in place of the empty one of that name; false for an unknown name,
+        which the panel keeps for its tests to find (TembrixPanel::refusedRooms). */
     virtual bool adoptRoom (std::unique_ptr<Room> room) = 0;
     virtual const juce::OwnedArray<Room>& allRooms() const = 0;
 

@@ -182,6 +182,7 @@ bool TembrixPanel::adoptRoom (std::unique_ptr<Room> r)
             resized();
             return true;
         }
+    refused.add (r->getName());
     return false;
 }
 

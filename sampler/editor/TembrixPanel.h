@@ -205,6 +205,10 @@ public:
     Room& room (const juce::String& name) const;
     bool adoptRoom (std::unique_ptr<Room> room) override;
     const juce::OwnedArray<Room>& allRooms() const noexcept override { return rooms; }
+    /** The names of the rooms offered under a name the frame has no room for, in the order they
+        came: an area that names its room wrongly is a programming error, which the window's
+        tests check for (the area's room is then missing from the window). */
+    const juce::StringArray& refusedRooms() const noexcept { return refused; }
 
     //==============================================================================
     // Drops from outside the window: the drops area takes them all.
@@ -284,6 +288,7 @@ private:
     std::unique_ptr<KitArea> kit;
 
     juce::OwnedArray<Room> rooms;
+    juce::StringArray refused;
     StatusLine status;
 
     // What the tick showed last.

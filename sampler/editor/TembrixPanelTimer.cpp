@@ -57,9 +57,9 @@ void TembrixPanel::tick()
 void TembrixPanel::tickKit()
 {
     const auto& list = processorServices.editing().list();
-    if (list.version == lastZoneVersion && ! pickWatch.moved)
+    if (list.version() == lastZoneVersion && ! pickWatch.moved)
         return;
-    lastZoneVersion = list.version;
+    lastZoneVersion = list.version();
     pickWatch.moved = false;
     for (auto* r : rooms)
         r->kitChanged();

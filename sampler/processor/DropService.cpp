@@ -4,7 +4,7 @@
 #include "sampler/drops/SampleNames.h"
 #include "sampler/processor/ImportService.h"
 #include "sampler/processor/KitEdits.h"
-#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitState.h"
 #include "sampler/processor/LoadingService.h"
 #include "sampler/processor/TembrixProcessor.h"
 
@@ -39,7 +39,7 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
         if (! loading.addFileOnKey (drop.entries[0].path, key))
             return false;
         if (kitService.list().isValidIndex (kitService.selection().picked()))
-            processor.kitState().setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
+            kitState.setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
         return true;
     }
 
@@ -81,7 +81,7 @@ void DropService::applyNameMap (const importer::NameMap& map, const juce::String
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     const undo::EditScope step (&processor.history()); // a step only on the message thread
-    kitFiles.keepAsPreviousKit();
+    kitState.keepAsPreviousKit();
     std::vector<Zone> made;
     for (const auto& m : map.zones)
     {

@@ -21,8 +21,8 @@ namespace qv::sampler
 class ImportService;
 class KitEditing;
 class KitEdits;
-class KitFileService;
 class KitService;
+class KitState;
 class LoadingService;
 class TembrixProcessor;
 
@@ -30,11 +30,12 @@ class DropService
 {
 public:
     /** owner: the mode parameter, the preview's newest sound, the chop offer, undo steps and
-        status line; kit: the zones, loader and cache; road: the kit's installs; the rest: the services a
-        drop is handed on to. */
+        status line; kit: the zones, loader and cache; road: the kit's installs; state: the live
+        kit kept as the previous one before a mapped instrument replaces it; the rest: the
+        services a drop is handed on to. */
     DropService (TembrixProcessor& owner, KitService& kit, KitEditing& road, LoadingService& loads, KitEdits& edits,
-                 KitFileService& files, ImportService& importing) noexcept
-        : processor (owner), kitService (kit), editing (road), loading (loads), kitEdits (edits), kitFiles (files),
+                 KitState& state, ImportService& importing) noexcept
+        : processor (owner), kitService (kit), editing (road), loading (loads), kitEdits (edits), kitState (state),
           imports (importing)
     {
     }
@@ -52,7 +53,7 @@ private:
     KitEditing& editing;
     LoadingService& loading;
     KitEdits& kitEdits;
-    KitFileService& kitFiles;
+    KitState& kitState;
     ImportService& imports;
 };
 } // namespace qv::sampler

@@ -6,8 +6,9 @@
 
 #include "sampler/processor/GrooveService.h"
 
-#include "sampler/processor/TembrixProcessor.h"
-
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/StepRows.h"
 #include "steps/DrumFiles.h"
 
@@ -35,18 +36,18 @@ int GrooveService::importMidiDrums (const juce::File& midiFile)
     const auto read = steps::readDrumFile (midiFile);
     if (! read.readable)
     {
-        processor.setStatus ("we can't read that midi file");
+        host.setStatus ("we can't read that midi file");
         return 0;
     }
     if (read.notes.empty())
     {
-        processor.setStatus ("no notes in that midi file");
+        host.setStatus ("no notes in that midi file");
         return 0;
     }
 
     const int length = steps::drumPatternLength (read.notes);
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope edit (&processor.history());
+    const undo::EditScope edit (&host.history());
     const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
     const auto kinds = rows::drumKinds (rows, kitService.list().zones());
 
@@ -80,7 +81,7 @@ int GrooveService::importMidiDrums (const juce::File& midiFile)
     auto message = name.substring (0, 24) + ": " + juce::String (placed) + " notes on your sounds";
     if (homeless > 0)
         message << ", " << homeless << " with no sound to go on";
-    processor.setStatus (message);
+    host.setStatus (message);
     return placed;
 }
 } // namespace qv::sampler

@@ -8,10 +8,14 @@
 
 #include "sampler/processor/GrooveService.h"
 
-#include "sampler/processor/TembrixProcessor.h"
-
 #include "platform/Paths.h"
 #include "sampler/drops/SoundKinds.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/StepRows.h"
 
 #include <algorithm>
@@ -62,9 +66,9 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     const juce::ScopedLock hold (kitService.lock());
     if (groove.kitFile != juce::File())
     {
-        if (! processor.kitFiles().loadKit (groove.kitFile, groove.name))
+        if (! kitFiles.loadKit (groove.kitFile, groove.name))
         {
-            processor.setStatus ("couldn't load that groove kit");
+            host.setStatus ("couldn't load that groove kit");
             return false;
         }
         stepPlayer.grooveName = groove.name;
@@ -73,15 +77,15 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
         return true;
     }
 
-    const undo::EditScope edit (&processor.history());
+    const undo::EditScope edit (&host.history());
     if (! bringsItsSounds (groove))
     {
-        processor.kitState().loadBuiltinKit ("drums");
+        kitState.loadBuiltinKit ("drums");
         placeGrooveOnSounds (groove);
         return true;
     }
 
-    processor.kitFiles().keepAsPreviousKit();
+    kitState.keepAsPreviousKit();
     std::vector<Zone> kit;
     for (const auto& lane : groove.lanes)
     {
@@ -97,7 +101,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     }
     kitService.selection().pick (0);
     editing.setZones (std::move (kit));
-    processor.modes().setMode (PlayMode::beats);
+    modes.setMode (PlayMode::beats);
 
     const int pattern = startGroovePattern (stepPlayer, groove);
     for (const auto& lane : groove.lanes)
@@ -112,14 +116,14 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
     stepPlayer.grooveName = groove.name;
     ++stepPlayer.changeCount;
     editing.setKitName (groove.name);
-    processor.setStatus (groove.name.substring (0, 30) + ": the pattern and its sounds");
+    host.setStatus (groove.name.substring (0, 30) + ": the pattern and its sounds");
     return true;
 }
 
 int GrooveService::placeGrooveOnSounds (const steps::Groove& groove)
 {
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope edit (&processor.history());
+    const undo::EditScope edit (&host.history());
     const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
     const auto kinds = rows::drumKinds (rows, kitService.list().zones());
     std::vector<bool> taken (rows.size(), false);
@@ -151,7 +155,7 @@ int GrooveService::placeGrooveOnSounds (const steps::Groove& groove)
                    + " on your sounds";
     if (! missing.isEmpty())
         message << " (no " << missing.joinIntoString (", ") << ")";
-    processor.setStatus (message);
+    host.setStatus (message);
     return placed;
 }
 } // namespace qv::sampler

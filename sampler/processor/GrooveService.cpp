@@ -6,14 +6,17 @@
 
 #include "sampler/processor/GrooveService.h"
 
-#include "sampler/processor/TembrixProcessor.h"
-
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
 #include "sampler/drops/SoundKinds.h"
 #include "sampler/kits/AtomicFile.h"
 #include "sampler/kits/KitFiles.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/StepRows.h"
 #include "sampler/processor/UserFolders.h"
 
@@ -124,7 +127,7 @@ steps::Groove GrooveService::patternToGroove (int pattern)
     const juce::ScopedLock hold (kitService.lock());
     pattern = limitedPattern (pattern);
     steps::Groove groove;
-    groove.bpm = (int) steps::roundHalfEven (processor.kitEdits().songTempo());
+    groove.bpm = (int) steps::roundHalfEven (kitEdits.songTempo());
     groove.length = stepPlayer.lengths[(size_t) pattern].load();
     groove.swing = stepPlayer.swing.load();
     const auto& zones = kitService.list().zones();
@@ -157,7 +160,7 @@ bool GrooveService::saveGroove (const juce::String& name)
     auto groove = patternToGroove (stepPlayer.showing.load());
     if (groove.lanes.empty())
     {
-        processor.setStatus ("nothing to save: this pattern has no steps");
+        host.setStatus ("nothing to save: this pattern has no steps");
         return false;
     }
     groove.name = platform::lastPathPart (clean);
@@ -168,18 +171,18 @@ bool GrooveService::saveGroove (const juce::String& name)
     if (folder.getFullPathName().isEmpty() || xml == nullptr || ! file.getParentDirectory().createDirectory().wasOk()
         || ! kits::replaceWithXml (file, *xml))
     {
-        processor.setStatus ("couldn't save the groove");
+        host.setStatus ("couldn't save the groove");
         return false;
     }
     stepPlayer.grooveName = groove.name;
     ++stepPlayer.changeCount;
-    processor.setStatus ("saved the groove " + groove.name.substring (0, 30) + ": in GROOVE, yours");
+    host.setStatus ("saved the groove " + groove.name.substring (0, 30) + ": in GROOVE, yours");
     return true;
 }
 
 bool GrooveService::saveGrooveKit (const juce::String& name)
 {
-    if (! processor.kitFiles().saveKit (kits::groovesFolder(), name, true))
+    if (! kitFiles.saveKit (kits::groovesFolder(), name, true))
         return false;
     stepPlayer.grooveName = platform::lastPathPart (presets::cleanFolderPath (name));
     ++stepPlayer.changeCount;

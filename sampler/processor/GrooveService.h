@@ -3,8 +3,8 @@
 // The grooves and drum files put into the steps: the shown pattern saved as a groove file or,
 // with its sounds, as a groove kit; the groove behind a list entry read back; a groove placed
 // onto the kit's sounds or loaded with its own; and a standard MIDI drum file read into the shown
-// pattern. The steps are the processor's step player; kits are loaded, saved and installed
-// through the processor's kit calls.
+// pattern. The steps are the processor's step player; kits are loaded and saved through the kit
+// file service and installed through the editing road.
 //
 // Threading contract:
 // - Message thread only, every member, under the kit's lock where the kit is read or replaced.
@@ -22,17 +22,31 @@
 namespace qv::sampler
 {
 class KitEditing;
+class KitEdits;
+class KitFileService;
+class KitModes;
 class KitService;
-class TembrixProcessor;
+class KitState;
+class ServiceHost;
 
 class GrooveService
 {
 public:
-    /** owner: the kit's loads and saves, undo steps and status line; edits: the kit's installs
-        (KitEditing.h); kit and steps: the sounds the lanes go on and the steps they are written
-        into. */
-    GrooveService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, steps::StepPlayer& steps) noexcept
-        : processor (owner), kitService (kit), editing (edits), stepPlayer (steps)
+    /** The services a groove hands work on to. */
+    struct Siblings
+    {
+        KitEdits& edits; // the song's tempo a drum file is read at
+        KitFileService& files; // groove kits saved and loaded
+        KitState& state; // the built-in drums, and the live kit kept as the previous one
+        KitModes& modes; // the beats mode a placed groove plays in
+    };
+
+    /** owner: undo steps and status line; edits: the kit's installs (KitEditing.h); kit and
+        steps: the sounds the lanes go on and the steps they are written into. */
+
+    GrooveService (ServiceHost& owner, KitService& kit, KitEditing& edits, steps::StepPlayer& steps, Siblings siblings) noexcept
+        : host (owner), kitService (kit), editing (edits), stepPlayer (steps), kitEdits (siblings.edits),
+          kitFiles (siblings.files), kitState (siblings.state), modes (siblings.modes)
     {
     }
 
@@ -54,9 +68,13 @@ public:
     int placeGrooveOnSounds (const steps::Groove& groove);
 
 private:
-    TembrixProcessor& processor;
+    ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
     steps::StepPlayer& stepPlayer;
+    KitEdits& kitEdits;
+    KitFileService& kitFiles;
+    KitState& kitState;
+    KitModes& modes;
 };
 } // namespace qv::sampler

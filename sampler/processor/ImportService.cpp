@@ -7,11 +7,15 @@
 
 #include "sampler/processor/ImportService.h"
 
-#include "sampler/processor/TembrixProcessor.h"
-
 #include "sampler/import/ImportedKit.h"
 #include "sampler/import/Source.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/UserFolders.h"
+
+#include <juce_events/juce_events.h>
 
 namespace qv::sampler
 {
@@ -34,7 +38,7 @@ bool postImportResult (ImportService& service, std::shared_ptr<MessageLifeline> 
 
 void ImportService::startImport (const juce::String& path, int presetIndex)
 {
-    processor.setStatus ("reading " + importer::fileNameOf (path));
+    host.setStatus ("reading " + importer::fileNameOf (path));
     worker.start (path, presetIndex, importer::importedFolder (kits::userKitsFolder()),
                         [this, life = lifeline, path] (importer::ImportedInstrument&& record)
                         {
@@ -50,28 +54,28 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
         offerPath = path;
         offerPresets = record.presets;
         ++offerCount;
-        processor.setStatus (juce::String (record.presets.size()) + " presets in " + fileName + ": pick one");
+        host.setStatus (juce::String (record.presets.size()) + " presets in " + fileName + ": pick one");
         return;
     }
     if (record.error.isNotEmpty() || record.regions.empty())
     {
-        processor.setStatus ("couldn't read " + fileName + ": "
+        host.setStatus ("couldn't read " + fileName + ": "
                    + (record.error.isNotEmpty() ? record.error : juce::String ("none of its samples are there")));
         return;
     }
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&processor.history());
-    processor.kitFiles().keepAsPreviousKit();
+    const undo::EditScope step (&host.history());
+    kitState.keepAsPreviousKit();
     auto kit = importer::buildImportedKit (record);
-    processor.setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
+    host.setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
     if (kit.randomTakes)
-        processor.setPlain ("rrmode", 1.0f);
+        host.setPlain ("rrmode", 1.0f);
     kitService.selection().pick (0);
     editing.setZones (std::move (kit.zones));
     editing.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
-    processor.setStatus (kit.summary);
+    host.setStatus (kit.summary);
     if (! record.drumKit && ! kitService.list().zones().empty())
-        kitService.list().lastSpreadZoneId = kitService.list().zones().front().id;
+        kitService.list().setLastSpreadZoneId (kitService.list().zones().front().id);
 }
 } // namespace qv::sampler

@@ -2,7 +2,7 @@
 
 // The instrument imports: the import worker reads a file and checks its samples; the record
 // comes back through the message loop and becomes a preset offer, a failure line or the kit,
-// built in one undo step through the processor's kit calls. A failure leaves the kit as it was.
+// built in one undo step through the editing road. A failure leaves the kit as it was.
 //
 // Threading contract:
 // - startImport, applyImport and the offer's members: message thread only.
@@ -21,16 +21,18 @@ namespace qv::sampler
 {
 class KitEditing;
 class KitService;
-class TembrixProcessor;
+class KitState;
+class ServiceHost;
 
 class ImportService
 {
 public:
-    /** owner: the parameters, undo steps and status line; edits: the kit's installs
-        (KitEditing.h); kit: the kit replaced;
-        life: cleared by the owner's destructor before this service goes. */
-    ImportService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, std::shared_ptr<MessageLifeline> life) noexcept
-        : processor (owner), kitService (kit), editing (edits), lifeline (std::move (life))
+    /** owner: the parameters, undo steps and status line; kit: the kit replaced; edits: the
+        kit's installs (KitEditing.h); state: the live kit kept as the previous one; life:
+        cleared by the owner's destructor before this service goes. */
+    ImportService (ServiceHost& owner, KitService& kit, KitEditing& edits, KitState& state,
+                   std::shared_ptr<MessageLifeline> life) noexcept
+        : host (owner), kitService (kit), editing (edits), kitState (state), lifeline (std::move (life))
     {
     }
 
@@ -46,9 +48,10 @@ public:
     bool isImporting() const { return worker.isBusy(); }
 
 private:
-    TembrixProcessor& processor;
+    ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
+    KitState& kitState;
     std::shared_ptr<MessageLifeline> lifeline;
     juce::String offerPath;
     juce::StringArray offerPresets;

@@ -58,7 +58,7 @@ void KitEditing::publishZones()
     auto snapshot = kitService.list().makeSnapshot();
     voices.assignCompressorSlots (*snapshot);
     kitService.mailbox().publish (std::move (snapshot));
-    ++kitService.list().version;
+    kitService.list().notePublished();
 }
 
 void KitEditing::setKitName (const juce::String& name)

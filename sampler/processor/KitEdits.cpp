@@ -101,7 +101,7 @@ int KitEdits::makeSoundFromTake (int zone, double from, double to)
         processor.modes().setMode (edit.kitMode);
     editing.setZones (std::move (edit.zones));
     kitService.selection().pick (edit.index);
-    list.lastSpreadZoneId = list.zones()[(size_t) edit.index].id;
+    list.setLastSpreadZoneId (list.zones()[(size_t) edit.index].id);
     processor.setStatus (edit.status);
     return edit.index;
 }
@@ -260,7 +260,7 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
     });
     settleArrivals (processor, list.zones(), songTempo());
     editing.publishZones();
-    list.lastSpreadZoneId = id;
+    list.setLastSpreadZoneId (id);
     const auto& z = list.zones()[(size_t) zone];
     processor.setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.keyLow) + " to " + keys::noteName (z.keyHigh));
 }

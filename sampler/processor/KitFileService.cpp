@@ -35,13 +35,6 @@ struct KeptValues
 };
 
 juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenceOf ("/", false, false); }
-
-/** The message thread, or no message manager at all (a test's one thread). */
-bool onMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || mm->isThisTheMessageThread();
-}
 } // namespace
 
 //==============================================================================
@@ -55,7 +48,7 @@ bool KitFileService::loadKit (const juce::File& folder, const juce::String& name
         return false;
     const undo::EditScope step (&processor.history());
     const juce::ScopedLock hold (kitService.lock());
-    keepAsPreviousKit();
+    kitState.keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
         modes.setMode (kitModeFromCode ((int) tree["mode"]));
     kitService.selection().pick (0);
@@ -118,7 +111,7 @@ bool KitFileService::saveKit (const juce::File& parent, const juce::String& name
     for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
         live[i].path = save.zones[i].path;
     editing.setKitName (save.name);
-    ++kitService.list().version;
+    kitService.list().notePublished();
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
         message << ". " << save.missing << " missing sounds couldn't be copied";
@@ -168,17 +161,6 @@ void KitFileService::applyKitSettings (const juce::ValueTree& tree)
     processor.modulation().model().mirrorParamValues();
 }
 
-void KitFileService::keepAsPreviousKit()
-{
-    const juce::ScopedLock hold (kitService.lock());
-    // The steps are the message thread's: a program a host picks on a thread of its own judges
-    // the kit by its sounds alone.
-    const bool edited = onMessageThread() ? processor.kitState().isKitEdited() : processor.kitState().kitAsText() != kitService.base();
-    if (kitService.list().zones().empty() || ! edited)
-        return;
-    kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });
-}
-
 bool KitFileService::swapToPreviousKit()
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
@@ -187,7 +169,7 @@ bool KitFileService::swapToPreviousKit()
         return false;
     const undo::EditScope step (&processor.history());
     auto previous = kitService.takePrevious();
-    keepAsPreviousKit();
+    kitState.keepAsPreviousKit();
     kitService.selection().pick (0);
     editing.setZones (std::move (previous.zones));
     kitService.rename (previous.name);

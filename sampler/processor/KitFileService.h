@@ -11,9 +11,6 @@
 // - loadKit, loadUserKit, saveKit, saveKitWithPreset and swapToPreviousKit are message thread
 //   only; a debug build asserts it at their entry (the processor's thread ids, ThreadIds.h).
 //   They read and replace the kit under the kit's lock (KitService.h).
-// - keepAsPreviousKit runs on whichever thread installs a kit (a host's program thread
-//   included), under the kit's lock; off the message thread it judges the kit by its sounds
-//   alone, since the steps are the message thread's.
 // - applyKitSettings replaces the parameters, as the thread that installs the kit does.
 
 #include <juce_core/juce_core.h>
@@ -24,15 +21,17 @@ namespace qv::sampler
 class KitEditing;
 class KitModes;
 class KitService;
+class KitState;
 class TembrixProcessor;
 
 class KitFileService
 {
 public:
     /** owner: step rows, parameters, presets, undo steps and status line; kit: the zones,
-        caches, name and previous kit; edits: the kit's installs and name; modes: the kit's mode a file brings. */
-    KitFileService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, KitModes& kitModes) noexcept
-        : processor (owner), kitService (kit), editing (edits), modes (kitModes)
+        caches, name and previous kit; edits: the kit's installs and name; modes: the kit's mode a
+        file brings; state: the live kit kept as the previous one before a load or a swap. */
+    KitFileService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, KitModes& kitModes, KitState& state) noexcept
+        : processor (owner), kitService (kit), editing (edits), modes (kitModes), kitState (state)
     {
     }
 
@@ -49,8 +48,6 @@ public:
     /** A kit's settings in place of the parameters, but the output level, the bypass and the
         play mode. */
     void applyKitSettings (const juce::ValueTree& tree);
-    /** The live kit as the previous one, when it has sounds and was edited since it was named. */
-    void keepAsPreviousKit();
     /** One undo step: the previous kit and the live one change places; false when there is none. */
     bool swapToPreviousKit();
 
@@ -59,5 +56,6 @@ private:
     KitService& kitService;
     KitEditing& editing;
     KitModes& modes;
+    KitState& kitState;
 };
 } // namespace qv::sampler

@@ -31,7 +31,7 @@ void KitEdits::placeDroppedSounds()
     const undo::EditScope step (&processor.history()); // a step only on the message thread
     if (kit.switchToBeats)
         processor.setPlain ("mode", 0.0f);
-    processor.kitFiles().keepAsPreviousKit();
+    processor.kitState().keepAsPreviousKit();
     kitService.selection().pick (0);
     if (! kit.melodic)
     {

@@ -238,7 +238,7 @@ void KitState::installKit (std::vector<Zone>&& zones, const juce::String& name)
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
-    owner.keepAsPreviousKit();
+    keepAsPreviousKit();
     kitService.selection().pick (0);
     owner.setZones (std::move (zones));
     owner.setKitName (name);
@@ -249,9 +249,7 @@ void KitState::leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::
     const juce::ScopedLock hold (kitService.lock());
     // The ids the install will keep, so that a save meanwhile holds the kit as it will be.
     ZoneList::capToMaximum (zones);
-    ZoneList ids;
-    ids.nextZoneId = kitService.list().nextZoneId;
-    ids.assignIds (zones);
+    kitService.list().assignIdsAhead (zones);
     pendingKit = {};
     pendingKit.written = kits::writeZones (zones);
     pendingKit.name = name;
@@ -461,7 +459,7 @@ void KitState::startFresh (bool keepSounds)
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const undo::EditScope step (&processor.history());
     const juce::ScopedLock hold (kitService.lock());
-    owner.keepAsPreviousKit();
+    keepAsPreviousKit();
     editGuard.rememberIfEdited (processor, processor.parameters().copyState(), presetService.name(), presetService.isUser());
     ++bulkChanges;
     resetParameters (processor, { "bypass" });
@@ -527,17 +525,28 @@ bool KitState::isKitEdited()
         return true;
     };
     auto& known = editedAnswer;
-    if (known.zonesVersion == kitService.list().version && known.stepsChanges == stepPlayer.changeCount
+    if (known.zonesVersion == kitService.list().version() && known.stepsChanges == stepPlayer.changeCount
         && same (known.kitBase, kitService.base()) && same (known.stepsBase, kitService.stepsBase()))
         return known.edited;
 
-    known.zonesVersion = kitService.list().version;
+    known.zonesVersion = kitService.list().version();
     known.stepsChanges = stepPlayer.changeCount;
     known.kitBase = kitService.base();
     known.stepsBase = kitService.stepsBase();
     known.edited = kitAsText() != kitService.base()
                    || withoutViewAttributes (kitService.stepsBase()) != withoutViewAttributes (stepPlayer.stateXml());
     return known.edited;
+}
+
+void KitState::keepAsPreviousKit()
+{
+    const juce::ScopedLock hold (kitService.lock());
+    // The steps are the message thread's: a program a host picks on a thread of its own judges
+    // the kit by its sounds alone.
+    const bool edited = onMessageThread() ? isKitEdited() : kitAsText() != kitService.base();
+    if (kitService.list().zones().empty() || ! edited)
+        return;
+    kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });
 }
 
 juce::String withoutViewAttributes (juce::String text)

@@ -20,6 +20,7 @@
 //   calls them from (framework/shell/Processor.h); restoreOwned and the function
 //   programWillChange gives back run in the shell's owned steps. The undo hooks run wherever an
 //   undo step is taken (a program's too, on a host's thread) and hold the kit's lock.
+// - keepAsPreviousKit runs on whichever thread installs a kit, under the kit's lock.
 // - Message thread only: the built-in kits, startFresh and isKitEdited; a debug build asserts it
 //   at their entry (ThreadIds.h).
 // - The window's kept values are the message thread's; a save reads them under the kit's lock.
@@ -65,15 +66,14 @@ class KitState
 {
 public:
     /** What the state reaches back into the processor for: the kit's installs and name, the
-        previous kit, the kit's mode, the step rows, the status line, the progression and the
-        program the shell keeps. */
+        kit's mode, the step rows, the status line, the progression and the program the shell
+        keeps. */
     class Owner
     {
     public:
         virtual ~Owner() = default;
         virtual void setZones (std::vector<Zone>&& zones) = 0;
         virtual void setKitName (const juce::String& name) = 0;
-        virtual void keepAsPreviousKit() = 0;
         virtual void setMode (PlayMode mode) = 0;
         virtual void syncStepRows() = 0;
         virtual void setStatus (const juce::String& message) = 0;
@@ -137,6 +137,11 @@ public:
         kept until the zone list's version, the steps' change count or either baseline moves, so
         the panel can ask on every tick without writing the kit's text each time. */
     bool isKitEdited();
+    /** The live kit as the previous one, when it has sounds and was edited since it was named.
+        Runs on whichever thread installs a kit (a host's program thread included), under the
+        kit's lock; off the message thread it judges the kit by its sounds alone, since the steps
+        are the message thread's. */
+    void keepAsPreviousKit();
 
     /** The undo history's hooks: the state that is not parameters as eight lines of text, and
         that text applied back (only what differs from the present state is touched). */

@@ -213,7 +213,7 @@ void LoadingService::collectLoadedSamples()
         it = it->second.expired() ? kitService.sampleCache().erase (it) : std::next (it);
 }
 
-bool LoadingService::addFileOnKey (const juce::String& path, int key)
+bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKey)
 {
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     if (! isUsableSamplePath (path))
@@ -250,7 +250,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
         const int kind = soundinfo::kindFromName (path);
         if (kind == soundinfo::closedHat || kind == soundinfo::openHat)
             zone.choke = 1;
-        if (! kitService.list().layerOnAdd)
+        if (onKey == OnKey::replace)
             copy.erase (std::remove_if (copy.begin(), copy.end(), [k] (const Zone& z) { return z.keyLow == k && z.keyHigh == k; }),
                         copy.end());
         if ((int) copy.size() > maxZones - 1)
@@ -263,7 +263,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key)
     editing.setZones (std::move (copy));
     kitService.selection().pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
-        kitService.list().lastSpreadZoneId = kitService.list().zones().back().id;
+        kitService.list().setLastSpreadZoneId (kitService.list().zones().back().id);
     processor.notifySoundUsed (path);
     return true;
 }

@@ -45,10 +45,18 @@ public:
     void resolveSamples (std::vector<Zone>& zones);
     /** Timer: takes the loader's results and gives them to the zones that wait for them. */
     void collectLoadedSamples();
+    /** What becomes of the sounds alone on the key a new sound is put on. */
+    enum class OnKey
+    {
+        replace,
+        layer
+    };
+
     /** Makes one audio file a sound of the kit: on a key, or with key -1 on the last key in beats
-        mode and as the kit's one sound across the keys otherwise. False, with nothing changed,
-        for a path that cannot be a sound and for a full kit. */
-    bool addFileOnKey (const juce::String& path, int key);
+        mode and as the kit's one sound across the keys otherwise. A sound on a key replaces those
+        alone on it, or joins them as a layer. False, with nothing changed, for a path that cannot
+        be a sound and for a full kit. */
+    bool addFileOnKey (const juce::String& path, int key, OnKey onKey = OnKey::replace);
     /** The pass over arrived samples: levels, tempos, loops and roots that were asked for. */
     void settleRoots();
 

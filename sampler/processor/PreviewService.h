@@ -2,7 +2,7 @@
 
 // The sampler's audition and recording: the preview player (a file heard before it becomes a
 // sound), the input recorder with the last take it wrote, the takes saved as files and put on
-// the keys (PreviewTakes.cpp: through the processor's kit calls, one undo step each), and the
+// the keys (PreviewTakes.cpp: through the editing road, one undo step each), and the
 // part of a sound played on the audition voice.
 //
 // Threading contract:
@@ -25,17 +25,21 @@
 namespace qv::sampler
 {
 class KitEditing;
+class KitModes;
 class KitService;
-class TembrixProcessor;
+class KitState;
+class ServiceHost;
 
 class PreviewService
 {
 public:
-    /** owner: the keys, modes, undo steps and status line; edits: the kit's installs and pick
-        (KitEditing.h); kit: the sounds a
-        take joins; sampleRate: the block rate, as the processor's prepareToPlay sets it. */
-    PreviewService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, const double& sampleRate) noexcept
-        : processor (owner), kitService (kit), editing (edits), blockRate (sampleRate)
+    /** owner: undo steps, status line and the sound-used notice; edits: the kit's installs and
+        pick (KitEditing.h); kit: the sounds a take joins; state: the next free key a take goes
+        on; modes: the keys free of sounds and a new sound's mode; sampleRate: the block rate, as
+        the processor's prepareToPlay sets it. */
+    PreviewService (ServiceHost& owner, KitService& kit, KitEditing& edits, KitState& state, KitModes& kitModes,
+                    const double& sampleRate) noexcept
+        : host (owner), kitService (kit), editing (edits), kitState (state), modes (kitModes), blockRate (sampleRate)
     {
     }
 
@@ -87,9 +91,11 @@ public:
     int addTakeAsSound (const juce::String& path, int how);
 
 private:
-    TembrixProcessor& processor;
+    ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
+    KitState& kitState;
+    KitModes& modes;
     const double& blockRate;
     InputRecorder inputRecorder;
     Preview filePreview;

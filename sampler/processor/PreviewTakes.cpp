@@ -5,8 +5,12 @@
 
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
 #include "sampler/processor/PreviewService.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/UserFolders.h"
 
 #include <cmath>
@@ -100,7 +104,7 @@ juce::String PreviewService::saveTake()
         }
     if (first < 0 || last - first < minimumTakeFrames)
     {
-        processor.setStatus ("nothing came in: the take was silent");
+        host.setStatus ("nothing came in: the take was silent");
         return {};
     }
 
@@ -133,7 +137,7 @@ juce::String PreviewService::saveTake()
     if (folder.getFullPathName().isEmpty() || ! folder.createDirectory())
     {
         keepTake();
-        processor.setStatus ("couldn't save the take: check " + (folder.getFileName().isNotEmpty() ? folder.getFileName() : juce::String ("Tembrix Recordings")));
+        host.setStatus ("couldn't save the take: check " + (folder.getFileName().isNotEmpty() ? folder.getFileName() : juce::String ("Tembrix Recordings")));
         return {};
     }
     const auto stem = "Take " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H.%M.%S");
@@ -143,7 +147,7 @@ juce::String PreviewService::saveTake()
     if (! writeTakeFile (file, trimmed, channels, length, sr))
     {
         keepTake();
-        processor.setStatus ("couldn't save the take");
+        host.setStatus ("couldn't save the take");
         return {};
     }
     setLastTake (file.getFullPathName(), length / sr);
@@ -157,11 +161,11 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         return -1;
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     auto copy = kitService.list().zones();
     if ((int) copy.size() >= maxZones)
     {
-        processor.setStatus ("the kit is full: " + juce::String (maxZones) + " sounds");
+        host.setStatus ("the kit is full: " + juce::String (maxZones) + " sounds");
         return -1;
     }
 
@@ -170,7 +174,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
     z.fadeIn = 2.0f;
     z.fadeOut = 10.0f;
     z.levelOnArrival = true;
-    const int k = juce::jlimit (0, 127, processor.kitState().nextSoundKey());
+    const int k = juce::jlimit (0, 127, kitState.nextSoundKey());
     how = juce::jlimit (0, 4, how);
     if (how == 0)
     {
@@ -192,13 +196,13 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         if (k <= 126)
             for (int key = k + 1; key <= std::min (127, k + 48); ++key)
             {
-                if (processor.modes().findFreeKey (key, &copy) != key)
+                if (modes.findFreeKey (key, &copy) != key)
                     break;
                 high = key;
             }
         z.keyHigh = high;
         z.loopAndRootOnArrival = true;
-        z.mode = processor.modes().modeForNewSound (kitModeFromCode (how), copy, 0);
+        z.mode = modes.modeForNewSound (kitModeFromCode (how), copy, 0);
     }
     copy.push_back (std::move (z));
     editing.setZones (std::move (copy));
@@ -210,14 +214,14 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         setTakeToCut (added.id);
     else
     {
-        processor.kitState().setNextSoundKey (processor.modes().findFreeKey (added.keyHigh + 1));
+        kitState.setNextSoundKey (modes.findFreeKey (added.keyHigh + 1));
         if (how != 0)
             setNewestSoundId (added.id);
     }
-    processor.setStatus (juce::String ("the take: ") + takeWords (how) + keys::noteName (k));
+    host.setStatus (juce::String ("the take: ") + takeWords (how) + keys::noteName (k));
     if (path.equalsIgnoreCase (lastTakeFile()))
         forgetLastTake();
-    processor.notifySoundUsed (path);
+    host.notifySoundUsed (path);
     return index;
 }
 } // namespace qv::sampler

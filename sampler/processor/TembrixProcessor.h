@@ -15,8 +15,9 @@
 // modulation (ModulationService.h), what the audio side publishes for the window
 // (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
 // in TembrixPresets.cpp); and it owns the voices. The services change the kit through the
-// editing road and reach back to the processor for the rest (setStatus, the undo history, the
-// keys); an install asks the processor only for samples and step rows
+// editing road and take the services they call at construction; the import, groove and preview
+// services reach the processor only through its narrow ServiceHost (ServiceHost.h), the others
+// through the processor itself (setStatus, the undo history, the keys); an install asks the processor only for samples and step rows
 // (KitEditing::Host), the kit state through its narrow KitState::Owner. The kit's, the editing
 // road's, the pick's, the kit edits', the kit state's and the zone list's message-thread
 // members, and the modulation's
@@ -73,6 +74,7 @@
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/RoadParams.h"
+#include "sampler/processor/ServiceHost.h"
 #include "steps/Groove.h"
 #include "steps/GrooveList.h"
 #include "steps/StepPlayer.h"
@@ -288,29 +290,40 @@ private:
 
     // The services; their workers start in this order and stop in the reverse order.
     LiveService liveService;
-    PreviewService previewService { *this, kitService, kitEditing, sampleRate };
+    PreviewService previewService { servicesHost, kitService, kitEditing, kitStateService, kitModeService, sampleRate };
     KitService kitService { &threads() };
     KitEditing kitEditing { *this, kitService, engine, history(), stepPlayer, &threads() };
 
     midilearn::Learner learner;
     ParamIndex paramIndex;
     ModulationService modService;
+    /** What the services reach back for: the thread ids, the undo history, the status line, the
+        sound-used notice and the parameters' plain values. */
+    struct ServicesHost final : ServiceHost
+    {
+        explicit ServicesHost (TembrixProcessor& p) noexcept : processor (p) {}
+        const shell::ThreadIds& threads() const noexcept override { return processor.threads(); }
+        undo::History& history() noexcept override { return processor.history(); }
+        void setStatus (const juce::String& message) override { processor.setStatus (message); }
+        void notifySoundUsed (const juce::String& path) override { processor.notifySoundUsed (path); }
+        void setPlain (const juce::String& id, float plainValue) override { processor.setPlain (id, plainValue); }
+        TembrixProcessor& processor;
+    } servicesHost { *this };
     KitEdits kitEditService { *this, kitService, kitEditing, engine };
-    GrooveService grooveService { *this, kitService, kitEditing, stepPlayer };
-    ImportService importService { *this, kitService, kitEditing, lifeline };
+    GrooveService grooveService { servicesHost, kitService, kitEditing, stepPlayer,
+                                  { kitEditService, kitFileService, kitStateService, kitModeService } };
+    ImportService importService { servicesHost, kitService, kitEditing, kitStateService, lifeline };
     KitModes kitModeService { *this, kitService, kitEditing };
-    KitFileService kitFileService { *this, kitService, kitEditing, kitModeService };
+    KitFileService kitFileService { *this, kitService, kitEditing, kitModeService, kitStateService };
     LoadingService loadingService { *this, kitService, kitEditing, kitEditService, kitModeService };
-    DropService dropService { *this, kitService, kitEditing, loadingService, kitEditService, kitFileService, importService };
+    DropService dropService { *this, kitService, kitEditing, loadingService, kitEditService, kitStateService, importService };
 
-    /** What the kit state reaches back for: the editing road's installs, the previous kit, the
-        modes, the step rows, the status line and the shell's program. */
+    /** What the kit state reaches back for: the editing road's installs, the modes, the step rows, the status line and the shell's program. */
     struct StateOwner final : KitState::Owner
     {
         explicit StateOwner (TembrixProcessor& p) noexcept : processor (p) {}
         void setZones (std::vector<Zone>&& zones) override { processor.kitEditing.setZones (std::move (zones)); }
         void setKitName (const juce::String& name) override { processor.kitEditing.setKitName (name); }
-        void keepAsPreviousKit() override { processor.kitFileService.keepAsPreviousKit(); }
         void setMode (PlayMode mode) override { processor.kitModeService.setMode (mode); }
         void syncStepRows() override { processor.syncStepRows(); }
         void setStatus (const juce::String& message) override { processor.setStatus (message); }

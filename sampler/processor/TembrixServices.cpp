@@ -5,7 +5,7 @@
 namespace qv::sampler
 {
 KitEditing& TembrixServices::editing() const noexcept { return processor->editing(); }
-KitService& TembrixServices::kit() const noexcept { return processor->kit(); }
+const KitService& TembrixServices::kit() const noexcept { return processor->kit(); }
 KitEdits& TembrixServices::kitEdits() const noexcept { return processor->kitEdits(); }
 KitState& TembrixServices::kitState() const noexcept { return processor->kitState(); }
 KitFileService& TembrixServices::kitFiles() const noexcept { return processor->kitFiles(); }

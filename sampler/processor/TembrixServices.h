@@ -77,8 +77,9 @@ public:
     // The kit and its services.
     /** The one road onto the kit: the pick, the edits as undo steps, the installs, the queries. */
     KitEditing& editing() const noexcept;
-    /** The kit's zone list, loader, caches and names, read by the window. */
-    KitService& kit() const noexcept;
+    /** The kit's zone list, loader, caches and names, read by the window: changes go through
+        editing() and the services. */
+    const KitService& kit() const noexcept;
     KitEdits& kitEdits() const noexcept;
     KitState& kitState() const noexcept;
     KitFileService& kitFiles() const noexcept;

@@ -34,6 +34,8 @@ struct Rig
         processor->uiScale() = scale;
         editor = std::make_unique<TembrixEditor> (*processor);
         editor->setVisible (true);
+        // Every area's room must have found its place: a wrong name leaves the room out unseen.
+        EXPECT_TRUE (panel().refusedRooms().isEmpty()) << "rooms not adopted: " << panel().refusedRooms().joinIntoString (", ");
     }
     ~Rig()
     {

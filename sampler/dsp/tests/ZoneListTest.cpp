@@ -91,7 +91,7 @@ TEST (ZoneInstall, SixHundredZonesKeepTheFirst512WithFreshIds)
     for (const auto& z : list.zones())
         ids.insert (z.id);
     EXPECT_EQ (ids.size(), 512u);
-    EXPECT_GT (list.nextZoneId, *ids.rbegin());
+    EXPECT_GT (list.nextId(), *ids.rbegin());
 }
 
 TEST (ZoneInstall, IdsAreKeptOrGivenAndNeverReused)
@@ -109,7 +109,7 @@ TEST (ZoneInstall, IdsAreKeptOrGivenAndNeverReused)
     EXPECT_EQ (z[1].id, 8);
     EXPECT_EQ (z[2].id, 9);
     EXPECT_EQ (z[3].id, 10);
-    EXPECT_EQ (list.nextZoneId, 11);
+    EXPECT_EQ (list.nextId(), 11);
 
     // Removing every sound does not bring old ids back.
     list.install ({});

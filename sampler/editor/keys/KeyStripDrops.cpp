@@ -243,13 +243,12 @@ void KeyStrip::dropAcrossKeys (const juce::String& description, int low, int hig
 {
     {
         const undo::EditScope step (&processor.history());
-        auto& list = processor.kit().list();
+        const auto& list = processor.editing().list();
         int s = -1;
         if (description.startsWith ("file:"))
         {
-            list.layerOnAdd = ! replace;
-            s = processor.loading().addFileOnKey (description.fromFirstOccurrenceOf (":", false, false), low) ? processor.editing().picked() : -1;
-            list.layerOnAdd = false;
+            const auto onKey = replace ? LoadingService::OnKey::replace : LoadingService::OnKey::layer;
+            s = processor.loading().addFileOnKey (description.fromFirstOccurrenceOf (":", false, false), low, onKey) ? processor.editing().picked() : -1;
         }
         else
         {

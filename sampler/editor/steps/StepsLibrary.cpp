@@ -438,8 +438,6 @@ void StepsLibrary::addDroppedSounds (const juce::StringArray& paths, int target)
         return status ("we can't read that");
 
     auto& processor = view.processor;
-    const bool layered = processor.kit().list().layerOnAdd;
-    processor.kit().list().layerOnAdd = false;
     view.beginEdit();
     if (target >= 0 && target < (int) view.rows.size())
     {
@@ -462,7 +460,6 @@ void StepsLibrary::addDroppedSounds (const juce::StringArray& paths, int target)
                                  : juce::String (kept.size()) + " sounds, a new row each from " + note);
     }
     view.endEdit();
-    processor.kit().list().layerOnAdd = layered;
     view.refreshRows();
     if (view.onKitChanged != nullptr)
         view.onKitChanged();

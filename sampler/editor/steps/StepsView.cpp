@@ -184,7 +184,7 @@ void StepsView::layoutRegions()
 void StepsView::refreshRows()
 {
     rows = rows::stepRowSounds (player, processor.editing().zones());
-    kitVersionSeen = processor.editing().list().version;
+    kitVersionSeen = processor.editing().list().version();
     firstRow = juce::jlimit (0, juce::jmax (0, (int) rows.size() - visibleRowsMax), firstRow);
     const int pages = shownLength() / 16;
     shownPage = juce::jlimit (0, pages >= 2 ? pages - 1 : 0, shownPage);
@@ -195,7 +195,7 @@ void StepsView::refreshRows()
 
 void StepsView::updatePlayState()
 {
-    if (changeCountSeen != player.changeCount || kitVersionSeen != processor.editing().list().version)
+    if (changeCountSeen != player.changeCount || kitVersionSeen != processor.editing().list().version())
         refreshRows();
     const int pattern = player.playingPattern.load (std::memory_order_relaxed);
     const int step = player.playingStep.load (std::memory_order_relaxed);

@@ -476,10 +476,10 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     EXPECT_EQ (outputs.outputButton.caption, "output: main");
     EXPECT_FALSE (s.reverse.on);
     // A click on a dimmed switch changes nothing.
-    const int before = p.editing().list().version;
+    const int before = p.editing().list().version();
     s.reverse.onClick();
     s.release.onClick();
-    EXPECT_EQ (p.editing().list().version, before);
+    EXPECT_EQ (p.editing().list().version(), before);
     EXPECT_TRUE (p.editing().list().zones()[0].reversed);
 
     // The follow-tempo knobs keep their own light once a sound is picked again.

@@ -62,6 +62,7 @@ TEST (TembrixFrame, AnAdoptedRoomTakesTheTimerThePagesAndTheKit)
     auto* room = own.get();
     ASSERT_TRUE (panel.adoptRoom (std::move (own)));
     EXPECT_FALSE (panel.adoptRoom (std::make_unique<Recording> ("no such room", "none")));
+    EXPECT_EQ (panel.refusedRooms(), juce::StringArray ("no such room"));
     EXPECT_EQ (&panel.room ("sound page"), room);
     EXPECT_TRUE (room->isVisible()) << "KEYS / RANGE is the sound's page";
     EXPECT_EQ (room->getBounds(), layout::pageArea.translated (0, 14));

@@ -233,11 +233,11 @@ TEST (TembrixKeyStrip, DraggingASoundMovesItAndAltCopiesIt)
     const auto countOn = [&p] (int key) { return p.kitEdits().zonesOnKey (key).size(); };
 
     // Released on its own key: nothing changes.
-    const int version = p.editing().list().version;
+    const int version = p.editing().list().version();
     s.mouseDown (uitest::leftButtonEvent (s, middleOf (s, 38)));
     s.mouseDrag (uitest::leftButtonEvent (s, middleOf (s, 38)));
     s.mouseUp (uitest::leftButtonEvent (s, middleOf (s, 38)));
-    EXPECT_EQ (p.editing().list().version, version);
+    EXPECT_EQ (p.editing().list().version(), version);
 
     s.mouseDown (uitest::leftButtonEvent (s, middleOf (s, 38)));
     s.mouseDrag (uitest::leftButtonEvent (s, middleOf (s, 40)));
@@ -340,10 +340,10 @@ TEST (TembrixKeyStrip, DropsOfSoundsPartsAndFiles)
     s.itemDropped (dropAt (s, "zone:1", middleOf (s, 41)));
     EXPECT_EQ (p.editing().zones()[1].keyLow, 41);
     EXPECT_EQ (p.editing().zones()[1].getDisplayName(), "kick");
-    const int version = p.editing().list().version;
+    const int version = p.editing().list().version();
     s.itemDropped (dropAt (s, "zone:99", middleOf (s, 41)));
     s.itemDropped (dropAt (s, "zone:1", { 5.0f, 20.0f }));
-    EXPECT_EQ (p.editing().list().version, version) << "a bad index or no key does nothing";
+    EXPECT_EQ (p.editing().list().version(), version) << "a bad index or no key does nothing";
 
     // Dragging along the band marks keys; leaving forgets them.
     const float band = (float) s.getHeight() - 5.0f;

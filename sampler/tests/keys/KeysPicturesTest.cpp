@@ -60,9 +60,8 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
             p.editing().pick (0);
             if (dropped)
             {
-                p.kit().list().layerOnAdd = true; // over the tone: the key then has two layers
+                // Over the tone, which spans the keys: the key then has two layers.
                 strip.itemDropped ({ juce::var ("file:" + loop.getFullPathName()), &strip, strip.keyBounds (62).getCentre().roundToInt() });
-                p.kit().list().layerOnAdd = false;
                 ASSERT_TRUE (qtest::pumpUntil ([&] { return p.editing().zones()[(size_t) p.editing().picked()].sample != nullptr; }, 20000));
                 const int picked = p.editing().picked();
                 p.editing().editZone (picked, [] (Zone& z) {

@@ -78,7 +78,7 @@ TEST (TembrixImport, AnSfzBecomesAPlayableKitWithItsRootsAndLoops)
     EXPECT_FLOAT_EQ (low.loopStart, 0.25f);
     EXPECT_FLOAT_EQ (low.loopEnd, 0.75f);
     EXPECT_EQ (p->editing().zones()[1].gain, -3.0f);
-    EXPECT_EQ (p->editing().list().lastSpreadZoneId, low.id);
+    EXPECT_EQ (p->editing().list().lastSpreadZoneId(), low.id);
     ASSERT_TRUE (waitUntilLoaded (*p));
 
     // Key 64 is seven semitones over the root 57: 220 Hz x 2^(7/12). The loop holds it past the
@@ -233,7 +233,7 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     const auto wav = importfiles::tone (folder, "kick.wav", 100.0, 60, 0.2).getFullPathName();
     auto p = gtest::prepared();
     p->setPlain ("rrmode", 0.0f);
-    const auto marker = p->editing().list().lastSpreadZoneId;
+    const auto marker = p->editing().list().lastSpreadZoneId();
     importer::ImportedInstrument drums;
     drums.drumKit = true;
     auto a = importfiles::region (36, 36, wav);
@@ -247,7 +247,7 @@ TEST (TembrixImport, ADrumProgramPlaysAsBeatsAndKeepsTheNewestSound)
     ASSERT_EQ (p->editing().zones().size(), 2u);
     EXPECT_EQ (p->editing().zones()[0].mode, PlayMode::beats);
     EXPECT_EQ (p->editing().zones()[1].mode, PlayMode::followKit);
-    EXPECT_EQ (p->editing().list().lastSpreadZoneId, marker);
+    EXPECT_EQ (p->editing().list().lastSpreadZoneId(), marker);
     EXPECT_EQ (p->editing().picked(), 0);
     EXPECT_EQ (p->statusText(), "imported 2 notes");
 }

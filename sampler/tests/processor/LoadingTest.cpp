@@ -106,14 +106,14 @@ TEST (TembrixLoading, TwoZonesOfOnePathShareOneDecodedSampleAndPlayIt)
     p->editing().setZones ({ zoneFor (file.getFullPathName(), 0, 59), zoneFor (file.getFullPathName(), 60, 127) });
     EXPECT_TRUE (p->editing().zones()[0].loading);
     EXPECT_TRUE (p->editing().zones()[1].loading);
-    const int versionBefore = p->editing().list().version;
+    const int versionBefore = p->editing().list().version();
 
     ASSERT_TRUE (waitUntilLoaded (*p));
     const auto& z = p->editing().zones();
     ASSERT_NE (z[0].sample, nullptr);
     EXPECT_EQ (z[0].sample.get(), z[1].sample.get());
     EXPECT_FALSE (z[0].missing || z[1].missing);
-    EXPECT_GT (p->editing().list().version, versionBefore); // published again for the audio thread
+    EXPECT_GT (p->editing().list().version(), versionBefore); // published again for the audio thread
     EXPECT_NEAR (z[0].sample->pitch, 69.0f, 0.05f);
     EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 1u);
 
@@ -229,9 +229,7 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     ASSERT_TRUE (p->loading().addFileOnKey (other.getFullPathName(), 40));
     ASSERT_EQ (p->editing().zones().size(), 1u);
     EXPECT_EQ (p->editing().zones()[0].path, other.getFullPathName());
-    p->kit().list().layerOnAdd = true;
-    ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), 40));
-    p->kit().list().layerOnAdd = false;
+    ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), 40, LoadingService::OnKey::layer));
     EXPECT_EQ (p->editing().zones().size(), 2u);
     EXPECT_EQ (p->editing().picked(), 1);
 
@@ -241,7 +239,7 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     z = p->editing().zones()[0];
     EXPECT_TRUE (z.keyLow == 0 && z.keyHigh == 127 && z.root == 60);
     EXPECT_TRUE (z.loopAndRootOnArrival && z.tempoOnArrival);
-    EXPECT_EQ (p->editing().list().lastSpreadZoneId, z.id);
+    EXPECT_EQ (p->editing().list().lastSpreadZoneId(), z.id);
     EXPECT_TRUE (waitUntilLoaded (*p));
 }
 
@@ -263,11 +261,10 @@ TEST (TembrixAddFile, RefusesWhatCannotBeASoundAndAFullKit)
     for (int i = 0; i < maxZones; ++i)
         full.push_back (zoneFor ("starter:hat", i % 128, i % 128));
     p->editing().setZones (std::move (full));
-    const auto versionBefore = p->editing().list().version;
-    p->kit().list().layerOnAdd = true;
-    EXPECT_FALSE (p->loading().addFileOnKey (good.getFullPathName(), 36));
+    const auto versionBefore = p->editing().list().version();
+    EXPECT_FALSE (p->loading().addFileOnKey (good.getFullPathName(), 36, LoadingService::OnKey::layer));
     EXPECT_EQ (p->editing().zones().size(), (size_t) maxZones);
-    EXPECT_EQ (p->editing().list().version, versionBefore);
+    EXPECT_EQ (p->editing().list().version(), versionBefore);
 }
 
 TEST (TembrixLoading, KitsSwappedWhileNotesSoundCostTheAudioThreadNothing)
