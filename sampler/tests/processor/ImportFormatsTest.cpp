@@ -161,7 +161,7 @@ TEST (TembrixImportFormats, AMultisampleOf512ShortSoundsLoadsAndRestoresInsideIt
     const auto loadedAfter = [] (TembrixProcessor& p, int versionBefore)
     {
         const auto& zones = p.editing().zones();
-        return p.editing().list().version != versionBefore && (int) zones.size() == maxZones && p.kit().loader().isIdle()
+        return p.editing().list().version() != versionBefore && (int) zones.size() == maxZones && p.kit().loader().isIdle()
                && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr; });
     };
     auto p = gtest::prepared();
@@ -169,7 +169,7 @@ TEST (TembrixImportFormats, AMultisampleOf512ShortSoundsLoadsAndRestoresInsideIt
     bool loaded = false;
     const auto importing = qtest::costOf ([&]
     {
-        const int before = p->editing().list().version;
+        const int before = p->editing().list().version();
         p->imports().startImport (file.getFullPathName(), -1);
         loaded = waitForImport (*p) && qtest::pumpUntil ([&] { return loadedAfter (*p, before); }, 120000);
     });
@@ -183,7 +183,7 @@ TEST (TembrixImportFormats, AMultisampleOf512ShortSoundsLoadsAndRestoresInsideIt
     {
         for (int i = 0; i < 2 && restored; ++i)
         {
-            const int before = again->editing().list().version;
+            const int before = again->editing().list().version();
             again->setStateInformation (state.getData(), (int) state.getSize());
             restored = qtest::pumpUntil ([&] { return loadedAfter (*again, before); }, 120000);
         }
