@@ -9,7 +9,7 @@
 // preset pill opens it.
 //
 // Threading: message thread only. The shell's 33 ms tick reads what the audio thread publishes
-// (processor.published: maxima and sums taken by exchange, auto gain loaded) and the two see
+// (processor.published(): maxima and sums taken by exchange, auto gain loaded) and the two see
 // rings, and nothing else of the audio side. The input ring's `enabled` flag is raised while the
 // panel exists (the note detector reads it), the output ring's while "see it" is on; both are
 // cleared in the destructor.

@@ -63,16 +63,16 @@ TEST (SquovalEditor, OpensAndClosesWhileAudioRuns)
     {
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor());
         auto& panel = dynamic_cast<SquovalEditor&> (*editor).panel;
-        EXPECT_TRUE (p.inputScope.enabled.load());
+        EXPECT_TRUE (p.inputScope().enabled.load());
         panel.display.setLive (i % 2 == 0);
-        EXPECT_EQ (p.outputScope.enabled.load(), i % 2 == 0);
+        EXPECT_EQ (p.outputScope().enabled.load(), i % 2 == 0);
         const int before = blocks.load();
         qtest::pumpUntil ([&] { return blocks.load() > before + 4; }, 20000);
         for (int t = 0; t < 5; ++t)
             panel.timerCallback();
         editor.reset();
-        EXPECT_FALSE (p.inputScope.enabled.load());
-        EXPECT_FALSE (p.outputScope.enabled.load());
+        EXPECT_FALSE (p.inputScope().enabled.load());
+        EXPECT_FALSE (p.outputScope().enabled.load());
     }
     running = false;
     player.join();
@@ -145,11 +145,11 @@ TEST (SquovalEditor, SeeItAndThePupExcludeEachOther)
     panel.display.setLive (true);
     EXPECT_FALSE (panel.display.pup());
     EXPECT_FALSE (panel.pup.isVisible());
-    EXPECT_TRUE (rig.processor().outputScope.enabled.load());
+    EXPECT_TRUE (rig.processor().outputScope().enabled.load());
     EXPECT_TRUE (panel.spectrum.isVisible()) << "nothing hovered: the spectrum";
     panel.display.setPup (true);
     EXPECT_FALSE (panel.display.live());
-    EXPECT_FALSE (rig.processor().outputScope.enabled.load());
+    EXPECT_FALSE (rig.processor().outputScope().enabled.load());
     panel.display.setPup (false);
     EXPECT_TRUE (panel.needle.isVisible());
 }
@@ -379,8 +379,8 @@ TEST (SquovalViews, SeeViewCurveAndColumns)
     // 384 with nothing left over; a view less far behind reads all it missed.
     rig.panel().display.setLive (true);
     rig.play (qtest::sine (1000.0, 48000.0, 48000 * 2, 0.5));
-    const int written = rig.processor().outputScope.writeIndex.load();
-    ASSERT_EQ (written, rig.processor().inputScope.writeIndex.load()) << "the two rings advance together";
+    const int written = rig.processor().outputScope().writeIndex.load();
+    ASSERT_EQ (written, rig.processor().inputScope().writeIndex.load()) << "the two rings advance together";
     const std::tuple<int, int, int> behind[] = { { 30000, 64, 0 }, { 20000, 52, 32 } };
     for (const auto& [missed, columns, left] : behind)
     {
@@ -418,7 +418,7 @@ TEST (SquovalPanelTimer, ReductionFallsTwelvePercentATickAndMaxHolds)
     Rig rig;
     auto& panel = rig.panel();
     panel.timerCallback();
-    rig.processor().published.grPeak = 6.0f;
+    rig.processor().published().grPeak = 6.0f;
     std::vector<float> shown;
     for (int t = 0; t < 4; ++t)
     {
@@ -437,7 +437,7 @@ TEST (SquovalPanelTimer, ReductionFallsTwelvePercentATickAndMaxHolds)
     EXPECT_EQ (panel.needle.bandsText, "ALL BANDS");
 
     // Bands follow the same rule.
-    rig.processor().published.bandGrPeak[1] = 4.0f;
+    rig.processor().published().bandGrPeak[1] = 4.0f;
     panel.timerCallback();
     panel.timerCallback();
     EXPECT_NEAR (panel.strip.bandReduction[1], 3.52f, 1e-4f);
@@ -447,7 +447,7 @@ TEST (SquovalPanelTimer, SideChainPresenceDropsAfterThirtyQuietTicks)
 {
     Rig rig;
     auto& panel = rig.panel();
-    rig.processor().published.keyPeak = 0.01f;
+    rig.processor().published().keyPeak = 0.01f;
     panel.timerCallback();
     EXPECT_TRUE (panel.keyPresent);
     int ticks = 0;
@@ -457,7 +457,7 @@ TEST (SquovalPanelTimer, SideChainPresenceDropsAfterThirtyQuietTicks)
         ++ticks;
     }
     EXPECT_EQ (ticks, 31);
-    rig.processor().published.keyPeak = 0.01f;
+    rig.processor().published().keyPeak = 0.01f;
     panel.timerCallback();
     EXPECT_TRUE (panel.keyPresent);
 }

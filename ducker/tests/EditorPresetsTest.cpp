@@ -130,7 +130,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
     EXPECT_TRUE (presetsFolder().getChildFile ("three.nbpreset").existsAsFile());
     EXPECT_EQ (page.statusText, "0 presets moved to the Trash (2 couldn't)");
     EXPECT_EQ (p.getPresetName(), "three") << "a preset that is still there stays loaded";
-    EXPECT_TRUE (p.presetIsUser.load());
+    EXPECT_TRUE (p.presetIsUser().load());
 
     platform::trashFolder().deleteFile();
     pickRows (page, { "three" });
@@ -142,7 +142,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
     EXPECT_TRUE (browsertest::inTrash ("three.nbpreset"));
     EXPECT_EQ (page.statusText, "1 preset moved to the Trash");
     EXPECT_EQ (p.getPresetName(), "Untitled");
-    EXPECT_FALSE (p.presetIsUser.load());
+    EXPECT_FALSE (p.presetIsUser().load());
 
     // Only factory rows picked: nothing is asked.
     page.selectGroup ("f:all");

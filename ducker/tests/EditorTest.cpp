@@ -71,16 +71,16 @@ TEST (NebbitEditor, OpensAndClosesWhileAudioRuns)
     {
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor());
         auto& panel = dynamic_cast<NebbitEditor&> (*editor).panel;
-        EXPECT_FALSE (p.bassInRing.enabled.load()) << "the rings rest until see it is on";
+        EXPECT_FALSE (p.bassInRing().enabled.load()) << "the rings rest until see it is on";
         panel.display.setLive (i % 2 == 0);
-        for (auto* ring : { &p.bassInRing, &p.bassOutRing, &p.kickRing })
+        for (auto* ring : { &p.bassInRing(), &p.bassOutRing(), &p.kickRing() })
             EXPECT_EQ (ring->enabled.load(), i % 2 == 0);
         const int before = blocks.load();
         qtest::pumpUntil ([&] { return blocks.load() > before + 4; }, 20000);
         for (int t = 0; t < 5; ++t)
             panel.timerCallback();
         editor.reset();
-        for (auto* ring : { &p.bassInRing, &p.bassOutRing, &p.kickRing })
+        for (auto* ring : { &p.bassInRing(), &p.bassOutRing(), &p.kickRing() })
             EXPECT_FALSE (ring->enabled.load());
     }
     running = false;
@@ -280,14 +280,14 @@ TEST (NebbitEditor, SeeItAndThePupExcludeEachOther)
 
     panel.seeButton.onClick();
     EXPECT_TRUE (panel.display.live());
-    EXPECT_TRUE (p.kickRing.enabled.load());
+    EXPECT_TRUE (p.kickRing().enabled.load());
     EXPECT_TRUE (panel.seeView.isVisible()) << "nothing hovered: the bass's spectrum";
     EXPECT_FALSE (panel.waveView.isVisible());
 
     panel.pupButton.onClick();
     EXPECT_TRUE (panel.display.pup());
     EXPECT_FALSE (panel.display.live());
-    EXPECT_FALSE (p.bassInRing.enabled.load()) << "the rings stop with see it";
+    EXPECT_FALSE (p.bassInRing().enabled.load()) << "the rings stop with see it";
     EXPECT_TRUE (panel.pupView.isVisible());
     EXPECT_FALSE (panel.seeView.isVisible());
 
