@@ -87,8 +87,6 @@ public:
 
     // The three links to the editor, set by it.
     std::function<void()> onToggleSimpleView, onApplySimpleView, onToggleKeys;
-    /** Called at the end of every tick, for the views other files own. */
-    std::function<void()> onTick;
 
     //==============================================================================
     void paint (juce::Graphics&) override;
