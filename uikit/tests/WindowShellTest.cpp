@@ -207,6 +207,43 @@ TEST (WindowShell, TheUpdateNoticeFollowsTheCheckAndEveryTickReachesTheProduct)
 
 // On a real display, in a window scaled up: the hint line follows the pointer from the face's own
 // mouse events, in the face's coordinates, and reads what is there now on every tick.
+// The same with the pointer on the private display: pressed on the corner, held while the drawer
+// slides, dragged, and the window follows the drag.
+TEST (WindowShellOnScreen, ADragOnTheResizeCornerLivesThroughTheDrawersSlide)
+{
+    const bool display = qtest::needDisplay();
+    qtest::FakeInput input;
+    if (! display || ! input.ok())
+        GTEST_SKIP() << "no display";
+    ShellProcessor p;
+    p.scale = 0.7f;
+    DrawerWindow window (p);
+    ASSERT_TRUE (qtest::showOnScreen (window));
+    const juce::Component::SafePointer<juce::ResizableCornerComponent> corner (cornerOf (window));
+    ASSERT_NE (corner, nullptr);
+    const auto before = window.getBounds();
+    const auto grip = corner->getScreenBounds().getCentre();
+    ASSERT_TRUE (input.moveTo (grip));
+    ASSERT_TRUE (input.press (true));
+
+    // The slide's ticks come from the test, so that the drag lands mid-slide however busy the
+    // machine is.
+    window.setDrawerOpen (true);
+    window.stopTimer();
+    for (int step = 0; step < 3; ++step)
+        window.timerCallback();
+    ASSERT_NE (corner, nullptr) << "the corner pressed is still there";
+    ASSERT_TRUE (input.dragTo (grip + juce::Point<int> (84, 0)));
+    EXPECT_EQ (window.getWidth(), before.getWidth() + 84) << "the drag reached the window";
+    ASSERT_TRUE (input.press (false));
+
+    for (int step = 0; step < 200 && window.drawerOpenness() < 1.0f; ++step)
+        window.timerCallback();
+    EXPECT_EQ (cornerOf (window), corner.getComponent());
+    EXPECT_EQ (window.getWidth(), before.getWidth() + 84);
+    EXPECT_NEAR ((float) window.getHeight(), window.heightFor (1.0f) * window.scale(), 1.0f);
+}
+
 TEST (WindowShellOnScreen, TheHintFollowsThePointerAndWhatIsUnderIt)
 {
     const bool display = qtest::needDisplay();
