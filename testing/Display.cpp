@@ -400,9 +400,14 @@ bool FakeInput::dragTo (juce::Point<int> p)
 {
     // The mouse source's position is a live query of the pointer: what tells that JUCE has
     // handled the move is the drag event reaching the pressed component (and its listeners).
+    // Its screen position is taken from where the press was, since the component's own handler,
+    // which runs first, may have moved it (a resize corner that sizes its window).
     struct Seen : juce::MouseListener
     {
-        void mouseDrag (const juce::MouseEvent& e) override { at = e.getScreenPosition(); }
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            at = e.source.getLastMouseDownPosition().roundToInt() + e.getOffsetFromDragStart();
+        }
         juce::Point<int> at { -1, -1 };
     } seen;
     juce::Component::SafePointer<juce::Component> pressed (mouse().getComponentUnderMouse());

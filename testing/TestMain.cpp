@@ -47,8 +47,8 @@ private:
     const juce::File root;
     int started = 0;
 };
-// In a debug build a method bound to a thread that is called from another fails the test that
-// made the call, wherever the call came from.
+// A method bound to a thread that is called from another fails the test that made the call,
+// wherever the call came from: setting this handler arms the checks, in a release build too.
 void failWrongThread (const char* file, int line, const char* wanted)
 {
     ADD_FAILURE_AT (file, line) << "called off the " << wanted;

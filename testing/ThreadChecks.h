@@ -34,16 +34,6 @@ public:
         fileSlot() = "";
     }
 
-    /** Whether this build checks threads at all (a debug build). */
-    static constexpr bool checksAreOn() noexcept
-    {
-#if JUCE_DEBUG
-        return true;
-#else
-        return false;
-#endif
-    }
-
 private:
     static void record (const char* file, int, const char* wanted)
     {

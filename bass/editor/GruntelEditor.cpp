@@ -23,10 +23,10 @@ GruntelEditor::GruntelEditor (GruntelProcessor& p)
     panel.onApplySimpleView = [this] { reapplySimpleView(); };
     panel.onToggleKeys = [this] { toggleKeys(); };
     onDrawerOpenChanged = [this] (bool open) {
-        panel.keysButton.on = panel.keysButton.filled = open;
-        panel.keysButton.repaint();
+        panel.keysToggle().on = panel.keysToggle().filled = open;
+        panel.keysToggle().repaint();
     };
-    panel.keysButton.on = panel.keysButton.filled = isDrawerOpen();
+    panel.keysToggle().on = panel.keysToggle().filled = isDrawerOpen();
 
     processor.uiScale().store (scale);
     setSimpleView (processor.window().simpleView.load());

@@ -87,8 +87,6 @@ public:
 
     // The three links to the editor, set by it.
     std::function<void()> onToggleSimpleView, onApplySimpleView, onToggleKeys;
-    /** Called at the end of every tick, for the views other files own. */
-    std::function<void()> onTick;
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -117,8 +115,10 @@ public:
     void itemDragMove (const SourceDetails&) override;
     void itemDropped (const SourceDetails&) override;
 
+private:
     bassui::SpringLoader springLoader;
 
+public:
     //==============================================================================
     // Macros: mapping, the macro menu, the macro sets and the name prompts live in the macros area.
     bassui::MacrosArea& macrosArea() { return macrosPart; }
@@ -188,14 +188,35 @@ public:
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    //==============================================================================
-    GruntelProcessor& processor;
     bassui::PresetsArea& presetsArea() { return presetsPart; }
+    bassui::PanelControls& controls() { return controlsPart; }
+    bassui::PageTabs& pageTabs() { return tabsPart; }
+
+    /** The header's "keys" button: the editor lights it while the drawer is open. */
+    uikit::Button& keysToggle() noexcept { return keysButton; }
+
+    // The parts the tests look at and work.
+    /** The view shown (simple, allControls, presets) and the one before the presets view. */
+    int shownView() const noexcept { return view; }
+    int lastShownView() const noexcept { return lastView; }
+    const juce::String& shownSimplePage() const noexcept { return simplePage; }
+    const juce::String& shownAllPage() const noexcept { return allPage; }
+    /** The text a flashHint put on the hint line. */
+    const juce::String& flashedText() const noexcept { return flashText; }
+    const juce::OwnedArray<uikit::ShapeButton>& waveShapeButtons() const noexcept { return waveButtons; }
+    uikit::Button& stepsToggle() noexcept { return stepsButton; }
+    uikit::Button& toAllControls() noexcept { return allControlsButton; }
+    uikit::Button& toAllFx() noexcept { return allFxButton; }
+    uikit::Button& toSimpleView() noexcept { return simpleViewButton; }
+    uikit::Button& fitToBassButton() noexcept { return fitButton; }
+    uikit::Stepper& octave() noexcept { return *octaveStepper; }
+    uikit::Meter& outputMeter() noexcept { return meter; }
+    uikit::MidiLearnUI* learnMenu() const noexcept { return midiLearn.get(); }
 
 private:
+    GruntelProcessor& processor;
     bassui::PresetsArea presetsPart { processor, *this };
 
-public:
     int view = simple, lastView = simple;
     juce::String simplePage { "SOUND" }, allPage { "OSC" };
     bool fmMode = false, stepsShown = false;
@@ -205,18 +226,13 @@ public:
     juce::String flashName { "presets" }, flashText;
     juce::uint32 flashUntil = 0;
 
-    bassui::PanelControls& controls() { return controlsPart; }
-
-private:
     bassui::PanelControls controlsPart;
     bassui::ModulationArea modulationPart;
     bassui::StepsArea stepsPart;
     bassui::MacrosArea macrosPart;
     bassui::PanelFace face;
 
-public:
     juce::OwnedArray<uikit::ShapeButton> waveButtons;
-    bassui::PageTabs& pageTabs() { return tabsPart; }
     uikit::Button stepsButton { "steps" };
     uikit::Button allControlsButton { "all controls  >" }, allFxButton { "all fx  >" },
         simpleViewButton { "<  simple view" }, backButton { "<  back" }, saveAsButton { "save as" },
@@ -226,7 +242,6 @@ public:
     uikit::Meter meter;
     uikit::Button keysButton { "keys" }, fitButton { "fit to my bass" };
 
-private:
     bassui::PageTabs tabsPart { *this, { [this] (const juce::String& page) { showSimplePage (page); },
                                          [this] (const juce::String& page) { showAllPage (page); } } };
     bassui::CentreArea centrePart { processor, *this, controlsPart.knobs, waveButtons, pointer };
@@ -235,11 +250,8 @@ private:
                                  [this] (const juce::String& name, juce::Rectangle<int> area) { viewSlots.place (name, area); } },
                                [this] (const char* id) { return value (id); } };
 
-public:
     std::unique_ptr<uikit::MidiLearnUI> midiLearn;
 
-
-private:
     void buildButtons();
 
     void hideAllControls();

@@ -142,8 +142,6 @@ void GruntelPanel::tick()
     centrePart.tickLiveView (view == simple, modulationPart.hoverView.isNotEmpty(), idleTicks);
     tickFit();
     tickViews();
-    if (onTick)
-        onTick();
 }
 
 void GruntelPanel::tickViews()

@@ -87,7 +87,7 @@ TEST (GruntelOnScreen, ADotDraggedFromTheDockOntoAKnobMakesItMove)
         return false;
     };
     EXPECT_TRUE (qtest::pumpUntil (routed, waitMs));
-    EXPECT_EQ (panel.flashText, "moves drive: drag its ring for how far");
+    EXPECT_EQ (panel.flashedText(), "moves drive: drag its ring for how far");
 }
 
 TEST (GruntelOnScreen, AModulatedKnobsRightClickOpensThePanelsMenu)

@@ -28,16 +28,16 @@ TEST (GruntelPictures, EveryPageInBothPalettes)
             const int tab = bassui::PageTabs::simpleTabNames.indexOf (section);
             EXPECT_GT (editortest::countNear (image, panel.pageTabs().simpleTabs[tab]->getBounds(), editortest::bassAccent, 40), 20)
                 << section;
-            EXPECT_GT (panel.meter.leftPos, 0.0f) << section;
+            EXPECT_GT (panel.outputMeter().leftPos, 0.0f) << section;
         }
-        panel.allControlsButton.onClick();
-        ASSERT_EQ (panel.view, GruntelPanel::allControls);
+        panel.toAllControls().onClick();
+        ASSERT_EQ (panel.shownView(), GruntelPanel::allControls);
         for (const auto& page : bassui::PageTabs::allTabNames)
         {
             gtest::set (*rig.processor, "dxmode", page == "fm" ? 1.0f : 0.0f);
             panel.showAllPage (page.toUpperCase());
             rig.playAndTick (18);
-            ASSERT_EQ (panel.allPage, page.toUpperCase());
+            ASSERT_EQ (panel.shownAllPage(), page.toUpperCase());
             const auto image = editortest::savePicture (*rig.editor, "all-" + page + suffix);
             // The accent line under the tabs runs across the page.
             EXPECT_GT (editortest::countNear (image, { 24, 177, 1072, 2 }, editortest::bassAccent, 8), 2000) << page;
@@ -52,14 +52,14 @@ TEST (GruntelPictures, EveryAllControlsPageAtOneAndAHalfWithTheKeysOpen)
     constexpr float scale = 1.5f;
     Rig rig (scale, true, false);
     auto& panel = rig.panel();
-    ASSERT_EQ (panel.view, GruntelPanel::allControls);
+    ASSERT_EQ (panel.shownView(), GruntelPanel::allControls);
     for (const auto& page : bassui::PageTabs::allTabNames)
     {
         gtest::set (*rig.processor, "dxmode", page == "fm" ? 1.0f : 0.0f);
         panel.showAllPage (page.toUpperCase());
         rig.processor->window().keyboardState.noteOn (1, 40, 0.85f);
         rig.playAndTick (12, 40);
-        ASSERT_EQ (panel.allPage, page.toUpperCase());
+        ASSERT_EQ (panel.shownAllPage(), page.toUpperCase());
         const auto image = editortest::savePicture (*rig.editor, "all-" + page + "-x1.5-keys");
         EXPECT_EQ (image.getWidth(), juce::roundToInt (1120 * scale)) << page;
         EXPECT_EQ (image.getHeight(), juce::roundToInt (822 * scale)) << page;

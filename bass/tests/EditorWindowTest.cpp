@@ -43,7 +43,7 @@ TEST (GruntelWindow, OpensAtTheStoredScaleWithTheStoredKeys)
         EXPECT_EQ (rig.editor->getWidth(), c.width) << c.scale << " " << c.keys;
         EXPECT_EQ (rig.editor->getHeight(), c.height) << c.scale << " " << c.keys;
         EXPECT_FLOAT_EQ (rig.processor->uiScale().load(), c.scale);
-        EXPECT_EQ (rig.panel().keysButton.on, c.keys);
+        EXPECT_EQ (rig.panel().keysToggle().on, c.keys);
         // The panel and the strip are drawn at the window's scale.
         EXPECT_NEAR (rig.panel().getTransform().mat00, c.scale, 1e-4);
         EXPECT_EQ (rig.editor->drawer.getBounds(), juce::Rectangle<int> (0, 690, 1120, 132));
@@ -62,7 +62,7 @@ TEST (GruntelWindow, LimitsAndShapeFollowTheKeys)
     EXPECT_EQ (constrainer->getMaximumHeight(), 1380);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1120.0 / 690.0, 1e-9);
 
-    rig.panel().keysButton.onClick(); // the panel's keys button asks the editor
+    rig.panel().keysToggle().onClick(); // the panel's keys button asks the editor
     EXPECT_TRUE (rig.processor->window().keysOpen.load());
     EXPECT_TRUE (rig.editor->isTimerRunning());
     int previous = rig.editor->getHeight(), steps = 0;
@@ -79,14 +79,14 @@ TEST (GruntelWindow, LimitsAndShapeFollowTheKeys)
     EXPECT_EQ (constrainer->getMinimumHeight(), 493);
     EXPECT_EQ (constrainer->getMaximumHeight(), 1644);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1120.0 / 822.0, 1e-9);
-    EXPECT_TRUE (rig.panel().keysButton.on);
+    EXPECT_TRUE (rig.panel().keysToggle().on);
 
     rig.editor->toggleKeys();
     settleKeys (*rig.editor);
     EXPECT_EQ (rig.editor->getHeight(), 690);
     EXPECT_NEAR (constrainer->getFixedAspectRatio(), 1120.0 / 690.0, 1e-9);
     EXPECT_FALSE (rig.processor->window().keysOpen.load());
-    EXPECT_FALSE (rig.panel().keysButton.on);
+    EXPECT_FALSE (rig.panel().keysToggle().on);
 }
 
 TEST (GruntelWindow, AHostResizeKeepsTheScaleStored)
@@ -106,26 +106,26 @@ TEST (GruntelWindow, TheViewButtonsSwitchAndStoreTheView)
 {
     Rig rig (1.0f, false, true);
     auto& panel = rig.panel();
-    EXPECT_EQ (panel.view, GruntelPanel::simple);
-    ASSERT_TRUE (panel.allControlsButton.isVisible());
-    panel.allControlsButton.onClick();
-    EXPECT_EQ (panel.view, GruntelPanel::allControls);
+    EXPECT_EQ (panel.shownView(), GruntelPanel::simple);
+    ASSERT_TRUE (panel.toAllControls().isVisible());
+    panel.toAllControls().onClick();
+    EXPECT_EQ (panel.shownView(), GruntelPanel::allControls);
     EXPECT_FALSE (rig.processor->window().simpleView.load());
-    EXPECT_TRUE (panel.simpleViewButton.isVisible());
-    EXPECT_EQ (panel.keysButton.getBounds(), juce::Rectangle<int> (36, 650, 100, 28));
-    panel.simpleViewButton.onClick();
-    EXPECT_EQ (panel.view, GruntelPanel::simple);
+    EXPECT_TRUE (panel.toSimpleView().isVisible());
+    EXPECT_EQ (panel.keysToggle().getBounds(), juce::Rectangle<int> (36, 650, 100, 28));
+    panel.toSimpleView().onClick();
+    EXPECT_EQ (panel.shownView(), GruntelPanel::simple);
     EXPECT_TRUE (rig.processor->window().simpleView.load());
-    EXPECT_EQ (panel.keysButton.getBounds(), juce::Rectangle<int> (984, 650, 100, 28));
+    EXPECT_EQ (panel.keysToggle().getBounds(), juce::Rectangle<int> (984, 650, 100, 28));
 
     // "all fx" opens the effects page; the stored flag brings a new editor up in that view.
     panel.showSimplePage ("FX");
-    panel.allFxButton.onClick();
-    EXPECT_EQ (panel.allPage, "FX");
+    panel.toAllFx().onClick();
+    EXPECT_EQ (panel.shownAllPage(), "FX");
     rig.editor.reset();
     GruntelEditor again (*rig.processor);
-    EXPECT_EQ (again.panel.view, GruntelPanel::allControls);
-    EXPECT_EQ (again.panel.lastView, GruntelPanel::allControls);
+    EXPECT_EQ (again.panel.shownView(), GruntelPanel::allControls);
+    EXPECT_EQ (again.panel.lastShownView(), GruntelPanel::allControls);
     EXPECT_EQ (again.getHeight(), 690);
 }
 

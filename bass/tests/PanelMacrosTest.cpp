@@ -45,7 +45,7 @@ TEST (GruntelPanelMacros, TheMacroMenuAndTheNameStripRenameAMacroAsOneUndoStep)
     Menus menus (panel);
     panel.showSimplePage ("MACROS");
     auto& slider = panel.knob ("macro1")->slider;
-    EXPECT_TRUE (panel.midiLearn->onRightClick (&slider));
+    EXPECT_TRUE (panel.learnMenu()->onRightClick (&slider));
     const auto c = slider.getLocalBounds().toFloat().getCentre();
     panel.mouseUp (event (slider, c, c, paneltest::right));
     ASSERT_EQ (menus.shown, 1);
@@ -99,7 +99,7 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
         << "the prompt is drawn in the window's look";
     ASSERT_TRUE (answerPrompt (panel, "Panel Sets/Wob"));
     EXPECT_TRUE (listMacroSetFiles().contains ("Panel Sets/Wob"));
-    EXPECT_EQ (panel.flashText, "saved macros \"Panel Sets/Wob\". Load macros puts them on any preset");
+    EXPECT_EQ (panel.flashedText(), "saved macros \"Panel Sets/Wob\". Load macros puts them on any preset");
 
     // The same name again asks before it replaces; the next save prompt starts in that folder.
     paneltest::click (panel.macrosArea().saveMacrosButton);
@@ -117,13 +117,13 @@ TEST (GruntelPanelMacros, MacroSetsAreSavedIntoAFolderLoadedBackAndDeleted)
     EXPECT_EQ (menus.lastTarget, &panel.macrosArea().loadMacrosButton);
     ASSERT_TRUE (menus.choose ("Wob"));
     EXPECT_EQ (linksText (proc), saved);
-    EXPECT_EQ (panel.flashText, "macros \"Panel Sets/Wob\" on. Turn a macro to hear it");
+    EXPECT_EQ (panel.flashedText(), "macros \"Panel Sets/Wob\" on. Turn a macro to hear it");
 
     // A factory set goes on as one undo step.
     paneltest::commit (proc);
     paneltest::click (panel.macrosArea().loadMacrosButton);
     ASSERT_TRUE (menus.choose ("Pump 1/4"));
-    EXPECT_EQ (panel.flashText, "Pump 1/4: ducks on every beat and swells back, like a sidechain");
+    EXPECT_EQ (panel.flashedText(), "Pump 1/4: ducks on every beat and swells back, like a sidechain");
     EXPECT_NE (linksText (proc), saved);
     paneltest::commit (proc);
     proc.history().undo();
@@ -277,20 +277,20 @@ TEST (GruntelPanelMacros, TheFitButtonStartsAndStopsTheFitAndItsResultsLandOnce)
     auto& panel = rig.panel();
     auto& fit = rig.processor->effects().fitUnit;
     panel.centreArea().setLayerShown (true);
-    ASSERT_TRUE (panel.fitButton.isVisible());
-    paneltest::click (panel.fitButton);
+    ASSERT_TRUE (panel.fitToBassButton().isVisible());
+    paneltest::click (panel.fitToBassButton());
     ASSERT_TRUE (qtest::pumpUntil ([&] {
         rig.playAndTick (1);
         return fit.status.load() == FitUnit::listeningToBass;
     }, 10000));
-    EXPECT_EQ (panel.fitButton.caption, "stop");
+    EXPECT_EQ (panel.fitToBassButton().caption, "stop");
     rig.playAndTick (6);
     const auto image = editortest::savePicture (*rig.editor, "simple-layer-listening");
-    EXPECT_GT (editortest::countNear (image, panel.fitButton.getBounds(), editortest::bassAccent, 40), 400) << "the filled stop button";
-    paneltest::click (panel.fitButton);
+    EXPECT_GT (editortest::countNear (image, panel.fitToBassButton().getBounds(), editortest::bassAccent, 40), 400) << "the filled stop button";
+    paneltest::click (panel.fitToBassButton());
     rig.playAndTick (2);
     EXPECT_NE (fit.status.load(), FitUnit::listeningToBass);
-    EXPECT_EQ (panel.fitButton.caption, "fit to my bass");
+    EXPECT_EQ (panel.fitToBassButton().caption, "fit to my bass");
 
     // A result the engine publishes lands on the layer once, turning it on.
     fit.suggestedCrossover = 95.0f;
@@ -356,7 +356,7 @@ TEST (GruntelPanelMacros, PicturesOfMappedMacrosAndTheirLanes)
             }
             panel.setView (GruntelPanel::simple);
             panel.showSimplePage ("MACROS");
-            panel.stepsButton.onClick();
+            panel.stepsToggle().onClick();
             rig.playAndTick (12);
             image = editortest::savePicture (*rig.editor, "macros-simple-steps" + suffix);
             const auto lane = (juce::Rectangle<float> (376.0f, 402.0f, 336.0f, 56.0f) * scale).toNearestInt();

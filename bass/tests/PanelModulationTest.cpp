@@ -41,8 +41,8 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
 
     // The right click is the panel's: the learn overlay leaves it alone, and the panel's menu
     // carries the learn items.
-    EXPECT_TRUE (panel.midiLearn->onRightClick (&tone->slider));
-    EXPECT_FALSE (panel.midiLearn->onRightClick (panel.pill ("mono"))) << "a pill keeps the learn menu";
+    EXPECT_TRUE (panel.learnMenu()->onRightClick (&tone->slider));
+    EXPECT_FALSE (panel.learnMenu()->onRightClick (panel.pill ("mono"))) << "a pill keeps the learn menu";
     const auto p = tone->slider.getLocalBounds().toFloat().getCentre();
     panel.mouseUp (event (tone->slider, p, p, paneltest::right));
     ASSERT_EQ (menus.shown, 1);
@@ -50,7 +50,7 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     EXPECT_TRUE (menus.items().count (uikit::MidiLearnUI::learnItem));
     ASSERT_TRUE (chooseStarting (menus, "move with lfo 2 ("));
     EXPECT_FLOAT_EQ (depthOf (proc, 1, "cutoff"), 0.5f);
-    EXPECT_EQ (panel.flashText, "moves tone: drag its ring for how far");
+    EXPECT_EQ (panel.flashedText(), "moves tone: drag its ring for how far");
     paneltest::commit (proc);
 
     // The next tick puts a ring on the knob; dragging it 30 pixels up adds a quarter.
@@ -64,7 +64,7 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     ring->mouseDrag (event (*ring, on.translated (0.0f, -30.0f), on, paneltest::left, true));
     ring->mouseUp (event (*ring, on.translated (0.0f, -30.0f), on, {}, true));
     EXPECT_FLOAT_EQ (depthOf (proc, 1, "cutoff"), 0.75f);
-    EXPECT_EQ (panel.flashText, "tone: +75 %");
+    EXPECT_EQ (panel.flashedText(), "tone: +75 %");
     paneltest::commit (proc);
     panel.timerCallback();
     EXPECT_EQ (panel.modulationArea().lfoTargetButtons[1]->caption, "moves: tone +75%");
@@ -92,7 +92,7 @@ TEST (GruntelPanelModulation, AKnobsRightClickMovesItWithAnLfoAndItsRingSetsHowF
     EXPECT_EQ (menus.shown, 3);
     ASSERT_TRUE (menus.choose ("stop lfo 2 moving this"));
     EXPECT_EQ (depthOf (proc, 1, "cutoff"), -99.0f);
-    EXPECT_EQ (panel.flashText, "tone stays put now");
+    EXPECT_EQ (panel.flashedText(), "tone stays put now");
 }
 
 TEST (GruntelPanelModulation, AKnobMovedByAnLfoAndAMacroDrawsBothArcsWhateverChangesLast)
@@ -203,7 +203,7 @@ TEST (GruntelPanelModulation, ADroppedDotMovesTheKnobUnderItOrSaysWhyNot)
         const juce::String id (c.knobId);
         const auto at = id.isEmpty() ? juce::Point<int> (560, 10) : panel.knob (id)->getBounds().getCentre();
         panel.itemDropped (Details ("lfo:2", dot, at));
-        EXPECT_TRUE (panel.flashText.startsWith (c.flash)) << panel.flashText;
+        EXPECT_TRUE (panel.flashedText().startsWith (c.flash)) << panel.flashedText();
         EXPECT_EQ (depthOf (proc, 2, id) > -2.0f, c.routed) << id;
     }
     paneltest::commit (proc);
@@ -243,12 +243,12 @@ TEST (GruntelPanelModulation, ATabUnderADraggedDotOpensAfterFourHundredMilliseco
     const auto mix = panel.pageTabs().simpleTabs[2]->getBounds().getCentre();
     panel.springLoadButtonAt (fx, 1000);
     panel.springLoadButtonAt (fx, 1399);
-    EXPECT_EQ (panel.simplePage, "SOUND");
+    EXPECT_EQ (panel.shownSimplePage(), "SOUND");
     panel.springLoadButtonAt (mix, 1400); // moved on: the time starts again
     panel.springLoadButtonAt (mix, 1799);
-    EXPECT_EQ (panel.simplePage, "SOUND");
+    EXPECT_EQ (panel.shownSimplePage(), "SOUND");
     panel.springLoadButtonAt (mix, 1800);
-    EXPECT_EQ (panel.simplePage, "MIX");
+    EXPECT_EQ (panel.shownSimplePage(), "MIX");
 }
 
 TEST (GruntelPanelModulation, ADockDotOpensTheLfoPageOfTheViewOrTheSimpleOneFromThePresets)
@@ -270,9 +270,9 @@ TEST (GruntelPanelModulation, ADockDotOpensTheLfoPageOfTheViewOrTheSimpleOneFrom
         auto* dock = dynamic_cast<bassui::LfoDock*> (panel.placedView ("lfodock"));
         ASSERT_NE (dock, nullptr);
         paneltest::click (*dock->handles[1]);
-        EXPECT_EQ (panel.view, c.wantView) << c.view;
-        EXPECT_EQ (panel.simplePage, c.simplePage) << c.view;
-        EXPECT_EQ (panel.allPage, c.allPage) << c.view;
+        EXPECT_EQ (panel.shownView(), c.wantView) << c.view;
+        EXPECT_EQ (panel.shownSimplePage(), c.simplePage) << c.view;
+        EXPECT_EQ (panel.shownAllPage(), c.allPage) << c.view;
         EXPECT_TRUE (panel.modulationArea().lfoDepthKnobs[1]->isVisible()) << c.view;
         EXPECT_TRUE (dock->handles[1]->getProperties()["hint"].toString().startsWith ("sine, ")) << c.view;
     }
@@ -298,7 +298,7 @@ TEST (GruntelPanelModulation, PicturesOfMovedKnobsAndTheLfoPages)
             const auto b = (panel.modulationArea().lfoTargetButtons[0]->getBounds().toFloat() * scale).toNearestInt();
             EXPECT_GT (editortest::countNear (image, b, bassui::lfoColour (0), 40), 40) << suffix;
 
-            panel.allControlsButton.onClick();
+            panel.toAllControls().onClick();
             panel.showAllPage ("LFO");
             rig.playAndTick (6);
             image = editortest::savePicture (*rig.editor, "modulation-all-lfo" + suffix);

@@ -54,16 +54,16 @@ TEST (GruntelPanel, ConstructionShowsTheHeaderAndTheStoredView)
     {
         Rig rig (1.0f, false, simple);
         auto& panel = rig.panel();
-        EXPECT_EQ (panel.view, simple ? GruntelPanel::simple : GruntelPanel::allControls);
-        EXPECT_EQ (panel.lastView, panel.view);
+        EXPECT_EQ (panel.shownView(), simple ? GruntelPanel::simple : GruntelPanel::allControls);
+        EXPECT_EQ (panel.lastShownView(), panel.shownView());
         for (juce::Component* c : { (juce::Component*) &panel.power, (juce::Component*) &panel.aboutButton,
-                                    (juce::Component*) &panel.presetPill, (juce::Component*) panel.octaveStepper.get(),
-                                    (juce::Component*) &panel.darkSwitch, (juce::Component*) &panel.keysButton })
+                                    (juce::Component*) &panel.presetPill, (juce::Component*) &panel.octave(),
+                                    (juce::Component*) &panel.darkSwitch, (juce::Component*) &panel.keysToggle() })
             EXPECT_TRUE (c->isVisible());
         EXPECT_EQ (panel.presetPill.getBounds(), juce::Rectangle<int> (340, 30, 440, 60));
-        EXPECT_EQ (panel.octaveStepper->getBounds(), juce::Rectangle<int> (806, 40, 120, 38));
-        EXPECT_EQ (panel.waveButtons[0]->isVisible(), true);
-        EXPECT_EQ (panel.simpleViewButton.isVisible(), ! simple);
+        EXPECT_EQ (panel.octave().getBounds(), juce::Rectangle<int> (806, 40, 120, 38));
+        EXPECT_EQ (panel.waveShapeButtons()[0]->isVisible(), true);
+        EXPECT_EQ (panel.toSimpleView().isVisible(), ! simple);
         EXPECT_FALSE (panel.updateTag.isVisible()); // no newer version known
     }
 }
@@ -124,13 +124,13 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     EXPECT_TRUE (panel.controls().clipModeChoice.isVisible());
 
     // The fm tile switches the engine; the next tick swaps the page.
-    panel.waveButtons[4]->onClick();
+    panel.waveShapeButtons()[4]->onClick();
     EXPECT_GT (rig.get ("dxmode"), 0.5f);
     panel.timerCallback();
-    EXPECT_EQ (panel.allPage, "FM");
+    EXPECT_EQ (panel.shownAllPage(), "FM");
     EXPECT_EQ (visibleTabs(), juce::StringArray ({ "fm", "fx", "mix", "macros", "lfo", "layer" }));
     EXPECT_TRUE (panel.knob ("dx2init")->isVisible());
-    EXPECT_TRUE (panel.waveButtons[4]->selected);
+    EXPECT_TRUE (panel.waveShapeButtons()[4]->selected);
     // Each tab is its caption's width plus one shared gap of 12 .. 28 units, from x 188 on.
     int gap = -1, x = 188;
     for (int i = 0; i < panel.pageTabs().allTabs.size(); ++i)
@@ -147,14 +147,14 @@ TEST (GruntelPanel, PagesFollowTheEngineMode)
     EXPECT_GE (gap, 12);
     EXPECT_LE (gap, 28);
 
-    panel.waveButtons[0]->onClick(); // saw: both oscillators, analogue engine
+    panel.waveShapeButtons()[0]->onClick(); // saw: both oscillators, analogue engine
     EXPECT_LT (rig.get ("dxmode"), 0.5f);
     EXPECT_EQ (juce::roundToInt (rig.get ("o1wave")), 2);
     EXPECT_EQ (juce::roundToInt (rig.get ("o2wave")), 2);
     panel.timerCallback();
-    EXPECT_EQ (panel.allPage, "OSC");
-    EXPECT_TRUE (panel.waveButtons[0]->selected);
-    EXPECT_FALSE (panel.waveButtons[4]->selected);
+    EXPECT_EQ (panel.shownAllPage(), "OSC");
+    EXPECT_TRUE (panel.waveShapeButtons()[0]->selected);
+    EXPECT_FALSE (panel.waveShapeButtons()[4]->selected);
 }
 
 TEST (GruntelPanel, PagePlacesItsControls)
@@ -234,14 +234,14 @@ TEST (GruntelPanel, OneCentreViewAtATime)
     auto& panel = rig.panel();
     panel.centreArea().layerButton.onClick();
     EXPECT_TRUE (panel.centreArea().layerButton.on);
-    EXPECT_FALSE (panel.waveButtons[0]->isVisible());
-    EXPECT_TRUE (panel.fitButton.isVisible());
+    EXPECT_FALSE (panel.waveShapeButtons()[0]->isVisible());
+    EXPECT_TRUE (panel.fitToBassButton().isVisible());
     EXPECT_EQ (panel.knob ("lyunder")->getBounds().getCentreX(), 684);
     panel.centreArea().pupButton.onClick();
     EXPECT_TRUE (panel.centreArea().pupButton.on);
     EXPECT_FALSE (panel.centreArea().layerButton.on);
     EXPECT_TRUE (panel.centreArea().mascotView.isVisible());
-    EXPECT_FALSE (panel.fitButton.isVisible());
+    EXPECT_FALSE (panel.fitToBassButton().isVisible());
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
     panel.centreArea().seeItButton.onClick();
     EXPECT_TRUE (panel.centreArea().seeItButton.on);
@@ -252,14 +252,14 @@ TEST (GruntelPanel, OneCentreViewAtATime)
     panel.centreArea().seeItButton.onClick();
     EXPECT_FALSE (panel.centreArea().seeItButton.on);
     EXPECT_FALSE (rig.processor->window().ring.enabled.load());
-    EXPECT_TRUE (panel.waveButtons[0]->isVisible()); // all three closed: the tiles are back
+    EXPECT_TRUE (panel.waveShapeButtons()[0]->isVisible()); // all three closed: the tiles are back
 }
 
 TEST (GruntelPanel, AShapePickOpensTheLiveViewOnceThePointerHasLeft)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.waveButtons[1]->onClick(); // square, from the simple view: arms the live view
+    panel.waveShapeButtons()[1]->onClick(); // square, from the simple view: arms the live view
     EXPECT_TRUE (panel.centreArea().seeItArmed);
     for (int t = 0; t < 10; ++t) // 0.33 s away from the display: not yet
         panel.timerCallback();

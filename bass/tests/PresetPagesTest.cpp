@@ -84,17 +84,17 @@ TEST (GruntelPresets, ThePillOpensThePresetsViewOnTheLoadedPresetsFolder)
     panel.presetsArea().presetLibrary.setUserPreset (true);
 
     panel.presetPill.onMiddle();
-    EXPECT_EQ (panel.view, GruntelPanel::presets);
+    EXPECT_EQ (panel.shownView(), GruntelPanel::presets);
     EXPECT_TRUE (page.isOpen());
     EXPECT_TRUE (page.isVisible());
     EXPECT_TRUE (panel.presetPill.lit);
     EXPECT_EQ (page.selectedGroup, "u:Dub") << "a preset two folders deep opens its top folder";
     EXPECT_EQ (panel.hintBox, juce::Rectangle<int> (24, 646, 856, 44));
-    EXPECT_TRUE (panel.meter.isVisible());
+    EXPECT_TRUE (panel.outputMeter().isVisible());
     EXPECT_EQ (page.renameButton.getY(), 314);
 
     page.backButton.onClick();
-    EXPECT_EQ (panel.view, GruntelPanel::allControls) << "back goes to the view it was opened from";
+    EXPECT_EQ (panel.shownView(), GruntelPanel::allControls) << "back goes to the view it was opened from";
     EXPECT_FALSE (page.isOpen());
     EXPECT_FALSE (panel.presetPill.lit);
 

@@ -77,7 +77,7 @@ void ClipScope::paint (juce::Graphics& g)
     const float yc = yOf (ceiling, H);
     const float bottom = H - 14.0f;
 
-    const auto& cols = processor.published.columns;
+    const auto& cols = processor.published().columns;
     const float pitch = (W - 4.0f) / (float) ScopeColumns::size;
     const float bar = std::max (pitch - 0.6f, 1.0f);
     const int newest = cols.writeIndex.load (std::memory_order_acquire);

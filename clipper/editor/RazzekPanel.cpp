@@ -38,7 +38,7 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
       link (p.parameters(), ids::link, "link", "on: volume follows drive the other way. Off: volume stays put"),
       scope (p),
       band (p),
-      liveView (&p.inputRing, p.outputRing, [&p] { return p.getPreparedSampleRate(); })
+      liveView (&p.inputRing(), p.outputRing(), [&p] { return p.getPreparedSampleRate(); })
 {
     modeSwitch.words = { "SOFT", "HARD", "LIMIT" };
     modeSwitch.title = "clip";
@@ -70,8 +70,8 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
     pupButton.getProperties().set ("hint", "turn the display into the pup: it gets squashed when it clips");
     addAndMakeVisible (pupButton);
     display.onChange = [this] (bool opened) {
-        processor.inputRing.enabled.exchange (display.live());
-        processor.outputRing.enabled.exchange (display.live());
+        processor.inputRing().enabled.exchange (display.live());
+        processor.outputRing().enabled.exchange (display.live());
         if (opened)
             liveView.clearTraces();
         scope.setVisible (display.own());
@@ -95,8 +95,8 @@ RazzekPanel::RazzekPanel (RazzekProcessor& p)
 RazzekPanel::~RazzekPanel()
 {
     stopTimer();
-    processor.inputRing.enabled.exchange (false);
-    processor.outputRing.enabled.exchange (false);
+    processor.inputRing().enabled.exchange (false);
+    processor.outputRing().enabled.exchange (false);
 }
 
 float RazzekPanel::value (const char* id) const { return processor.plainValue (id); }

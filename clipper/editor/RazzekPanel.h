@@ -68,6 +68,20 @@ public:
 
     static juce::Rectangle<int> shavedArea() { return { 880, 380, 118, 262 }; }
 
+    // The parts the tests look at and work.
+    /** The shaved meter's reading as shown (falling after a peak) and held (until clicked), dB. */
+    float shavedShownDb() const noexcept { return shavedShown; }
+    float shavedHeldDb() const noexcept { return shavedHeld; }
+    const uikit::Meter& outputLevel() const noexcept { return outputMeter; }
+    clipper::ClipScope& clipScope() noexcept { return scope; }
+    uikit::DisplayBand& displayBand() noexcept { return display; }
+    uikit::Knob& releaseKnob() noexcept { return release; }
+    live::View& live() noexcept { return liveView; }
+    uikit::Button& seeItButton() noexcept { return seeIt; }
+    mascot::View& pupView() noexcept { return pup; }
+    mascot::FaceButton& pupFaceButton() noexcept { return pupButton; }
+
+private:
     RazzekProcessor& processor;
 
     uikit::Knob drive, volume, bandLo, bandHi, release, density;
@@ -96,7 +110,6 @@ public:
     juce::String lastLiveCaption;
     int lastLiveMode = live::View::Scope;
 
-private:
     float value (const char* id) const;
     void paintShavedMeter (juce::Graphics&);
     void paintShape (juce::Graphics&);

@@ -18,7 +18,7 @@ bool active (juce::Component& c) { return c.isMouseOverOrDragging (true); }
 void RazzekPanel::tick()
 {
     // Silence count, from the values as they stand before this tick takes them.
-    auto& pub = processor.published;
+    auto& pub = processor.published();
     if (pub.outputPeakLeft.load() > 0.0001f || pub.outputPeakRight.load() > 0.0001f || shavedShown > 0.01f)
         silentTicks = 0;
     else

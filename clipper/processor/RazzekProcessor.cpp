@@ -168,10 +168,10 @@ void RazzekProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::Midi
         && clipCore.isSettled (gains.drive, gains.volume))
     {
         buffer.clear();
-        if (outputRing.enabled.load (std::memory_order_relaxed))
+        if (outputLive.enabled.load (std::memory_order_relaxed))
         {
-            inputRing.write (nullptr, nullptr, n);
-            outputRing.write (nullptr, nullptr, n);
+            inputLive.write (nullptr, nullptr, n);
+            outputLive.write (nullptr, nullptr, n);
         }
         return;
     }
@@ -187,13 +187,13 @@ void RazzekProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
 {
     // Channels past the prepared ones (no accepted layout has them) keep their input throughout.
     const int channels = std::min (buffer.getNumChannels(), numChannels);
-    const bool watched = outputRing.enabled.load (std::memory_order_relaxed);
+    const bool watched = outputLive.enabled.load (std::memory_order_relaxed);
 
     bypassFade.delayDry (buffer, start, length, channels);
     const float* dryLeft = channels > 0 ? bypassFade.dry (0) : nullptr;
     const float* dryRight = channels > 1 ? bypassFade.dry (1) : dryLeft;
     if (watched)
-        inputRing.write (dryLeft, dryRight, length);
+        inputLive.write (dryLeft, dryRight, length);
 
     const auto writeOutputRing = [&]
     {
@@ -201,7 +201,7 @@ void RazzekProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
             return;
         const float* left = channels > 0 ? buffer.getReadPointer (0, start) : nullptr;
         const float* right = channels > 1 ? buffer.getReadPointer (1, start) : left;
-        outputRing.write (left, right, length);
+        outputLive.write (left, right, length);
     };
 
     if (bypassFade.isHeld (bypass))
@@ -231,7 +231,7 @@ void RazzekProcessor::renderWet (juce::AudioBuffer<float>& buffer, int start, in
         buffer.clear (c, start, length);
 
     clipCore.setRampTargets (gains.drive, gains.volume);
-    clipCore.process (buffer, start, length, readSettings(), published);
+    clipCore.process (buffer, start, length, readSettings(), publishedValues);
 }
 
 //==============================================================================

@@ -8,8 +8,8 @@
 // - Audio thread: processBlock only. Parameters are read through the tree's cached atomic raw
 //   values; nothing there allocates, locks or waits (the bypass's dry ring is sized in
 //   prepareToPlay, longer blocks run in slices of the prepared size).
-// - Published by the audio thread for the panel: `published` (see clipper/dsp/Published.h) and
-//   the two live-view rings, written only while outputRing.enabled is set by the panel.
+// - Published by the audio thread for the panel: published() (see clipper/dsp/Published.h) and
+//   the two live-view rings, written only while outputRing().enabled is set by the panel.
 // - The link rule (parameterValueChanged on "drive") runs on whichever thread changed the drive.
 //   lastDrive and loadDepth are atomics for that reason. Under host automation (any thread but
 //   the message thread) the rule stands aside while the host itself has been moving "volume"
@@ -74,8 +74,11 @@ public:
 
     static constexpr float linkGuardSeconds = 0.2f;
 
-    clipper::Published published;
-    audio::Ring inputRing, outputRing;
+    /** What the audio thread publishes for the panel (clipper/dsp/Published.h). */
+    clipper::Published& published() noexcept { return publishedValues; }
+    /** The live view's rings: the input and the output, written while outputRing().enabled. */
+    audio::Ring& inputRing() noexcept { return inputLive; }
+    audio::Ring& outputRing() noexcept { return outputLive; }
 
     // For tests of the stage through the processor (audio thread, or while not processing).
     const clipper::ClipCore& core() const noexcept { return clipCore; }
@@ -123,6 +126,9 @@ private:
     std::atomic<int> hostVolumeRecent { 0 };
     std::atomic<int> linkGuardSamples { 8820 };
     params::DeferredEdits linkedEdits;
+
+    clipper::Published publishedValues;
+    audio::Ring inputLive, outputLive;
 
     clipper::ClipCore clipCore;
     int blockSize = 512;

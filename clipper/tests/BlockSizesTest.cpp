@@ -38,7 +38,7 @@ struct Readings
 
 Readings take (RazzekProcessor& p)
 {
-    auto& pub = p.published;
+    auto& pub = p.published();
     Readings r { pub.shavedDb.load(), pub.outputPeakLeft.load(), pub.outputPeakRight.load(), pub.columns.writeIndex.load(), {} };
     for (const auto* ring : { &pub.columns.inputPositive, &pub.columns.inputNegative, &pub.columns.outputPositive,
                               &pub.columns.outputNegative })

@@ -79,7 +79,7 @@ TEST (ClipStage, HardModeCutsAFullScaleSineFlatAtExactlyOneAndReportsWhatItShave
     // sits flat on the ceiling (within the down-sampler's ripple of a few parts in a thousand).
     EXPECT_GT (onTheCeiling, (int) (out.size() - settled) / 2);
 
-    auto& pub = rig.processor->published;
+    auto& pub = rig.processor->published();
     EXPECT_NEAR (clipper::takeMax (pub.shavedDb), 6.0f, 0.2f);
     EXPECT_FLOAT_EQ (clipper::takeMax (pub.outputPeakLeft), 1.0f);
     EXPECT_FLOAT_EQ (clipper::takeMax (pub.outputPeakRight), 1.0f);
@@ -233,7 +233,7 @@ TEST (ClipStage, OnlyTheBandGetsClipped)
     const auto mid = midRig.renderMono (qtest::sine (1000.0, rate, 96000));
     EXPECT_LT (qtest::toneAmplitude (mid, 1000.0, rate, 48000, 96000), expectedGain * 0.7);
     EXPECT_GT (cliptest::thd (mid, 1000.0, rate, 48000, 96000), 0.1);
-    EXPECT_GT (clipper::takeMax (midRig.processor->published.shavedDb), 4.0f);
+    EXPECT_GT (clipper::takeMax (midRig.processor->published().shavedDb), 4.0f);
 }
 
 TEST (ClipStage, TheThreeBandsSumFlatWhileNothingIsClipped)

@@ -110,10 +110,10 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
     Face face (5); // "Punchy Drums": hard clip, 120 Hz .. 4 kHz, 8 dB of drive
     face.play (3.0);
     auto& panel = face.panel();
-    EXPECT_GT (panel.shavedShown, 1.0f);
-    EXPECT_GT (panel.shavedHeld, panel.shavedShown * 0.5f);
-    EXPECT_LE (panel.outputMeter.peakDb, 0.0f);
-    EXPECT_GT (panel.outputMeter.peakDb, -20.0f);
+    EXPECT_GT (panel.shavedShownDb(), 1.0f);
+    EXPECT_GT (panel.shavedHeldDb(), panel.shavedShownDb() * 0.5f);
+    EXPECT_LE (panel.outputLevel().peakDb, 0.0f);
+    EXPECT_GT (panel.outputLevel().peakDb, -20.0f);
     savePng (*face.editor, "razzek-dark");
 
     // The scope drew columns: grey (what passed) and accent (what was shaved) pixels left of the
@@ -121,7 +121,7 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
     // wide, so their pixels are blends: told apart by hue, not by exact colour.
     const auto& pal = panel.look.palette;
     int accentPixels = 0, greyPixels = 0;
-    const auto scopeImage = panel.scope.createComponentSnapshot (panel.scope.getLocalBounds(), true, 1.0f);
+    const auto scopeImage = panel.clipScope().createComponentSnapshot (panel.clipScope().getLocalBounds(), true, 1.0f);
     for (int y = 20; y < scopeImage.getHeight() - 14; ++y)
         for (int x = 4; x < scopeImage.getWidth() - 200; ++x)
         {
@@ -156,14 +156,14 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
         return n;
     };
     panel.setDarkMode (true);
-    panel.display.setLive (true);
+    panel.displayBand().setLive (true);
     face.play (1.0);
     savePng (*face.editor, "razzek-see-it");
     auto shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
     EXPECT_GT (accentHued (shot, display), 200);
-    EXPECT_FALSE (panel.scope.isVisible());
+    EXPECT_FALSE (panel.clipScope().isVisible());
 
-    panel.display.setPup (true);
+    panel.displayBand().setPup (true);
     face.play (1.0);
     savePng (*face.editor, "razzek-pup");
     shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
@@ -184,14 +184,14 @@ TEST (RazzekEditor, PicturesOfTheFaceInDarkAndLightFedByARenderedSignal)
     EXPECT_GT (accentHued (shot, shapeBox), 30); // hard clip's curve, before
     EXPECT_LE (std::abs (boxEdge (shot).getBrightness() - pal.line.getBrightness()), 0.05f);
     face.rig.processor->setCurrentProgram (12);
-    panel.display.setPup (false);
+    panel.displayBand().setPup (false);
     face.rig.set ({ { ids::bandlo, 900.0f }, { ids::bandhi, 1200.0f }, { ids::density, 70.0f } });
     face.play (0.5);
     savePng (*face.editor, "razzek-limit-narrow-band");
     ASSERT_EQ (panel.clipMode(), 2);
     shot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
-    EXPECT_TRUE (panel.release.isVisible());
-    EXPECT_GT (accentHued (shot, panel.release.getBounds()), 30); // its value arc
+    EXPECT_TRUE (panel.releaseKnob().isVisible());
+    EXPECT_GT (accentHued (shot, panel.releaseKnob().getBounds()), 30); // its value arc
     EXPECT_EQ (boxEdge (shot), pal.back);
 }
 
@@ -319,14 +319,14 @@ TEST (RazzekPanel, ModeSwitchShapeWordsAndBandCaption)
     EXPECT_EQ (p.plainValue (ids::hard), 0.0f);
     EXPECT_EQ (p.plainValue (ids::limit), 1.0f);
     panel.timerCallback();
-    EXPECT_TRUE (panel.release.isVisible());
+    EXPECT_TRUE (panel.releaseKnob().isVisible());
     panel.setClipMode (1);
     EXPECT_EQ (p.plainValue (ids::hard), 1.0f);
     EXPECT_EQ (p.plainValue (ids::limit), 0.0f);
     panel.setClipMode (0);
     panel.timerCallback();
     EXPECT_EQ (panel.clipMode(), 0);
-    EXPECT_FALSE (panel.release.isVisible());
+    EXPECT_FALSE (panel.releaseKnob().isVisible());
 
     struct Word
     {
@@ -379,37 +379,37 @@ TEST (RazzekPanel, SeeItPupAndScopeShareTheDisplayAndTheRingsFollowTheLiveView)
     RazzekProcessor p;
     auto editor = std::make_unique<RazzekEditor> (p);
     auto& panel = editor->panel;
-    EXPECT_TRUE (panel.scope.isVisible());
+    EXPECT_TRUE (panel.clipScope().isVisible());
 
-    panel.display.setLive (true);
-    EXPECT_TRUE (panel.liveView.isVisible());
-    EXPECT_FALSE (panel.scope.isVisible());
-    EXPECT_TRUE (p.outputRing.enabled.load());
-    EXPECT_TRUE (p.inputRing.enabled.load());
+    panel.displayBand().setLive (true);
+    EXPECT_TRUE (panel.live().isVisible());
+    EXPECT_FALSE (panel.clipScope().isVisible());
+    EXPECT_TRUE (p.outputRing().enabled.load());
+    EXPECT_TRUE (p.inputRing().enabled.load());
     EXPECT_EQ (panel.displayCaption(), "hover a control to see what it's doing to the sound");
 
-    panel.display.setPup (true); // turns "see it" off first
-    EXPECT_FALSE (panel.display.live());
-    EXPECT_FALSE (panel.seeIt.on);
-    EXPECT_FALSE (p.outputRing.enabled.load());
-    EXPECT_TRUE (panel.pup.isVisible());
-    EXPECT_FALSE (panel.liveView.isVisible());
-    EXPECT_FALSE (panel.scope.isVisible());
+    panel.displayBand().setPup (true); // turns "see it" off first
+    EXPECT_FALSE (panel.displayBand().live());
+    EXPECT_FALSE (panel.seeItButton().on);
+    EXPECT_FALSE (p.outputRing().enabled.load());
+    EXPECT_TRUE (panel.pupView().isVisible());
+    EXPECT_FALSE (panel.live().isVisible());
+    EXPECT_FALSE (panel.clipScope().isVisible());
     EXPECT_EQ (panel.displayCaption(), "the pup gets squashed when it clips");
 
-    panel.display.setLive (true); // hides the pup
-    EXPECT_FALSE (panel.display.pup());
-    EXPECT_FALSE (panel.pupButton.on);
-    EXPECT_FALSE (panel.pup.isVisible());
-    panel.display.setLive (false);
-    EXPECT_TRUE (panel.scope.isVisible());
+    panel.displayBand().setLive (true); // hides the pup
+    EXPECT_FALSE (panel.displayBand().pup());
+    EXPECT_FALSE (panel.pupFaceButton().on);
+    EXPECT_FALSE (panel.pupView().isVisible());
+    panel.displayBand().setLive (false);
+    EXPECT_TRUE (panel.clipScope().isVisible());
     EXPECT_EQ (panel.displayCaption(), "drag the line onto the peaks  .  colour gets shaved");
 
     // Closing the editor leaves the rings unwatched.
-    panel.display.setLive (true);
+    panel.displayBand().setLive (true);
     editor.reset();
-    EXPECT_FALSE (p.outputRing.enabled.load());
-    EXPECT_FALSE (p.inputRing.enabled.load());
+    EXPECT_FALSE (p.outputRing().enabled.load());
+    EXPECT_FALSE (p.inputRing().enabled.load());
 }
 
 TEST (RazzekPanel, ShavedDisplayJumpsFallsAndHoldsUntilClicked)
@@ -417,15 +417,15 @@ TEST (RazzekPanel, ShavedDisplayJumpsFallsAndHoldsUntilClicked)
     RazzekProcessor p;
     RazzekEditor editor (p);
     auto& panel = editor.panel;
-    clipper::raiseMax (p.published.shavedDb, 3.0f);
+    clipper::raiseMax (p.published().shavedDb, 3.0f);
     panel.timerCallback();
-    EXPECT_FLOAT_EQ (panel.shavedShown, 3.0f);
-    EXPECT_FLOAT_EQ (panel.shavedHeld, 3.0f);
+    EXPECT_FLOAT_EQ (panel.shavedShownDb(), 3.0f);
+    EXPECT_FLOAT_EQ (panel.shavedHeldDb(), 3.0f);
     panel.timerCallback();
-    EXPECT_FLOAT_EQ (panel.shavedShown, 2.7f);
+    EXPECT_FLOAT_EQ (panel.shavedShownDb(), 2.7f);
     panel.timerCallback();
-    EXPECT_NEAR (panel.shavedShown, 2.43f, 1.0e-5f);
-    EXPECT_FLOAT_EQ (panel.shavedHeld, 3.0f);
+    EXPECT_NEAR (panel.shavedShownDb(), 2.43f, 1.0e-5f);
+    EXPECT_FLOAT_EQ (panel.shavedHeldDb(), 3.0f);
 
     auto clickAt = [&] (int x, int y)
     {
@@ -436,9 +436,9 @@ TEST (RazzekPanel, ShavedDisplayJumpsFallsAndHoldsUntilClicked)
     };
     clickAt (879, 380);
     clickAt (998, 380);
-    EXPECT_FLOAT_EQ (panel.shavedHeld, 3.0f);
+    EXPECT_FLOAT_EQ (panel.shavedHeldDb(), 3.0f);
     clickAt (880, 380);
-    EXPECT_EQ (panel.shavedHeld, 0.0f);
+    EXPECT_EQ (panel.shavedHeldDb(), 0.0f);
 }
 
 TEST (RazzekPanel, AboutOverlayOpensOverThePanelAndClosesAfterItsCallback)

@@ -97,7 +97,7 @@ TEST (RazzekProcessor, BypassGivesTheInputDelayedByTheLatencyAfterTenMillisecond
 TEST (RazzekProcessor, SilenceStopsTheWorkOnceTheScopeIsEmptyAndSoundStartsItAgainAtOnce)
 {
     Rig rig (48000.0, 512, { { ids::limit, 1.0f } });
-    auto& cols = rig.processor->published.columns;
+    auto& cols = rig.processor->published().columns;
 
     // Some sound, then silence.
     rig.renderMono (qtest::sine (1000.0, 48000.0, 4800, 2.0));
@@ -194,7 +194,7 @@ TEST (RazzekProcessor, AcceptsMonoAndStereoWithMatchingInputOnly)
         peak = std::max (peak, io.getMagnitude (0, 0, 128));
     }
     EXPECT_EQ (peak, 1.0f);
-    EXPECT_FLOAT_EQ (clipper::takeMax (p.published.outputPeakRight), clipper::takeMax (p.published.outputPeakLeft));
+    EXPECT_FLOAT_EQ (clipper::takeMax (p.published().outputPeakRight), clipper::takeMax (p.published().outputPeakLeft));
 }
 
 TEST (RazzekProcessor, NothingFromTheAudioPathWhenGivenNaNFreeButDenormalAndHugeInput)

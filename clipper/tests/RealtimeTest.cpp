@@ -16,8 +16,8 @@ TEST (RazzekRealtime, ProcessBlockNeverAllocatesOrLocks)
     ASSERT_TRUE (host::rt::available());
     cliptest::Rig rig (48000.0, 512);
     auto& p = *rig.processor;
-    p.inputRing.enabled = true;
-    p.outputRing.enabled = true;
+    p.inputRing().enabled = true;
+    p.outputRing().enabled = true;
 
     const auto noise = qtest::toBuffer (qtest::noise (4096, 0.9, 7), 2);
     juce::AudioBuffer<float> buffer (2, 4096);

@@ -63,7 +63,7 @@ void SquovalProcessBlock (benchmark::State& state)
     p.prepareToPlay (rate, block);
     juce::MidiBuffer midi;
     qbench::runBlocks (state, musicLike(), rate, block, [&] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
-    state.counters["gr_dB"] = p.published.grPeak.exchange (0.0f);
+    state.counters["gr_dB"] = p.published().grPeak.exchange (0.0f);
 }
 
 void SquovalPeerLspCompressorStereo (benchmark::State& state)
@@ -125,7 +125,7 @@ void SquovalVersusLspCompressor (benchmark::State& state)
             midi.clear();
             peer->process (b, midi);
         });
-    state.counters["gr_dB"] = p.published.grPeak.exchange (0.0f);
+    state.counters["gr_dB"] = p.published().grPeak.exchange (0.0f);
 }
 // After a second of sound at the settings above (as it comes), the measured time from the last
 // audible output to idle, and idle's cost against playing (see runIdleAfterSound).

@@ -64,8 +64,8 @@ void SeeView::pull()
 {
     const double sr = sampleRate();
     const int length = columnLength (sr);
-    const auto& in = processor.inputScope;
-    const auto& out = processor.outputScope;
+    const auto& in = processor.inputScope();
+    const auto& out = processor.outputScope();
     // The processor fills the two rings together and the output one last in a block, so every
     // position below the output's index holds one moment in both: one read index serves the pair
     // and the traces cannot slide apart.
@@ -148,7 +148,7 @@ float SeeView::curveOutput (float inputDb) const
     if (band >= 0)
         k += processor.plainValue ("makeup" + bandDigit (band));
     if (processor.plainValue ("autogain") > 0.5f)
-        k += band >= 0 ? processor.published.bandAutoGainDb[(size_t) band].load() : processor.published.autoGainDb.load();
+        k += band >= 0 ? processor.published().bandAutoGainDb[(size_t) band].load() : processor.published().autoGainDb.load();
     return inputDb - g + k;
 }
 

@@ -40,7 +40,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
       processor (p),
       library (p),
       seeView (p),
-      spectrum (&p.inputScope, p.outputScope, [&p] { return p.getSampleRate(); }),
+      spectrum (&p.inputScope(), p.outputScope(), [&p] { return p.getSampleRate(); }),
       strip (p),
       presets (library, browserTraits())
 {
@@ -138,7 +138,7 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
     setHint (pupFace, "the pup", "turn the display into the pup: it gets squished as hard as you compress");
     addAndMakeVisible (pupFace);
     display.onChange = [this] (bool opened) {
-        processor.outputScope.enabled.store (display.live());
+        processor.outputScope().enabled.store (display.live());
         if (opened)
             spectrum.clearTraces();
         seeKey = -1;
@@ -149,15 +149,15 @@ SquovalPanel::SquovalPanel (SquovalProcessor& p)
 
     pitchSamples.resize ((size_t) audio::Ring::size);
     resized();
-    processor.inputScope.enabled.store (true);
+    processor.inputScope().enabled.store (true);
 }
 
 SquovalPanel::~SquovalPanel()
 {
     stopTimer();
     presets.unmountFrom (*this);
-    processor.inputScope.enabled.store (false);
-    processor.outputScope.enabled.store (false);
+    processor.inputScope().enabled.store (false);
+    processor.outputScope().enabled.store (false);
     about.close();
 }
 

@@ -9,7 +9,7 @@
 // preset pill opens it.
 //
 // Threading: message thread only. The shell's 33 ms tick reads what the audio thread publishes
-// (processor.published: maxima and sums taken by exchange, auto gain loaded) and the two see
+// (processor.published(): maxima and sums taken by exchange, auto gain loaded) and the two see
 // rings, and nothing else of the audio side. The input ring's `enabled` flag is raised while the
 // panel exists (the note detector reads it), the output ring's while "see it" is on; both are
 // cleared in the destructor.
@@ -80,17 +80,55 @@ public:
         tick can ask every time. */
     float value (const char* id) const;
 
-    //==============================================================================
-    SquovalProcessor& processor;
-    BrowserLibrary library;
-
-    std::unique_ptr<uikit::Knob> threshold, mix, attack, release, makeup, range, warmth, ignoreLows, output;
+    /** One band's own controls on the BANDS page. */
     struct BandControls
     {
         std::unique_ptr<uikit::Knob> thresh, makeup, attack, release;
         RatioWord ratio;
         uikit::Button solo;
     };
+
+    // The parts the tests look at and work.
+    uikit::Knob& thresholdKnob() noexcept { return *threshold; }
+    uikit::Knob& mixKnob() noexcept { return *mix; }
+    uikit::Knob& attackKnob() noexcept { return *attack; }
+    uikit::Knob& releaseKnob() noexcept { return *release; }
+    uikit::Knob& makeupKnob() noexcept { return *makeup; }
+    uikit::Knob& rangeKnob() noexcept { return *range; }
+    uikit::Knob& warmthKnob() noexcept { return *warmth; }
+    uikit::Knob& ignoreLowsKnob() noexcept { return *ignoreLows; }
+    uikit::Knob& outputKnob() noexcept { return *output; }
+    std::array<BandControls, 3>& bandControls() noexcept { return bands; }
+    std::array<uikit::Button, 3>& pageTabs() noexcept { return tabs; }
+    uikit::Choice& ratioSwitch() noexcept { return ratioChoice; }
+    uikit::Seg& softClipSeg() noexcept { return *softClip; }
+    uikit::Seg& threeBandsSeg() noexcept { return *threeBands; }
+    uikit::Button& autoGainButton() noexcept { return autoButton; }
+    uikit::Button& sideChainToggle() noexcept { return sideChainButton; }
+    GRNeedle& grNeedle() noexcept { return needle; }
+    SeeView& seeDisplay() noexcept { return seeView; }
+    live::View& spectrumView() noexcept { return spectrum; }
+    uikit::Button& seeIt() noexcept { return seeItButton; }
+    mascot::View& pupView() noexcept { return pup; }
+    mascot::FaceButton& pupFaceButton() noexcept { return pupFace; }
+    uikit::DisplayBand& displayBand() noexcept { return display; }
+    BandStrip& bandStrip() noexcept { return strip; }
+    juce::Rectangle<int> bandStripArea() const noexcept { return stripArea; }
+    presetbrowser::PresetPage& presetPage() noexcept { return presets; }
+    /** The page shown ("TIMING", "TONE", "BANDS"). */
+    const juce::String& shownPage() const noexcept { return page; }
+    /** The reduction the column shows, dB. */
+    float shownReductionDb() const noexcept { return shownReduction; }
+    /** Whether the side chain's key was heard of late. */
+    bool keyIsPresent() const noexcept { return keyPresent; }
+    /** The note detector's note goes on the next tick, as if its 700 ms had passed. */
+    void letShownNoteExpire() noexcept { noteUntil = 0.0; }
+
+private:
+    SquovalProcessor& processor;
+    BrowserLibrary library;
+
+    std::unique_ptr<uikit::Knob> threshold, mix, attack, release, makeup, range, warmth, ignoreLows, output;
     std::array<BandControls, 3> bands;
     uikit::Choice ratioChoice;
     std::unique_ptr<uikit::Seg> softClip, threeBands;
@@ -132,7 +170,6 @@ public:
 
     presetbrowser::PresetPage presets;
 
-private:
     std::unique_ptr<uikit::Knob> makeKnob (const juce::String& id, const juce::String& label, const juce::String& text);
     void tickPup (float peak, float outPeak);
     /** The note detector's step; true when the note it shows changed (the needle to draw). */

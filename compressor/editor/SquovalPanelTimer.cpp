@@ -21,7 +21,7 @@ const juce::String ratioId ("ratio"), autogainId ("autogain"), extkeyId ("extkey
 
 void SquovalPanel::tick()
 {
-    auto& pub = processor.published;
+    auto& pub = processor.published();
     const auto bounds = getLocalBounds();
     // The needle is marked once, at the end, however many of its parts moved (see the strip).
     bool needleMoved = false;
@@ -239,7 +239,7 @@ bool SquovalPanel::tickPitch()
         pitchTick = 0;
         const double rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 48000.0;
         const int n = pitchWindow (rate);
-        processor.inputScope.readLatest (pitchSamples.data(), n);
+        processor.inputScope().readLatest (pitchSamples.data(), n);
         const float f = detectPitch (pitchSamples.data(), n, rate, pitchWork);
         if (f > 0.0f && pitchLastHz > 0.0f && std::abs (12.0f * std::log2 (f / pitchLastHz)) < 0.33f)
         {

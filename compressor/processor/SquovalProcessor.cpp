@@ -45,7 +45,7 @@ SquovalProcessor::SquovalProcessor()
                         // A program sets the sound; the side chain switch, the solo, the output
                         // and the bypass belong to the session and stay.
                         { &factoryTable().programs(), { "extkey", "bandsolo", "output", "bypass" }, "Init", true }),
-      editGuard (performanceIds())
+      guard (performanceIds())
 {
     const auto cache = [this] (const juce::String& id)
     {
@@ -85,7 +85,7 @@ SquovalProcessor::SquovalProcessor()
     bypassParam = parameters().getParameter ("bypass");
 
     history().attach (this, { [this] { return undoLabel(); }, [this] (const juce::String& l) { restoreUndoLabel (l); }, {} });
-    editGuard.setBaseline (*this);
+    guard.setBaseline (*this);
 
     // Ready before the host prepares, so the latency it may ask for first is already the real one.
     prepareToPlay (44100.0, 512);
@@ -204,22 +204,22 @@ void SquovalProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::Mid
         }
         if (count > 0)
         {
-            shell::raiseMax (published.keyPeak, keyPeakBlock);
+            shell::raiseMax (publishedValues.keyPeak, keyPeakBlock);
             if (isOn (raw.extkey))
                 key.count = count;
         }
     }
 
     const int metered = std::min (mainChannels, 2);
-    addTo (published.inEnergy, sumOfSquares (buffer, 0, n, metered));
+    addTo (publishedValues.inEnergy, sumOfSquares (buffer, 0, n, metered));
     const float* left = buffer.getReadPointer (0);
     const float* right = mainChannels > 1 ? buffer.getReadPointer (1) : left;
     // The two scopes advance together, so that one ring position is one moment in both: while
     // any view reads either, both are filled. A view that opens later then finds the output
     // beside the input it came from (the input alone runs for the note detector).
-    const bool scoped = inputScope.enabled.load (std::memory_order_relaxed) || outputScope.enabled.load (std::memory_order_relaxed);
+    const bool scoped = inputLive.enabled.load (std::memory_order_relaxed) || outputLive.enabled.load (std::memory_order_relaxed);
     if (scoped)
-        inputScope.write (left, right, n);
+        inputLive.write (left, right, n);
 
     float peak = keyPeakBlock;
     for (int c = 0; c < mainChannels; ++c)
@@ -230,12 +230,12 @@ void SquovalProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::Mid
     skipped = ! bypassOn && bypassFade.isAtRest (false) && silence.canSkip (core.canSkipSilence (s));
     if (skipped)
     {
-        core.skipSilence (n, s, published);
+        core.skipSilence (n, s, publishedValues);
         for (int c = 0; c < mainChannels; ++c)
             buffer.clear (c, 0, n);
         if (scoped)
-            outputScope.write (nullptr, nullptr, n);
-        published.meterSamples.fetch_add (n, std::memory_order_relaxed);
+            outputLive.write (nullptr, nullptr, n);
+        publishedValues.meterSamples.fetch_add (n, std::memory_order_relaxed);
         return;
     }
 
@@ -244,13 +244,13 @@ void SquovalProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::Mid
         processSlice (buffer, start, std::min (blockSize, n - start), mainChannels, bypassOn, s, key);
 
     if (scoped)
-        outputScope.write (buffer.getReadPointer (0), mainChannels > 1 ? buffer.getReadPointer (1) : buffer.getReadPointer (0), n);
-    addTo (published.outEnergy, sumOfSquares (buffer, 0, n, metered));
-    published.meterSamples.fetch_add (n, std::memory_order_relaxed);
+        outputLive.write (buffer.getReadPointer (0), mainChannels > 1 ? buffer.getReadPointer (1) : buffer.getReadPointer (0), n);
+    addTo (publishedValues.outEnergy, sumOfSquares (buffer, 0, n, metered));
+    publishedValues.meterSamples.fetch_add (n, std::memory_order_relaxed);
     const float p0 = buffer.getMagnitude (0, 0, n);
     const float p1 = buffer.getMagnitude (std::min (1, mainChannels - 1), 0, n);
-    shell::raiseMax (published.outPeak[0], p0);
-    shell::raiseMax (published.outPeak[1], p1);
+    shell::raiseMax (publishedValues.outPeak[0], p0);
+    shell::raiseMax (publishedValues.outPeak[1], p1);
     silence.noteOutput (std::max (p0, p1));
 }
 
@@ -270,7 +270,7 @@ void SquovalProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start
     Key key = sliceKey;
     for (int c = 0; c < key.count; ++c)
         key.channels[c] += start;
-    core.process (io, mainChannels, n, s, key, published);
+    core.process (io, mainChannels, n, s, key, publishedValues);
     bypassFade.crossfade (buffer, start, n, mainChannels, bypassOn);
 }
 
@@ -292,7 +292,7 @@ void SquovalProcessor::setPresetIdentity (const juce::String& name, bool user) {
 
 juce::String SquovalProcessor::undoLabel() const
 {
-    return getPresetName() + "\n" + (isPresetUser() ? "1" : "0") + "\n" + editguard::valuesToText (editGuard.baseline);
+    return getPresetName() + "\n" + (isPresetUser() ? "1" : "0") + "\n" + editguard::valuesToText (guard.baseline);
 }
 
 void SquovalProcessor::restoreUndoLabel (const juce::String& label)
@@ -300,6 +300,6 @@ void SquovalProcessor::restoreUndoLabel (const juce::String& label)
     juce::StringArray lines;
     lines.addLines (label);
     setPresetIdentity (lines.isEmpty() ? juce::String() : lines[0], lines.size() > 1 && lines[1] == "1");
-    editGuard.baseline = lines.size() > 2 ? editguard::valuesFromText (lines[2]) : std::vector<float> {};
+    guard.baseline = lines.size() > 2 ? editguard::valuesFromText (lines[2]) : std::vector<float> {};
 }
 } // namespace qv::compressor

@@ -9,7 +9,7 @@
 // - Audio thread: processBlock only. Parameters are read once per block through atomic pointers
 //   cached in the constructor; nothing there allocates, locks or waits (every buffer is sized in
 //   prepareToPlay, and a block longer than prepared runs in slices of the prepared length).
-// - Published by the audio thread for the panel: `published` (see compressor/dsp/Published.h:
+// - Published by the audio thread for the panel: published() (see compressor/dsp/Published.h:
 //   maxima and sums taken with exchange) and the two scope rings, written together while the
 //   panel has set either one's `enabled` flag, so that their write indices stay equal.
 // - Programs and host state follow the shell's contract (framework/shell/Processor.h): the
@@ -84,18 +84,23 @@ public:
     int getReportedLatency() const noexcept { return latency; }
     const Engine& engine() const noexcept { return core; }
 
-    EditGuard editGuard;
+    /** Whether the sound moved off its preset, and "your last edit" (message thread). */
+    EditGuard& editGuard() noexcept { return guard; }
+    /** What the audio thread publishes for the panel (compressor/dsp/Published.h). */
+    Published& published() noexcept { return publishedValues; }
+    /** The scope rings; `enabled`: the panel's "input read" and "see it" flags. */
+    audio::Ring& inputScope() noexcept { return inputLive; }
+    audio::Ring& outputScope() noexcept { return outputLive; }
 
 private:
+    EditGuard guard;
     presets::Service::Settings presetSettings();
     presets::Service::Hooks presetHooks();
-    presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
+    presets::Service presetFiles { *this, guard, factoryTable(), presetSettings(), presetHooks() };
 
-public:
-    Published published;
-    audio::Ring inputScope, outputScope; // `enabled`: the panel's "input read" and "see it" flags
+    Published publishedValues;
+    audio::Ring inputLive, outputLive;
 
-private:
     // The shell's hooks (see the threading contract above).
     void saveShared (juce::ValueTree& state) override;
     void saveOwned (juce::ValueTree& state) override;

@@ -35,7 +35,7 @@ void SquovalProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
 }
 
-void SquovalProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
+void SquovalProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (guard.toTree(), nullptr); }
 
 void SquovalProcessor::restoreShared (const juce::ValueTree& restored)
 {

@@ -50,7 +50,7 @@ struct Readings
 
 Readings take (SquovalProcessor& p)
 {
-    auto& pub = p.published;
+    auto& pub = p.published();
     return { pub.grPeak.load(),   pub.outPeak[0].load(), pub.outPeak[1].load(), pub.clipFlag.load(),
              pub.autoGainDb.load(), pub.inEnergy.load(), pub.outEnergy.load(), pub.meterSamples.load() };
 }

@@ -159,7 +159,7 @@ TEST (SquovalAutoGain, GivesBackSixOfTenAndTenOfTwentyDecibels)
         const int from = (int) rate * 9;
         EXPECT_NEAR (qtest::rmsDb (out, from) - qtest::rmsDb (tone, from), expectedGainDb, 0.03) << "range " << range;
         // A one-pole of 0.8 s in single precision settles a few hundredths of a dB short.
-        EXPECT_NEAR (rig.processor->published.autoGainDb.load(), range + expectedGainDb, 0.03);
+        EXPECT_NEAR (rig.processor->published().autoGainDb.load(), range + expectedGainDb, 0.03);
     }
 }
 

@@ -19,9 +19,9 @@ TEST (SquovalHeader, AboutCoversThePanelAndClosesLater)
     EXPECT_EQ (panel.about.get()->tab, "ABOUT");
     EXPECT_EQ (panel.about.get()->info().id, "comp");
 
-    panel.presets.setOpen (true);
+    panel.presetPage().setOpen (true);
     panel.showAbout ("about");
-    EXPECT_GT (panel.getIndexOfChildComponent (panel.about.get()), panel.getIndexOfChildComponent (&panel.presets));
+    EXPECT_GT (panel.getIndexOfChildComponent (panel.about.get()), panel.getIndexOfChildComponent (&panel.presetPage()));
     panel.about.get()->onClose();
     EXPECT_TRUE (qtest::pumpUntil ([&] { return panel.about.get() == nullptr; }, 10000));
 }
@@ -52,13 +52,13 @@ TEST (SquovalHeader, ThePaletteIsStoredAndANewWindowOpensInIt)
     rig.panel().darkSwitch.onChange (false);
     EXPECT_FALSE (rig.processor().darkMode().load());
     EXPECT_FALSE (rig.panel().look.palette.dark);
-    EXPECT_EQ (rig.panel().tabs[0].colour, juce::Colour (0xffb8336f)) << "the lit tab on light";
+    EXPECT_EQ (rig.panel().pageTabs()[0].colour, juce::Colour (0xffb8336f)) << "the lit tab on light";
     rig.editor.reset();
     rig.editor = std::make_unique<SquovalEditor> (rig.processor());
     EXPECT_FALSE (rig.panel().look.palette.dark);
     rig.panel().setDarkMode (true);
     rig.panel().timerCallback();
-    EXPECT_EQ (rig.panel().tabs[0].colour, juce::Colour (SquovalPanel::accent));
+    EXPECT_EQ (rig.panel().pageTabs()[0].colour, juce::Colour (SquovalPanel::accent));
 }
 
 TEST (SquovalHeader, TheHintLineNamesTheControlUnderTheMouse)
@@ -72,14 +72,14 @@ TEST (SquovalHeader, TheHintLineNamesTheControlUnderTheMouse)
     panel.createComponentSnapshot (panel.getLocalBounds()); // the ratio words note their value as they paint
     const auto centreOf = [&] (juce::Component& c) { return panel.getLocalPoint (&c, c.getLocalBounds().getCentre()); };
     const std::tuple<juce::Component*, const char*, const char*> table[] = {
-        { &panel.needle, "gain reduction", "how much it turns down. Aim for 2 to 4 dB. Click to reset MAX" },
-        { &panel.bands[0].ratio, "low ratio", "low band: 2 gentle, 4 tighter, 10 slammed. Click or drag" },
-        { &panel.bands[1].solo, "mid solo", "hear only the mid band. Click again to hear them all" },
-        { &panel.strip, "bands", "click a band to squeeze it or not. Drag a divider to move it" },
-        { &panel.seeItButton, "see it", "show what the control you're on is doing to the sound, live" },
-        { &panel.pupFace, "the pup", "turn the display into the pup: it gets squished as hard as you compress" },
-        { &panel.ratioChoice, "ratio", "2 = gentle glue, 4 = tighter, 10 = slammed" },
-        { panel.threeBands.get(), "3 bands", "each band gets its own compressor" },
+        { &panel.grNeedle(), "gain reduction", "how much it turns down. Aim for 2 to 4 dB. Click to reset MAX" },
+        { &panel.bandControls()[0].ratio, "low ratio", "low band: 2 gentle, 4 tighter, 10 slammed. Click or drag" },
+        { &panel.bandControls()[1].solo, "mid solo", "hear only the mid band. Click again to hear them all" },
+        { &panel.bandStrip(), "bands", "click a band to squeeze it or not. Drag a divider to move it" },
+        { &panel.seeIt(), "see it", "show what the control you're on is doing to the sound, live" },
+        { &panel.pupFaceButton(), "the pup", "turn the display into the pup: it gets squished as hard as you compress" },
+        { &panel.ratioSwitch(), "ratio", "2 = gentle glue, 4 = tighter, 10 = slammed" },
+        { &panel.threeBandsSeg(), "3 bands", "each band gets its own compressor" },
     };
     for (const auto& [component, name, text] : table)
     {
@@ -87,13 +87,13 @@ TEST (SquovalHeader, TheHintLineNamesTheControlUnderTheMouse)
         EXPECT_EQ (h.name, name);
         EXPECT_EQ (h.text, text) << name;
     }
-    EXPECT_EQ (uikit::hintAt (panel, centreOf (panel.bands[0].ratio)).value, "2:1");
-    const auto knob = uikit::hintAt (panel, centreOf (*panel.bands[2].thresh));
+    EXPECT_EQ (uikit::hintAt (panel, centreOf (panel.bandControls()[0].ratio)).value, "2:1");
+    const auto knob = uikit::hintAt (panel, centreOf (*panel.bandControls()[2].thresh));
     EXPECT_EQ (knob.name, "thresh");
     EXPECT_EQ (knob.text, "high band: where it starts to squeeze");
 
     // A status message of the preset page takes the line while it lasts.
-    panel.presets.setStatus ("something happened", 7000);
+    panel.presetPage().setStatus ("something happened", 7000);
     EXPECT_EQ (panel.shownHint().name, "presets");
     EXPECT_EQ (panel.shownHint().text, "something happened");
 }

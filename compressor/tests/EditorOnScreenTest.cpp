@@ -31,32 +31,32 @@ TEST (SquovalOnScreen, SeeItFollowsTheControlUnderThePointer)
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
-    panel.display.setLive (true);
+    panel.displayBand().setLive (true);
 
-    ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.ratioChoice)));
+    ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.ratioSwitch())));
     panel.timerCallback();
-    EXPECT_TRUE (panel.seeView.isVisible());
-    EXPECT_FALSE (panel.spectrum.isVisible());
-    EXPECT_EQ (panel.seeView.paramId, "ratio");
-    EXPECT_EQ (panel.seeView.mode, 1);
-    EXPECT_EQ (panel.seeView.band, -1);
+    EXPECT_TRUE (panel.seeDisplay().isVisible());
+    EXPECT_FALSE (panel.spectrumView().isVisible());
+    EXPECT_EQ (panel.seeDisplay().paramId, "ratio");
+    EXPECT_EQ (panel.seeDisplay().mode, 1);
+    EXPECT_EQ (panel.seeDisplay().band, -1);
 
     panel.showPage ("BANDS");
-    ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.bands[2].ratio)));
+    ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.bandControls()[2].ratio)));
     panel.timerCallback();
-    EXPECT_EQ (panel.seeView.paramId, "ratio");
-    EXPECT_EQ (panel.seeView.band, 2);
+    EXPECT_EQ (panel.seeDisplay().paramId, "ratio");
+    EXPECT_EQ (panel.seeDisplay().band, 2);
 
-    ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.strip)));
+    ASSERT_TRUE (screen.input.moveTo (screen.centreOf (panel.bandStrip())));
     panel.timerCallback();
-    EXPECT_EQ (panel.seeView.paramId, "bands");
-    EXPECT_EQ (panel.seeView.mode, 2);
+    EXPECT_EQ (panel.seeDisplay().paramId, "bands");
+    EXPECT_EQ (panel.seeDisplay().mode, 2);
 
     // Nowhere in particular: the spectrum again.
     ASSERT_TRUE (screen.input.moveTo (panel.getScreenPosition() + juce::Point<int> (560, 95)));
     panel.timerCallback();
-    EXPECT_TRUE (panel.spectrum.isVisible());
-    EXPECT_FALSE (panel.seeView.isVisible());
+    EXPECT_TRUE (panel.spectrumView().isVisible());
+    EXPECT_FALSE (panel.seeDisplay().isVisible());
 }
 
 TEST (SquovalOnScreen, AClickOnTheRatioWordClosesItsMenuWithoutReopeningIt)
@@ -66,7 +66,7 @@ TEST (SquovalOnScreen, AClickOnTheRatioWordClosesItsMenuWithoutReopeningIt)
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
     panel.showPage ("BANDS");
-    auto& word = panel.bands[0].ratio;
+    auto& word = panel.bandControls()[0].ratio;
     const auto at = screen.centreOf (word);
 
     ASSERT_TRUE (screen.input.clickAt (at));

@@ -53,21 +53,21 @@ TEST (SquovalPictures, NoReductionAndHeavyReductionInBothPalettes)
         // Threshold at the top: a quiet loop is never touched.
         rig.set ({ { "thresh", 0.0f }, { "ratio", 0.0f }, { "autogain", 0.0f } });
         rig.play (drums (48000, 0.1f));
-        EXPECT_LT (rig.panel().shownReduction, 0.05f);
+        EXPECT_LT (rig.panel().shownReductionDb(), 0.05f);
         const auto calm = edtest::savePicture (rig.panel(), "squoval-no-reduction-" + suffix);
         EXPECT_EQ (accentPixels (calm, { 930, 420, 16, 160 }), 0) << "no reduction draws no bar";
 
         // Threshold far down, 10:1: the needle and the column swing over.
         rig.set ({ { "thresh", -40.0f }, { "ratio", 2.0f }, { "autogain", 1.0f } });
         rig.play (drums (96000, 0.9f));
-        EXPECT_GT (rig.panel().shownReduction, 6.0f);
-        EXPECT_GT (rig.panel().needle.maxHold, rig.panel().shownReduction * 0.5f);
+        EXPECT_GT (rig.panel().shownReductionDb(), 6.0f);
+        EXPECT_GT (rig.panel().grNeedle().maxHold, rig.panel().shownReductionDb() * 0.5f);
         const auto heavy = edtest::savePicture (rig.panel(), "squoval-heavy-reduction-" + suffix);
         EXPECT_GT (accentPixels (heavy, { 930, 420, 16, 160 }), 200) << "the column fills with the accent";
-        EXPECT_GT (accentPixels (heavy, needleBox (rig.panel().shownReduction)), 4) << "the needle points at the reduction";
+        EXPECT_GT (accentPixels (heavy, needleBox (rig.panel().shownReductionDb())), 4) << "the needle points at the reduction";
         EXPECT_EQ (accentPixels (heavy, needleBox (0.0f)), 0) << "and has left its rest";
         EXPECT_GT (accentPixels (calm, needleBox (0.0f)), 4) << "at rest it lies at 0";
-        const auto label = rig.panel().needle.autoGainText();
+        const auto label = rig.panel().grNeedle().autoGainText();
         EXPECT_TRUE (label.startsWith ("AUTO GAIN +")) << label;
     }
 }
@@ -83,17 +83,17 @@ TEST (SquovalPictures, ThreeBandsWithASoloInBothPalettes)
         rig.panel().showPage ("BANDS");
         rig.play (drums (72000, 0.9f));
         const auto image = edtest::savePicture (rig.panel(), juce::String ("squoval-three-bands-") + (dark ? "dark" : "light"));
-        EXPECT_EQ (rig.panel().needle.bandsText, "LOW + MID");
-        EXPECT_GT (rig.panel().strip.bandReduction[0], 0.5f);
-        EXPECT_TRUE (rig.panel().strip.bandLabel (2, 200.0f).endsWith ("OFF"));
-        EXPECT_TRUE (rig.panel().bands[1].solo.colour == stateAccent (rig.panel().look.palette));
-        EXPECT_TRUE (rig.panel().bands[0].solo.colour.isTransparent());
+        EXPECT_EQ (rig.panel().grNeedle().bandsText, "LOW + MID");
+        EXPECT_GT (rig.panel().bandStrip().bandReduction[0], 0.5f);
+        EXPECT_TRUE (rig.panel().bandStrip().bandLabel (2, 200.0f).endsWith ("OFF"));
+        EXPECT_TRUE (rig.panel().bandControls()[1].solo.colour == stateAccent (rig.panel().look.palette));
+        EXPECT_TRUE (rig.panel().bandControls()[0].solo.colour.isTransparent());
         // The strip's two lit bands fill with the accent; the third stays unlit.
-        const auto stripAt = rig.panel().strip.getBounds();
-        EXPECT_GT (accentPixels (image, stripAt.withWidth ((int) rig.panel().strip.xForFrequency (200.0f))), 300);
-        EXPECT_EQ (accentPixels (image, stripAt.withTrimmedLeft ((int) rig.panel().strip.xForFrequency (3300.0f)).withHeight (30)), 0);
-        EXPECT_NEAR (rig.panel().attack->getAlpha(), 0.35f, 0.01f) << "single-band timing dims in band mode";
-        EXPECT_NEAR (rig.panel().bands[0].thresh->getAlpha(), 1.0f, 0.01f);
+        const auto stripAt = rig.panel().bandStrip().getBounds();
+        EXPECT_GT (accentPixels (image, stripAt.withWidth ((int) rig.panel().bandStrip().xForFrequency (200.0f))), 300);
+        EXPECT_EQ (accentPixels (image, stripAt.withTrimmedLeft ((int) rig.panel().bandStrip().xForFrequency (3300.0f)).withHeight (30)), 0);
+        EXPECT_NEAR (rig.panel().attackKnob().getAlpha(), 0.35f, 0.01f) << "single-band timing dims in band mode";
+        EXPECT_NEAR (rig.panel().bandControls()[0].thresh->getAlpha(), 1.0f, 0.01f);
     }
 }
 
@@ -106,10 +106,10 @@ TEST (SquovalPictures, SeeItLinesUpTheInputAndOutputOfAHit)
     rig.set ({ { "thresh", -30.0f }, { "ratio", 2.0f }, { "attack", 0.0f } });
     rig.play (qtest::sine (220.0, 48000.0, 24000, 0.004)); // about -50 dB, see it off
 
-    rig.panel().display.setLive (true);
-    auto& see = rig.panel().seeView;
+    rig.panel().displayBand().setLive (true);
+    auto& see = rig.panel().seeDisplay();
     see.setVisible (true);
-    rig.panel().spectrum.setVisible (false);
+    rig.panel().spectrumView().setVisible (false);
     see.mode = 0;
     see.paramId = "attack";
     see.pull();
@@ -136,7 +136,7 @@ TEST (SquovalPictures, SeeItLinesUpTheInputAndOutputOfAHit)
     EXPECT_LT (deepest, -6.0f) << "the hit is squeezed, under its own input";
 
     see.setVisible (true); // the panel's tick shows the spectrum while nothing is hovered
-    rig.panel().spectrum.setVisible (false);
+    rig.panel().spectrumView().setVisible (false);
     const auto image = edtest::savePicture (rig.panel(), "squoval-see-levels-hit");
     EXPECT_GT (accentPixels (image, { 272, 140, 576, 166 }), 80);
 }
@@ -145,11 +145,11 @@ TEST (SquovalPictures, SeeItViewsAndThePresetPage)
 {
     Rig rig;
     rig.set ({ { "thresh", -30.0f }, { "ratio", 1.0f } });
-    rig.panel().display.setLive (true);
+    rig.panel().displayBand().setLive (true);
     rig.play (drums (48000, 0.8f));
-    auto& see = rig.panel().seeView;
+    auto& see = rig.panel().seeDisplay();
     see.setVisible (true);
-    rig.panel().spectrum.setVisible (false);
+    rig.panel().spectrumView().setVisible (false);
     const char* const names[] = { "levels", "curve", "spectra" };
     for (int mode = 0; mode < 3; ++mode)
     {
@@ -162,11 +162,11 @@ TEST (SquovalPictures, SeeItViewsAndThePresetPage)
     }
     EXPECT_GT (see.levelNow, -48.0f);
 
-    rig.panel().presets.setOpen (true);
+    rig.panel().presetPage().setOpen (true);
     const auto page = edtest::savePicture (rig.panel(), "squoval-presets");
-    EXPECT_FALSE (rig.panel().needle.isVisible());
+    EXPECT_FALSE (rig.panel().grNeedle().isVisible());
     EXPECT_GT (accentPixels (page, { 36, 250, 196, 220 }), 1000) << "the loaded preset's folder row is lit";
-    EXPECT_EQ (rig.panel().presets.selectedGroup, "f:init");
+    EXPECT_EQ (rig.panel().presetPage().selectedGroup, "f:init");
 }
 } // namespace qv::compressor
 
@@ -181,15 +181,15 @@ TEST (SquovalPictures, TonePageSaysWhenTheSideChainIsSilent)
         rig.panel().showPage ("TONE");
         rig.set ({ { "extkey", 1.0f }, { "thresh", -30.0f } });
         rig.play (drums (48000, 0.6f)); // the main input only: nothing on the side chain
-        EXPECT_FALSE (rig.panel().keyPresent);
+        EXPECT_FALSE (rig.panel().keyIsPresent());
         // The side-chain bus is off, so the detector hears the main input and squeezes it, as
         // with any key switch; a bus that is on but silent keys nothing (StagesTest).
         EXPECT_FALSE (rig.processor().getBus (true, 1)->isEnabled());
-        EXPECT_GT (rig.panel().shownReduction, 1.0f);
+        EXPECT_GT (rig.panel().shownReductionDb(), 1.0f);
         const auto image = edtest::savePicture (rig.panel(), juce::String ("squoval-tone-") + (dark ? "dark" : "light"));
         const auto notice = dark ? edtest::accent : juce::Colour (0xffb8336f);
         EXPECT_GT (edtest::countNear (image, { 660, 500, 160, 40 }, notice, 40), 30) << "the notice in the lit colour";
-        EXPECT_EQ (rig.panel().sideChainButton.colour, stateAccent (rig.panel().look.palette));
+        EXPECT_EQ (rig.panel().sideChainToggle().colour, stateAccent (rig.panel().look.palette));
     }
 }
 } // namespace qv::compressor

@@ -34,7 +34,7 @@ TEST (SquovalPresetPage, FactoryTableByCategoryAndStepping)
 {
     Fresh fresh;
     Rig rig;
-    auto& page = rig.panel().presets;
+    auto& page = rig.panel().presetPage();
     EXPECT_EQ (page.traits.store.extension, ".qvpreset");
     EXPECT_EQ (page.traits.settingsName, "Squoval");
     page.setOpen (true);
@@ -57,7 +57,7 @@ TEST (SquovalPresetPage, SaveRenameAndDeleteWithATruthfulFailure)
 {
     Fresh fresh;
     Rig rig;
-    auto& page = rig.panel().presets;
+    auto& page = rig.panel().presetPage();
     rig.set ({ { "thresh", -27.0f } });
     page.setOpen (true);
     page.showSaveDialog();
@@ -99,7 +99,7 @@ TEST (SquovalPresetPage, ImportAndExport)
 {
     Fresh fresh;
     Rig rig;
-    auto& page = rig.panel().presets;
+    auto& page = rig.panel().presetPage();
 
     // A factory preset written out, then brought in from elsewhere as a file and as a folder.
     const auto written = rig.processor().copyPresetToFolder (2, {}, {}, false);
@@ -171,7 +171,7 @@ TEST (SquovalPresetPage, DeletingTwoOfYoursAndAFactoryPresetFromTheList)
     auto& p = rig.processor();
     for (const char* name : { "Glue x", "Glue y" })
         ASSERT_TRUE (p.savePresetFile (name));
-    auto& page = rig.panel().presets;
+    auto& page = rig.panel().presetPage();
     page.setOpen (true);
     page.search.setText ("glue", false);
     page.rebuildRows();

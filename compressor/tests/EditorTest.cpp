@@ -63,16 +63,16 @@ TEST (SquovalEditor, OpensAndClosesWhileAudioRuns)
     {
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor());
         auto& panel = dynamic_cast<SquovalEditor&> (*editor).panel;
-        EXPECT_TRUE (p.inputScope.enabled.load());
-        panel.display.setLive (i % 2 == 0);
-        EXPECT_EQ (p.outputScope.enabled.load(), i % 2 == 0);
+        EXPECT_TRUE (p.inputScope().enabled.load());
+        panel.displayBand().setLive (i % 2 == 0);
+        EXPECT_EQ (p.outputScope().enabled.load(), i % 2 == 0);
         const int before = blocks.load();
         qtest::pumpUntil ([&] { return blocks.load() > before + 4; }, 20000);
         for (int t = 0; t < 5; ++t)
             panel.timerCallback();
         editor.reset();
-        EXPECT_FALSE (p.inputScope.enabled.load());
-        EXPECT_FALSE (p.outputScope.enabled.load());
+        EXPECT_FALSE (p.inputScope().enabled.load());
+        EXPECT_FALSE (p.outputScope().enabled.load());
     }
     running = false;
     player.join();
@@ -84,11 +84,11 @@ TEST (SquovalEditor, EveryControlIsBoundToItsParameter)
     Rig rig;
     auto& panel = rig.panel();
     const std::pair<uikit::Knob*, const char*> knobs[] = {
-        { panel.threshold.get(), "thresh" }, { panel.mix.get(), "mix" },         { panel.attack.get(), "attack" },
-        { panel.release.get(), "release" },  { panel.makeup.get(), "makeup" },   { panel.range.get(), "range" },
-        { panel.warmth.get(), "warmth" },    { panel.ignoreLows.get(), "hpf" },  { panel.output.get(), "output" },
-        { panel.bands[0].thresh.get(), "thresh1" }, { panel.bands[1].makeup.get(), "makeup2" },
-        { panel.bands[2].attack.get(), "attack3" }, { panel.bands[2].release.get(), "release3" },
+        { &panel.thresholdKnob(), "thresh" }, { &panel.mixKnob(), "mix" },         { &panel.attackKnob(), "attack" },
+        { &panel.releaseKnob(), "release" },  { &panel.makeupKnob(), "makeup" },   { &panel.rangeKnob(), "range" },
+        { &panel.warmthKnob(), "warmth" },    { &panel.ignoreLowsKnob(), "hpf" },  { &panel.outputKnob(), "output" },
+        { panel.bandControls()[0].thresh.get(), "thresh1" }, { panel.bandControls()[1].makeup.get(), "makeup2" },
+        { panel.bandControls()[2].attack.get(), "attack3" }, { panel.bandControls()[2].release.get(), "release3" },
     };
     for (const auto& [knob, id] : knobs)
     {
@@ -96,27 +96,27 @@ TEST (SquovalEditor, EveryControlIsBoundToItsParameter)
         EXPECT_EQ (knob->param->getParameterID(), juce::String (id));
     }
     // A knob's slider moves the parameter, the parameter moves the slider.
-    panel.threshold->slider.setValue (-24.0, juce::sendNotificationSync);
+    panel.thresholdKnob().slider.setValue (-24.0, juce::sendNotificationSync);
     EXPECT_NEAR (rig.processor().plainValue ("thresh"), -24.0f, 0.05f);
     rig.set ({ { "mix", 40.0f } });
-    EXPECT_NEAR (panel.mix->slider.getValue(), 40.0, 0.5);
+    EXPECT_NEAR (panel.mixKnob().slider.getValue(), 40.0, 0.5);
 
-    ASSERT_NE (panel.softClip->param, nullptr);
-    EXPECT_EQ (panel.softClip->param->getParameterID(), "softclip");
-    EXPECT_EQ (panel.threeBands->param->getParameterID(), "bands");
-    panel.ratioChoice.setter (2);
+    ASSERT_NE (panel.softClipSeg().param, nullptr);
+    EXPECT_EQ (panel.softClipSeg().param->getParameterID(), "softclip");
+    EXPECT_EQ (panel.threeBandsSeg().param->getParameterID(), "bands");
+    panel.ratioSwitch().setter (2);
     EXPECT_EQ ((int) rig.processor().plainValue ("ratio"), 2);
-    EXPECT_EQ (panel.ratioChoice.selectedIndex(), 2);
+    EXPECT_EQ (panel.ratioSwitch().selectedIndex(), 2);
     for (int b = 0; b < 3; ++b)
-        EXPECT_EQ (panel.bands[(size_t) b].ratio.paramId, "ratio" + juce::String (b + 1));
+        EXPECT_EQ (panel.bandControls()[(size_t) b].ratio.paramId, "ratio" + juce::String (b + 1));
 
     // auto and side chain toggle their parameters and light up.
     const float autogain = rig.processor().plainValue ("autogain");
-    panel.autoButton.onClick();
+    panel.autoGainButton().onClick();
     EXPECT_NE (rig.processor().plainValue ("autogain") > 0.5f, autogain > 0.5f);
-    panel.sideChainButton.onClick();
+    panel.sideChainToggle().onClick();
     EXPECT_GT (rig.processor().plainValue ("extkey"), 0.5f);
-    EXPECT_EQ (panel.sideChainButton.colour, stateAccent (panel.look.palette));
+    EXPECT_EQ (panel.sideChainToggle().colour, stateAccent (panel.look.palette));
     panel.power.setVisible (true);
     EXPECT_EQ (rig.processor().getBypassParameter(), rig.processor().parameters().getParameter ("bypass"));
 }
@@ -128,10 +128,10 @@ TEST (SquovalEditor, SoloMovesAndClears)
     const std::pair<int, int> presses[] = { { 2, 2 }, { 2, 0 }, { 1, 1 }, { 3, 3 }, { 3, 0 } };
     for (const auto& [band, expected] : presses)
     {
-        panel.bands[(size_t) band - 1].solo.onClick();
+        panel.bandControls()[(size_t) band - 1].solo.onClick();
         EXPECT_EQ ((int) rig.processor().plainValue ("bandsolo"), expected) << "after pressing " << band;
         for (int b = 1; b <= 3; ++b)
-            EXPECT_EQ (panel.bands[(size_t) b - 1].solo.colour.isTransparent(), b != expected);
+            EXPECT_EQ (panel.bandControls()[(size_t) b - 1].solo.colour.isTransparent(), b != expected);
     }
 }
 
@@ -139,48 +139,48 @@ TEST (SquovalEditor, SeeItAndThePupExcludeEachOther)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.display.setPup (true);
-    EXPECT_TRUE (panel.pup.isVisible());
-    EXPECT_FALSE (panel.needle.isVisible());
-    panel.display.setLive (true);
-    EXPECT_FALSE (panel.display.pup());
-    EXPECT_FALSE (panel.pup.isVisible());
-    EXPECT_TRUE (rig.processor().outputScope.enabled.load());
-    EXPECT_TRUE (panel.spectrum.isVisible()) << "nothing hovered: the spectrum";
-    panel.display.setPup (true);
-    EXPECT_FALSE (panel.display.live());
-    EXPECT_FALSE (rig.processor().outputScope.enabled.load());
-    panel.display.setPup (false);
-    EXPECT_TRUE (panel.needle.isVisible());
+    panel.displayBand().setPup (true);
+    EXPECT_TRUE (panel.pupView().isVisible());
+    EXPECT_FALSE (panel.grNeedle().isVisible());
+    panel.displayBand().setLive (true);
+    EXPECT_FALSE (panel.displayBand().pup());
+    EXPECT_FALSE (panel.pupView().isVisible());
+    EXPECT_TRUE (rig.processor().outputScope().enabled.load());
+    EXPECT_TRUE (panel.spectrumView().isVisible()) << "nothing hovered: the spectrum";
+    panel.displayBand().setPup (true);
+    EXPECT_FALSE (panel.displayBand().live());
+    EXPECT_FALSE (rig.processor().outputScope().enabled.load());
+    panel.displayBand().setPup (false);
+    EXPECT_TRUE (panel.grNeedle().isVisible());
 }
 
 TEST (SquovalEditor, PagesShowTheirControlsAndThePresetPageHidesTheMainPage)
 {
     Rig rig;
     auto& panel = rig.panel();
-    EXPECT_EQ (panel.page, "TIMING");
-    EXPECT_TRUE (panel.attack->isVisible());
-    EXPECT_FALSE (panel.warmth->isVisible());
-    panel.tabs[1].onClick();
-    EXPECT_EQ (panel.page, "TONE");
-    EXPECT_TRUE (panel.warmth->isVisible() && panel.sideChainButton.isVisible());
-    EXPECT_FALSE (panel.attack->isVisible());
-    panel.tabs[2].onClick();
-    EXPECT_TRUE (panel.strip.isVisible() && panel.bands[1].ratio.isVisible());
-    EXPECT_EQ (panel.stripArea, juce::Rectangle<int> (280, 398, 560, 50));
+    EXPECT_EQ (panel.shownPage(), "TIMING");
+    EXPECT_TRUE (panel.attackKnob().isVisible());
+    EXPECT_FALSE (panel.warmthKnob().isVisible());
+    panel.pageTabs()[1].onClick();
+    EXPECT_EQ (panel.shownPage(), "TONE");
+    EXPECT_TRUE (panel.warmthKnob().isVisible() && panel.sideChainToggle().isVisible());
+    EXPECT_FALSE (panel.attackKnob().isVisible());
+    panel.pageTabs()[2].onClick();
+    EXPECT_TRUE (panel.bandStrip().isVisible() && panel.bandControls()[1].ratio.isVisible());
+    EXPECT_EQ (panel.bandStripArea(), juce::Rectangle<int> (280, 398, 560, 50));
 
-    panel.presets.setOpen (true);
+    panel.presetPage().setOpen (true);
     for (auto* c : panel.mainPageControls())
         EXPECT_FALSE (c->isVisible());
     EXPECT_EQ (panel.hintBox, presetbrowser::PresetPage::hintBox());
-    panel.presets.setOpen (false);
-    EXPECT_TRUE (panel.strip.isVisible() && panel.threshold->isVisible());
+    panel.presetPage().setOpen (false);
+    EXPECT_TRUE (panel.bandStrip().isVisible() && panel.thresholdKnob().isVisible());
     EXPECT_EQ (panel.hintBox, juce::Rectangle<int> (265, 646, 590, 44));
 
     // Tabs: each its caption's width and 40, 10 apart, the row centred on the panel.
-    const int left = panel.tabs[0].getX(), right = panel.tabs[2].getRight();
+    const int left = panel.pageTabs()[0].getX(), right = panel.pageTabs()[2].getRight();
     EXPECT_NEAR ((left + right + 10) / 2, 560, 2);
-    EXPECT_EQ (panel.tabs[1].getX() - panel.tabs[0].getRight(), 10);
+    EXPECT_EQ (panel.pageTabs()[1].getX() - panel.pageTabs()[0].getRight(), 10);
 }
 
 TEST (SquovalEditor, DimmingFollowsTheBandMode)
@@ -192,11 +192,11 @@ TEST (SquovalEditor, DimmingFollowsTheBandMode)
         rig.set ({ { "bands", on ? 1.0f : 0.0f } });
         panel.timerCallback();
         const float single = on ? 0.35f : 1.0f, banded = on ? 1.0f : 0.35f;
-        for (juce::Component* c : { (juce::Component*) panel.attack.get(), (juce::Component*) panel.release.get(),
-                                    (juce::Component*) &panel.ratioChoice, (juce::Component*) panel.ignoreLows.get() })
+        for (juce::Component* c : { (juce::Component*) &panel.attackKnob(), (juce::Component*) &panel.releaseKnob(),
+                                    (juce::Component*) &panel.ratioSwitch(), (juce::Component*) &panel.ignoreLowsKnob() })
             EXPECT_NEAR (c->getAlpha(), single, 0.01f);
-        EXPECT_NEAR (panel.bands[2].ratio.getAlpha(), banded, 0.01f);
-        EXPECT_NEAR (panel.bands[0].solo.getAlpha(), banded, 0.01f);
+        EXPECT_NEAR (panel.bandControls()[2].ratio.getAlpha(), banded, 0.01f);
+        EXPECT_NEAR (panel.bandControls()[0].solo.getAlpha(), banded, 0.01f);
         EXPECT_EQ (panel.ratioDescriptor(), on ? "set per band" : "gentle glue");
     }
 }
@@ -254,7 +254,7 @@ TEST (SquovalViews, NeedleScale)
 TEST (SquovalViews, RatioWordSteps)
 {
     Rig rig;
-    auto& word = rig.panel().bands[0].ratio;
+    auto& word = rig.panel().bandControls()[0].ratio;
     int clicks = 0;
     word.onClick = [&] { ++clicks; };
     const auto ratio = [&] { return (int) rig.processor().plainValue ("ratio1"); };
@@ -302,7 +302,7 @@ TEST (SquovalViews, RatioWordSteps)
 TEST (SquovalViews, BandStripAxisDragsAndClicks)
 {
     Rig rig;
-    auto& strip = rig.panel().strip;
+    auto& strip = rig.panel().bandStrip();
     rig.panel().showPage ("BANDS");
     ASSERT_EQ (strip.getWidth(), 396);
     const float w = 396.0f;
@@ -354,7 +354,7 @@ TEST (SquovalViews, BandStripAxisDragsAndClicks)
 TEST (SquovalViews, SeeViewCurveAndColumns)
 {
     Rig rig;
-    auto& see = rig.panel().seeView;
+    auto& see = rig.panel().seeDisplay();
     rig.set ({ { "thresh", -20.0f }, { "ratio", 1.0f }, { "range", 40.0f }, { "makeup", 0.0f }, { "autogain", 0.0f } });
     see.band = -1;
     const std::pair<float, float> curve[] = { { -30.0f, -30.0f }, { -23.0f, -23.0f }, { -20.0f, -20.5625f }, { -10.0f, -17.5f } };
@@ -377,10 +377,10 @@ TEST (SquovalViews, SeeViewCurveAndColumns)
     // A view behind by more than the ring lets it read (at 48 kHz 24576 samples: the ring cannot
     // hold the second the rule would take) jumps ahead and reads exactly that much, 64 columns of
     // 384 with nothing left over; a view less far behind reads all it missed.
-    rig.panel().display.setLive (true);
+    rig.panel().displayBand().setLive (true);
     rig.play (qtest::sine (1000.0, 48000.0, 48000 * 2, 0.5));
-    const int written = rig.processor().outputScope.writeIndex.load();
-    ASSERT_EQ (written, rig.processor().inputScope.writeIndex.load()) << "the two rings advance together";
+    const int written = rig.processor().outputScope().writeIndex.load();
+    ASSERT_EQ (written, rig.processor().inputScope().writeIndex.load()) << "the two rings advance together";
     const std::tuple<int, int, int> behind[] = { { 30000, 64, 0 }, { 20000, 52, 32 } };
     for (const auto& [missed, columns, left] : behind)
     {
@@ -418,48 +418,48 @@ TEST (SquovalPanelTimer, ReductionFallsTwelvePercentATickAndMaxHolds)
     Rig rig;
     auto& panel = rig.panel();
     panel.timerCallback();
-    rig.processor().published.grPeak = 6.0f;
+    rig.processor().published().grPeak = 6.0f;
     std::vector<float> shown;
     for (int t = 0; t < 4; ++t)
     {
         panel.timerCallback();
-        shown.push_back (panel.needle.reduction);
+        shown.push_back (panel.grNeedle().reduction);
     }
     const float expected[] = { 6.0f, 5.28f, 4.6464f, 4.088832f };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR (shown[i], expected[i], 1e-4f);
-    EXPECT_EQ (panel.needle.maxHold, 6.0f);
-    EXPECT_EQ (panel.shownReduction, panel.needle.reduction);
+    EXPECT_EQ (panel.grNeedle().maxHold, 6.0f);
+    EXPECT_EQ (panel.shownReductionDb(), panel.grNeedle().reduction);
 
     rig.set ({ { "bands", 1.0f } });
     panel.timerCallback();
-    EXPECT_EQ (panel.needle.maxHold, 0.0f) << "a new band set starts MAX again";
-    EXPECT_EQ (panel.needle.bandsText, "ALL BANDS");
+    EXPECT_EQ (panel.grNeedle().maxHold, 0.0f) << "a new band set starts MAX again";
+    EXPECT_EQ (panel.grNeedle().bandsText, "ALL BANDS");
 
     // Bands follow the same rule.
-    rig.processor().published.bandGrPeak[1] = 4.0f;
+    rig.processor().published().bandGrPeak[1] = 4.0f;
     panel.timerCallback();
     panel.timerCallback();
-    EXPECT_NEAR (panel.strip.bandReduction[1], 3.52f, 1e-4f);
+    EXPECT_NEAR (panel.bandStrip().bandReduction[1], 3.52f, 1e-4f);
 }
 
 TEST (SquovalPanelTimer, SideChainPresenceDropsAfterThirtyQuietTicks)
 {
     Rig rig;
     auto& panel = rig.panel();
-    rig.processor().published.keyPeak = 0.01f;
+    rig.processor().published().keyPeak = 0.01f;
     panel.timerCallback();
-    EXPECT_TRUE (panel.keyPresent);
+    EXPECT_TRUE (panel.keyIsPresent());
     int ticks = 0;
-    while (panel.keyPresent && ticks < 100)
+    while (panel.keyIsPresent() && ticks < 100)
     {
         panel.timerCallback();
         ++ticks;
     }
     EXPECT_EQ (ticks, 31);
-    rig.processor().published.keyPeak = 0.01f;
+    rig.processor().published().keyPeak = 0.01f;
     panel.timerCallback();
-    EXPECT_TRUE (panel.keyPresent);
+    EXPECT_TRUE (panel.keyIsPresent());
 }
 
 TEST (SquovalPanelTimer, ASteadyToneIsNamedAndTheNameExpires)
@@ -482,13 +482,13 @@ TEST (SquovalPanelTimer, ASteadyToneIsNamedAndTheNameExpires)
 
     Rig rig (1.0f, { { "thresh", 0.0f } });
     rig.play (qtest::sine (440.0, 48000.0, 48000, 0.3));
-    EXPECT_EQ (rig.panel().needle.note.name, "A4");
-    EXPECT_NEAR (rig.panel().needle.note.hz, 440.0f, 2.0f);
-    EXPECT_EQ (rig.panel().seeView.note.name, "A4");
-    rig.panel().noteUntil = juce::Time::getMillisecondCounterHiRes() - 1.0; // as if 700 ms had passed
+    EXPECT_EQ (rig.panel().grNeedle().note.name, "A4");
+    EXPECT_NEAR (rig.panel().grNeedle().note.hz, 440.0f, 2.0f);
+    EXPECT_EQ (rig.panel().seeDisplay().note.name, "A4");
+    rig.panel().letShownNoteExpire();
     rig.play (std::vector<float> (1600, 0.0f));
-    EXPECT_TRUE (rig.panel().needle.note.name.isEmpty());
-    EXPECT_LE (rig.panel().needle.note.hz, 0.0f);
+    EXPECT_TRUE (rig.panel().grNeedle().note.name.isEmpty());
+    EXPECT_LE (rig.panel().grNeedle().note.hz, 0.0f);
 }
 
 namespace
@@ -554,7 +554,7 @@ TEST (SquovalOnScreen, ASettledTickWithThePointerOnAKnobAllocatesNothing)
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
     expectSettledTicksAllocateNothing (*screen.rig, [&] (bool bandsPage) {
-        auto& knob = bandsPage ? *panel.bands[1].attack : *panel.attack;
+        auto& knob = bandsPage ? *panel.bandControls()[1].attack : panel.attackKnob();
         ASSERT_TRUE (screen.restOn (knob.slider));
         panel.timerCallback();
         EXPECT_EQ (panel.hint.name, knob.label);
@@ -566,7 +566,7 @@ TEST (SquovalPanel, PresetNameLineAndThePage)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.presets;
+    auto& page = panel.presetPage();
     EXPECT_EQ (page.pillDetail, "factory  .  init  .  1 / 1");
     EXPECT_EQ (presetCategories(), (juce::StringArray { "init", "drums", "mix bus", "bass", "vocals" }));
     EXPECT_EQ (categoryOf ("Bass Level"), "bass");
@@ -606,9 +606,9 @@ TEST (SquovalPanel, ThePanelsEditsAreUndoSteps)
     history.clear();
     const bool autogainBefore = rig.processor().plainValue ("autogain") > 0.5f;
 
-    panel.autoButton.onClick();
+    panel.autoGainButton().onClick();
     history.commit();
-    panel.bands[1].solo.onClick();
+    panel.bandControls()[1].solo.onClick();
     history.commit();
     ASSERT_EQ (history.undoSteps().size(), 2u);
 

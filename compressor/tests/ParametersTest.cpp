@@ -125,8 +125,8 @@ TEST (SquovalProcessorBasics, NameTailMidiEditorBypass)
     EXPECT_TRUE (p.hasEditor());
     ASSERT_NE (p.getBypassParameter(), nullptr);
     EXPECT_EQ (p.getBypassParameter(), p.parameters().getParameter ("bypass"));
-    EXPECT_FALSE (p.editGuard.isEdited (p)); // a new instance is not edited
-    EXPECT_EQ (p.editGuard.baseline, p.editGuard.defaultValues (p));
+    EXPECT_FALSE (p.editGuard().isEdited (p)); // a new instance is not edited
+    EXPECT_EQ (p.editGuard().baseline, p.editGuard().defaultValues (p));
 }
 
 TEST (SquovalProcessorBasics, LayoutsItAccepts)
@@ -163,14 +163,14 @@ TEST (SquovalUndoLabel, CarriesThePresetIdentityAndBaseline)
     EXPECT_EQ (lines[0], "Drums/My Glue");
     EXPECT_EQ (lines[1], "1");
     const auto written = editguard::valuesFromText (lines[2]);
-    ASSERT_EQ (written.size(), p.editGuard.baseline.size());
+    ASSERT_EQ (written.size(), p.editGuard().baseline.size());
     for (size_t i = 0; i < written.size(); ++i)
-        EXPECT_NEAR (written[i], p.editGuard.baseline[i], 1.0e-6) << i; // six decimals
+        EXPECT_NEAR (written[i], p.editGuard().baseline[i], 1.0e-6) << i; // six decimals
 
     p.restoreUndoLabel ("Init");
     EXPECT_EQ (p.getPresetName(), "Init");
     EXPECT_FALSE (p.isPresetUser());
-    EXPECT_TRUE (p.editGuard.baseline.empty());
+    EXPECT_TRUE (p.editGuard().baseline.empty());
 }
 } // namespace
 } // namespace qv::compressor

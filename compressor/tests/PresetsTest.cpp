@@ -20,7 +20,7 @@ TEST (SquovalPresets, SaveWritesAnXmlFileWithCrLfAndTheFullMark)
     ASSERT_TRUE (p.savePresetFile (" Drums / My Glue "));
     EXPECT_EQ (p.getPresetName(), "Drums/My Glue");
     EXPECT_TRUE (p.isPresetUser());
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.editGuard().isEdited (p));
 
     const auto file = fileOf ("Drums/My Glue");
     ASSERT_TRUE (file.existsAsFile());
@@ -67,7 +67,7 @@ TEST (SquovalPresets, LoadKeepsThePerformanceSettings)
     EXPECT_FLOAT_EQ (b.plainValue ("bandsolo"), 0.0f);
     EXPECT_EQ (b.getPresetName(), "Loud");
     EXPECT_TRUE (b.isPresetUser());
-    EXPECT_FALSE (b.editGuard.isEdited (b));
+    EXPECT_FALSE (b.editGuard().isEdited (b));
     EXPECT_EQ (b.getCurrentProgram(), 0);
 
     // Back to the edit; the preset, untouched, is not remembered in its place.
@@ -78,7 +78,7 @@ TEST (SquovalPresets, LoadKeepsThePerformanceSettings)
     EXPECT_FLOAT_EQ (b.plainValue ("bypass"), 1.0f);
     EXPECT_EQ (b.getPresetName(), "Init");
     EXPECT_FALSE (b.isPresetUser());
-    EXPECT_TRUE (b.editGuard.isEdited (b));
+    EXPECT_TRUE (b.editGuard().isEdited (b));
     EXPECT_FALSE (b.restoreLastEdit());
 }
 

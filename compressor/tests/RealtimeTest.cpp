@@ -22,8 +22,8 @@ TEST (SquovalRealtime, ProcessBlockNeverAllocatesOrLocks)
     layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
     ASSERT_TRUE (p.setBusesLayout (layout));
     p.prepareToPlay (48000.0, 512);
-    p.inputScope.enabled = true;
-    p.outputScope.enabled = true;
+    p.inputScope().enabled = true;
+    p.outputScope().enabled = true;
 
     const auto noise = qtest::toBuffer (qtest::noise (4096, 0.9, 7), 4);
     juce::AudioBuffer<float> buffer (4, 4096);
@@ -86,9 +86,9 @@ TEST (SquovalMeters, TakenWhileAudioRunsNothingIsLostOrCountedTwice)
     {
         while (! done.load())
         {
-            takenSamples += takeSum (p.published.meterSamples);
-            takenEnergy += takeSum (p.published.inEnergy);
-            loudest = std::max (loudest, shell::takeMax (p.published.outPeak[0]));
+            takenSamples += takeSum (p.published().meterSamples);
+            takenEnergy += takeSum (p.published().inEnergy);
+            loudest = std::max (loudest, shell::takeMax (p.published().outPeak[0]));
         }
     });
 
@@ -104,9 +104,9 @@ TEST (SquovalMeters, TakenWhileAudioRunsNothingIsLostOrCountedTwice)
     }
     done = true;
     reader.join();
-    takenSamples += takeSum (p.published.meterSamples);
-    takenEnergy += takeSum (p.published.inEnergy);
-    loudest = std::max (loudest, shell::takeMax (p.published.outPeak[0]));
+    takenSamples += takeSum (p.published().meterSamples);
+    takenEnergy += takeSum (p.published().inEnergy);
+    loudest = std::max (loudest, shell::takeMax (p.published().outPeak[0]));
 
     EXPECT_EQ (takenSamples, (long long) blocks * n);
     // 0.25 per sample, but for the one sample at 0.9.

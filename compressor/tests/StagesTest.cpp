@@ -59,7 +59,7 @@ TEST (SquovalSoftClip, KeepsEveryOutputSampleBelowFullScale)
         const auto out = rig.render (qtest::toBuffer (hot, 2));
         EXPECT_LT (out.getMagnitude (0, out.getNumSamples()), 1.0f) << "warmth " << warmth;
         EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.9f) << "warmth " << warmth; // it was driven
-        EXPECT_EQ (rig.processor->published.clipFlag.exchange (0.0f), 1.0f);
+        EXPECT_EQ (rig.processor->published().clipFlag.exchange (0.0f), 1.0f);
     }
 }
 
@@ -108,7 +108,7 @@ TEST (SquovalDetector, ExternalKeyFollowsTheSideChain)
     const auto ducked = qtest::channel (keyed.render (mainAndKey (quiet, loud)), 0);
     // The key is 14 dB over: 10:1 takes 12.6 dB off the quiet main signal.
     EXPECT_NEAR (qtest::rmsDb (ducked, from) - qtest::rmsDb (quiet, from), -12.6, 0.1);
-    EXPECT_GT (keyed.processor->published.keyPeak.exchange (0.0f), 0.7f);
+    EXPECT_GT (keyed.processor->published().keyPeak.exchange (0.0f), 0.7f);
 
     // The same side chain without "Side Chain" on: the detector hears the quiet input.
     Rig unkeyed (rate, 512, { { "thresh", -20.0f }, { "ratio", 2.0f } });

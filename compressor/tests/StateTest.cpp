@@ -78,8 +78,8 @@ TEST (SquovalState, RoundTripIntoAFreshInstance)
     EXPECT_EQ (b.getCurrentProgram(), 2);
     EXPECT_EQ (b.getPresetName(), "Drum Smash");
     EXPECT_FALSE (b.darkMode().load());
-    EXPECT_TRUE (b.editGuard.isEdited (b));
-    EXPECT_EQ (b.editGuard.baseline.size(), a.editGuard.baseline.size());
+    EXPECT_TRUE (b.editGuard().isEdited (b));
+    EXPECT_EQ (b.editGuard().baseline.size(), a.editGuard().baseline.size());
 }
 
 TEST (SquovalState, RestoreClampsRenamesAndCleans)
@@ -107,7 +107,7 @@ TEST (SquovalState, RestoreClampsRenamesAndCleans)
         EXPECT_TRUE (p.darkMode().load()) << c.attributes;
         EXPECT_FLOAT_EQ (p.plainValue ("thresh"), -20.0f) << c.attributes;
         EXPECT_FLOAT_EQ (p.plainValue ("ratio"), 0.0f) << c.attributes; // missing: the default
-        EXPECT_FALSE (p.editGuard.isEdited (p)) << c.attributes; // no guard: the values are the baseline
+        EXPECT_FALSE (p.editGuard().isEdited (p)) << c.attributes; // no guard: the values are the baseline
     }
 }
 
@@ -151,10 +151,10 @@ TEST (SquovalState, GuardBaselineOfAnotherLengthCountsAsNone)
     restore (p, vc2Blob ("<?xml version=\"1.0\"?><PARAMS paramLayout=\"2\"><PARAM id=\"thresh\" value=\"-30\"/>"
                          "<EditGuard base=\"0.5 0.5 0.5\"/></PARAMS>"));
     EXPECT_FLOAT_EQ (p.plainValue ("thresh"), -30.0f);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
-    EXPECT_EQ (p.editGuard.baseline.size(), 33u);
+    EXPECT_FALSE (p.editGuard().isEdited (p));
+    EXPECT_EQ (p.editGuard().baseline.size(), 33u);
     p.setParameterValue ("thresh", -10.0f);
-    EXPECT_TRUE (p.editGuard.isEdited (p)); // and it guards from there on
+    EXPECT_TRUE (p.editGuard().isEdited (p)); // and it guards from there on
 }
 
 TEST (SquovalState, KeptEditNeedsExactlyOneTree)
@@ -162,19 +162,19 @@ TEST (SquovalState, KeptEditNeedsExactlyOneTree)
     SquovalProcessor source;
     source.setParameterValue ("thresh", -33.0f);
     source.setCurrentProgram (1); // the edited sound is remembered
-    ASSERT_TRUE (source.editGuard.hasKept());
+    ASSERT_TRUE (source.editGuard().hasKept());
     const auto text = stateText (source);
 
     SquovalProcessor p;
     restore (p, vc2Blob (text));
-    EXPECT_TRUE (p.editGuard.hasKept());
+    EXPECT_TRUE (p.editGuard().hasKept());
     EXPECT_TRUE (p.restoreLastEdit());
     EXPECT_FLOAT_EQ (p.plainValue ("thresh"), -33.0f);
     EXPECT_EQ (p.getPresetName(), "Init");
 
     SquovalProcessor q;
     restore (q, vc2Blob (text.replace ("</Kept>", "<PARAMS/></Kept>")));
-    EXPECT_FALSE (q.editGuard.hasKept());
+    EXPECT_FALSE (q.editGuard().hasKept());
     EXPECT_FALSE (q.restoreLastEdit());
 }
 
@@ -193,11 +193,11 @@ TEST (SquovalState, OlderStatesListTheirGuardInPresetOrder)
                       "<EditGuard base=\"" + editguard::valuesToText (legacy) + "\"/></PARAMS>";
     SquovalProcessor p;
     restore (p, vc2Blob (text));
-    EXPECT_FALSE (p.editGuard.isEdited (p)); // re-ordered, it matches the restored values
+    EXPECT_FALSE (p.editGuard().isEdited (p)); // re-ordered, it matches the restored values
 
     SquovalProcessor unchanged;
     restore (unchanged, vc2Blob (juce::String (text).replace ("<PARAMS>", "<PARAMS paramLayout=\"7\">")));
-    EXPECT_TRUE (unchanged.editGuard.isEdited (unchanged)); // read as written
+    EXPECT_TRUE (unchanged.editGuard().isEdited (unchanged)); // read as written
 }
 
 TEST (SquovalPrograms, EachSetsItsPresetAndKeepsThePerformance)
@@ -216,7 +216,7 @@ TEST (SquovalPrograms, EachSetsItsPresetAndKeepsThePerformance)
     EXPECT_FLOAT_EQ (p.plainValue ("extkey"), 1.0f);
     EXPECT_FLOAT_EQ (p.plainValue ("bandsolo"), 2.0f);
     EXPECT_FLOAT_EQ (p.plainValue ("output"), -5.0f);
-    EXPECT_FALSE (p.editGuard.isEdited (p));
+    EXPECT_FALSE (p.editGuard().isEdited (p));
 
     const auto before = stateText (p);
     p.setCurrentProgram (10);

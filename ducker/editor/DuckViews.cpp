@@ -108,7 +108,7 @@ void DuckSee::update()
     const double sr = rate > 0.0 ? rate : 48000.0;
     const int latency = processor.getLatencySamples();
     // The bass-out ring is written last in a block: every position below its index is in all three.
-    const int c = processor.bassOutRing.writeIndex.load (std::memory_order_acquire);
+    const int c = processor.bassOutRing().writeIndex.load (std::memory_order_acquire);
     audio::Ring::catchUp (c, readPosition, sr);
 
     const bool lows = processor.plainValue (ids::lowsonly) > 0.5f;
@@ -116,9 +116,9 @@ void DuckSee::update()
     const float release = (float) std::exp (-1.0 / (0.02 * sr));
     const int perColumn = std::max ((int) (0.005 * sr), 1);
 
-    const auto& out = processor.bassOutRing.samples;
-    const auto& in = processor.bassInRing.samples;
-    const auto& kick = processor.kickRing.samples;
+    const auto& out = processor.bassOutRing().samples;
+    const auto& in = processor.bassInRing().samples;
+    const auto& kick = processor.kickRing().samples;
     for (int pos = readPosition; pos != c; pos = (pos + 1) & mask)
     {
         float x[3] = { kick[(size_t) ((pos - latency) & mask)], in[(size_t) pos], out[(size_t) pos] };
@@ -154,8 +154,8 @@ void DuckSee::update()
 
     if (spectrumMode)
     {
-        updateSpectrum (processor.bassInRing, spectrumIn);
-        updateSpectrum (processor.bassOutRing, spectrumOut);
+        updateSpectrum (processor.bassInRing(), spectrumIn);
+        updateSpectrum (processor.bassOutRing(), spectrumOut);
     }
 }
 

@@ -33,7 +33,7 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
       waveView (p),
       quickTrim (p),
       duckSee (p),
-      seeView (&p.bassInRing, p.bassOutRing, [&p] { return p.getPreparedSampleRate(); }),
+      seeView (&p.bassInRing(), p.bassOutRing(), [&p] { return p.getPreparedSampleRate(); }),
       rootNotesZone ("root notes", "the lowest note of the kick and of the bass: tune them together"),
       dipZone ("dip", "how far the bass dips now, and the deepest. Click to reset max"),
       presets (library, browserTraits())
@@ -114,7 +114,7 @@ NebbitPanel::NebbitPanel (NebbitProcessor& p)
     addAndMakeVisible (pupButton);
     display.fillWhenLit = true;
     display.onChange = [this] (bool opened) {
-        for (auto* ring : { &processor.bassInRing, &processor.bassOutRing, &processor.kickRing })
+        for (auto* ring : { &processor.bassInRing(), &processor.bassOutRing(), &processor.kickRing() })
             ring->enabled.exchange (display.live());
         if (opened)
             seeView.clearTraces();
@@ -135,7 +135,7 @@ NebbitPanel::~NebbitPanel()
 {
     stopTimer();
     presets.unmountFrom (*this);
-    for (auto* ring : { &processor.bassInRing, &processor.bassOutRing, &processor.kickRing })
+    for (auto* ring : { &processor.bassInRing(), &processor.bassOutRing(), &processor.kickRing() })
         ring->enabled.exchange (false);
     about.close();
 }

@@ -90,7 +90,39 @@ public:
     juce::String gapVerdict() const;
     juce::String dipVerdict() const;
 
-    //==============================================================================
+    // The parts the tests look at and work.
+    const std::map<juce::String, std::unique_ptr<uikit::Knob>>& allKnobs() const noexcept { return knobs; }
+    WaveView& wave() noexcept { return waveView; }
+    QuickTrim& quickTrimControl() noexcept { return quickTrim; }
+    uikit::Seg& lowsSeg() noexcept { return *lowsSwitch; }
+    std::array<uikit::Button, 2>& tabRow() noexcept { return tabButtons; }
+    /** The page shown ("DUCK", "PROFILE"). */
+    const juce::String& shownTab() const noexcept { return tab; }
+    uikit::Button& matchProfileButton() noexcept { return matchButton; }
+    uikit::Button& learnReferenceButton() noexcept { return learnButton; }
+    uikit::Button& saveProfileButton() noexcept { return saveButton; }
+    uikit::PresetPill& profileSelector() noexcept { return profilePill; }
+    const std::vector<Profile>& profileList() const noexcept { return profiles; }
+    int builtInProfileCount() const noexcept { return builtInCount; }
+    DuckSee& duckView() noexcept { return duckSee; }
+    live::View& live() noexcept { return seeView; }
+    uikit::Button& seeItButton() noexcept { return seeButton; }
+    mascot::View& pup() noexcept { return pupView; }
+    mascot::FaceButton& pupFaceButton() noexcept { return pupButton; }
+    uikit::DisplayBand& displayBand() noexcept { return display; }
+    HintZone& rootNotesHintZone() noexcept { return rootNotesZone; }
+    HintZone& dipHintZone() noexcept { return dipZone; }
+    presetbrowser::PresetPage& presetPage() noexcept { return presets; }
+    /** The balance and the listening report as refreshReadouts last copied them. */
+    const LiveBalance& shownBalance() const noexcept { return balance; }
+    const ListenReport& shownListenReport() const noexcept { return listenCache; }
+    /** The dip meter's reading and its held maximum, dB. */
+    float dipShownDb() const noexcept { return dipShown; }
+    float dipMaxDb() const noexcept { return dipMax; }
+    /** Ticks in a row with no duck and no sound in the last cell. */
+    int idleTickCount() const noexcept { return idleTicks; }
+
+private:
     NebbitProcessor& processor;
     BrowserLibrary library;
 
@@ -137,7 +169,6 @@ public:
 
     presetbrowser::PresetPage presets;
 
-private:
     uikit::Knob* addKnob (const juce::String& paramId, const juce::String& caption, const juce::String& hintText);
     void tickPup();
     void tickSeeIt();

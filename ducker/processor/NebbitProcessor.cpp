@@ -46,8 +46,8 @@ NebbitProcessor::NebbitProcessor()
     // Every undo step carries the preset it belongs to, so undo puts the name back with the sound.
     history().attach (this, { [this]
                             {
-                                return getPresetName() + "\n" + (presetIsUser.load() ? "1" : "0") + "\n"
-                                       + editguard::valuesToText (editGuard.baseline);
+                                return getPresetName() + "\n" + (presetIsUser().load() ? "1" : "0") + "\n"
+                                       + editguard::valuesToText (guard.baseline);
                             },
                             [this] (const juce::String& label)
                             {
@@ -56,8 +56,8 @@ NebbitProcessor::NebbitProcessor()
                                 while (lines.size() < 3)
                                     lines.add ({});
                                 setPresetName (lines[0]);
-                                presetIsUser.store (lines[1] == "1");
-                                editGuard.setBaselineFromText (lines[2]);
+                                presetIsUser().store (lines[1] == "1");
+                                guard.setBaselineFromText (lines[2]);
                             },
                             {} });
 
@@ -170,7 +170,7 @@ void NebbitProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::Midi
     silence.noteInput (inPeak, n);
 
     const auto params = duck.withPendingEdits (readParams());
-    const bool watched = bassInRing.enabled.load (std::memory_order_relaxed);
+    const bool watched = bassInLive.enabled.load (std::memory_order_relaxed);
     const int outChannels = std::min (bufferChannels, getTotalNumOutputChannels());
 
     // Nothing in, nothing moving, nothing left to ring out: silence costs nothing.
@@ -182,9 +182,9 @@ void NebbitProcessor::processAudio (juce::AudioBuffer<float>& buffer, juce::Midi
         duck.idle (n);
         if (watched)
         {
-            bassInRing.write (nullptr, nullptr, n);
-            bassOutRing.write (nullptr, nullptr, n);
-            kickRing.write (nullptr, nullptr, n);
+            bassInLive.write (nullptr, nullptr, n);
+            bassOutLive.write (nullptr, nullptr, n);
+            kickLive.write (nullptr, nullptr, n);
         }
         return;
     }
@@ -202,22 +202,22 @@ void NebbitProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
                                     int sideChannels, bool bypass, const EngineParams& params,
                                     const Transport& transport) noexcept
 {
-    const bool watched = bassInRing.enabled.load (std::memory_order_relaxed);
+    const bool watched = bassInLive.enabled.load (std::memory_order_relaxed);
 
     bypassFade.delayDry (buffer, start, length, m);
     const float* dryLeft = m > 0 ? bypassFade.dry (0) : nullptr;
     const float* dryRight = m > 1 ? bypassFade.dry (1) : dryLeft;
     if (watched)
     {
-        bassInRing.write (dryLeft, dryRight, length);
+        bassInLive.write (dryLeft, dryRight, length);
         if (sideChannels > 0)
         {
             const float* l = buffer.getReadPointer (sideFirst, start);
-            kickRing.write (l, sideChannels > 1 ? buffer.getReadPointer (sideFirst + 1, start) : l, length);
+            kickLive.write (l, sideChannels > 1 ? buffer.getReadPointer (sideFirst + 1, start) : l, length);
         }
         else
         {
-            kickRing.write (nullptr, nullptr, length);
+            kickLive.write (nullptr, nullptr, length);
         }
     }
 
@@ -245,7 +245,7 @@ void NebbitProcessor::processSlice (juce::AudioBuffer<float>& buffer, int start,
     if (watched)
     {
         const float* l = m > 0 ? buffer.getReadPointer (0, start) : nullptr;
-        bassOutRing.write (l, m > 1 ? buffer.getReadPointer (1, start) : l, length);
+        bassOutLive.write (l, m > 1 ? buffer.getReadPointer (1, start) : l, length);
     }
 }
 

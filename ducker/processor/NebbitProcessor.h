@@ -10,7 +10,7 @@
 //   nothing there allocates, locks or waits (buffers are sized in prepareToPlay; a block longer
 //   than prepared runs in slices).
 // - The engine publishes meters, history cells, measurements and the listening report as
-//   atomics (ducker/dsp/DuckEngine.h); the rings are fed only while bassInRing.enabled is set by
+//   atomics (ducker/dsp/DuckEngine.h); the rings are fed only while bassInRing().enabled is set by
 //   the panel (it sets and clears all three together).
 // - A match asks for "trim" and "depth" changes through the engine's edit slots; the audio thread
 //   hands them to `edits` (framework/params/DeferredEdits.h), which sets the values at once and
@@ -128,18 +128,24 @@ public:
     juce::String getUiTab() const;
     void setUiTab (const juce::String& tab);
 
-    EditGuard editGuard { juce::StringArray { "trim", "bypass" } };
+    /** Whether the sound moved off its preset, and "your last edit" (message thread). */
+    EditGuard& editGuard() noexcept { return guard; }
 
 private:
+    EditGuard guard { juce::StringArray { "trim", "bypass" } };
     presets::Service::Settings presetSettings();
     presets::Service::Hooks presetHooks();
-    presets::Service presetFiles { *this, editGuard, factoryTable(), presetSettings(), presetHooks() };
+    presets::Service presetFiles { *this, guard, factoryTable(), presetSettings(), presetHooks() };
+    audio::Ring bassInLive, bassOutLive, kickLive;
 
 public:
     presets::Service& presetService() noexcept { return presetFiles; }
-    audio::Ring bassInRing, bassOutRing, kickRing;
+    /** The live view's rings: the bass in and out and the kick, fed while bassInRing().enabled. */
+    audio::Ring& bassInRing() noexcept { return bassInLive; }
+    audio::Ring& bassOutRing() noexcept { return bassOutLive; }
+    audio::Ring& kickRing() noexcept { return kickLive; }
     /** The preset service's own user flag. */
-    std::atomic<bool>& presetIsUser { presetFiles.userFlag() };
+    std::atomic<bool>& presetIsUser() noexcept { return presetFiles.userFlag(); }
 
     /** The engine's published values (and, for tests, its state between blocks). */
     DuckEngine& engine() noexcept { return duck; }

@@ -29,11 +29,11 @@ void NebbitProcessor::saveShared (juce::ValueTree& state)
     state.setProperty ("uiTab", getUiTab(), nullptr);
     state.setProperty ("program", currentProgram.load(), nullptr);
     state.setProperty ("presetName", getPresetName(), nullptr);
-    state.setProperty ("presetIsUser", presetIsUser.load(), nullptr);
+    state.setProperty ("presetIsUser", presetIsUser().load(), nullptr);
     state.setProperty ("paramLayout", paramLayoutVersion, nullptr);
 }
 
-void NebbitProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (editGuard.toTree(), nullptr); }
+void NebbitProcessor::saveOwned (juce::ValueTree& state) { state.appendChild (guard.toTree(), nullptr); }
 
 void NebbitProcessor::restoreShared (const juce::ValueTree& restored)
 {
@@ -53,7 +53,7 @@ void NebbitProcessor::restoreShared (const juce::ValueTree& restored)
     if (name == "808 Room")
         name = "Sub Room";
     setPresetName (name.isNotEmpty() ? name : getProgramName (program));
-    presetIsUser = (bool) restored.getProperty ("presetIsUser", false);
+    presetIsUser().store ((bool) restored.getProperty ("presetIsUser", false));
 }
 
 // Nor may a restored value be taken for an echo of one told before.

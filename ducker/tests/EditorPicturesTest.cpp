@@ -36,7 +36,7 @@ TEST (NebbitPictures, NoSideChainThenDuckingInBothPalettes)
 
         rig.processor().setParameterValue (ids::depth, 12.0f);
         rig.play (edtest::bassLine (96000), edtest::kicks (96000));
-        ASSERT_TRUE (rig.panel().balance.kickHeard);
+        ASSERT_TRUE (rig.panel().shownBalance().kickHeard);
         const auto ducking = edtest::savePicture (rig.panel(), "nebbit-ducking-" + suffix);
         EXPECT_LT (edtest::countNear (ducking, noticeBand, back, 12), 300) << "the notice has gone";
         EXPECT_GT (accentPixels (ducking, { 278, 258, 564, 44 }), 200) << "the dip curve in the bar view";
@@ -57,11 +57,11 @@ TEST (NebbitPictures, LearningInBothPalettes)
         Rig rig;
         rig.panel().setDarkMode (dark);
         rig.panel().showTab ("profile");
-        rig.panel().learnButton.onClick();
+        rig.panel().learnReferenceButton().onClick();
         rig.play (edtest::bassLine (3 * 48000), edtest::kicks (3 * 48000));
-        ASSERT_EQ (rig.panel().listenCache.state, 1);
-        EXPECT_EQ (rig.panel().learnButton.caption, "stop");
-        EXPECT_FALSE (rig.panel().matchButton.enabled);
+        ASSERT_EQ (rig.panel().shownListenReport().state, 1);
+        EXPECT_EQ (rig.panel().learnReferenceButton().caption, "stop");
+        EXPECT_FALSE (rig.panel().matchProfileButton().enabled);
         const auto picture = edtest::savePicture (rig.panel(), juce::String ("nebbit-learning-") + (dark ? "dark" : "light"));
         EXPECT_GT (accentPixels (picture, { 300, 626, 520, 6 }), 40) << "the progress bar";
     }
@@ -72,10 +72,10 @@ TEST (NebbitPictures, SeeItViewsAndThePresetPage)
     edtest::Fresh fresh;
     Rig rig;
     auto& panel = rig.panel();
-    panel.display.setLive (true);
+    panel.displayBand().setLive (true);
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
 
-    auto& see = panel.duckSee;
+    auto& see = panel.duckView();
     see.setVisible (true);
     for (const bool spectrum : { false, true })
     {
@@ -86,7 +86,7 @@ TEST (NebbitPictures, SeeItViewsAndThePresetPage)
     }
     edtest::savePicture (panel, "nebbit-see-it");
 
-    panel.presets.setOpen (true);
+    panel.presetPage().setOpen (true);
     const auto page = edtest::savePicture (panel, "nebbit-presets");
     EXPECT_GT (accentPixels (page, { 0, 117, 1120, 3 }), 2000) << "the accent rule under the header stays";
 }

@@ -38,7 +38,7 @@ TEST (NebbitPresetPage, TheFactoryTableByCategoryAndTheLoadedPreset)
 {
     FreshTrash fresh;
     Rig rig;
-    auto& page = rig.panel().presets;
+    auto& page = rig.panel().presetPage();
     EXPECT_EQ (page.traits.store.extension, ".nbpreset");
     EXPECT_EQ (page.traits.store.root.getFileName(), "Nebbit Presets");
     EXPECT_EQ (page.traits.settingsName, "Nebbit");
@@ -79,11 +79,11 @@ TEST (NebbitPresetPage, AnEditLeftBehindIsAnnouncedAndSwapsBackKeepingTrimAndByp
 
     p.setParameterValue (ids::trim, 3.0f);
     p.setParameterValue (ids::bypass, 1.0f);
-    panel.presets.setOpen (true);
-    const auto& rows = panel.presets.presetRows();
+    panel.presetPage().setOpen (true);
+    const auto& rows = panel.presetPage().presetRows();
     ASSERT_FALSE (rows.empty());
     ASSERT_TRUE (rows[0].isLastEdit());
-    panel.presets.openRow (rows[0]);
+    panel.presetPage().openRow (rows[0]);
     EXPECT_FLOAT_EQ (p.plainValue (ids::depth), 3.0f) << "the edit is back";
     EXPECT_EQ (p.getPresetName(), "House Kick + Bass");
     EXPECT_FLOAT_EQ (p.plainValue (ids::trim), 3.0f) << "trim stays the session's";
@@ -114,7 +114,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
     FreshTrash fresh;
     Rig rig;
     auto& p = rig.processor();
-    auto& page = rig.panel().presets;
+    auto& page = rig.panel().presetPage();
     for (const char* name : { "one", "two", "three" })
         ASSERT_TRUE (p.savePresetFile (name));
     EXPECT_EQ (p.getPresetName(), "three");
@@ -130,7 +130,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
     EXPECT_TRUE (presetsFolder().getChildFile ("three.nbpreset").existsAsFile());
     EXPECT_EQ (page.statusText, "0 presets moved to the Trash (2 couldn't)");
     EXPECT_EQ (p.getPresetName(), "three") << "a preset that is still there stays loaded";
-    EXPECT_TRUE (p.presetIsUser.load());
+    EXPECT_TRUE (p.presetIsUser().load());
 
     platform::trashFolder().deleteFile();
     pickRows (page, { "three" });
@@ -142,7 +142,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
     EXPECT_TRUE (browsertest::inTrash ("three.nbpreset"));
     EXPECT_EQ (page.statusText, "1 preset moved to the Trash");
     EXPECT_EQ (p.getPresetName(), "Untitled");
-    EXPECT_FALSE (p.presetIsUser.load());
+    EXPECT_FALSE (p.presetIsUser().load());
 
     // Only factory rows picked: nothing is asked.
     page.selectGroup ("f:all");

@@ -41,8 +41,8 @@ TEST (NebbitProfiles, TheMenuListsTheStylesThenYours)
     ASSERT_TRUE (saveUserProfile (userProfile ("Mine", 4.0f, -3.0f)));
     ASSERT_TRUE (saveUserProfile (userProfile ("Pop", 3.0f, -1.0f))); // named like a style
     panel.reloadProfiles();
-    EXPECT_EQ (panel.builtInCount, 8);
-    ASSERT_EQ (panel.profiles.size(), 10u);
+    EXPECT_EQ (panel.builtInProfileCount(), 8);
+    ASSERT_EQ (panel.profileList().size(), 10u);
     panel.profileMenuChosen (9);
     EXPECT_EQ (rig.processor().getProfileName(), "Mine");
     EXPECT_FLOAT_EQ (rig.processor().plainValue (ids::gaptarget), 4.0f);
@@ -51,7 +51,7 @@ TEST (NebbitProfiles, TheMenuListsTheStylesThenYours)
     expected.addArray ({ "---", "0 yours", "9 Mine", "10 Pop", "---", "1000 save as a profile...", "1001 delete \"Mine\"",
                          "1002 learn from a reference..." });
     EXPECT_EQ (menuItems (panel.profileMenu()), expected);
-    EXPECT_EQ (panel.profilePill.subtitle, "profile  .  yours");
+    EXPECT_EQ (panel.profileSelector().subtitle, "profile  .  yours");
 
     // The user's "Pop" is found as the style, so it offers no delete.
     panel.profileMenuChosen (10);
@@ -63,7 +63,7 @@ TEST (NebbitProfiles, TheMenuListsTheStylesThenYours)
     EXPECT_EQ (loadUserProfiles().size(), 1u) << "Mine is gone from the file";
     EXPECT_EQ (rig.processor().getProfileName(), "Mine") << "the current name is left as it was";
     EXPECT_EQ (panel.currentProfileIndex(), -1);
-    EXPECT_EQ (panel.profilePill.subtitle, "profile");
+    EXPECT_EQ (panel.profileSelector().subtitle, "profile");
 }
 
 TEST (NebbitProfiles, TheArrowsWrapAndTheLineMarksEditedTargets)
@@ -72,14 +72,14 @@ TEST (NebbitProfiles, TheArrowsWrapAndTheLineMarksEditedTargets)
     Rig rig;
     auto& panel = rig.panel();
     auto& p = rig.processor();
-    EXPECT_EQ (panel.profilePill.title, "House / Techno");
-    EXPECT_EQ (panel.profilePill.subtitle, "profile  .  1 / 8");
+    EXPECT_EQ (panel.profileSelector().title, "House / Techno");
+    EXPECT_EQ (panel.profileSelector().subtitle, "profile  .  1 / 8");
 
-    panel.profilePill.onLeft();
+    panel.profileSelector().onLeft();
     EXPECT_EQ (p.getProfileName(), "Rock / Live") << "back from the first wraps to the last";
-    panel.profilePill.onRight();
+    panel.profileSelector().onRight();
     EXPECT_EQ (p.getProfileName(), "House / Techno");
-    panel.profilePill.onRight();
+    panel.profileSelector().onRight();
     EXPECT_EQ (p.getProfileName(), "Deep / Minimal");
     EXPECT_FLOAT_EQ (p.plainValue (ids::gaptarget), 6.0f);
     EXPECT_FLOAT_EQ (p.plainValue (ids::length), 180.0f);
@@ -100,7 +100,7 @@ TEST (NebbitProfiles, TheArrowsWrapAndTheLineMarksEditedTargets)
     {
         p.setParameterValue (c.id, c.value);
         panel.refreshReadouts();
-        EXPECT_EQ (panel.profilePill.subtitle.endsWith ("  .  edited"), c.edited) << c.id << " " << c.value;
+        EXPECT_EQ (panel.profileSelector().subtitle.endsWith ("  .  edited"), c.edited) << c.id << " " << c.value;
     }
 
     // From a name in no list: next goes to the first entry, previous to the last.
@@ -121,16 +121,16 @@ TEST (NebbitProfiles, SavingAProfileKeepsTheTargetsAndABlankNameSavesNothing)
     p.setParameterValue (ids::gaptarget, 5.5f);
     p.setParameterValue (ids::diptarget, -9.0f);
 
-    panel.saveButton.onClick();
-    EXPECT_EQ (promptTitle (panel.presets), "Save profile");
-    EXPECT_EQ (promptMessage (panel.presets), "Name it. It keeps kick over bass, bass under the kick and the duck length");
-    EXPECT_EQ (panel.presets.prompt.current()->nameField.getText(), "My profile");
-    answer (panel.presets, "   ");
+    panel.saveProfileButton().onClick();
+    EXPECT_EQ (promptTitle (panel.presetPage()), "Save profile");
+    EXPECT_EQ (promptMessage (panel.presetPage()), "Name it. It keeps kick over bass, bass under the kick and the duck length");
+    EXPECT_EQ (panel.presetPage().prompt.current()->nameField.getText(), "My profile");
+    answer (panel.presetPage(), "   ");
     EXPECT_TRUE (loadUserProfiles().empty()) << "a blank name saves nothing";
     EXPECT_EQ (p.getProfileName(), "House / Techno");
 
     panel.askSaveProfile();
-    answer (panel.presets, "  Late Night  ");
+    answer (panel.presetPage(), "  Late Night  ");
     const auto saved = loadUserProfiles();
     ASSERT_EQ (saved.size(), 1u);
     EXPECT_EQ (saved[0].name, "Late Night");
@@ -141,8 +141,8 @@ TEST (NebbitProfiles, SavingAProfileKeepsTheTargetsAndABlankNameSavesNothing)
 
     // Saving again offers the current user profile's name.
     panel.askSaveProfile();
-    EXPECT_EQ (panel.presets.prompt.current()->nameField.getText(), "Late Night");
-    panel.presets.prompt.press (false);
+    EXPECT_EQ (panel.presetPage().prompt.current()->nameField.getText(), "Late Night");
+    panel.presetPage().prompt.press (false);
     ASSERT_TRUE (qtest::settle (10000));
 
     // A profile file that cannot be written: the save and the delete say so and change nothing.
@@ -150,12 +150,12 @@ TEST (NebbitProfiles, SavingAProfileKeepsTheTargetsAndABlankNameSavesNothing)
     ASSERT_TRUE (file.deleteFile());
     ASSERT_TRUE (file.getChildFile ("in the way").create());
     panel.askSaveProfile();
-    answer (panel.presets, "Other");
-    EXPECT_EQ (panel.presets.statusText, "couldn't save the profile");
+    answer (panel.presetPage(), "Other");
+    EXPECT_EQ (panel.presetPage().statusText, "couldn't save the profile");
     EXPECT_EQ (p.getProfileName(), "Late Night");
     panel.profileMenuChosen (1001);
-    EXPECT_EQ (panel.presets.statusText, "couldn't delete the profile");
-    EXPECT_EQ (panel.profiles.size(), 9u) << "the list is unchanged";
+    EXPECT_EQ (panel.presetPage().statusText, "couldn't delete the profile");
+    EXPECT_EQ (panel.profileList().size(), 9u) << "the list is unchanged";
     file.deleteRecursively();
 }
 
@@ -177,36 +177,36 @@ TEST (NebbitProfiles, ALearnedReferenceIsOfferedOnceAndUsedWithOrWithoutSaving)
 
     publish();
     panel.timerCallback();
-    EXPECT_EQ (promptTitle (panel.presets), "Reference learned");
-    EXPECT_EQ (promptMessage (panel.presets),
+    EXPECT_EQ (promptTitle (panel.presetPage()), "Reference learned");
+    EXPECT_EQ (promptMessage (panel.presetPage()),
                "kick over bass 7.5 dB, bass under the kick -4.5 dB, duck length 172 ms. Save it as a profile");
     EXPECT_FALSE (e.referenceReady.load()) << "taken once";
-    panel.presets.prompt.pressSecond(); // "Just use it"
+    panel.presetPage().prompt.pressSecond(); // "Just use it"
     ASSERT_TRUE (qtest::settle (10000));
     EXPECT_EQ (p.getProfileName(), "reference (not saved)");
     EXPECT_FLOAT_EQ (p.plainValue (ids::gaptarget), 7.5f);
     EXPECT_FLOAT_EQ (p.plainValue (ids::diptarget), -4.5f);
     EXPECT_TRUE (loadUserProfiles().empty());
     EXPECT_EQ (panel.currentProfileIndex(), -1);
-    EXPECT_EQ (panel.profilePill.title, "reference (not saved)");
+    EXPECT_EQ (panel.profileSelector().title, "reference (not saved)");
 
     publish();
     panel.timerCallback();
-    answer (panel.presets, "Club Ref");
+    answer (panel.presetPage(), "Club Ref");
     const auto saved = loadUserProfiles();
     ASSERT_EQ (saved.size(), 1u);
     EXPECT_EQ (saved[0].name, "Club Ref");
     EXPECT_FLOAT_EQ (saved[0].kickHz, 52.0f) << "the pitches are kept with a learned profile";
     EXPECT_EQ (p.getProfileName(), "Club Ref");
-    EXPECT_EQ (panel.profilePill.subtitle, "profile  .  yours");
+    EXPECT_EQ (panel.profileSelector().subtitle, "profile  .  yours");
 
     // A learn that ends with no window open is offered by the next window's first tick.
     rig.editor.reset();
     publish();
     rig.editor = std::make_unique<NebbitEditor> (p);
     rig.panel().timerCallback();
-    EXPECT_EQ (promptTitle (rig.panel().presets), "Reference learned");
-    rig.panel().presets.prompt.press (false); // Cancel: nothing changes
+    EXPECT_EQ (promptTitle (rig.panel().presetPage()), "Reference learned");
+    rig.panel().presetPage().prompt.press (false); // Cancel: nothing changes
     ASSERT_TRUE (qtest::settle (10000));
     EXPECT_EQ (p.getProfileName(), "Club Ref");
     EXPECT_EQ (loadUserProfiles().size(), 1u);
@@ -219,33 +219,33 @@ TEST (NebbitProfiles, TheLearnAndMatchButtonsFollowTheRun)
     auto& panel = rig.panel();
     panel.showTab ("profile");
 
-    panel.learnButton.onClick();
+    panel.learnReferenceButton().onClick();
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
-    EXPECT_EQ (panel.listenCache.kind, 1);
-    EXPECT_EQ (panel.listenCache.state, 1);
-    EXPECT_EQ (panel.learnButton.caption, "stop");
-    EXPECT_FALSE (panel.matchButton.enabled);
+    EXPECT_EQ (panel.shownListenReport().kind, 1);
+    EXPECT_EQ (panel.shownListenReport().state, 1);
+    EXPECT_EQ (panel.learnReferenceButton().caption, "stop");
+    EXPECT_FALSE (panel.matchProfileButton().enabled);
 
-    panel.learnButton.onClick(); // stop, not a new learn
+    panel.learnReferenceButton().onClick(); // stop, not a new learn
     rig.play (edtest::bassLine (4800), edtest::kicks (4800));
-    EXPECT_NE (panel.listenCache.state, 1);
-    EXPECT_EQ (panel.learnButton.caption, "learn");
-    EXPECT_TRUE (panel.matchButton.enabled);
+    EXPECT_NE (panel.shownListenReport().state, 1);
+    EXPECT_EQ (panel.learnReferenceButton().caption, "learn");
+    EXPECT_TRUE (panel.matchProfileButton().enabled);
 
-    panel.matchButton.onClick();
+    panel.matchProfileButton().onClick();
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
-    EXPECT_EQ (panel.listenCache.kind, 2);
-    EXPECT_EQ (panel.matchButton.caption, "stop");
-    EXPECT_FALSE (panel.learnButton.enabled);
+    EXPECT_EQ (panel.shownListenReport().kind, 2);
+    EXPECT_EQ (panel.matchProfileButton().caption, "stop");
+    EXPECT_FALSE (panel.learnReferenceButton().enabled);
 
     // The menu's learn item goes to the profile page and starts a learn.
-    panel.matchButton.onClick();
+    panel.matchProfileButton().onClick();
     rig.play (edtest::bassLine (4800), edtest::kicks (4800));
     panel.showTab ("duck");
     panel.profileMenuChosen (1002);
-    EXPECT_EQ (panel.tab, "PROFILE");
+    EXPECT_EQ (panel.shownTab(), "PROFILE");
     rig.play (edtest::bassLine (4800), edtest::kicks (4800));
-    EXPECT_EQ (panel.listenCache.kind, 1);
-    EXPECT_EQ (panel.listenCache.state, 1);
+    EXPECT_EQ (panel.shownListenReport().kind, 1);
+    EXPECT_EQ (panel.shownListenReport().state, 1);
 }
 } // namespace qv::ducker

@@ -71,16 +71,16 @@ TEST (NebbitEditor, OpensAndClosesWhileAudioRuns)
     {
         auto editor = std::unique_ptr<juce::AudioProcessorEditor> (p.createEditor());
         auto& panel = dynamic_cast<NebbitEditor&> (*editor).panel;
-        EXPECT_FALSE (p.bassInRing.enabled.load()) << "the rings rest until see it is on";
-        panel.display.setLive (i % 2 == 0);
-        for (auto* ring : { &p.bassInRing, &p.bassOutRing, &p.kickRing })
+        EXPECT_FALSE (p.bassInRing().enabled.load()) << "the rings rest until see it is on";
+        panel.displayBand().setLive (i % 2 == 0);
+        for (auto* ring : { &p.bassInRing(), &p.bassOutRing(), &p.kickRing() })
             EXPECT_EQ (ring->enabled.load(), i % 2 == 0);
         const int before = blocks.load();
         qtest::pumpUntil ([&] { return blocks.load() > before + 4; }, 20000);
         for (int t = 0; t < 5; ++t)
             panel.timerCallback();
         editor.reset();
-        for (auto* ring : { &p.bassInRing, &p.bassOutRing, &p.kickRing })
+        for (auto* ring : { &p.bassInRing(), &p.bassOutRing(), &p.kickRing() })
             EXPECT_FALSE (ring->enabled.load());
     }
     running = false;
@@ -101,20 +101,20 @@ TEST (NebbitEditor, EveryControlIsBoundToItsParameter)
     for (const auto& c : { Case { ids::depth, "duck", 10.0f }, Case { ids::trim, "trim", -3.0f }, Case { ids::delay, "delay", 4.0f },
                            Case { ids::length, "length", 220.0f }, Case { ids::split, "low end", 90.0f } })
     {
-        ASSERT_EQ (panel.knobs.count (c.id), 1u) << c.id;
-        auto& knob = *panel.knobs[c.id];
+        ASSERT_EQ (panel.allKnobs().count (c.id), 1u) << c.id;
+        auto& knob = *panel.allKnobs().at (c.id);
         EXPECT_EQ (knob.label, c.caption);
         rig.processor().setParameterValue (c.id, c.value);
         EXPECT_NEAR (knob.slider.getValue(), c.value, 0.51) << c.id << ": the knob follows the parameter";
         knob.slider.setValue (knob.slider.getMinimum(), juce::sendNotificationSync);
         EXPECT_NEAR (rig.processor().plainValue (c.id), (float) knob.slider.getMinimum(), 0.01f) << c.id << ": and sets it";
     }
-    EXPECT_TRUE (panel.knobs[ids::depth]->big);
-    EXPECT_TRUE (panel.knobs[ids::trim]->big);
-    EXPECT_TRUE ((bool) panel.knobs[ids::trim]->slider.getProperties()["bipolar"]);
+    EXPECT_TRUE (panel.allKnobs().at (ids::depth)->big);
+    EXPECT_TRUE (panel.allKnobs().at (ids::trim)->big);
+    EXPECT_TRUE ((bool) panel.allKnobs().at (ids::trim)->slider.getProperties()["bipolar"]);
 
     // LOWS is lit while "lowsonly" is on; a click on a half sets what it stands for.
-    auto& lows = *panel.lowsSwitch;
+    auto& lows = panel.lowsSeg();
     rig.processor().setParameterValue (ids::lowsonly, 1.0f);
     EXPECT_TRUE (lows.isOn());
     lows.mouseUp (edtest::mouseAt (lows, { lows.getWidth() * 0.75f, lows.getHeight() * 0.5f }));
@@ -124,11 +124,11 @@ TEST (NebbitEditor, EveryControlIsBoundToItsParameter)
 
     // The host learns which parameter the control under the mouse stands for.
     for (const char* id : { ids::depth, ids::split })
-        EXPECT_EQ (rig.editor->getControlParameterIndex (panel.knobs[id]->slider),
+        EXPECT_EQ (rig.editor->getControlParameterIndex (panel.allKnobs().at (id)->slider),
                    rig.processor().parameters().getParameter (id)->getParameterIndex())
             << id;
     EXPECT_EQ (rig.editor->getControlParameterIndex (lows), rig.processor().parameters().getParameter (ids::lowsonly)->getParameterIndex());
-    EXPECT_EQ (rig.editor->getControlParameterIndex (panel.quickTrim), rig.processor().parameters().getParameter (ids::trim)->getParameterIndex());
+    EXPECT_EQ (rig.editor->getControlParameterIndex (panel.quickTrimControl()), rig.processor().parameters().getParameter (ids::trim)->getParameterIndex());
 
     // Bypass through the header's power button.
     EXPECT_EQ (panel.power.param, rig.processor().parameters().getParameter (ids::bypass));
@@ -137,7 +137,7 @@ TEST (NebbitEditor, EveryControlIsBoundToItsParameter)
 TEST (NebbitViews, QuickTrimSetsThreeLevelsAsOneUndoStep)
 {
     Rig rig;
-    auto& trim = rig.panel().quickTrim;
+    auto& trim = rig.panel().quickTrimControl();
     auto& p = rig.processor();
     struct Case
     {
@@ -186,8 +186,8 @@ TEST (NebbitViews, NoteNamesAndHertz)
 TEST (NebbitViews, DuckSeeTakesOneColumnPer240SamplesAndReadsNoFurtherBackThanTheRing)
 {
     Rig rig;
-    auto& see = rig.panel().duckSee;
-    rig.panel().display.setLive (true);
+    auto& see = rig.panel().duckView();
+    rig.panel().displayBand().setLive (true);
     const auto heard = [&] { return (int) std::count_if (see.bassInDb.begin(), see.bassInDb.end(), [] (float v) { return v > -60.0f; }); };
 
     // 0.6 s is more than the 32768-sample ring holds less a block: the view takes what the ring
@@ -208,7 +208,7 @@ TEST (NebbitViews, DuckSeeTakesOneColumnPer240SamplesAndReadsNoFurtherBackThanTh
 TEST (NebbitViews, TheBarViewPutsTheNewestOnTheRightAndDropsStaleCells)
 {
     Rig rig;
-    auto& view = rig.panel().waveView;
+    auto& view = rig.panel().wave();
     rig.play (edtest::bassLine (48000), edtest::kicks (48000)); // one second, transport stopped
     ASSERT_FALSE (rig.processor().engine().barMode.load());
     const auto now = juce::Time::getMillisecondCounter();
@@ -234,41 +234,41 @@ TEST (NebbitEditor, PagesShowTheirControlsAndTheTabIsStored)
 {
     Rig rig;
     auto& panel = rig.panel();
-    EXPECT_EQ (panel.tab, "DUCK");
-    EXPECT_TRUE (panel.knobs[ids::split]->isVisible());
-    EXPECT_FALSE (panel.matchButton.isVisible());
-    EXPECT_TRUE (panel.tabButtons[0].on);
+    EXPECT_EQ (panel.shownTab(), "DUCK");
+    EXPECT_TRUE (panel.allKnobs().at (ids::split)->isVisible());
+    EXPECT_FALSE (panel.matchProfileButton().isVisible());
+    EXPECT_TRUE (panel.tabRow()[0].on);
 
-    panel.tabButtons[1].onClick();
-    EXPECT_EQ (panel.tab, "PROFILE");
+    panel.tabRow()[1].onClick();
+    EXPECT_EQ (panel.shownTab(), "PROFILE");
     EXPECT_EQ (rig.processor().getUiTab(), "PROFILE");
     for (const char* id : { ids::delay, ids::length, ids::split })
-        EXPECT_FALSE (panel.knobs[id]->isVisible()) << id;
-    for (juce::Component* c : { (juce::Component*) &panel.matchButton, (juce::Component*) &panel.learnButton,
-                                (juce::Component*) &panel.saveButton, (juce::Component*) &panel.profilePill })
+        EXPECT_FALSE (panel.allKnobs().at (id)->isVisible()) << id;
+    for (juce::Component* c : { (juce::Component*) &panel.matchProfileButton(), (juce::Component*) &panel.learnReferenceButton(),
+                                (juce::Component*) &panel.saveProfileButton(), (juce::Component*) &panel.profileSelector() })
         EXPECT_TRUE (c->isVisible());
-    EXPECT_TRUE (panel.tabButtons[1].on);
-    EXPECT_FALSE (panel.tabButtons[0].on);
+    EXPECT_TRUE (panel.tabRow()[1].on);
+    EXPECT_FALSE (panel.tabRow()[0].on);
 
     rig.editor.reset();
     rig.editor = std::make_unique<NebbitEditor> (rig.processor());
-    EXPECT_EQ (rig.panel().tab, "PROFILE") << "a new window opens on the page left";
+    EXPECT_EQ (rig.panel().shownTab(), "PROFILE") << "a new window opens on the page left";
 
     // Any other stored text shows the PROFILE page with neither tab lit.
     rig.editor.reset();
     rig.processor().setUiTab ("Profile");
     rig.editor = std::make_unique<NebbitEditor> (rig.processor());
-    EXPECT_TRUE (rig.panel().matchButton.isVisible());
-    EXPECT_FALSE (rig.panel().tabButtons[0].on);
-    EXPECT_FALSE (rig.panel().tabButtons[1].on);
+    EXPECT_TRUE (rig.panel().matchProfileButton().isVisible());
+    EXPECT_FALSE (rig.panel().tabRow()[0].on);
+    EXPECT_FALSE (rig.panel().tabRow()[1].on);
 
     // The preset page hides both pages and every view; a tab closes it.
-    rig.panel().presets.setOpen (true);
+    rig.panel().presetPage().setOpen (true);
     for (auto* c : rig.panel().mainPageComponents())
         EXPECT_FALSE (c->isVisible());
     rig.panel().showTab ("duck");
-    EXPECT_FALSE (rig.panel().presets.isOpen());
-    EXPECT_TRUE (rig.panel().waveView.isVisible());
+    EXPECT_FALSE (rig.panel().presetPage().isOpen());
+    EXPECT_TRUE (rig.panel().wave().isVisible());
 }
 
 TEST (NebbitEditor, SeeItAndThePupExcludeEachOther)
@@ -276,26 +276,26 @@ TEST (NebbitEditor, SeeItAndThePupExcludeEachOther)
     Rig rig;
     auto& panel = rig.panel();
     auto& p = rig.processor();
-    EXPECT_TRUE (panel.waveView.isVisible());
+    EXPECT_TRUE (panel.wave().isVisible());
 
-    panel.seeButton.onClick();
-    EXPECT_TRUE (panel.display.live());
-    EXPECT_TRUE (p.kickRing.enabled.load());
-    EXPECT_TRUE (panel.seeView.isVisible()) << "nothing hovered: the bass's spectrum";
-    EXPECT_FALSE (panel.waveView.isVisible());
+    panel.seeItButton().onClick();
+    EXPECT_TRUE (panel.displayBand().live());
+    EXPECT_TRUE (p.kickRing().enabled.load());
+    EXPECT_TRUE (panel.live().isVisible()) << "nothing hovered: the bass's spectrum";
+    EXPECT_FALSE (panel.wave().isVisible());
 
-    panel.pupButton.onClick();
-    EXPECT_TRUE (panel.display.pup());
-    EXPECT_FALSE (panel.display.live());
-    EXPECT_FALSE (p.bassInRing.enabled.load()) << "the rings stop with see it";
-    EXPECT_TRUE (panel.pupView.isVisible());
-    EXPECT_FALSE (panel.seeView.isVisible());
+    panel.pupFaceButton().onClick();
+    EXPECT_TRUE (panel.displayBand().pup());
+    EXPECT_FALSE (panel.displayBand().live());
+    EXPECT_FALSE (p.bassInRing().enabled.load()) << "the rings stop with see it";
+    EXPECT_TRUE (panel.pup().isVisible());
+    EXPECT_FALSE (panel.live().isVisible());
 
-    panel.seeButton.onClick();
-    EXPECT_FALSE (panel.display.pup());
-    EXPECT_FALSE (panel.pupView.isVisible());
-    panel.seeButton.onClick();
-    EXPECT_TRUE (panel.waveView.isVisible());
+    panel.seeItButton().onClick();
+    EXPECT_FALSE (panel.displayBand().pup());
+    EXPECT_FALSE (panel.pup().isVisible());
+    panel.seeItButton().onClick();
+    EXPECT_TRUE (panel.wave().isVisible());
 }
 
 TEST (NebbitPanelTimer, TheDipMeterFollowsTheEngineAndAClickResetsItsMaximum)
@@ -304,48 +304,48 @@ TEST (NebbitPanelTimer, TheDipMeterFollowsTheEngineAndAClickResetsItsMaximum)
     auto& panel = rig.panel();
     rig.processor().setParameterValue (ids::depth, 12.0f);
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
-    EXPECT_GT (panel.dipMax, 6.0f) << "the deepest dip of a 12 dB duck";
-    EXPECT_GE (panel.dipMax, panel.dipShown);
+    EXPECT_GT (panel.dipMaxDb(), 6.0f) << "the deepest dip of a 12 dB duck";
+    EXPECT_GE (panel.dipMaxDb(), panel.dipShownDb());
 
-    panel.dipZone.mouseUp (edtest::mouseAt (panel.dipZone, { 20.0f, 20.0f }));
-    EXPECT_EQ (panel.dipMax, 0.0f);
+    panel.dipHintZone().mouseUp (edtest::mouseAt (panel.dipHintZone(), { 20.0f, 20.0f }));
+    EXPECT_EQ (panel.dipMaxDb(), 0.0f);
     EXPECT_EQ (rig.processor().engine().deepestDip.load(), 0.0f);
     rig.play (edtest::bassLine (16000), edtest::kicks (16000));
-    EXPECT_GT (panel.dipMax, 6.0f) << "the engine keeps dipping, so the new deepest shows at once";
+    EXPECT_GT (panel.dipMaxDb(), 6.0f) << "the engine keeps dipping, so the new deepest shows at once";
 
     // Quiet input: the meter falls back with the duck.
     rig.play (std::vector<float> (4 * 48000, 0.0f));
-    EXPECT_LT (panel.dipShown, 0.1f);
-    EXPECT_GT (panel.idleTicks, 5);
+    EXPECT_LT (panel.dipShownDb(), 0.1f);
+    EXPECT_GT (panel.idleTickCount(), 5);
 }
 
 TEST (NebbitPanelTimer, ThePupDucksWithTheBassAndSlowsDownInLongSilence)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.display.setPup (true);
+    panel.displayBand().setPup (true);
     rig.processor().setParameterValue (ids::depth, 12.0f);
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
-    EXPECT_TRUE (panel.pupView.shownCaption().startsWith ("DUCKING  -")) << panel.pupView.shownCaption();
+    EXPECT_TRUE (panel.pup().shownCaption().startsWith ("DUCKING  -")) << panel.pup().shownCaption();
 
     rig.play (std::vector<float> (48000 * 7, 0.0f));
-    ASSERT_GT (panel.idleTicks, 150);
-    EXPECT_EQ (panel.pupView.shownCaption(), "WAITING FOR THE KICK");
+    ASSERT_GT (panel.idleTickCount(), 150);
+    EXPECT_EQ (panel.pup().shownCaption(), "WAITING FOR THE KICK");
     // In long silence the pup takes one step of 5/30 s every fifth tick.
-    const float before = panel.pupView.pup.clock;
+    const float before = panel.pup().pup.clock;
     int moved = 0;
     for (int t = 0; t < 10; ++t)
     {
-        const float c = panel.pupView.pup.clock;
+        const float c = panel.pup().pup.clock;
         rig.play (std::vector<float> (1600, 0.0f));
-        if (panel.pupView.pup.clock != c)
+        if (panel.pup().pup.clock != c)
         {
             ++moved;
-            EXPECT_NEAR (panel.pupView.pup.clock - c, 5.0f / 30.0f, 1e-4f);
+            EXPECT_NEAR (panel.pup().pup.clock - c, 5.0f / 30.0f, 1e-4f);
         }
     }
     EXPECT_EQ (moved, 2);
-    EXPECT_NEAR (panel.pupView.pup.clock - before, 10.0f / 30.0f, 1e-4f);
+    EXPECT_NEAR (panel.pup().pup.clock - before, 10.0f / 30.0f, 1e-4f);
 }
 
 TEST (NebbitPanelTimer, TheHintLineAndNoticeFollowTheSideChain)
@@ -353,14 +353,14 @@ TEST (NebbitPanelTimer, TheHintLineAndNoticeFollowTheSideChain)
     Rig rig;
     auto& panel = rig.panel();
     rig.play (edtest::bassLine (24000));
-    EXPECT_FALSE (panel.balance.kickHeard);
+    EXPECT_FALSE (panel.shownBalance().kickHeard);
     EXPECT_EQ (panel.shownHint().name, "nebbit");
     EXPECT_EQ (panel.shownHint().text, "put it on the bass, kick on the sidechain");
 
     rig.play (edtest::bassLine (48000), edtest::kicks (48000));
-    EXPECT_TRUE (panel.balance.kickHeard);
+    EXPECT_TRUE (panel.shownBalance().kickHeard);
     std::cerr << "DBG hz " << rig.processor().engine().kickHzEstimate.load() << " " << rig.processor().engine().bassHzEstimate.load() << "\n";
-    EXPECT_GT (panel.balance.kickHz, 30.0f);
+    EXPECT_GT (panel.shownBalance().kickHz, 30.0f);
     EXPECT_EQ (panel.shownHint().text, "hover any control to see what it does");
 }
 
@@ -406,9 +406,9 @@ TEST (NebbitHeader, TheHintLineNamesTheControlUnderTheMouse)
         juce::Component* c;
         const char* name;
     };
-    for (const auto& c : { Case { &panel.quickTrim, "trim" }, Case { &panel.waveView, "one bar" }, Case { &panel.dipZone, "dip" },
-                           Case { &panel.rootNotesZone, "root notes" }, Case { panel.lowsSwitch.get(), "duck" },
-                           Case { &panel.pupButton, "the pup" }, Case { &panel.seeButton, "see it" } })
+    for (const auto& c : { Case { &panel.quickTrimControl(), "trim" }, Case { &panel.wave(), "one bar" }, Case { &panel.dipHintZone(), "dip" },
+                           Case { &panel.rootNotesHintZone(), "root notes" }, Case { &panel.lowsSeg(), "duck" },
+                           Case { &panel.pupFaceButton(), "the pup" }, Case { &panel.seeItButton(), "see it" } })
     {
         const auto h = uikit::hintAt (panel, c.c->getBounds().getCentre());
         EXPECT_EQ (h.name, c.name);

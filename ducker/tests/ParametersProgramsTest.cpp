@@ -142,8 +142,8 @@ TEST (NebbitPrograms, EachSetsItsRowAndItsStylesTargetsAndLeavesTrimAndBypass)
         EXPECT_EQ (p.getProfileName(), row.profile);
         EXPECT_EQ (p.getPresetName(), row.name);
         EXPECT_EQ (p.getCurrentProgram(), i);
-        EXPECT_FALSE (p.presetIsUser.load());
-        EXPECT_FALSE (p.editGuard.isEdited (p)) << row.name;
+        EXPECT_FALSE (p.presetIsUser().load());
+        EXPECT_FALSE (p.editGuard().isEdited (p)) << row.name;
     }
     p.setCurrentProgram (6);
     EXPECT_EQ (textAt (p, "delay", p.plainValue ("delay")), "4.00 ms");
@@ -161,12 +161,12 @@ TEST (NebbitPrograms, AnEditedSoundIsRememberedAndTheChoiceIsOneUndoStep)
     NebbitProcessor p;
     p.setParameterValue ("trim", 3.0f); // not an edit of the sound
     p.setCurrentProgram (2);
-    EXPECT_EQ (p.editGuard.keptCount, 0);
+    EXPECT_EQ (p.editGuard().keptCount, 0);
 
     p.setParameterValue ("split", 200.0f);
     p.setCurrentProgram (5);
-    EXPECT_EQ (p.editGuard.keptCount, 1);
-    EXPECT_EQ (p.editGuard.keptName, "Deep + Gentle");
+    EXPECT_EQ (p.editGuard().keptCount, 1);
+    EXPECT_EQ (p.editGuard().keptName, "Deep + Gentle");
     ASSERT_TRUE (p.swapWithYourEdits());
     EXPECT_FLOAT_EQ (p.plainValue ("split"), 200.0f);
     EXPECT_EQ (p.getPresetName(), "Deep + Gentle");

@@ -36,8 +36,8 @@ TEST (NebbitPresets, SavingCarriesTheUserProfileAndLoadingBringsItWhereItIsMissi
     a.setParameterValue ("depth", 11.0f);
     ASSERT_TRUE (a.savePresetFile (" Bass / Deep one "));
     EXPECT_EQ (a.getPresetName(), "Bass/Deep one");
-    EXPECT_TRUE (a.presetIsUser.load());
-    EXPECT_FALSE (a.editGuard.isEdited (a));
+    EXPECT_TRUE (a.presetIsUser().load());
+    EXPECT_FALSE (a.editGuard().isEdited (a));
     EXPECT_EQ (a.listUserPresets(), juce::StringArray ({ "Bass/Deep one" }));
 
     const auto file = folder().getChildFile ("Bass/Deep one.nbpreset");
@@ -62,7 +62,7 @@ TEST (NebbitPresets, SavingCarriesTheUserProfileAndLoadingBringsItWhereItIsMissi
     EXPECT_EQ (b.plainValue ("bypass"), 1.0f);
     EXPECT_EQ (b.getProfileName(), "Mine");
     EXPECT_EQ (b.getPresetName(), "Bass/Deep one");
-    EXPECT_TRUE (b.presetIsUser.load());
+    EXPECT_TRUE (b.presetIsUser().load());
     auto list = loadUserProfiles();
     ASSERT_EQ (list.size(), 1u);
     EXPECT_EQ (list[0].gap, 9.5f);
@@ -108,7 +108,7 @@ TEST (NebbitPresets, FilesThatAreNotPresetsLoadNothingAndRememberNothing)
         EXPECT_FALSE (p.loadPresetFile (name)) << name;
         EXPECT_EQ (p.plainValue ("split"), 70.0f);
         EXPECT_EQ (p.getPresetName(), "Init");
-        EXPECT_EQ (p.editGuard.keptCount, 0);
+        EXPECT_EQ (p.editGuard().keptCount, 0);
     }
 }
 
@@ -245,10 +245,10 @@ TEST (NebbitPresets, TheSwapWithTheLastEditsKeepsTrimAndBypassAndFindsTheProgram
     ASSERT_TRUE (p.savePresetFile ("Mine"));
     p.setParameterValue ("length", 44.0f); // edited
     ASSERT_TRUE (p.loadPresetFile ("Mine"));
-    EXPECT_EQ (p.editGuard.keptCount, 1);
+    EXPECT_EQ (p.editGuard().keptCount, 1);
 
     p.setParameterValue ("trim", -9.0f);
-    EXPECT_FALSE (p.editGuard.isEdited (p)) << "trim is no edit";
+    EXPECT_FALSE (p.editGuard().isEdited (p)) << "trim is no edit";
     ASSERT_TRUE (p.swapWithYourEdits());
     EXPECT_EQ (p.plainValue ("length"), 44.0f);
     EXPECT_EQ (p.plainValue ("trim"), -9.0f);

@@ -163,7 +163,7 @@ TEST (NebbitProcessor, OneMainChannelUsesThatChannelThroughout)
 {
     Rig r (48000.0, 512, 1, 1);
     ASSERT_TRUE (r.ok);
-    r.p->bassInRing.enabled.store (true);
+    r.p->bassInRing().enabled.store (true);
     const auto bass = qtest::noise (24000, 0.5, 8);
     const auto out = r.render (bass, {}, [&] (int pos) {
         if (pos == 512 * 20)
@@ -174,7 +174,7 @@ TEST (NebbitProcessor, OneMainChannelUsesThatChannelThroughout)
         ASSERT_EQ (out[0][(size_t) i], bass[(size_t) (i - 1120)]) << i;
     // The ring keeps the one channel unchanged: the newest input, delayed by the latency.
     float newest[16];
-    r.p->bassInRing.readLatest (newest, 16);
+    r.p->bassInRing().readLatest (newest, 16);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ (newest[i], bass[(size_t) (24000 - 16 + i - 1120)]);
 }
@@ -183,13 +183,13 @@ TEST (NebbitProcessor, ASideChainThatIsOffLeavesTheBassDelayedOnly)
 {
     Rig r (48000.0, 480, 2, 0);
     ASSERT_TRUE (r.ok);
-    r.p->bassInRing.enabled.store (true);
+    r.p->bassInRing().enabled.store (true);
     const auto bass = qtest::noise (48000, 0.5, 12);
     const auto out = r.render (bass);
     for (int i = 1120; i < 48000; ++i)
         ASSERT_EQ (out[0][(size_t) i], bass[(size_t) (i - 1120)]);
     float newest[64];
-    r.p->kickRing.readLatest (newest, 64);
+    r.p->kickRing().readLatest (newest, 64);
     EXPECT_EQ (qtest::peak (newest, 64), 0.0);
 }
 

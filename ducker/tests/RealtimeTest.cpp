@@ -16,9 +16,9 @@ TEST (NebbitRealtime, ProcessBlockNeverAllocatesOrLocks)
     ASSERT_TRUE (host::rt::available());
     ntest::Rig rig (48000.0, 512);
     auto& p = *rig.p;
-    p.bassInRing.enabled = true;
-    p.bassOutRing.enabled = true;
-    p.kickRing.enabled = true;
+    p.bassInRing().enabled = true;
+    p.bassOutRing().enabled = true;
+    p.kickRing().enabled = true;
 
     const int length = 48000 * 12;
     const auto bass = qtest::sine (45.0, 48000.0, length, 0.5);

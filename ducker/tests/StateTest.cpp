@@ -52,8 +52,8 @@ TEST (NebbitState, RoundTripsParametersPropertiesAndTheEditGuard)
     a.uiScale().store (1.25f);
     a.setUiTab ("PROFILE");
     a.setPresetName ("Folder/Mine");
-    a.presetIsUser.store (true);
-    ASSERT_TRUE (a.editGuard.hasKept());
+    a.presetIsUser().store (true);
+    ASSERT_TRUE (a.editGuard().hasKept());
 
     const auto blob = qtest::stateOf (a);
     ASSERT_GT (blob.getSize(), 9u);
@@ -69,11 +69,11 @@ TEST (NebbitState, RoundTripsParametersPropertiesAndTheEditGuard)
     EXPECT_EQ (b.getUiTab(), "PROFILE");
     EXPECT_EQ (b.getCurrentProgram(), 4);
     EXPECT_EQ (b.getPresetName(), "Folder/Mine");
-    EXPECT_TRUE (b.presetIsUser.load());
-    expectSameList (b.editGuard.baseline, a.editGuard.baseline);
-    ASSERT_TRUE (b.editGuard.hasKept());
-    EXPECT_EQ (b.editGuard.keptName, "Log Bass");
-    expectSameList (b.editGuard.keptBaseline, a.editGuard.keptBaseline);
+    EXPECT_TRUE (b.presetIsUser().load());
+    expectSameList (b.editGuard().baseline, a.editGuard().baseline);
+    ASSERT_TRUE (b.editGuard().hasKept());
+    EXPECT_EQ (b.editGuard().keptName, "Log Bass");
+    expectSameList (b.editGuard().keptBaseline, a.editGuard().keptBaseline);
 
     // And saves the same again.
     const auto again = qtest::stateOf (b);
@@ -92,16 +92,16 @@ TEST (NebbitState, AStateFromBeforeTheGroupsHasItsEditGuardListsReordered)
     NebbitProcessor p;
     qtest::restore (p, qtest::vc2Blob (xml));
     const std::vector<float> expected { 0.2f, 0.3f, 1.0f, 0.4f, 0.5f, 0.6f, 0.1f }; // depth ... diptarget, delay
-    EXPECT_EQ (p.editGuard.baseline, expected);
-    ASSERT_TRUE (p.editGuard.hasKept());
-    EXPECT_EQ (p.editGuard.keptBaseline, expected);
-    EXPECT_EQ (p.editGuard.keptName, "Old");
-    EXPECT_TRUE (p.editGuard.keptUser);
+    EXPECT_EQ (p.editGuard().baseline, expected);
+    ASSERT_TRUE (p.editGuard().hasKept());
+    EXPECT_EQ (p.editGuard().keptBaseline, expected);
+    EXPECT_EQ (p.editGuard().keptName, "Old");
+    EXPECT_TRUE (p.editGuard().keptUser);
 
     // The same lists in a state that says it has the present layout stay as they are.
     NebbitProcessor q;
     qtest::restore (q, qtest::vc2Blob (stateXml ("paramLayout=\"2\"", "<EditGuard base=\"" + juce::String (legacy) + "\"/>")));
-    EXPECT_EQ (q.editGuard.baseline, editguard::valuesFromText (legacy));
+    EXPECT_EQ (q.editGuard().baseline, editguard::valuesFromText (legacy));
 }
 
 TEST (NebbitState, PropertiesAreReadWithTheirDefaultsRenamesAndBounds)
@@ -128,12 +128,12 @@ TEST (NebbitState, PropertiesAreReadWithTheirDefaultsRenamesAndBounds)
         EXPECT_TRUE (p.darkMode().load());
         EXPECT_EQ (p.getUiTab(), "DUCK");
         EXPECT_EQ (p.getProfileName(), "House / Techno");
-        EXPECT_FALSE (p.presetIsUser.load());
+        EXPECT_FALSE (p.presetIsUser().load());
         EXPECT_FLOAT_EQ (p.plainValue ("depth"), 4.0f);
         EXPECT_FLOAT_EQ (p.plainValue ("split"), 120.0f) << "missing parameters take their defaults";
         // No edit guard: the restored sound is the baseline, so it reads as unedited.
-        EXPECT_FALSE (p.editGuard.isEdited (p));
-        EXPECT_EQ (p.editGuard.baseline.size(), 7u);
+        EXPECT_FALSE (p.editGuard().isEdited (p));
+        EXPECT_EQ (p.editGuard().baseline.size(), 7u);
     }
 }
 

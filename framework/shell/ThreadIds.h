@@ -11,8 +11,11 @@
 // - A check knows only what was noted: before the first block every thread may be the audio
 //   thread's, and before the message thread was seen (no message manager, a test's one thread)
 //   every thread may be the message thread.
-// - The checks are on in a debug build (jassert) and compile to nothing otherwise. A failed check
-//   calls the failure handler, when one is set (a test's), before it asserts.
+// - The checks are compiled into every build and armed by a failure handler (the test main's, a
+//   test's own): while one is set, a failed check calls it, in a release build too, so that the
+//   suite CI runs fails on a call from the wrong thread. With no handler set, as in a plug-in a
+//   host loaded, a release build asks nothing (one relaxed load of the handler per check), and
+//   a debug build still checks every call and asserts where one fails.
 
 #include <juce_core/juce_core.h>
 
@@ -47,6 +50,15 @@ public:
     using FailureHandler = void (*) (const char* file, int line, const char* wanted);
     /** Sets the handler (nullptr: none) and gives back the one before. */
     static FailureHandler setFailureHandler (FailureHandler handler) noexcept { return handlerSlot().exchange (handler); }
+    /** Whether a check asks at all: in a debug build always, else while a handler is set. */
+    static bool checking() noexcept
+    {
+#if JUCE_DEBUG
+        return true;
+#else
+        return handlerSlot().load (std::memory_order_relaxed) != nullptr;
+#endif
+    }
     static void failed (const char* file, int line, const char* wanted) noexcept
     {
         if (auto* handler = handlerSlot().load())
@@ -66,22 +78,19 @@ private:
 
 /** At the entry of a message-thread-only method: ids is a ThreadIds, or a pointer to one (null:
     not checked). */
-#if JUCE_DEBUG
- #define QV_ASSERT_MESSAGE_THREAD(ids) QV_THREAD_CHECK (ids, mayBeMessageThread, "message thread")
- #define QV_ASSERT_AUDIO_THREAD(ids) QV_THREAD_CHECK (ids, mayBeAudioThread, "audio thread")
- #define QV_THREAD_CHECK(ids, question, wanted)                                                     \
-     JUCE_BLOCK_WITH_FORCED_SEMICOLON (                                                            \
-         if (const auto* qvThreadIds = ::qv::shell::detail::threadIdsOf (ids);                     \
-             qvThreadIds != nullptr && ! qvThreadIds->question()) {                                \
-             ::qv::shell::ThreadIds::failed (__FILE__, __LINE__, wanted);                          \
-             jassertfalse;                                                                         \
-         })
+#define QV_ASSERT_MESSAGE_THREAD(ids) QV_THREAD_CHECK (ids, mayBeMessageThread, "message thread")
+#define QV_ASSERT_AUDIO_THREAD(ids) QV_THREAD_CHECK (ids, mayBeAudioThread, "audio thread")
+#define QV_THREAD_CHECK(ids, question, wanted)                                                      \
+    JUCE_BLOCK_WITH_FORCED_SEMICOLON (                                                             \
+        if (::qv::shell::ThreadIds::checking()) {                                                  \
+            if (const auto* qvThreadIds = ::qv::shell::detail::threadIdsOf (ids);                  \
+                qvThreadIds != nullptr && ! qvThreadIds->question()) {                             \
+                ::qv::shell::ThreadIds::failed (__FILE__, __LINE__, wanted);                       \
+                jassertfalse;                                                                      \
+            }                                                                                      \
+        })
 namespace qv::shell::detail
 {
 inline const ThreadIds* threadIdsOf (const ThreadIds& ids) noexcept { return &ids; }
 inline const ThreadIds* threadIdsOf (const ThreadIds* ids) noexcept { return ids; }
 } // namespace qv::shell::detail
-#else
- #define QV_ASSERT_MESSAGE_THREAD(ids) JUCE_BLOCK_WITH_FORCED_SEMICOLON (;)
- #define QV_ASSERT_AUDIO_THREAD(ids) JUCE_BLOCK_WITH_FORCED_SEMICOLON (;)
-#endif

@@ -89,6 +89,34 @@ public:
     static juce::String pupText (float shownPeak);
 
     //==============================================================================
+    static const juce::StringArray sectionNames;
+
+    // The parts the tests look at and work.
+    const std::map<juce::String, std::unique_ptr<uikit::Knob>>& allKnobs() const noexcept { return knobs; }
+    const std::array<std::unique_ptr<uikit::ShapeButton>, 5>& modelTiles() const noexcept { return tiles; }
+    std::array<uikit::Button, 5>& sectionButtons() noexcept { return sections; }
+    /** The section shown ("SOUND", "EQ", ...). */
+    const juce::String& shownSection() const noexcept { return section; }
+    uikit::Seg& modeSeg() noexcept { return *modeSwitch; }
+    uikit::Pill& bodyMutePill() noexcept { return *bodyMute; }
+    uikit::Pill& topMutePill() noexcept { return *topMute; }
+    uikit::Pill& tightSwitch() noexcept { return *tightPill; }
+    kick::HitButton& hitPadButton() noexcept { return hitPad; }
+    uikit::Button& keysToggle() noexcept { return keysButton; }
+    kick::BrowserLibrary& presetLibrary() noexcept { return library; }
+    presetbrowser::PresetPage& presetPage() noexcept { return page; }
+    uikit::DisplayBand& displayBand() noexcept { return display; }
+    live::View& live() noexcept { return liveView; }
+    uikit::Button& seeItButton() noexcept { return seeIt; }
+    mascot::View& pupView() noexcept { return pup; }
+    mascot::FaceButton& pupFaceButton() noexcept { return pupFace; }
+    uikit::Meter& outputMeter() noexcept { return meter; }
+    /** Seconds since the pup last saw a hit. */
+    float pupLastHitSeconds() const noexcept { return pupLastHit; }
+    /** The squeeze meter's reading, dB. */
+    float squeezeShownDb() const noexcept { return squeezeShown; }
+
+private:
     ThumporaProcessor& processor;
     kick::BrowserLibrary library;
 
@@ -129,9 +157,6 @@ public:
 
     std::unique_ptr<uikit::MidiLearnUI> midiLearn;
 
-    static const juce::StringArray sectionNames;
-
-private:
     void buildKnobs();
     void buildTiles();
     void buildSections();

@@ -37,7 +37,7 @@ TEST (KickEditorLive, EachPressOfTheHitPadPlaysOneKickAndReleasePlaysNothing)
 {
     Rig rig;
     rig.kick.settle();
-    auto& pad = rig.panel().hitPad;
+    auto& pad = rig.panel().hitPadButton();
 
     pad.mouseDown (editortest::mouseAt (pad, { 100.0f, 20.0f }));
     EXPECT_TRUE (pad.pressed);
@@ -60,35 +60,35 @@ TEST (KickEditorLive, ThePupHopsOnAKickAndNamesItsLevel)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.pupFace.onClick();
-    ASSERT_TRUE (panel.display.pup());
-    EXPECT_TRUE (panel.pup.isVisible());
+    panel.pupFaceButton().onClick();
+    ASSERT_TRUE (panel.displayBand().pup());
+    EXPECT_TRUE (panel.pupView().isVisible());
 
     for (int i = 0; i < 10; ++i)
         panel.timerCallback(); // silence first
     rig.processor().outputPeak() = 0.5f;
     panel.timerCallback();
-    EXPECT_FLOAT_EQ (panel.pupLastHit, 0.0f); // a hit
-    EXPECT_EQ (panel.pup.shownCaption(), "THUMP  -6.0 DB");
+    EXPECT_FLOAT_EQ (panel.pupLastHitSeconds(), 0.0f); // a hit
+    EXPECT_EQ (panel.pupView().shownCaption(), "THUMP  -6.0 DB");
 
     // A second kick within 0.12 s is no hit.
     rig.processor().outputPeak() = 0.9f;
     panel.timerCallback();
-    EXPECT_GT (panel.pupLastHit, 0.0f);
+    EXPECT_GT (panel.pupLastHitSeconds(), 0.0f);
 
     // The caption holds the hit for 3 s, then follows the (silent) output.
     for (int i = 0; i < 60; ++i)
         panel.timerCallback();
-    EXPECT_EQ (panel.pup.shownCaption(), "THUMP  -0.9 DB"); // the larger peak inside 0.25 s counts
+    EXPECT_EQ (panel.pupView().shownCaption(), "THUMP  -0.9 DB"); // the larger peak inside 0.25 s counts
     for (int i = 0; i < 40; ++i)
         panel.timerCallback();
-    EXPECT_EQ (panel.pup.shownCaption(), "PRESS HIT OR PLAY A NOTE");
+    EXPECT_EQ (panel.pupView().shownCaption(), "PRESS HIT OR PLAY A NOTE");
 
     // The pup and the live view exclude each other.
-    panel.seeIt.onClick();
-    EXPECT_TRUE (panel.display.live());
-    EXPECT_FALSE (panel.display.pup());
-    EXPECT_FALSE (panel.pup.isVisible());
+    panel.seeItButton().onClick();
+    EXPECT_TRUE (panel.displayBand().live());
+    EXPECT_FALSE (panel.displayBand().pup());
+    EXPECT_FALSE (panel.pupView().isVisible());
 }
 
 TEST (KickEditorLive, TheMeterJumpsFallsAndHoldsItsPeak)
@@ -97,17 +97,17 @@ TEST (KickEditorLive, TheMeterJumpsFallsAndHoldsItsPeak)
     auto& panel = rig.panel();
     rig.processor().outputPeak() = 1.0f;
     panel.timerCallback();
-    EXPECT_FLOAT_EQ (panel.meter.leftPos, 1.0f);
-    EXPECT_FLOAT_EQ (panel.meter.peakDb, 0.0f);
+    EXPECT_FLOAT_EQ (panel.outputMeter().leftPos, 1.0f);
+    EXPECT_FLOAT_EQ (panel.outputMeter().peakDb, 0.0f);
     for (int i = 0; i < 10; ++i)
         panel.timerCallback();
-    EXPECT_NEAR (panel.meter.leftPos, 0.7f, 1e-4);
+    EXPECT_NEAR (panel.outputMeter().leftPos, 0.7f, 1e-4);
     for (int i = 0; i < 19; ++i)
         panel.timerCallback();
-    EXPECT_FLOAT_EQ (panel.meter.peakDb, 0.0f); // held 30 ticks
+    EXPECT_FLOAT_EQ (panel.outputMeter().peakDb, 0.0f); // held 30 ticks
     panel.timerCallback();
     panel.timerCallback();
-    EXPECT_NEAR (panel.meter.peakDb, -1.2f, 0.05f);
+    EXPECT_NEAR (panel.outputMeter().peakDb, -1.2f, 0.05f);
 }
 
 TEST (KickEditorLive, TheSqueezeBarShowsTheCompressorsReduction)
@@ -117,7 +117,7 @@ TEST (KickEditorLive, TheSqueezeBarShowsTheCompressorsReduction)
     panel.pickSection ("punch");
     rig.processor().compReductionDb() = 6.0f;
     panel.timerCallback();
-    EXPECT_FLOAT_EQ (panel.squeezeShown, 6.0f);
+    EXPECT_FLOAT_EQ (panel.squeezeShownDb(), 6.0f);
     auto image = editortest::savePicture (panel, "section-punch-squeeze", { 320, 500, 480, 110 });
     // The bar (340, 548, 220, 16) is accent up to x 560 and track after.
     EXPECT_GT (editortest::countNear (image, { 540 - 320, 552 - 500, 10, 8 }, editortest::kickAccent), 60);
@@ -127,7 +127,7 @@ TEST (KickEditorLive, TheSqueezeBarShowsTheCompressorsReduction)
     rig.processor().compReductionDb() = 0.04f;
     for (int i = 0; i < 60; ++i)
         panel.timerCallback();
-    EXPECT_LT (panel.squeezeShown, 0.05f);
+    EXPECT_LT (panel.squeezeShownDb(), 0.05f);
     image = editortest::savePicture (panel, "section-punch-quiet", { 320, 500, 480, 110 });
     EXPECT_EQ (editortest::countNear (image, { 20, 48, 440, 16 }, editortest::kickAccent), 0);
 }
@@ -146,11 +146,11 @@ TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
     Rig rig;
     auto& panel = rig.panel();
     EXPECT_FALSE (rig.processor().ring().enabled.load());
-    panel.seeIt.onClick();
+    panel.seeItButton().onClick();
     EXPECT_TRUE (rig.processor().ring().enabled.load());
-    EXPECT_EQ (panel.seeIt.caption, "models");
-    EXPECT_EQ (panel.liveView.mode, live::View::Waterfall);
-    EXPECT_FALSE (panel.display.isFollowing());
+    EXPECT_EQ (panel.seeItButton().caption, "models");
+    EXPECT_EQ (panel.live().mode, live::View::Waterfall);
+    EXPECT_FALSE (panel.displayBand().isFollowing());
 
     // The kick reaches the view through the ring.
     rig.kick.render (512, { kicktest::noteOn (0, 36) });
@@ -159,11 +159,11 @@ TEST (KickEditorLive, TheLiveViewFollowsTheKnobUnderTheMouseAndWatchesTheRing)
         rig.kick.render (1600);
         panel.timerCallback();
     }
-    EXPECT_GT (panel.liveView.flowRowCount(), 0);
+    EXPECT_GT (panel.live().flowRowCount(), 0);
 
-    panel.seeIt.onClick();
+    panel.seeItButton().onClick();
     EXPECT_FALSE (rig.processor().ring().enabled.load());
-    panel.seeIt.onClick();
+    panel.seeItButton().onClick();
     rig.editor.reset(); // closing the editor stops the ring
     EXPECT_FALSE (rig.processor().ring().enabled.load());
 }
@@ -173,15 +173,15 @@ TEST (KickEditorLive, AfterAModelPickTheLiveViewComesBackOnceTheMouseIsAway)
     Rig rig;
     auto& panel = rig.panel();
     panel.pickModel (2);
-    panel.display.followMouse (true, false, 1.0f);
-    EXPECT_FALSE (panel.display.live());
+    panel.displayBand().followMouse (true, false, 1.0f);
+    EXPECT_FALSE (panel.displayBand().live());
     for (int i = 0; i < 10; ++i)
-        panel.display.followMouse (false, false, 1.0f / 30.0f);
-    EXPECT_FALSE (panel.display.live()); // 0.33 s away
-    panel.display.followMouse (false, false, 1.0f / 30.0f);
-    EXPECT_TRUE (panel.display.live());
-    panel.display.followMouse (true, false, 1.0f / 30.0f);
-    EXPECT_FALSE (panel.display.live());
+        panel.displayBand().followMouse (false, false, 1.0f / 30.0f);
+    EXPECT_FALSE (panel.displayBand().live()); // 0.33 s away
+    panel.displayBand().followMouse (false, false, 1.0f / 30.0f);
+    EXPECT_TRUE (panel.displayBand().live());
+    panel.displayBand().followMouse (true, false, 1.0f / 30.0f);
+    EXPECT_FALSE (panel.displayBand().live());
 }
 
 TEST (KickEditorLive, SectionDrawingsFollowTheirParameters)

@@ -93,7 +93,7 @@ TEST (KickEditorOnScreen, MenusOpenAndADismissedMenuDoesNothing)
     EXPECT_TRUE (ThumporaProcessor::listUserPresets().isEmpty());
 
     // The sound page's background menu, and a menu answered after the editor has gone.
-    rig.panel().page.setOpen (false);
+    rig.panel().presetPage().setOpen (false);
     rig.panel().mouseUp (editortest::mouseAt (rig.panel(), { 600.0f, 640.0f }, juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (qtest::pumpUntil ([&] { return modal() == before + 1; }, waitMs));
     screen.rig->editor->removeFromDesktop();

@@ -69,14 +69,14 @@ TEST (KickPictures, EverySectionInBothPalettes)
             const auto image = editortest::savePicture (panel, name);
             // The accent frame of the display and the selected model tile are drawn.
             EXPECT_EQ (image.getPixelAt (263, 500), editortest::kickAccent) << name;
-            EXPECT_GT (editortest::countNear (image, panel.tiles[0]->getBounds(), editortest::kickAccent), 100) << name;
-            EXPECT_GT (panel.meter.leftPos, 0.0f) << name; // the kick reached the meter
+            EXPECT_GT (editortest::countNear (image, panel.modelTiles()[0]->getBounds(), editortest::kickAccent), 100) << name;
+            EXPECT_GT (panel.outputMeter().leftPos, 0.0f) << name; // the kick reached the meter
 
             // Only this section's button is outlined in the accent (faded while its part is muted,
             // so told by hue: the captions are grey).
             for (int b = 0; b < ThumporaPanel::sectionNames.size(); ++b)
             {
-                const int lit = accentHued (image, panel.sections[(size_t) b].getBounds());
+                const int lit = accentHued (image, panel.sectionButtons()[(size_t) b].getBounds());
                 if (b == s)
                     EXPECT_GT (lit, 80) << name;
                 else
@@ -99,40 +99,40 @@ TEST (KickPictures, TheLiveViewThePupAndTheDrawer)
     rig.kick.settle();
     auto& panel = rig.panel();
 
-    panel.seeIt.onClick();
+    panel.seeItButton().onClick();
     playAndTick (rig, 40);
     auto image = editortest::savePicture (*rig.editor, "live-view-waterfall-dark");
-    EXPECT_GT (panel.liveView.flowRowCount(), 5);
+    EXPECT_GT (panel.live().flowRowCount(), 5);
 
     rig.kick.processor->keyboardState().noteOn (1, 36, 0.8f);
     rig.editor->drawer.timerCallback();
-    panel.display.setPup (true);
+    panel.displayBand().setPup (true);
     playAndTick (rig, 8);
     image = editortest::savePicture (*rig.editor, "pup-and-keys-dark");
-    EXPECT_TRUE (panel.pup.isVisible());
-    EXPECT_TRUE (panel.pup.shownCaption().startsWith ("THUMP  "));
+    EXPECT_TRUE (panel.pupView().isVisible());
+    EXPECT_TRUE (panel.pupView().shownCaption().startsWith ("THUMP  "));
     // The lit key of note 36 is accent-coloured in the drawer (drawer y 690).
     const auto key = kick::KeysDrawer::keyBounds (36).toNearestInt().translated (0, 690);
     EXPECT_GT (editortest::countNear (image, key.reduced (4), editortest::kickAccent), 100);
 
     panel.setDarkMode (false);
-    panel.display.setPup (false);
-    panel.display.setLive (true);
+    panel.displayBand().setPup (false);
+    panel.displayBand().setLive (true);
     playAndTick (rig, 30);
     editortest::savePicture (*rig.editor, "live-view-light");
 
-    panel.page.setOpen (true);
+    panel.presetPage().setOpen (true);
     editortest::savePicture (*rig.editor, "browser-light");
 
     // The save prompt with its folder picker, over the page.
     ThumporaProcessor::presetsFolder().getChildFile ("Kicks").createDirectory();
-    panel.page.showSaveDialog();
-    ASSERT_TRUE (panel.page.prompt.isOpen());
+    panel.presetPage().showSaveDialog();
+    ASSERT_TRUE (panel.presetPage().prompt.isOpen());
     image = editortest::savePicture (*rig.editor, "prompt-save-light");
-    const auto box = panel.page.prompt.current()->boxBounds();
-    EXPECT_GT (editortest::countNear (image, panel.page.prompt.current()->okButton.getBounds().reduced (6), editortest::kickAccent),
+    const auto box = panel.presetPage().prompt.current()->boxBounds();
+    EXPECT_GT (editortest::countNear (image, panel.presetPage().prompt.current()->okButton.getBounds().reduced (6), editortest::kickAccent),
                100);
-    EXPECT_TRUE (box.contains (panel.page.prompt.current()->nameField.getBounds()));
+    EXPECT_TRUE (box.contains (panel.presetPage().prompt.current()->nameField.getBounds()));
     panel.setDarkMode (true);
     editortest::savePicture (*rig.editor, "prompt-save-dark");
 }

@@ -86,12 +86,12 @@ TEST (KickPresets, ThePillArrowsStepThroughFactoryThenUserPresets)
     rig.processor().setCurrentProgram (0);
     panel.presetPill.onLeft();
     EXPECT_EQ (rig.processor().getPresetName(), "Kicks/Zed");
-    EXPECT_TRUE (panel.library.isUserPreset());
+    EXPECT_TRUE (panel.presetLibrary().isUserPreset());
     EXPECT_EQ (panel.presetPill.title, "Zed");
     EXPECT_EQ (panel.presetPill.subtitle, "yours  .  Kicks");
     panel.presetPill.onRight();
     EXPECT_EQ (rig.processor().getPresetName(), "Tight Warm");
-    EXPECT_FALSE (panel.library.isUserPreset());
+    EXPECT_FALSE (panel.presetLibrary().isUserPreset());
 
     // An edit shows on the pill at the next tick.
     rig.set ("drop", 30.0f);
@@ -206,12 +206,12 @@ TEST (KickPresets, ImportingAFolderIntoALibraryThatHoldsPartOfIt)
 
     panel.filesDropped ({ drop.getFullPathName() }, 10, 10);
     EXPECT_EQ (ThumporaProcessor::listUserPresets(), (juce::StringArray { "Drums/a", "Drums/a 2", "Drums/sub/b" }));
-    EXPECT_EQ (panel.page.statusText, "2 presets imported, into yours");
+    EXPECT_EQ (panel.presetPage().statusText, "2 presets imported, into yours");
     EXPECT_EQ (panel.shownHint().text, "2 presets imported, into yours");
 
     // A preset that lies inside the presets folder already is no import.
     panel.filesDropped ({ presetFile ("Drums/a").getFullPathName() }, 10, 10);
-    EXPECT_EQ (panel.page.statusText, "nothing to import there (presets only)");
+    EXPECT_EQ (panel.presetPage().statusText, "nothing to import there (presets only)");
 }
 
 TEST (KickPresets, AnEditKeptByAProgramChangeIsAnnouncedAndListedFirst)
@@ -221,19 +221,19 @@ TEST (KickPresets, AnEditKeptByAProgramChangeIsAnnouncedAndListedFirst)
     rig.set ("drop", 30.0f);
     rig.processor().setCurrentProgram (3); // Boom Long; the edited Tight Warm is kept
     panel.timerCallback();
-    EXPECT_EQ (panel.page.statusText, "your changes to Tight Warm are kept: open the presets, top of the list");
+    EXPECT_EQ (panel.presetPage().statusText, "your changes to Tight Warm are kept: open the presets, top of the list");
 
-    panel.page.setOpen (true);
-    ASSERT_FALSE (panel.page.presetRows().empty());
-    const auto& first = panel.page.presetRows().front();
+    panel.presetPage().setOpen (true);
+    ASSERT_FALSE (panel.presetPage().presetRows().empty());
+    const auto& first = panel.presetPage().presetRows().front();
     EXPECT_TRUE (first.isLastEdit());
     EXPECT_EQ (first.label, "from Tight Warm");
 
-    panel.page.setStatus ({}, 0);
-    panel.page.openRow (first);
+    panel.presetPage().setStatus ({}, 0);
+    panel.presetPage().openRow (first);
     EXPECT_EQ (rig.processor().getPresetName(), "Tight Warm");
     EXPECT_NEAR (rig.get ("drop"), 30.0f, 0.05f);
     panel.timerCallback();
-    EXPECT_TRUE (panel.page.statusText.isEmpty()); // the swap itself is no new kept edit
+    EXPECT_TRUE (panel.presetPage().statusText.isEmpty()); // the swap itself is no new kept edit
 }
 } // namespace qv::kick

@@ -33,7 +33,7 @@ struct Rig
 
     ThumporaProcessor& processor() { return *kick.processor; }
     ThumporaPanel& panel() { return editor->panel; }
-    presetbrowser::PresetPage& page() { return editor->panel.page; }
+    presetbrowser::PresetPage& page() { return editor->panel.presetPage(); }
 
     /** The parameter's plain value. */
     float get (const juce::String& id) { return kick.get (id); }

@@ -36,9 +36,9 @@ TEST (KickEditorThreads, EditorsComeAndGoWhileTheAudioThreadRenders)
         auto editor = std::make_unique<ThumporaEditor> (processor);
         auto& panel = editor->panel;
         if (round % 2 == 0)
-            panel.seeIt.onClick();
+            panel.seeItButton().onClick();
         else
-            panel.display.setPup (true);
+            panel.displayBand().setPup (true);
         panel.hit();
         processor.keyboardState().noteOn (1, 36 + round, 0.8f);
         const int before = blocks.load();

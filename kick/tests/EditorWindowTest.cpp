@@ -18,7 +18,7 @@ TEST (KickEditor, OpensAtTheStoredScaleAndAnimatesTheDrawer)
     EXPECT_FLOAT_EQ (rig.panel().getTransform().mat00, 1.5f);
     EXPECT_EQ (editor.drawer.getBounds(), juce::Rectangle<int> (0, 690, 1120, 132));
 
-    rig.panel().keysButton.onClick(); // closes the drawer
+    rig.panel().keysToggle().onClick(); // closes the drawer
     EXPECT_FALSE (rig.processor().keysOpen().load());
     std::vector<int> heights;
     for (int i = 0; i < 100 && editor.isTimerRunning(); ++i)
@@ -57,18 +57,18 @@ TEST (KickEditor, EveryParameterHasItsControl)
     Rig rig;
     auto& panel = rig.panel();
     juce::StringArray bound;
-    for (auto& [id, knob] : panel.knobs)
+    for (auto& [id, knob] : panel.allKnobs())
     {
         ASSERT_NE (knob->param, nullptr) << id;
         EXPECT_EQ (knob->param->getParameterID(), id);
         bound.add (id);
     }
-    for (auto& tile : panel.tiles)
+    for (auto& tile : panel.modelTiles())
         EXPECT_EQ (tile->getProperties()["paramId"].toString(), "model");
     bound.add ("model");
-    ASSERT_NE (panel.modeSwitch->param, nullptr);
-    bound.add (panel.modeSwitch->paramId);
-    for (auto* pill : { panel.bodyMute.get(), panel.topMute.get(), panel.tightPill.get() })
+    ASSERT_NE (panel.modeSeg().param, nullptr);
+    bound.add (panel.modeSeg().paramId);
+    for (auto* pill : { &panel.bodyMutePill(), &panel.topMutePill(), &panel.tightSwitch() })
         bound.add (pill->paramId);
     ASSERT_NE (panel.power.param, nullptr);
     bound.add (panel.power.param->getParameterID());
@@ -104,20 +104,20 @@ TEST (KickEditor, SectionsShowTheirOwnKnobs)
         SCOPED_TRACE (c.section);
         panel.pickSection (c.section);
         juce::StringArray shown;
-        for (auto& [id, knob] : panel.knobs)
+        for (auto& [id, knob] : panel.allKnobs())
             if (knob->isVisible() && ! always.contains (id))
                 shown.add (id);
         auto expected = c.knobs;
         expected.sort (false);
         EXPECT_EQ (shown, expected);
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ (panel.sections[(size_t) i].on, ThumporaPanel::sectionNames[i] == c.section);
+            EXPECT_EQ (panel.sectionButtons()[(size_t) i].on, ThumporaPanel::sectionNames[i] == c.section);
     }
     // The row of four in the punch section sits at x 352, 490, 628, 766.
     panel.pickSection ("punch");
     EXPECT_EQ (panel.knob ("compamt")->getBounds().getCentreX(), 352);
     EXPECT_EQ (panel.knob ("compratio")->getBounds().getCentreX(), 766);
-    EXPECT_TRUE (panel.bodyMute->isVisible() == false && panel.tightPill->isVisible());
+    EXPECT_TRUE (panel.bodyMutePill().isVisible() == false && panel.tightSwitch().isVisible());
 }
 
 TEST (KickEditor, ModelTilesAndTheModeSwitchSetTheirCompanions)
@@ -140,15 +140,15 @@ TEST (KickEditor, ModelTilesAndTheModeSwitchSetTheirCompanions)
         rig.set ("mode", c.mode);
         rig.set ("decay", 300.0f);
         rig.set ("round", 0.3f);
-        panel.tiles[(size_t) c.model]->onClick();
+        panel.modelTiles()[(size_t) c.model]->onClick();
         EXPECT_EQ ((int) rig.get ("model"), c.model);
         EXPECT_NEAR (rig.get ("round"), c.round, 1e-4);
         EXPECT_NEAR (rig.get ("decay"), c.decay, 0.01);
-        EXPECT_TRUE (panel.display.isFollowing());
+        EXPECT_TRUE (panel.displayBand().isFollowing());
     }
 
     rig.set ("mode", 0.0f);
-    auto& seg = *panel.modeSwitch;
+    auto& seg = panel.modeSeg();
     seg.mouseUp (editortest::mouseAt (seg, { seg.getWidth() * 0.8f, 20.0f }));
     EXPECT_EQ (rig.get ("mode"), 1.0f);
     EXPECT_NEAR (rig.get ("decay"), 1500.0f, 0.01);
@@ -162,25 +162,25 @@ TEST (KickEditor, TheBrowserPageHidesTheFaceAndASectionButtonBringsItBack)
     Rig rig;
     auto& panel = rig.panel();
     panel.presetPill.onMiddle();
-    ASSERT_TRUE (panel.page.isOpen());
+    ASSERT_TRUE (panel.presetPage().isOpen());
     EXPECT_TRUE (panel.presetPill.lit);
-    for (auto& [id, knob] : panel.knobs)
+    for (auto& [id, knob] : panel.allKnobs())
         EXPECT_FALSE (knob->isVisible()) << id;
-    for (auto& tile : panel.tiles)
+    for (auto& tile : panel.modelTiles())
         EXPECT_FALSE (tile->isVisible());
-    for (auto& s : panel.sections)
+    for (auto& s : panel.sectionButtons())
         EXPECT_FALSE (s.isVisible());
-    for (auto* c : std::initializer_list<juce::Component*> { panel.modeSwitch.get(), &panel.hitPad, &panel.meter,
-                                                             panel.tightPill.get() })
+    for (auto* c : std::initializer_list<juce::Component*> { &panel.modeSeg(), &panel.hitPadButton(), &panel.outputMeter(),
+                                                             &panel.tightSwitch() })
         EXPECT_FALSE (c->isVisible());
     EXPECT_EQ (panel.hintBox, juce::Rectangle<int> (24, 646, 1072, 44));
     EXPECT_EQ (panel.shownHint().name, "thumpora");
     EXPECT_EQ (panel.shownHint().text,
                "click: load | double-click: load and close | cmd click: pick several | drag to a folder | right-click: more");
 
-    panel.sections[3].onClick(); // "eq"
-    EXPECT_FALSE (panel.page.isOpen());
-    EXPECT_EQ (panel.section, "EQ");
+    panel.sectionButtons()[3].onClick(); // "eq"
+    EXPECT_FALSE (panel.presetPage().isOpen());
+    EXPECT_EQ (panel.shownSection(), "EQ");
     EXPECT_TRUE (panel.knob ("lsgain")->isVisible());
     EXPECT_EQ (panel.hintBox, juce::Rectangle<int> (265, 646, 590, 44));
     EXPECT_EQ (panel.shownHint().name, "thumpora");
@@ -198,9 +198,9 @@ TEST (KickEditor, TheAboutOverlayCoversThePanelAndClosesLater)
     EXPECT_EQ (panel.about.get()->info().id, "kick");
 
     // Over the preset page too.
-    panel.page.setOpen (true);
+    panel.presetPage().setOpen (true);
     panel.showAbout ("about");
-    EXPECT_GT (panel.getIndexOfChildComponent (panel.about.get()), panel.getIndexOfChildComponent (&panel.page));
+    EXPECT_GT (panel.getIndexOfChildComponent (panel.about.get()), panel.getIndexOfChildComponent (&panel.presetPage()));
     EXPECT_EQ (panel.about.get()->tab, "ABOUT");
 
     panel.about.get()->onClose();

@@ -65,7 +65,30 @@ public:
     /** The break reminders' step: counts the clock while breaks are on and nothing is asked. */
     void breakReminders (float dt);
 
+    /** Whether the layout shows exactly one focused strip. */
+    bool inFocusMode() const;
+
+    /** The draw of a break interval: 35 to 50 minutes, in seconds. */
+    static float drawBreakInterval();
+
+    /** Asked to size the window (width, height) when the layout wants another size: set by the
+        editor, like a button's onClick. */
     std::function<void (int, int)> resizeEditor;
+
+    // The parts the tests look at and work.
+    const juce::OwnedArray<meters::MeterStrip>& meterStrips() const noexcept { return strips; }
+    MeterLook& meterLook() noexcept { return look; }
+    meters::TrimStrip& trims() noexcept { return trimStrip; }
+    meters::ReadoutList& readoutList() noexcept { return readouts; }
+    PupScreen& pupPage() noexcept { return pupScreen; }
+    juce::Rectangle<int> metersArea() const noexcept { return meterArea; }
+    meters::CogButton& cogButton() noexcept { return cog; }
+    uikit::AboutHost& aboutHost() noexcept { return about; }
+    /** The break reminders' clock and the interval it runs to, in seconds. */
+    float breakClockSeconds() const noexcept { return breakClock; }
+    float nextBreakSeconds() const noexcept { return nextBreak; }
+
+private:
     juce::OwnedArray<meters::MeterStrip> strips;
     LumetraProcessor& processor;
     MeterLook look;
@@ -86,13 +109,6 @@ public:
     int slowTicks = 0;
     float adviceTime = 0.0f;
 
-    /** Whether the layout shows exactly one focused strip. */
-    bool inFocusMode() const;
-
-    /** The draw of a break interval: 35 to 50 minutes, in seconds. */
-    static float drawBreakInterval();
-
-private:
     void layoutStrips (juce::Rectangle<int> area, bool vertical, bool focusMode);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LumetraPanel)

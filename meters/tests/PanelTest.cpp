@@ -40,7 +40,7 @@ void run (LumetraPanel& panel, float seconds)
         panel.tick (1.0f / 30.0f);
 }
 
-const meters::Card& card (LumetraPanel& panel) { return panel.pupScreen.card; }
+const meters::Card& card (LumetraPanel& panel) { return panel.pupPage().card; }
 } // namespace
 
 // The layouts by the window's shape: upright side by side with the trim at the right, across
@@ -53,29 +53,29 @@ TEST (LumetraPanel, LayoutFollowsTheWindowShape)
     LumetraPanel panel (p);
 
     panel.setSize (300, 900);
-    ASSERT_EQ (panel.strips.size(), 3);
+    ASSERT_EQ (panel.meterStrips().size(), 3);
     for (int i = 1; i < 3; ++i)
     {
-        EXPECT_GT (panel.strips[i]->getX(), panel.strips[i - 1]->getX());
-        EXPECT_EQ (panel.strips[i]->getY(), panel.strips[0]->getY());
-        EXPECT_FALSE (panel.strips[i]->horizontal);
+        EXPECT_GT (panel.meterStrips()[i]->getX(), panel.meterStrips()[i - 1]->getX());
+        EXPECT_EQ (panel.meterStrips()[i]->getY(), panel.meterStrips()[0]->getY());
+        EXPECT_FALSE (panel.meterStrips()[i]->horizontal);
     }
-    EXPECT_GE (panel.trimStrip.getX(), panel.strips[2]->getRight());
-    EXPECT_FALSE (panel.trimStrip.horizontal);
+    EXPECT_GE (panel.trims().getX(), panel.meterStrips()[2]->getRight());
+    EXPECT_FALSE (panel.trims().horizontal);
 
     panel.setSize (900, 300);
     for (int i = 1; i < 3; ++i)
     {
-        EXPECT_GT (panel.strips[i]->getY(), panel.strips[i - 1]->getY());
-        EXPECT_EQ (panel.strips[i]->getX(), panel.strips[0]->getX());
-        EXPECT_TRUE (panel.strips[i]->horizontal);
+        EXPECT_GT (panel.meterStrips()[i]->getY(), panel.meterStrips()[i - 1]->getY());
+        EXPECT_EQ (panel.meterStrips()[i]->getX(), panel.meterStrips()[0]->getX());
+        EXPECT_TRUE (panel.meterStrips()[i]->horizontal);
     }
-    EXPECT_GE (panel.trimStrip.getY(), panel.strips[2]->getBottom());
-    EXPECT_TRUE (panel.trimStrip.horizontal);
+    EXPECT_GE (panel.trims().getY(), panel.meterStrips()[2]->getBottom());
+    EXPECT_TRUE (panel.trims().horizontal);
 
     p.view().orientation = 1; // up and down, whatever the shape
     panel.resized();
-    EXPECT_FALSE (panel.strips[0]->horizontal);
+    EXPECT_FALSE (panel.meterStrips()[0]->horizontal);
 }
 
 TEST (LumetraPanel, PupScreenTakesItsShare)
@@ -83,15 +83,15 @@ TEST (LumetraPanel, PupScreenTakesItsShare)
     LumetraProcessor p;
     LumetraPanel panel (p);
     panel.setSize (252, 940);
-    EXPECT_TRUE (panel.pupScreen.isVisible());
-    EXPECT_EQ (panel.pupScreen.getHeight(), 260);
-    EXPECT_EQ (panel.pupScreen.getBottom(), 934);
+    EXPECT_TRUE (panel.pupPage().isVisible());
+    EXPECT_EQ (panel.pupPage().getHeight(), 260);
+    EXPECT_EQ (panel.pupPage().getBottom(), 934);
     panel.setSize (140, 940);
-    EXPECT_FALSE (panel.pupScreen.isVisible());
+    EXPECT_FALSE (panel.pupPage().isVisible());
     panel.setSize (252, 940);
     panel.cogMenuChosen (850);
     EXPECT_FALSE (p.view().pup);
-    EXPECT_FALSE (panel.pupScreen.isVisible());
+    EXPECT_FALSE (panel.pupPage().isVisible());
 }
 
 // Four upright bars in a body 180 wide: the narrow layout lists every shown meter in the readout
@@ -103,22 +103,22 @@ TEST (LumetraPanel, NarrowLayoutUsesTheReadoutList)
     p.view().pup = false;
     LumetraPanel panel (p);
     panel.setSize (192, 900);
-    ASSERT_TRUE (panel.readouts.isVisible());
-    ASSERT_EQ (panel.readouts.strips.size(), 5u);
-    EXPECT_EQ (panel.readouts.strips.back()->meter, 6);
+    ASSERT_TRUE (panel.readoutList().isVisible());
+    ASSERT_EQ (panel.readoutList().strips.size(), 5u);
+    EXPECT_EQ (panel.readoutList().strips.back()->meter, 6);
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_TRUE (panel.strips[i]->compact);
-        EXPECT_TRUE (panel.strips[i]->isVisible());
+        EXPECT_TRUE (panel.meterStrips()[i]->compact);
+        EXPECT_TRUE (panel.meterStrips()[i]->isVisible());
     }
-    EXPECT_FALSE (panel.strips[4]->isVisible());
-    EXPECT_EQ (panel.readouts.getHeight(), 5 * juce::jlimit (16, 24, (900 - 12 - 28) / 18));
-    EXPECT_EQ (panel.trimStrip.getWidth(), 36);
+    EXPECT_FALSE (panel.meterStrips()[4]->isVisible());
+    EXPECT_EQ (panel.readoutList().getHeight(), 5 * juce::jlimit (16, 24, (900 - 12 - 28) / 18));
+    EXPECT_EQ (panel.trims().getWidth(), 36);
 
     // Too low for bars as well: the list takes the rest.
     panel.setSize (192, 200);
-    EXPECT_TRUE (panel.readouts.isVisible());
-    EXPECT_FALSE (panel.strips[0]->isVisible());
+    EXPECT_TRUE (panel.readoutList().isVisible());
+    EXPECT_FALSE (panel.meterStrips()[0]->isVisible());
 }
 
 // Ten instances' bar strips lying across a body 100 pixels high fall back to a grid of four rows
@@ -132,11 +132,11 @@ TEST (LumetraPanel, BoardFallsBackToAGrid)
         others.push_back (std::make_unique<LumetraProcessor>());
     LumetraPanel panel (p);
     panel.setSize (900, 170);
-    ASSERT_EQ (panel.strips.size(), 10);
-    EXPECT_EQ (panel.meterArea.getHeight(), 100);
+    ASSERT_EQ (panel.meterStrips().size(), 10);
+    EXPECT_EQ (panel.metersArea().getHeight(), 100);
     std::set<int> xs, ys;
     int area = 0;
-    for (auto* s : panel.strips)
+    for (auto* s : panel.meterStrips())
     {
         xs.insert (s->getX());
         ys.insert (s->getY());
@@ -146,7 +146,7 @@ TEST (LumetraPanel, BoardFallsBackToAGrid)
     EXPECT_EQ (xs.size(), 3u);
     EXPECT_EQ (ys.size(), 4u);
     // Four rows of three columns: ten of the twelve equal cells are used.
-    EXPECT_EQ (area, 10 * (panel.meterArea.getWidth() / 3) * (panel.meterArea.getHeight() / 4));
+    EXPECT_EQ (area, 10 * (panel.metersArea().getWidth() / 3) * (panel.metersArea().getHeight() / 4));
 }
 
 TEST (LumetraPanel, CogMenuTicksAndChoices)
@@ -167,7 +167,7 @@ TEST (LumetraPanel, CogMenuTicksAndChoices)
     EXPECT_EQ (p.vuRef().load(), -20.0f);
     panel.cogMenuChosen (102); // rms on
     EXPECT_EQ (p.view().shown, 99 | 4);
-    EXPECT_EQ (panel.strips.size(), 5);
+    EXPECT_EQ (panel.meterStrips().size(), 5);
     panel.cogMenuChosen (205);
     EXPECT_EQ (p.view().afterTrim & 32, 0);
     panel.cogMenuChosen (305);
@@ -176,17 +176,17 @@ TEST (LumetraPanel, CogMenuTicksAndChoices)
     EXPECT_EQ (p.view().target, 3);
     panel.cogMenuChosen (813);
     EXPECT_EQ (p.view().focus, 3);
-    EXPECT_EQ (panel.strips.size(), 1);
-    EXPECT_TRUE (panel.strips[0]->focused);
+    EXPECT_EQ (panel.meterStrips().size(), 1);
+    EXPECT_TRUE (panel.meterStrips()[0]->focused);
     panel.cogMenuChosen (800);
     EXPECT_EQ (p.view().focus, -1);
     panel.cogMenuChosen (862 - 1);
     EXPECT_EQ (p.view().barkAt, 1);
     panel.cogMenuChosen (402);
-    EXPECT_TRUE (panel.strips[0]->horizontal);
+    EXPECT_TRUE (panel.meterStrips()[0]->horizontal);
     panel.cogMenuChosen (701);
     EXPECT_FALSE (p.view().dark);
-    EXPECT_FALSE (panel.look.palette.dark);
+    EXPECT_FALSE (panel.meterLook().palette.dark);
     panel.cogMenuChosen (0); // dismissed: nothing
     EXPECT_EQ (p.view().target, 3);
 
@@ -207,12 +207,12 @@ TEST (LumetraPanel, RestoredStateShowsAtTheNextTick)
     LumetraProcessor p;
     LumetraPanel panel (p);
     panel.setSize (300, 900);
-    ASSERT_EQ (panel.strips.size(), 4);
+    ASSERT_EQ (panel.meterStrips().size(), 4);
     p.setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_EQ (panel.strips.size(), 4);
+    EXPECT_EQ (panel.meterStrips().size(), 4);
     panel.tick (1.0f / 30.0f);
-    EXPECT_EQ (panel.strips.size(), 1);
-    EXPECT_FALSE (panel.look.palette.dark);
+    EXPECT_EQ (panel.meterStrips().size(), 1);
+    EXPECT_FALSE (panel.meterLook().palette.dark);
     EXPECT_FALSE (p.stateLoaded().load());
 }
 
@@ -225,8 +225,8 @@ TEST (LumetraPanel, TooltipsShowTheirWholeText)
 {
     LumetraProcessor p;
     LumetraEditor editor (p);
-    auto& look = editor.panel.look;
-    juce::StringArray tips { editor.panel.trimStrip.getTooltip(), editor.panel.cog.getTooltip() };
+    auto& look = editor.panel.meterLook();
+    juce::StringArray tips { editor.panel.trims().getTooltip(), editor.panel.cogButton().getTooltip() };
     for (int m = 0; m < numMeters; ++m)
         tips.add (MeterStrip (&p, m).getTooltip());
     const auto font = uikit::monoFont (10.0f, 0.06f);
@@ -266,20 +266,20 @@ TEST (LumetraEditor, SizeAndAboutOverlay)
         EXPECT_EQ (constrainer->getMaximumHeight(), 1600);
 
         editor.panel.openAbout();
-        ASSERT_NE (editor.panel.about.get(), nullptr);
+        ASSERT_NE (editor.panel.aboutHost().get(), nullptr);
         EXPECT_EQ (editor.getWidth(), 700);
         EXPECT_EQ (editor.getHeight(), 940);
-        EXPECT_EQ (editor.panel.about.get()->getBounds(), editor.panel.getLocalBounds());
+        EXPECT_EQ (editor.panel.aboutHost().get()->getBounds(), editor.panel.getLocalBounds());
         editor.panel.leaveFocus(); // nothing while the overlay is open
         editor.panel.closeAbout();
-        EXPECT_EQ (editor.panel.about.get(), nullptr);
+        EXPECT_EQ (editor.panel.aboutHost().get(), nullptr);
         EXPECT_EQ (editor.getWidth(), 252);
         EXPECT_EQ (editor.getHeight(), 940);
 
         editor.setSize (400, 500);
         EXPECT_EQ (p.view().width, 400);
         EXPECT_EQ (p.view().height, 500);
-        EXPECT_EQ (uikit::paramIndexOf (&editor.panel.trimStrip, p), 0);
+        EXPECT_EQ (uikit::paramIndexOf (&editor.panel.trims(), p), 0);
     }
     p.view().width = 50;
     p.view().height = 5000;
@@ -302,7 +302,7 @@ struct LumetraAdvice : testing::Test
     {
         panel = std::make_unique<LumetraPanel> (p);
         panel->setSize (400, 800);
-        ASSERT_TRUE (panel->pupScreen.isVisible());
+        ASSERT_TRUE (panel->pupPage().isVisible());
     }
     void focusOn (int meter)
     {
@@ -483,7 +483,7 @@ TEST_F (LumetraAdvice, BoardSummary)
     kick.view().markers[0] = { { -12.0f, "", 0 } };
     p.view().board = true;
     panel->rebuild();
-    ASSERT_EQ (panel->strips.size(), 2);
+    ASSERT_EQ (panel->meterStrips().size(), 2);
     hold (p.analyserOut(), -20.0f);
     p.analyserOut().peakLeft.store (-10.5f);
     kick.analyserOut().peakLeft.store (-7.0f);
@@ -511,19 +511,19 @@ TEST_F (LumetraAdvice, BoardSummary)
 // one is pending; switching the reminders off takes the bowl away.
 TEST_F (LumetraAdvice, BreakReminders)
 {
-    EXPECT_GE (panel->nextBreak, 35.0f * 60.0f);
-    EXPECT_LT (panel->nextBreak, 50.0f * 60.0f);
-    auto& pup = panel->pupScreen.pup;
-    panel->breakReminders (panel->nextBreak - 1.0f);
+    EXPECT_GE (panel->nextBreakSeconds(), 35.0f * 60.0f);
+    EXPECT_LT (panel->nextBreakSeconds(), 50.0f * 60.0f);
+    auto& pup = panel->pupPage().pup;
+    panel->breakReminders (panel->nextBreakSeconds() - 1.0f);
     EXPECT_EQ (pup.need, 0);
     panel->breakReminders (1.0f);
     EXPECT_EQ (pup.need, 1);
-    EXPECT_EQ (panel->breakClock, 0.0f);
+    EXPECT_EQ (panel->breakClockSeconds(), 0.0f);
     panel->breakReminders (3600.0f); // a need is pending: the clock stands
-    EXPECT_EQ (panel->breakClock, 0.0f);
-    panel->pupScreen.give (1);
+    EXPECT_EQ (panel->breakClockSeconds(), 0.0f);
+    panel->pupPage().give (1);
     EXPECT_EQ (pup.need, 0);
-    panel->breakReminders (panel->nextBreak);
+    panel->breakReminders (panel->nextBreakSeconds());
     EXPECT_EQ (pup.need, 2);
     panel->cogMenuChosen (880);
     EXPECT_FALSE (p.view().breaks);

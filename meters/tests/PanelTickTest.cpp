@@ -116,7 +116,7 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& r
             qtest::paintNow (*rig.editor);
             total += host::rt::watch (nullptr, false, [&] { panel.timerCallback(); }).counts;
         }
-        EXPECT_EQ (panel.pupScreen.card.headline, c.headline);
+        EXPECT_EQ (panel.pupPage().card.headline, c.headline);
         EXPECT_EQ (total.allocations, 0u) << "last size " << total.lastAllocationSize;
     }
 }
@@ -125,7 +125,7 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& r
 TEST (LumetraPanelTimer, ASettledTickAllocatesNothing)
 {
     Rig rig;
-    ASSERT_TRUE (rig.panel().pupScreen.isVisible());
+    ASSERT_TRUE (rig.panel().pupPage().isVisible());
     expectSettledTicksAllocateNothing (rig, [] {});
 }
 
@@ -136,7 +136,7 @@ TEST (LumetraPanelTimer, AtRestInSilenceThePupScreenRepaintsOnlyWhatChanged)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& screen = panel.pupScreen;
+    auto& screen = panel.pupPage();
     ASSERT_TRUE (screen.isVisible());
     const auto ticks = [&] (int n, const std::function<void()>& step) {
         const int before = screen.repaints;
@@ -170,6 +170,6 @@ TEST (LumetraOnScreen, ASettledTickWithThePointerOnTheTrimAllocatesNothing)
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
     auto& panel = screen.rig->panel();
-    expectSettledTicksAllocateNothing (*screen.rig, [&] { ASSERT_TRUE (screen.restOn (panel.trimStrip)); });
+    expectSettledTicksAllocateNothing (*screen.rig, [&] { ASSERT_TRUE (screen.restOn (panel.trims())); });
 }
 } // namespace qv::meters

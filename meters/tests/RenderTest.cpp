@@ -101,7 +101,7 @@ TEST (LumetraRender, DefaultAndNarrowStrips)
     editor.panel.rebuild();
     editor.setSize (180, 900);
     play ({ { &p, &music } }, { &editor.panel }, 1.0);
-    EXPECT_TRUE (editor.panel.readouts.isVisible());
+    EXPECT_TRUE (editor.panel.readoutList().isVisible());
     save (editor, "narrow-180x900");
 
     editor.setSize (110, 600);
@@ -125,7 +125,7 @@ TEST (LumetraRender, AcrossAndGrid)
     play ({ { &p, &music } }, { &editor.panel }, 5.0);
     save (editor, "across-1000x560");
     // Wider than high: the bars lie across, none of them small.
-    for (auto* s : editor.panel.strips)
+    for (auto* s : editor.panel.meterStrips())
         if (s->meter != meters::integratedMeter && s->meter != meters::rangeMeter)
         {
             EXPECT_TRUE (s->horizontal) << s->meter;
@@ -135,7 +135,7 @@ TEST (LumetraRender, AcrossAndGrid)
 
     editor.setSize (900, 170);
     play ({ { &p, &music } }, { &editor.panel }, 0.5);
-    for (auto* s : editor.panel.strips)
+    for (auto* s : editor.panel.meterStrips())
         EXPECT_TRUE (s->small);
     save (editor, "grid-900x170");
 
@@ -169,16 +169,16 @@ TEST (LumetraRender, BoardOfAllTracks)
     a.view().board = true;
     LumetraEditor editor (a);
     editor.setSize (900, 420);
-    ASSERT_EQ (editor.panel.strips.size(), 3);
+    ASSERT_EQ (editor.panel.meterStrips().size(), 3);
     Music ma, mb, mc;
     ma.gainDb = -3.0;
     mb.gainDb = -10.0;
     mc.gainDb = -20.0;
     play ({ { &a, &ma }, { &b, &mb }, { &c, &mc } }, { &editor.panel }, 5.0);
-    EXPECT_EQ (editor.panel.strips[0]->label, "KICK");
-    EXPECT_EQ (editor.panel.strips[2]->label, "TRACK 3");
-    EXPECT_TRUE (editor.panel.pupScreen.isVisible());
-    EXPECT_EQ (editor.panel.pupScreen.card.titleText, "THIS TRACK");
+    EXPECT_EQ (editor.panel.meterStrips()[0]->label, "KICK");
+    EXPECT_EQ (editor.panel.meterStrips()[2]->label, "TRACK 3");
+    EXPECT_TRUE (editor.panel.pupPage().isVisible());
+    EXPECT_EQ (editor.panel.pupPage().card.titleText, "THIS TRACK");
     save (editor, "board-900x420");
 
     editor.setSize (300, 900);
@@ -194,15 +194,15 @@ TEST (LumetraRender, PupScreenAndAdviceCard)
     p.view().focus = 5;
     LumetraEditor editor (p);
     editor.setSize (360, 820);
-    ASSERT_EQ (editor.panel.strips.size(), 1);
+    ASSERT_EQ (editor.panel.meterStrips().size(), 1);
     Music music;
     music.gainDb = -8.0;
     play ({ { &p, &music } }, { &editor.panel }, 8.0);
-    const auto& card = editor.panel.pupScreen.card;
+    const auto& card = editor.panel.pupPage().card;
     EXPECT_TRUE (card.headline.endsWith ("UNDER SPOTIFY")) << card.headline;
     EXPECT_TRUE (card.message.isNotEmpty());
     save (editor, "advice-focus-360x820");
-    save (editor.panel.pupScreen, "advice-card");
+    save (editor.panel.pupPage(), "advice-card");
 
     // Wide: the pup screen at the right, the focused meter lying across.
     editor.setSize (1100, 380);
@@ -211,11 +211,11 @@ TEST (LumetraRender, PupScreenAndAdviceCard)
     save (editor, "pup-wide-1100x380");
 
     // The pup asks for food: the bowl shows, the bubble speaks.
-    editor.panel.pupScreen.pup.need = mascot::Pup::hungry;
+    editor.panel.pupPage().pup.need = mascot::Pup::hungry;
     music.gainDb = -100.0;
     play ({ { &p, &music } }, { &editor.panel }, 3.0);
-    save (editor.panel.pupScreen, "pup-hungry");
-    EXPECT_FALSE (editor.panel.pupScreen.pup.bowlRect.isEmpty());
+    save (editor.panel.pupPage(), "pup-hungry");
+    EXPECT_FALSE (editor.panel.pupPage().pup.bowlRect.isEmpty());
 }
 
 TEST (LumetraRender, NoMetersAndAbout)
@@ -256,10 +256,10 @@ TEST (LumetraRender, FocusedStripWithMarkers)
     Music music;
     music.gainDb = -9.0;
     play ({ { &p, &music } }, { &editor.panel }, 3.0);
-    ASSERT_EQ (editor.panel.strips.size(), 1);
+    ASSERT_EQ (editor.panel.meterStrips().size(), 1);
     save (editor, "focus-markers-420x820");
-    EXPECT_EQ (editor.panel.strips[0]->markerBoxes.size(), 5u); // found by the paint
-    EXPECT_EQ (editor.panel.pupScreen.card.line1, "BASS  -12");
+    EXPECT_EQ (editor.panel.meterStrips()[0]->markerBoxes.size(), 5u); // found by the paint
+    EXPECT_EQ (editor.panel.pupPage().card.line1, "BASS  -12");
 
     editor.setSize (1200, 400);
     play ({ { &p, &music } }, { &editor.panel }, 1.0);

@@ -40,7 +40,7 @@ juce::String menuText (juce::PopupMenu& menu, int id)
 std::vector<juce::String> labels (const LumetraPanel& panel)
 {
     std::vector<juce::String> out;
-    for (auto* s : panel.strips)
+    for (auto* s : panel.meterStrips())
         out.push_back (s->label);
     return out;
 }
@@ -103,20 +103,20 @@ TEST (LumetraRoster, BoardFollowsTheInstances)
 
     panel.cogMenuChosen (870);
     ASSERT_TRUE (a->view().board);
-    ASSERT_EQ (panel.strips.size(), 3);
+    ASSERT_EQ (panel.meterStrips().size(), 3);
     EXPECT_EQ (labels (panel), (std::vector<juce::String> { "TRACK 1", "KICK", "TRACK 3" }));
-    EXPECT_EQ (panel.strips[1]->trackColour, 0xffaa3300u);
-    EXPECT_EQ (panel.strips[2]->meter, 1); // c's focus meter: the one with markers
-    EXPECT_EQ (panel.strips[0]->meter, 0); // a's: the first shown
-    EXPECT_EQ (panel.strips[1]->getTooltip(), "KICK: its peak. Right click: its markers");
-    EXPECT_EQ (panel.strips[0]->getTooltip(), "TRACK 1: its peak (this track). Right click: its markers");
+    EXPECT_EQ (panel.meterStrips()[1]->trackColour, 0xffaa3300u);
+    EXPECT_EQ (panel.meterStrips()[2]->meter, 1); // c's focus meter: the one with markers
+    EXPECT_EQ (panel.meterStrips()[0]->meter, 0); // a's: the first shown
+    EXPECT_EQ (panel.meterStrips()[1]->getTooltip(), "KICK: its peak. Right click: its markers");
+    EXPECT_EQ (panel.meterStrips()[0]->getTooltip(), "TRACK 1: its peak (this track). Right click: its markers");
 
     // The board ignores nothing; the other panel, whose board is off, keeps its strips.
-    const auto* otherFirst = other.strips.getFirst();
+    const auto* otherFirst = other.meterStrips().getFirst();
     b.reset();
-    ASSERT_EQ (panel.strips.size(), 2);
+    ASSERT_EQ (panel.meterStrips().size(), 2);
     EXPECT_EQ (labels (panel), (std::vector<juce::String> { "TRACK 1", "TRACK 2" }));
-    EXPECT_EQ (other.strips.getFirst(), otherFirst);
+    EXPECT_EQ (other.meterStrips().getFirst(), otherFirst);
 
     auto after = panel.buildCogMenu();
     EXPECT_EQ (menuText (after, 870), "all tracks (2 open)");
@@ -133,7 +133,7 @@ TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
     panel.setSize (400, 600);
     Recorder recorder;
     views::Roster::get().addListener (&recorder);
-    ASSERT_EQ (panel.strips.size(), 1);
+    ASSERT_EQ (panel.meterStrips().size(), 1);
 
     const int postedBefore = views::Roster::get().postedCallsRun();
     std::unique_ptr<LumetraProcessor> made;
@@ -145,9 +145,9 @@ TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
     });
     ASSERT_EQ (work.wait_for (std::chrono::seconds (10)), std::future_status::ready) << "the worker waited for the message thread";
     EXPECT_EQ (recorder.calls, 0); // not yet: posted
-    EXPECT_EQ (panel.strips.size(), 1);
+    EXPECT_EQ (panel.meterStrips().size(), 1);
 
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.strips.size() == 2; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.meterStrips().size() == 2; }, 10000));
     EXPECT_TRUE (recorder.onMessageThread);
     EXPECT_GE (recorder.calls, 1);
     EXPECT_LE (views::Roster::get().postedCallsRun() - postedBefore, 4); // a burst is heard at most once per post
@@ -156,13 +156,13 @@ TEST (LumetraRoster, ChangesFromOtherThreadsArePostedNotWaitedFor)
     // missing and shows nothing instead of reading freed memory.
     auto gone = std::async (std::launch::async, [&made] { made.reset(); });
     ASSERT_EQ (gone.wait_for (std::chrono::seconds (10)), std::future_status::ready);
-    ASSERT_EQ (panel.strips.size(), 2);
-    auto* orphan = panel.strips[1];
+    ASSERT_EQ (panel.meterStrips().size(), 2);
+    auto* orphan = panel.meterStrips()[1];
     EXPECT_FALSE (orphan->withSource ([] (LumetraProcessor&) {}));
     EXPECT_FALSE (orphan->tick (0.033f));
     const auto picture = panel.createComponentSnapshot (panel.getLocalBounds());
     EXPECT_TRUE (picture.isValid());
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.strips.size() == 1; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return panel.meterStrips().size() == 1; }, 10000));
 
     views::Roster::get().removeListener (&recorder);
 }

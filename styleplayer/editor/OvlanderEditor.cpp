@@ -15,10 +15,10 @@ OvlanderEditor::OvlanderEditor (OvlanderProcessor& p)
 
     panel.onKeysClicked = [this] { toggleKeys(); };
     onDrawerOpenChanged = [this] (bool open) {
-        panel.keysButton.on = panel.keysButton.filled = open;
-        panel.keysButton.repaint();
+        panel.keysToggle().on = panel.keysToggle().filled = open;
+        panel.keysToggle().repaint();
     };
-    panel.keysButton.on = panel.keysButton.filled = isDrawerOpen();
+    panel.keysToggle().on = panel.keysToggle().filled = isDrawerOpen();
 }
 
 int OvlanderEditor::getControlParameterIndex (juce::Component& c) { return uikit::paramIndexOf (&c, processor); }

@@ -172,16 +172,49 @@ public:
     void refreshProgressionControls();
 
     //==============================================================================
+    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
+    uikit::Knob* knob (const juce::String& id) const override;
+
+    static const juce::StringArray pageTabNames;
+
+    /** The header's "keys" button: the editor lights it while the drawer is open. */
+    uikit::Button& keysToggle() noexcept { return keysButton; }
+
+    // The parts the tests look at and work.
+    presetbrowser::PresetPage& libraryPage() noexcept { return library; }
+    const juce::OwnedArray<StyleBox>& styleTiles() const noexcept { return styleBoxes; }
+    const juce::OwnedArray<SwitchTab>& pageTabButtons() const noexcept { return pageTabs; }
+    /** The page tab drawn underlined (null: none). */
+    juce::Component* underlinedPageTab() const noexcept { return underlinedTab; }
+    /** The page the PROGRESSIONS page was opened from, where its back leads. */
+    const juce::String& pageBeforeProgressionsOpened() const noexcept { return pageBeforeProgressions; }
+    ProgBar& progressionBar() noexcept { return progBar; }
+    CogButton& progressionMenuButton() noexcept { return progMenuButton; }
+    ChordPill& chordDragPill() noexcept { return dragPill; }
+    uikit::Button& macrosToggle() noexcept { return macrosButton; }
+    uikit::Button& progressionsToggle() noexcept { return progressionsButton; }
+    uikit::Button& progressionBassButton() noexcept { return progBassButton; }
+    uikit::Button& layersToggle() noexcept { return layersButton; }
+    PlayButton& mainPlayButton() noexcept { return playButton; }
+    uikit::Meter& outputMeter() noexcept { return meter; }
+    /** The chord readout's text and the status message, as last shown. */
+    const juce::String& shownChordText() const noexcept { return chordText; }
+    const juce::String& shownStatusText() const noexcept { return statusText; }
+
+private:
     OvlanderProcessor& processor;
     BrowserLibrary libraryAdapter;
     presetbrowser::PresetPage library;
+
+public:
+    /** Set by the editor: the "keys" button opens or closes the drawer. */
     std::function<void()> onKeysClicked;
+
+private:
     uikit::Look controlLook;
     bool darkShown = true;
 
     KnobMap knobs;
-    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
-    uikit::Knob* knob (const juce::String& id) const override;
 
     juce::OwnedArray<StyleBox> styleBoxes;
     juce::StringArray styleHints;
@@ -192,8 +225,6 @@ public:
     ProgBar progBar;
     CogButton progMenuButton;
     ChordPill dragPill;
-
-
 
     juce::OwnedArray<uikit::ShapeButton> scoopShapeButtons, glideShapeButtons;
     uikit::Button macrosButton { "macros" };
@@ -234,9 +265,6 @@ public:
     double viewChecksum = -1.0;
     bool meterWasShown = false;
 
-    static const juce::StringArray pageTabNames;
-
-private:
     void buildControls();
     void buildButtons();
     void wireActions();

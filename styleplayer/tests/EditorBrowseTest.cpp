@@ -74,7 +74,7 @@ TEST_F (OvlanderBrowse, EachModeHasItsFolderColumnAndRowsAreLabelledAndFoundByKi
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     rig.processor->library().userProgressions = { mine ("Night Walk", "midi"), mine ("Chorus Take", "take"), mine ("Old One", {}) };
     rig.processor->library().progressionFolders.add ("Demos");
     ASSERT_TRUE (rig.processor->savePreset ("Pads/Quillwood"));
@@ -188,7 +188,7 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     auto& playing = rig.processor->chordPlayer().uiPlay;
     page.setOpen (true);
     page.selectGroup ("p:g:Pop");
@@ -245,12 +245,12 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
     page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }, 2));
     page.listBoxItemDoubleClicked (0, editortest::mouseAt (page.list, { 20, 20 }, 2));
     EXPECT_FALSE (page.isOpen());
-    EXPECT_EQ (panel.page, "PROGRESSIONS");
+    EXPECT_EQ (panel.shownPage(), "PROGRESSIONS");
     EXPECT_EQ (rig.processor->currentProgression().name, first.name);
     EXPECT_FALSE (playing.load());
-    EXPECT_EQ (panel.progressionsButton.caption, "x close progressions");
-    panel.progressionsButton.onClick();
-    EXPECT_EQ (panel.page, "SOUND") << "back to where it came from";
+    EXPECT_EQ (panel.progressionsToggle().caption, "x close progressions");
+    panel.progressionsToggle().onClick();
+    EXPECT_EQ (panel.shownPage(), "SOUND") << "back to where it came from";
 
     // Opened from the progressions page, the page shows the current progression's genre.
     panel.showPage ("progressions");
@@ -278,7 +278,7 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
 TEST_F (OvlanderBrowse, ArrowKeysMakeTheNextProgressionCurrentWithoutHearingItOrMovingThePick)
 {
     Rig rig;
-    auto& page = rig.panel().library;
+    auto& page = rig.panel().libraryPage();
     page.setOpen (true);
     page.selectGroup ("p:g:Pop");
     const auto rows = page.presetRows();
@@ -307,7 +307,7 @@ TEST_F (OvlanderBrowse, TheAuditionOctaveMovesWhatTheLibraryPlaysAndNothingOnceI
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     page.setOpen (true);
     page.selectGroup ("p:g:Pop");
     rig.ticks (1);
@@ -365,7 +365,7 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     ASSERT_TRUE (rig.processor->savePreset ("Zed One"));
     ASSERT_TRUE (rig.processor->savePreset ("Zed Two"));
     rig.processor->library().userProgressions = { mine ("Zed Walk", "caught"), mine ("Zed Walk", "midi"), mine ("Other", "take") };
@@ -379,11 +379,11 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
     dragged.addRange ({ 0, 3 });
     EXPECT_EQ (page.getDragSourceDescription (dragged).toString(), "preset:0,1") << "a preset drag carries presets only";
     page.deleteKeyPressed (0);
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.title, "Delete 3");
-    EXPECT_EQ (panel.prompt.current()->request.message,
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Delete 3");
+    EXPECT_EQ (panel.promptBox().current()->request.message,
                "Move 2 presets to the Trash, and take 1 progression out of yours (a copy goes to the Trash)?");
-    panel.prompt.press (true);
+    panel.promptBox().press (true);
     ASSERT_TRUE (qtest::settle (10000));
 
     EXPECT_FALSE (presetsFolder().getChildFile ("Zed One.ovpreset").exists());
@@ -404,22 +404,22 @@ TEST_F (OvlanderBrowse, PickedPresetsAndProgressionsGoTogetherWithOneQuestionAnd
     other.relPath = juce::String ((int) all.size() - 1);
     factory.relPath = "0";
     panel.progressionRows().askDeletePicked ({}, { other, factory }, 2);
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.message,
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.message,
                "Take 1 progression out of yours (a copy goes to the Trash)? 3 factory ones stay.");
-    panel.prompt.press (false);
+    panel.promptBox().press (false);
     ASSERT_TRUE (qtest::settle (10000));
     EXPECT_EQ (rig.processor->library().userProgressions.size(), 1u) << "cancelled";
     panel.progressionRows().askDeletePicked ({}, { factory }, 0);
-    EXPECT_FALSE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.statusText, "factory ones can't be deleted: only yours");
+    EXPECT_FALSE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.shownStatusText(), "factory ones can't be deleted: only yours");
 
     // Without a copy in the Trash, the progressions stay and the report says why.
     ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteRecursively());
     ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
     panel.progressionRows().deletePicked ({}, { rig.processor->library().userProgressions[0] });
     EXPECT_EQ (rig.processor->library().userProgressions.size(), 1u);
-    EXPECT_TRUE (panel.statusText.contains ("nothing was deleted")) << panel.statusText;
+    EXPECT_TRUE (panel.shownStatusText().contains ("nothing was deleted")) << panel.shownStatusText();
     panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteFile();
 }
 
@@ -427,7 +427,7 @@ TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     std::vector<presetbrowser::PresetPage::SaveChoice> asked;
     juce::File answerWith;
     page.launchSaveChooser = [&] (const presetbrowser::PresetPage::SaveChoice& choice, std::function<void (const juce::File&)> then) {
@@ -483,7 +483,7 @@ TEST_F (OvlanderBrowse, AnImportReportsPresetsProgressionsAndMidiInOneLine)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     ASSERT_TRUE (rig.processor->savePreset ("Loose"));
     const auto preset = files.getChildFile ("Loose.ovpreset");
     ASSERT_TRUE (presetsFolder().getChildFile ("Loose.ovpreset").copyFileTo (preset));
@@ -536,13 +536,13 @@ TEST (OvlanderBrowseTexts, TheTabTheBassAndTheKeyCardsSayWhatPlays)
         panel.showPage (t.page);
         rig.set ("chordmode", t.mode);
         rig.ticks (1);
-        EXPECT_EQ (panel.progressionsButton.caption, t.caption) << t.page << " " << t.mode;
+        EXPECT_EQ (panel.progressionsToggle().caption, t.caption) << t.page << " " << t.mode;
     }
     juce::StringArray bass;
     for (int i = 0; i < 4; ++i)
     {
-        bass.add (panel.progBassButton.caption);
-        panel.progBassButton.onClick();
+        bass.add (panel.progressionBassButton().caption);
+        panel.progressionBassButton().onClick();
     }
     EXPECT_EQ (bass.joinIntoString ("|"), "bass: off|bass: root|bass: low|bass: off");
 
@@ -587,7 +587,7 @@ TEST_F (OvlanderBrowse, PicturesOfTheProgressionHalfInBothPalettes)
     {
         Rig rig (1.0f, false, dark);
         auto& panel = rig.panel();
-        auto& page = panel.library;
+        auto& page = panel.libraryPage();
         rig.processor->library().userProgressions = { mine ("Night Walk", "midi", "4:0,4,7;2:9,12,16;1.5:5,9,12;4:7,11,14") };
         rig.processor->library().progressionFolders.add ("Demos");
         page.setOpen (true);

@@ -22,10 +22,10 @@ using otest::writeChords;
     posted answer to have run. */
 void answer (OvlanderPanel& panel, const juce::String& typed = {}, bool typeIt = false)
 {
-    ASSERT_TRUE (panel.prompt.isOpen());
+    ASSERT_TRUE (panel.promptBox().isOpen());
     if (typeIt)
-        panel.prompt.current()->nameField.setText (typed);
-    panel.prompt.press (true);
+        panel.promptBox().current()->nameField.setText (typed);
+    panel.promptBox().press (true);
     ASSERT_TRUE (qtest::settle (10000));
 }
 
@@ -60,9 +60,9 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
         const auto f = files.getChildFile ("Four Chords.mid");
         writeChords (f, c.chords);
         EXPECT_EQ (panel.progressionImports().importFiles ({ f.getFullPathName() }), 1);
-        EXPECT_EQ (panel.page, "PROGRESSIONS") << "the import shows where it lands";
-        ASSERT_TRUE (panel.prompt.isOpen());
-        auto* box = panel.prompt.current();
+        EXPECT_EQ (panel.shownPage(), "PROGRESSIONS") << "the import shows where it lands";
+        ASSERT_TRUE (panel.promptBox().isOpen());
+        auto* box = panel.promptBox().current();
         EXPECT_EQ (box->request.title, "Import MIDI");
         EXPECT_EQ (box->request.message, c.message);
         EXPECT_EQ (box->nameField.getText(), "Four Chords");
@@ -84,15 +84,15 @@ TEST_F (OvlanderLibraryWindow, OneMidiFileIsNamedInAPromptAndASecondOfTheNameIsK
     const auto drums = files.getChildFile ("drums.mid");
     writeChords (drums, 4, 4.0, 10);
     EXPECT_EQ (panel.progressionImports().importFiles ({ drums.getFullPathName() }), 0);
-    EXPECT_FALSE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.statusText, "no chords in drums.mid: is it a MIDI file with notes?");
+    EXPECT_FALSE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.shownStatusText(), "no chords in drums.mid: is it a MIDI file with notes?");
 
     // A file the MIDI reader refuses says why, and nothing is asked or kept.
     const auto fake = files.getChildFile ("fake.mid");
     ASSERT_TRUE (fake.replaceWithText ("MThd? no"));
     EXPECT_EQ (panel.progressionImports().importFiles ({ fake.getFullPathName() }), 0);
-    EXPECT_FALSE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.statusText, "fake.mid was not imported: it is not a midi file we can read.");
+    EXPECT_FALSE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.shownStatusText(), "fake.mid was not imported: it is not a midi file we can read.");
     EXPECT_EQ (rig.processor->library().userProgressions.size(), 2u);
 }
 
@@ -105,8 +105,8 @@ TEST_F (OvlanderLibraryWindow, ADroppedFolderImportsItsFilesUnderTheirNames)
         writeChords (folder.getChildFile ("song " + juce::String (i) + ".mid"), 3, 4.0, i < 2 ? 10 : 1);
     ASSERT_TRUE (panel.isInterestedInFileDrag ({ folder.getFullPathName() }));
     panel.filesDropped ({ folder.getFullPathName() }, 10, 10);
-    EXPECT_FALSE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.statusText, "8 of 10 MIDI files imported into your MIDI folder (some had no chords)");
+    EXPECT_FALSE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.shownStatusText(), "8 of 10 MIDI files imported into your MIDI folder (some had no chords)");
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "song 2|song 3|song 4|song 5|song 6|song 7|song 8|song 9");
     EXPECT_EQ (rig.processor->currentProgression().name, "song 9") << "the last one imported is current";
 }
@@ -121,8 +121,8 @@ TEST_F (OvlanderLibraryWindow, ThePickerListsTheGenresFavouritesAndYours)
     mine.steps = chords::prog::stepsFromText ("4:0,4,7");
     rig.processor->library().userProgressions.push_back (mine);
 
-    panel.progBar.onPick();
-    ASSERT_EQ (rig.lastMenuTarget, &panel.progBar);
+    panel.progressionBar().onPick();
+    ASSERT_EQ (rig.lastMenuTarget, &panel.progressionBar());
     juce::StringArray subMenus;
     bool favouritesEnabled = true, caughtEnabled = true;
     for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu); it.next();)
@@ -145,17 +145,17 @@ TEST_F (OvlanderLibraryWindow, ThePickerListsTheGenresFavouritesAndYours)
     const auto all = rig.processor->allProgressions();
     EXPECT_EQ (editortest::itemText (rig.lastMenu, (int) all.size()), "Mine");
     rig.answerMenu ((int) all.size());
-    EXPECT_EQ (panel.progBar.title, "Mine");
-    panel.progBar.onPick();
+    EXPECT_EQ (panel.progressionBar().title, "Mine");
+    panel.progressionBar().onPick();
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 5001), "delete \"Mine\"");
 
     // The progression menu's favourite item fills the picker's favourites.
-    panel.progMenuButton.onClick (editortest::mouseAt (panel.progMenuButton, { 5, 5 }));
+    panel.progressionMenuButton().onClick (editortest::mouseAt (panel.progressionMenuButton(), { 5, 5 }));
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 6001), "add it to favourites");
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 6002), "rename \"Mine\"...");
     rig.answerMenu (6001);
-    EXPECT_TRUE (panel.progBar.favourite);
-    panel.progBar.onPick();
+    EXPECT_TRUE (panel.progressionBar().favourite);
+    panel.progressionBar().onPick();
     bool foundFavourite = false;
     for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu); it.next();)
         if (it.getItem().text == "Favourites")
@@ -173,13 +173,13 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     for (int round = 0; round < 2; ++round)
     {
         panel.progressionLibrary().applyProgressionPick (5000, rig.processor->allProgressions());
-        ASSERT_TRUE (panel.prompt.isOpen());
-        EXPECT_EQ (panel.prompt.current()->request.title, "Save progression");
+        ASSERT_TRUE (panel.promptBox().isOpen());
+        EXPECT_EQ (panel.promptBox().current()->request.title, "Save progression");
         answer (panel, "  Caught  ", true);
     }
     // A save never replaces, and the second takes a name of its own, so both outlive a reload.
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Caught|Caught 2");
-    EXPECT_EQ (panel.statusText, "saved as Caught 2: Caught is taken");
+    EXPECT_EQ (panel.shownStatusText(), "saved as Caught 2: Caught is taken");
     const auto& current = rig.processor->currentProgression();
     EXPECT_EQ (current.source, "caught");
     EXPECT_EQ (current.name, "Caught 2");
@@ -217,7 +217,7 @@ TEST_F (OvlanderLibraryWindow, CaughtChordsAreSavedAndADeleteKeepsACopyInTheTras
     ASSERT_TRUE (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").replaceWithText ("in the way"));
     panel.progressionLibrary().applyProgressionPick (5001, rig.processor->allProgressions());
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Kept");
-    EXPECT_TRUE (panel.statusText.contains ("nothing was deleted")) << panel.statusText;
+    EXPECT_TRUE (panel.shownStatusText().contains ("nothing was deleted")) << panel.shownStatusText();
     panel.progressionLibrary().tempRoot.getChildFile ("Ovlander deleted").deleteFile();
 }
 
@@ -279,7 +279,7 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         presetsFolder().deleteRecursively();
         Rig rig (1.0f, false, dark);
         auto& panel = rig.panel();
-        auto& page = panel.library;
+        auto& page = panel.libraryPage();
         chords::prog::Progression mine;
         mine.genre = "Yours";
         mine.name = "Night Walk";
@@ -313,7 +313,7 @@ TEST_F (OvlanderLibraryWindow, TheLibraryPageListsProgressionsByGenreFolderAndKi
         panel.progressionLibrary().showProgressionRowMenu (pop.relPath.getIntValue());
         EXPECT_EQ (editortest::itemText (rig.lastMenu, 100), "Demos");
         rig.answerMenu (100);
-        EXPECT_EQ (panel.statusText, "copied " + pop.name + " into Demos");
+        EXPECT_EQ (panel.shownStatusText(), "copied " + pop.name + " into Demos");
         page.selectGroup ("p:f:Demos");
         ASSERT_EQ (page.presetRows().size(), 1u);
         EXPECT_EQ (page.presetRows()[0].name, pop.name);
@@ -354,7 +354,7 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     chords::prog::Progression mine;
     mine.genre = "Yours";
     mine.name = "Mine";
@@ -364,7 +364,7 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
 
     // The picker's "browse them all..." opens the page on the current progression's genre.
     rig.processor->setProgression (chords::prog::factoryLibrary().front());
-    panel.progBar.onPick();
+    panel.progressionBar().onPick();
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 6000), "browse them all...");
     rig.answerMenu (6000);
     ASSERT_TRUE (page.isOpen());
@@ -391,7 +391,7 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
     page.itemDragMove ({ description, &source, centre });
     EXPECT_EQ (page.dropHoverFolder, "p:f:Demos");
     page.itemDropped ({ description, &source, centre });
-    EXPECT_EQ (panel.statusText, "moved 2, copied 1 into Demos");
+    EXPECT_EQ (panel.shownStatusText(), "moved 2, copied 1 into Demos");
     for (const auto& p : rig.processor->library().userProgressions)
         EXPECT_EQ (p.folder, "Demos") << p.name;
 
@@ -413,7 +413,7 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto& page = panel.library;
+    auto& page = panel.libraryPage();
     chords::prog::Progression mine;
     mine.genre = "Yours";
     mine.name = "Twin";
@@ -426,13 +426,13 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
     const int first = (int) chords::prog::factoryLibrary().size();
     panel.progressionLibrary().showProgressionRowMenu (first);
     rig.answerMenu (98);
-    ASSERT_TRUE (panel.prompt.isOpen());
-    EXPECT_EQ (panel.prompt.current()->request.title, "New folder");
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "New folder");
     answer (panel, "  So/ng\tA  ", true);
     EXPECT_EQ (rig.processor->library().progressionFolders.joinIntoString ("|"), "SongA");
     EXPECT_EQ (page.selectedGroup, "p:f:SongA");
     EXPECT_EQ (page.presetRows().size(), 2u);
-    EXPECT_EQ (panel.statusText, "drag progressions onto SongA to fill it. Factory ones are copied");
+    EXPECT_EQ (panel.shownStatusText(), "drag progressions onto SongA to fill it. Factory ones are copied");
 
     // Renamed: the folder and what is in it follow, and the page with them.
     panel.progressionLibrary().showProgressionFolderMenu ("SongA");
@@ -444,12 +444,12 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
 
     // A progression renamed from its menu: both of the name, and the current one with them.
     panel.progressionLibrary().selectProgression (mine);
-    panel.progMenuButton.onClick (editortest::mouseAt (panel.progMenuButton, { 5, 5 }));
+    panel.progressionMenuButton().onClick (editortest::mouseAt (panel.progressionMenuButton(), { 5, 5 }));
     rig.answerMenu (6002);
     answer (panel, "  Pair ", true);
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Pair|Pair");
     EXPECT_EQ (rig.processor->currentProgression().name, "Pair");
-    EXPECT_EQ (panel.progBar.title, "Pair");
+    EXPECT_EQ (panel.progressionBar().title, "Pair");
 
     // Deleted: the progressions stay, without a folder, and all of yours show.
     panel.progressionLibrary().showProgressionFolderMenu ("Song B");

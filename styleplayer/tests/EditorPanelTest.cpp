@@ -18,8 +18,8 @@ TEST (OvlanderPanel, EveryKnobIsBoundWithAHint)
 {
     Rig rig;
     auto& panel = rig.panel();
-    EXPECT_EQ (panel.knobs.size(), 86u);
-    for (auto& [id, knob] : panel.knobs)
+    EXPECT_EQ (panel.allKnobs().size(), 86u);
+    for (auto& [id, knob] : panel.allKnobs())
     {
         ASSERT_NE (knob->param, nullptr) << id;
         EXPECT_FALSE (knob->hint.isEmpty()) << id;
@@ -38,10 +38,10 @@ TEST (OvlanderPanel, EveryKnobIsBoundWithAHint)
         for (auto* child : panel.getChildren())
         {
             const auto* tab = dynamic_cast<SwitchTab*> (child);
-            const bool kit = child == &panel.presetPill || child == &panel.darkSwitch || child == &panel.meter;
+            const bool kit = child == &panel.presetPill || child == &panel.darkSwitch || child == &panel.outputMeter();
             if (kit || (tab != nullptr && ! tab->isDotLit))
                 continue;
-            if (child->isVisible() && child != &panel.library)
+            if (child->isVisible() && child != &panel.libraryPage())
             {
                 EXPECT_FALSE (uikit::hintOf (*child).isEmpty()) << page << " " << child->getName() << " "
                                                              << typeid (*child).name();
@@ -55,60 +55,61 @@ TEST (OvlanderPanel, BigTabsOpenFromAnyPageAndReturn)
     Rig rig;
     auto& panel = rig.panel();
     panel.showPage ("eq");
-    panel.layersButton.onClick();
-    EXPECT_EQ (panel.page, "LAYERS");
-    EXPECT_EQ (panel.underlinedTab, &panel.layersButton);
-    panel.macrosButton.onClick();
-    EXPECT_EQ (panel.page, "MACROS");
-    panel.macrosButton.onClick();
-    EXPECT_EQ (panel.page, "LAYERS");
-    panel.layersButton.onClick();
-    EXPECT_EQ (panel.page, "EQ");
-    panel.pageBeforeProgressions.clear();
-    panel.progressionsButton.onClick();
-    panel.progressionsButton.onClick();
-    EXPECT_EQ (panel.page, "EQ");
-    EXPECT_EQ (panel.underlinedTab, nullptr);
+    panel.layersToggle().onClick();
+    EXPECT_EQ (panel.shownPage(), "LAYERS");
+    EXPECT_EQ (panel.underlinedPageTab(), &panel.layersToggle());
+    panel.macrosToggle().onClick();
+    EXPECT_EQ (panel.shownPage(), "MACROS");
+    panel.macrosToggle().onClick();
+    EXPECT_EQ (panel.shownPage(), "LAYERS");
+    panel.layersToggle().onClick();
+    EXPECT_EQ (panel.shownPage(), "EQ");
+    EXPECT_TRUE (panel.pageBeforeProgressionsOpened().isEmpty());
+    panel.progressionsToggle().onClick();
+    EXPECT_EQ (panel.pageBeforeProgressionsOpened(), "EQ");
+    panel.progressionsToggle().onClick();
+    EXPECT_EQ (panel.shownPage(), "EQ");
+    EXPECT_EQ (panel.underlinedPageTab(), nullptr);
 }
 
 TEST (OvlanderPanel, StyleTilesSetTheStyleAndLayerOnTheLayersPage)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.styleBoxes[1]->onClick();
+    panel.styleTiles()[1]->onClick();
     EXPECT_EQ ((int) rig.get ("style"), 1);
     panel.styleClicked (0);
     EXPECT_EQ ((int) rig.get ("style"), 0);
     rig.ticks (1);
-    EXPECT_TRUE (panel.styleBoxes[0]->selected);
+    EXPECT_TRUE (panel.styleTiles()[0]->selected);
 
     panel.showPage ("layers");
     rig.set ("lpad", 0.0f);
-    panel.styleBoxes[1]->onClick(); // a silent layer comes in at 0.6
+    panel.styleTiles()[1]->onClick(); // a silent layer comes in at 0.6
     EXPECT_NEAR (rig.get ("lpad"), 0.6f, 1e-3);
     rig.set ("lpad", 0.4f);
-    panel.styleBoxes[1]->onClick(); // a sounding one is silenced and remembered
+    panel.styleTiles()[1]->onClick(); // a sounding one is silenced and remembered
     EXPECT_NEAR (rig.get ("lpad"), 0.0f, 1e-6);
-    panel.styleBoxes[1]->onClick();
+    panel.styleTiles()[1]->onClick();
     EXPECT_NEAR (rig.get ("lpad"), 0.4f, 1e-3);
-    panel.styleBoxes[0]->onClick(); // the main style is no layer
+    panel.styleTiles()[0]->onClick(); // the main style is no layer
     EXPECT_EQ ((int) rig.get ("style"), 0);
 
     rig.set ("lstrings", 0.3f);
     rig.ticks (1);
-    EXPECT_EQ (panel.layersButton.caption, "layers: pad + strings");
-    EXPECT_TRUE (panel.styleBoxes[1]->layered);
+    EXPECT_EQ (panel.layersToggle().caption, "layers: pad + strings");
+    EXPECT_TRUE (panel.styleTiles()[1]->layered);
     rig.set ("layersbypass", 1.0f);
     rig.ticks (1);
-    EXPECT_EQ (panel.layersButton.caption, "layers off: pad + strings");
-    EXPECT_FALSE (panel.styleBoxes[1]->layered);
+    EXPECT_EQ (panel.layersToggle().caption, "layers off: pad + strings");
+    EXPECT_FALSE (panel.styleTiles()[1]->layered);
 }
 
 TEST (OvlanderPanel, TheChordsDotRemembersTheMode)
 {
     Rig rig;
     auto& panel = rig.panel();
-    auto* chordsTab = panel.pageTabs[7];
+    auto* chordsTab = panel.pageTabButtons()[7];
     ASSERT_TRUE ((bool) chordsTab->onDotClick);
     rig.set ("chordmode", 3.0f);
     chordsTab->onDotClick();
@@ -118,13 +119,13 @@ TEST (OvlanderPanel, TheChordsDotRemembersTheMode)
     EXPECT_EQ ((int) rig.get ("chordmode"), 3);
 
     // A click on the dot side flips the switch; on the text it opens the page.
-    auto* modTab = panel.pageTabs[4];
+    auto* modTab = panel.pageTabButtons()[4];
     const float before = rig.get ("modbypass");
     modTab->mouseUp (editortest::mouseAt (*modTab, { 4.0f, 18.0f }));
     EXPECT_NE (rig.get ("modbypass"), before);
-    EXPECT_NE (panel.page, "MOD");
+    EXPECT_NE (panel.shownPage(), "MOD");
     modTab->mouseUp (editortest::mouseAt (*modTab, { (float) modTab->getWidth() - 6.0f, 18.0f }));
-    EXPECT_EQ (panel.page, "MOD");
+    EXPECT_EQ (panel.shownPage(), "MOD");
 }
 
 TEST (OvlanderPanel, DetectsTheKeyFromCaughtChordsAndSetsIt)
@@ -243,7 +244,7 @@ TEST (OvlanderPanel, AFactoryProgressionIsEditedAsACopyOfYourOwn)
     EXPECT_EQ (mine.genre, "Yours");
     EXPECT_EQ (mine.source, "edit");
     EXPECT_EQ (mine.name, factory.name + " (mine)");
-    EXPECT_EQ (panel.statusText, "edited: kept in Yours as " + mine.name);
+    EXPECT_EQ (panel.shownStatusText(), "edited: kept in Yours as " + mine.name);
     EXPECT_TRUE (rig.processor->hasUserProgression (mine.name));
 
     // Editing the copy changes it in place; the factory one again makes a second copy.
@@ -266,7 +267,7 @@ TEST (OvlanderPanel, TheExportFileHoldsOneLinePerProgression)
     b = rig.processor->allProgressions().front();
     // The file is offered in a save chooser; cancelled here, it stays in the export folder.
     juce::StringArray titles;
-    panel.library.launchSaveChooser = [&titles] (const presetbrowser::PresetPage::SaveChoice& choice,
+    panel.libraryPage().launchSaveChooser = [&titles] (const presetbrowser::PresetPage::SaveChoice& choice,
                                                  std::function<void (const juce::File&)> then) {
         titles.add (choice.title);
         then ({});
@@ -322,7 +323,7 @@ TEST (OvlanderPanel, MacroSetMenuIdsNeverCollideHoweverManySetsThereAre)
     const int k = names.indexOf ("Menu Test 2");
     ASSERT_GE (k, 0);
     rig.panel().macrosArea().applyMacroSetChoice (ids, names, ids.loadBase + k);
-    EXPECT_TRUE (rig.panel().statusText.contains ("Menu Test 2"));
+    EXPECT_TRUE (rig.panel().shownStatusText().contains ("Menu Test 2"));
     for (int j = 0; j < 4; ++j)
         model.macroFolder().getChildFile ("Menu Test " + juce::String (j) + ".ovmacros").deleteFile();
 
@@ -348,7 +349,7 @@ TEST (OvlanderPanel, MappingAKnobLinksItToTheMacro)
     EXPECT_FALSE (model.hasLink (1, "volume")) << "the volume never follows a macro";
     panel.macrosArea().mapButtons[1].onClick();
     EXPECT_EQ (panel.macrosArea().mapButtons[1].caption, "map  1");
-    EXPECT_EQ (panel.macrosButton.caption, "macros: 1 mapped");
+    EXPECT_EQ (panel.macrosToggle().caption, "macros: 1 mapped");
     panel.showPage ("macros");
     ASSERT_EQ (panel.macrosArea().linkRows.size(), 1u);
     EXPECT_EQ (panel.macrosArea().linkRows[0].paramId, "bright");
@@ -370,14 +371,14 @@ TEST (OvlanderPanel, ThePlayButtonAuditionsWhatTheChordModeDoes)
         auto& panel = rig.panel();
         rig.set ("chordmode", (float) c.mode);
         rig.set ("chordkey", 2.0f);
-        panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
+        panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
         for (const int n : c.notes)
             EXPECT_TRUE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
         EXPECT_EQ (rig.processor->chordPlayer().uiPlay.load(), c.mode == 4) << c.mode;
-        EXPECT_EQ (panel.playButton.latched, c.mode == 4) << "a progression keeps playing after the release";
-        panel.playButton.mouseUp (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
+        EXPECT_EQ (panel.mainPlayButton().latched, c.mode == 4) << "a progression keeps playing after the release";
+        panel.mainPlayButton().mouseUp (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
         if (c.mode == 4)
-            panel.playButton.mouseDown (editortest::mouseAt (panel.playButton, { 10.0f, 10.0f }));
+            panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
         for (const int n : c.notes)
             EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
         EXPECT_FALSE (rig.processor->chordPlayer().uiPlay.load());
@@ -495,11 +496,11 @@ TEST (OvlanderPanel, ControlEditsUndoAndMacroKnobsKeepTheirRightClick)
     EXPECT_EQ (rig.get ("chordkey"), before) << "one undo step takes the panel's edit back";
 
     // MIDI learn listens to the panel; a right click on a macro knob is the panel's own menu.
-    ASSERT_NE (panel.midiLearn, nullptr);
-    ASSERT_TRUE ((bool) panel.midiLearn->onRightClick);
-    EXPECT_TRUE (panel.midiLearn->onRightClick (&panel.knob ("macro2")->slider));
-    EXPECT_FALSE (panel.midiLearn->onRightClick (&panel.knob ("bright")->slider));
-    EXPECT_GE (panel.midiLearn->parameterIndexFor (*panel.knob ("bright")), 0);
+    ASSERT_NE (panel.learnMenu(), nullptr);
+    ASSERT_TRUE ((bool) panel.learnMenu()->onRightClick);
+    EXPECT_TRUE (panel.learnMenu()->onRightClick (&panel.knob ("macro2")->slider));
+    EXPECT_FALSE (panel.learnMenu()->onRightClick (&panel.knob ("bright")->slider));
+    EXPECT_GE (panel.learnMenu()->parameterIndexFor (*panel.knob ("bright")), 0);
     panel.macrosArea().showMacroMenu (1);
     ASSERT_EQ (rig.menusShown, 1);
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 4), "map controls to it");
@@ -542,17 +543,17 @@ TEST (OvlanderPanel, TheProgressionBarsArrowsWrapRound)
     const auto all = rig.processor->allProgressions();
     ASSERT_GT (all.size(), 1u);
     rig.processor->setProgression (all.front());
-    panel.progBar.onStep (-1);
+    panel.progressionBar().onStep (-1);
     EXPECT_EQ (rig.processor->currentProgression().name, all.back().name);
-    EXPECT_EQ (panel.progBar.title, all.back().name);
-    panel.progBar.onStep (1);
+    EXPECT_EQ (panel.progressionBar().title, all.back().name);
+    panel.progressionBar().onStep (1);
     EXPECT_EQ (rig.processor->currentProgression().name, all.front().name);
 
     // The heart keeps a favourite in the library and takes it back.
-    panel.progBar.onFavourite();
-    EXPECT_TRUE (panel.progBar.favourite);
-    panel.progBar.onFavourite();
-    EXPECT_FALSE (panel.progBar.favourite);
+    panel.progressionBar().onFavourite();
+    EXPECT_TRUE (panel.progressionBar().favourite);
+    panel.progressionBar().onFavourite();
+    EXPECT_FALSE (panel.progressionBar().favourite);
 }
 } // namespace qv::styleplayer
 
@@ -568,7 +569,7 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     p.steps = { chords::prog::makeStep (0, "M", 4.0), chords::prog::makeStep (7, "M", 4.0) };
     rig.processor->setProgression (p);
     rig.set ("chordkey", 2.0f);
-    const auto path = panel.dragPill.makeDragFile();
+    const auto path = panel.chordDragPill().makeDragFile();
     const juce::File file (path);
     ASSERT_TRUE (file.existsAsFile()) << path;
     EXPECT_TRUE (file.isAChildOf (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander chords")));
@@ -592,6 +593,6 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     // Nothing to drag without a chord.
     p.steps = { { {}, 4.0 } };
     rig.processor->setProgression (p);
-    EXPECT_TRUE (panel.dragPill.makeDragFile().isEmpty());
+    EXPECT_TRUE (panel.chordDragPill().makeDragFile().isEmpty());
 }
 } // namespace qv::styleplayer

@@ -41,7 +41,7 @@ TEST (OvlanderWindow, OpensAtTheStoredScaleWithTheStoredDrawer)
         EXPECT_EQ (rig.editor->getHeight(), c.height) << c.scale << " " << c.keys;
         EXPECT_FALSE (rig.editor->isTimerRunning()) << "no slide on opening";
         EXPECT_FLOAT_EQ (rig.processor->uiScale().load(), c.scale);
-        EXPECT_EQ (rig.panel().keysButton.on, c.keys);
+        EXPECT_EQ (rig.panel().keysToggle().on, c.keys);
         EXPECT_NEAR (rig.panel().getTransform().mat00, c.scale, 1e-4);
         EXPECT_EQ (rig.drawer().getBounds(), juce::Rectangle<int> (0, 690, 1120, 224));
         EXPECT_NEAR (rig.drawer().getTransform().mat00, c.scale, 1e-4);
@@ -57,9 +57,9 @@ TEST (OvlanderWindow, TheDrawerSlidesAndAToggleReversesItFromWhereItIs)
 {
     Rig rig;
     auto* constrainer = rig.editor->getConstrainer();
-    rig.panel().keysButton.onClick();
+    rig.panel().keysToggle().onClick();
     EXPECT_TRUE (rig.processor->keysOpen().load());
-    EXPECT_TRUE (rig.panel().keysButton.on) << "the button follows the target at once";
+    EXPECT_TRUE (rig.panel().keysToggle().on) << "the button follows the target at once";
     for (int i = 0; i < 4; ++i)
         rig.editor->timerCallback();
     const int midway = rig.editor->getHeight();
@@ -68,9 +68,9 @@ TEST (OvlanderWindow, TheDrawerSlidesAndAToggleReversesItFromWhereItIs)
     EXPECT_EQ (rig.editor->getWidth(), 1120);
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0) << "the shape is free while it slides";
 
-    rig.panel().keysButton.onClick(); // back before it arrived
+    rig.panel().keysToggle().onClick(); // back before it arrived
     EXPECT_FALSE (rig.processor->keysOpen().load());
-    EXPECT_FALSE (rig.panel().keysButton.on);
+    EXPECT_FALSE (rig.panel().keysToggle().on);
     rig.editor->timerCallback();
     EXPECT_LT (rig.editor->getHeight(), midway) << "it turns back from where it was";
     settle (*rig.editor);

@@ -70,9 +70,9 @@ TEST_P (ProductCorner, TheResizeCornerIsOnTopOpenOrClosed)
     std::unique_ptr<juce::AudioProcessorEditor> editor (p->createEditor());
     ASSERT_NE (editor, nullptr);
     editor->setVisible (true);
-    auto* corner = cornerOf (*editor);
-    ASSERT_NE (corner, nullptr) << "the window has a resize corner";
-    EXPECT_EQ (underCorner (*editor, *corner), corner) << "as it opened";
+    const juce::Component::SafePointer<juce::ResizableCornerComponent> opened (cornerOf (*editor));
+    ASSERT_NE (opened, nullptr) << "the window has a resize corner";
+    EXPECT_EQ (underCorner (*editor, *opened), opened.getComponent()) << "as it opened";
 
     if (auto* drawer = dynamic_cast<uikit::DrawerEditor*> (editor.get()))
     {
@@ -83,8 +83,13 @@ TEST_P (ProductCorner, TheResizeCornerIsOnTopOpenOrClosed)
             for (int step = 0; step < 200 && drawer->isTimerRunning(); ++step)
                 drawer->timerCallback();
             ASSERT_FALSE (drawer->isTimerRunning());
+            // Looked up again rather than kept (a corner replaced during the slide would be gone),
+            // and still the one the window opened with, so that a drag on it lives through a slide.
+            auto* corner = cornerOf (*editor);
+            ASSERT_NE (corner, nullptr);
             EXPECT_EQ (corner->getBottom(), editor->getHeight());
             EXPECT_EQ (underCorner (*editor, *corner), corner);
+            EXPECT_EQ (corner, opened.getComponent()) << "the corner a drag may hold is the one it opened with";
         }
     }
     editor.reset();

@@ -68,19 +68,19 @@ Window lumetra()
     processor->view().pup = true;
     auto panel = std::make_unique<meters::LumetraPanel> (*processor);
     panel->setSize (700, 600);
-    w.look = &panel->look;
+    w.look = &panel->meterLook();
     auto* p = panel.get();
     w.menus = {
         { "cog menu", [p] { p->showCogMenu(); } },
         { "marker menu", [p]
           {
-              ASSERT_FALSE (p->strips.isEmpty());
-              auto& strip = *p->strips[0];
+              ASSERT_FALSE (p->meterStrips().isEmpty());
+              auto& strip = *p->meterStrips()[0];
               strip.showMarkerMenu (strip.getLocalBounds().getCentre().toFloat());
           } },
         { "pup menu", [p]
           {
-              auto& screen = p->pupScreen;
+              auto& screen = p->pupPage();
               ASSERT_TRUE (screen.isShowing());
               const auto at = screen.getLocalBounds().getCentre().toFloat();
               const auto now = juce::Time::getCurrentTime();

@@ -93,7 +93,7 @@ Window metersWindow (juce::AudioProcessorEditor& editor)
     if (meters == nullptr)
         return {};
     auto& panel = meters->panel;
-    return { [&panel] { panel.timerCallback(); }, &panel.trimStrip, {} };
+    return { [&panel] { panel.timerCallback(); }, &panel.trims(), {} };
 }
 
 const TickRow rows[] = {

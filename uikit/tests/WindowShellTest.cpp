@@ -9,6 +9,7 @@
 #include "testing/OnScreen.h"
 #include "uikit/Knob.h"
 #include "uikit/window/AboutHost.h"
+#include "uikit/window/DrawerEditor.h"
 #include "uikit/window/ShellEditor.h"
 
 #include <atomic>
@@ -51,6 +52,32 @@ struct Window : uikit::ShellEditor
     explicit Window (ShellProcessor& p) : uikit::ShellEditor (p, p.scale, std::make_unique<Face> (p)), face (shellAs<Face>()) {}
     Face& face;
 };
+
+struct DrawerWindow : uikit::DrawerEditor
+{
+    explicit DrawerWindow (ShellProcessor& p) : uikit::DrawerEditor (p, p.scale, std::make_unique<Face> (p), open)
+    {
+        setDrawer (keys, 132);
+    }
+    std::atomic<bool> open { false };
+    juce::Component keys;
+};
+
+juce::ResizableCornerComponent* cornerOf (juce::Component& window)
+{
+    for (auto* child : window.getChildren())
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            return corner;
+    return nullptr;
+}
+
+/** A mouse event on c at p (c's coordinates), pressed at down. */
+juce::MouseEvent mouseOn (juce::Component& c, juce::Point<float> p, juce::Point<float> down)
+{
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys::leftButtonModifier, 1.0f,
+             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), down, juce::Time::getCurrentTime(), 1,
+             p != down };
+}
 } // namespace
 
 TEST (WindowShell, OpensAtTheStoredScaleLimitedAndKeepsItsShape)
@@ -84,6 +111,50 @@ TEST (WindowShell, OpensAtTheStoredScaleLimitedAndKeepsItsShape)
     EXPECT_EQ (c->getMaximumHeight(), 2 * 822);
     window.setDesignHeight (756.0f, false); // while it moves, any shape
     EXPECT_EQ (c->getFixedAspectRatio(), 0.0);
+}
+
+// The drawer's slide moves the window's limits on every tick. The resize corner the user holds
+// must stay the same one through it, its drag carried on, and the window keep the limits it ends
+// with.
+TEST (WindowShell, ADragOnTheResizeCornerLivesThroughTheDrawersSlide)
+{
+    ShellProcessor p;
+    DrawerWindow window (p);
+    window.setVisible (true);
+    const juce::Component::SafePointer<juce::ResizableCornerComponent> corner (cornerOf (window));
+    ASSERT_NE (corner, nullptr);
+    const auto before = window.getBounds();
+    const auto grip = corner->getLocalBounds().getCentre().toFloat();
+    juce::Component& held = *corner; // its mouse callbacks are public as a component's
+    held.mouseDown (mouseOn (held, grip, grip));
+
+    window.setDrawerOpen (true);
+    for (int step = 0; step < 3; ++step)
+        window.timerCallback();
+    ASSERT_TRUE (window.isTimerRunning()) << "still sliding";
+    ASSERT_NE (corner, nullptr) << "the corner held is still there";
+    EXPECT_EQ (cornerOf (window), corner.getComponent());
+
+    // Dragged 112 to the right mid-slide: the corner sizes the window from where the press found
+    // it, and the shape is free while the drawer moves.
+    held.mouseDrag (mouseOn (held, grip + juce::Point<float> (112.0f, 0.0f), grip));
+    EXPECT_EQ (window.getWidth(), before.getWidth() + 112);
+    EXPECT_EQ (window.getHeight(), before.getHeight());
+    held.mouseUp (mouseOn (held, grip + juce::Point<float> (112.0f, 0.0f), grip));
+
+    for (int step = 0; step < 200 && window.isTimerRunning(); ++step)
+        window.timerCallback();
+    ASSERT_FALSE (window.isTimerRunning());
+    EXPECT_EQ (cornerOf (window), corner.getComponent());
+    EXPECT_EQ (corner->getBottom(), window.getHeight());
+    EXPECT_EQ (corner->getRight(), window.getWidth());
+    const auto* limits = window.getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    const float open = window.heightFor (1.0f);
+    EXPECT_NEAR (limits->getFixedAspectRatio(), 1120.0 / open, 1.0e-9) << "the shape kept again at rest";
+    EXPECT_EQ (limits->getMinimumHeight(), juce::roundToInt (0.6f * open));
+    EXPECT_EQ (limits->getMaximumHeight(), juce::roundToInt (2.0f * open));
+    EXPECT_NEAR ((float) window.getHeight(), open * window.scale(), 1.0f);
 }
 
 TEST (WindowShell, HeaderSwitchesPaletteAndBypassAndTheHintLineInvitesToHover)
@@ -136,6 +207,43 @@ TEST (WindowShell, TheUpdateNoticeFollowsTheCheckAndEveryTickReachesTheProduct)
 
 // On a real display, in a window scaled up: the hint line follows the pointer from the face's own
 // mouse events, in the face's coordinates, and reads what is there now on every tick.
+// The same with the pointer on the private display: pressed on the corner, held while the drawer
+// slides, dragged, and the window follows the drag.
+TEST (WindowShellOnScreen, ADragOnTheResizeCornerLivesThroughTheDrawersSlide)
+{
+    const bool display = qtest::needDisplay();
+    qtest::FakeInput input;
+    if (! display || ! input.ok())
+        GTEST_SKIP() << "no display";
+    ShellProcessor p;
+    p.scale = 0.7f;
+    DrawerWindow window (p);
+    ASSERT_TRUE (qtest::showOnScreen (window));
+    const juce::Component::SafePointer<juce::ResizableCornerComponent> corner (cornerOf (window));
+    ASSERT_NE (corner, nullptr);
+    const auto before = window.getBounds();
+    const auto grip = corner->getScreenBounds().getCentre();
+    ASSERT_TRUE (input.moveTo (grip));
+    ASSERT_TRUE (input.press (true));
+
+    // The slide's ticks come from the test, so that the drag lands mid-slide however busy the
+    // machine is.
+    window.setDrawerOpen (true);
+    window.stopTimer();
+    for (int step = 0; step < 3; ++step)
+        window.timerCallback();
+    ASSERT_NE (corner, nullptr) << "the corner pressed is still there";
+    ASSERT_TRUE (input.dragTo (grip + juce::Point<int> (84, 0)));
+    EXPECT_EQ (window.getWidth(), before.getWidth() + 84) << "the drag reached the window";
+    ASSERT_TRUE (input.press (false));
+
+    for (int step = 0; step < 200 && window.drawerOpenness() < 1.0f; ++step)
+        window.timerCallback();
+    EXPECT_EQ (cornerOf (window), corner.getComponent());
+    EXPECT_EQ (window.getWidth(), before.getWidth() + 84);
+    EXPECT_NEAR ((float) window.getHeight(), window.heightFor (1.0f) * window.scale(), 1.0f);
+}
+
 TEST (WindowShellOnScreen, TheHintFollowsThePointerAndWhatIsUnderIt)
 {
     const bool display = qtest::needDisplay();

@@ -37,10 +37,24 @@ float ShellEditor::scale() const noexcept { return (float) getWidth() / (float) 
 void ShellEditor::setDesignHeight (float height, bool keepShape)
 {
     designHeight = height;
+    const int minWidth = juce::roundToInt (minScale * Shell::designWidth);
+    const int maxWidth = juce::roundToInt (maxScale * Shell::designWidth);
     const int minHeight = juce::jmax (0, juce::roundToInt (minScale * height));
     const int maxHeight = juce::jmax (juce::roundToInt (maxScale * height), minHeight);
-    setResizeLimits (juce::roundToInt (minScale * Shell::designWidth), minHeight,
-                     juce::roundToInt (maxScale * Shell::designWidth), maxHeight);
+    // JUCE's setResizeLimits puts a new resize corner in the old one's place on every call, and a
+    // drawer's slide moves the limits on every tick: a corner the user is dragging would be
+    // deleted under the pointer and the drag dropped. Once set, the limits change on the
+    // constrainer the corner and the host already share, and the corner stays.
+    if (limitsSet && getConstrainer() != nullptr)
+    {
+        getConstrainer()->setSizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+        setBoundsConstrained (getBounds());
+    }
+    else
+    {
+        setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+        limitsSet = true;
+    }
     if (auto* c = getConstrainer())
         c->setFixedAspectRatio (keepShape && height > 0.0f ? (double) Shell::designWidth / (double) height : 0.0);
 }

@@ -55,6 +55,7 @@ private:
     std::unique_ptr<Shell> shell;
     const float smallestOpening;
     float designHeight = (float) Shell::designHeight;
+    bool limitsSet = false; // JUCE's resize corner is made once, by the first limits
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShellEditor)
 };

@@ -56,7 +56,7 @@ std::string nebbitPreset (const std::uint8_t* data, std::size_t size)
         fault = "a preset moved the trim or the bypass";
     else if (! loaded && (parameterValues (p) != before || p.getPresetName() != presetBefore || p.getProfileName() != profileBefore))
         fault = "a refused preset changed the sound, the preset's name or the profile";
-    else if (loaded && (p.getPresetName() != "Fuzzed" || ! p.presetIsUser.load()))
+    else if (loaded && (p.getPresetName() != "Fuzzed" || ! p.presetIsUser().load()))
         fault = "a loaded preset did not become the current one";
     if (fault.empty())
         fault = checkParameterValues (p);

@@ -11,9 +11,6 @@ namespace qv::sampler
 {
 TEST (ZoneListThreads, MessageThreadMembersFailTheirCheckOnAnotherThread)
 {
-    if (! qtest::CaughtChecks::checksAreOn())
-        GTEST_SKIP() << "the thread checks are on in a debug build only";
-
     shell::ThreadIds ids;
     ZoneList list;
     ZoneMailbox mailbox;

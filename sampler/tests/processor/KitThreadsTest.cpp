@@ -1,7 +1,8 @@
 // The kit's message-thread-only members (the kit service's, the zone list's through it, the kit
-// edits', the kit files', the loading's, the drops' and the modes') fail their check in a debug build when another thread calls them, and pass on the
-// message thread: the test's main thread, where the processor was made. The modulation's block
-// members likewise want the thread that ran the last block.
+// edits', the kit files', the loading's, the drops' and the modes') fail their check when another
+// thread calls them, in every build the suite runs in, and pass on the message thread: the test's
+// main thread, where the processor was made. The modulation's block members likewise want the
+// thread that ran the last block.
 
 #include "sampler/processor/TembrixProcessor.h"
 #include "testing/ThreadChecks.h"
@@ -12,9 +13,6 @@ namespace qv::sampler
 {
 TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
 {
-    if (! qtest::CaughtChecks::checksAreOn())
-        GTEST_SKIP() << "the thread checks are on in a debug build only";
-
     TembrixProcessor processor;
     processor.kitState().buildStarterKit();
     ASSERT_GE (processor.kit().list().size(), 2);
@@ -60,9 +58,6 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
 
 TEST (TembrixKitThreads, KitStateMembersFailTheirOwnCheckOffTheMessageThread)
 {
-    if (! qtest::CaughtChecks::checksAreOn())
-        GTEST_SKIP() << "the thread checks are on in a debug build only";
-
     // Each of these reaches the kit's checked members too: the first check to fail must be the
     // kit state's own, at the member's entry, or a member that skipped it would pass unseen.
     TembrixProcessor processor;
@@ -92,9 +87,6 @@ TEST (TembrixKitThreads, KitStateMembersFailTheirOwnCheckOffTheMessageThread)
 
 TEST (TembrixKitThreads, BlockModulationFailsItsCheckOffTheAudioThread)
 {
-    if (! qtest::CaughtChecks::checksAreOn())
-        GTEST_SKIP() << "the thread checks are on in a debug build only";
-
     TembrixProcessor processor;
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> buffer (std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), 256);
