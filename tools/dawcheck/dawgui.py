@@ -42,7 +42,8 @@ SCREEN = (1920, 1200)
 WINDOW_TIMEOUT = 120
 START_TIMEOUT = 180
 QUIT_TIMEOUT = 90
-CLICK_AGAIN = 8
+CLICK_AGAIN = 5
+CLICK_GAP = 1.0
 # Ardour's behaviours for a plug-in window's close button (its "plugin-gui-behavior" option).
 BEHAVIOURS = {"hide": "PluginGUIHide", "destroy": "PluginGUIDestroyAny"}
 CYCLES_VARIABLE = "QUORVEL_DAWGUI_CYCLES"
@@ -156,6 +157,7 @@ class GuiCheck:
         self.work = dawcheck.DawCheck.new_run_folder(os.path.abspath(args.work))
         self.session_dir = os.path.join(self.work, "session")
         self.display = None
+        self.last_click = 0.0
         self.passed = 0
         self.failed = 0
 
@@ -296,7 +298,7 @@ class GuiCheck:
                 raise Failure(f"Ardour hangs {doing}: nothing changed within {timeout} s (log: {ardour.log_path})")
             time.sleep(0.05)
 
-    def start(self, name):
+    def start(self, name, restores=False):
         ardour = Ardour(self, name)
         self.ardour = ardour
         doing = "while opening the session"
@@ -310,7 +312,7 @@ class GuiCheck:
         ardour.main = self.wait(ardour, main_window, doing, START_TIMEOUT)
         self.dismiss_notices(ardour)
         tool("wmctrl", "-i", "-r", hex(ardour.main), "-b", "add,maximized_vert,maximized_horz", env=self.env())
-        self.show_mixer(ardour)
+        self.show_mixer(ardour, restores)
         return ardour
 
     def dismiss_notices(self, ardour):
@@ -324,15 +326,26 @@ class GuiCheck:
     def plugin_title(self, title):
         return any(title.startswith(track + ":") for track in self.tracks.values())
 
-    def show_mixer(self, ardour):
+    def show_mixer(self, ardour, restores=False):
         """The mixer in Ardour's main window (its own key for it), and where each product's insert
-        lies in its track's strip, found in the window's picture."""
+        lies in its track's strip, found in the window's picture. With restores, the plug-in
+        windows Ardour brings back with the session are closed first (they lie over the strips);
+        self.restored names their products."""
         doing = "while showing the mixer"
         self.xdo("windowactivate", "--sync", str(ardour.main))
         self.xdo("key", "--clearmodifiers", "alt+m")
         self.inserts = {}
+        self.restored = set()
 
         def inserts_shown():
+            if restores:
+                back = [(p, self.plugin_window(ardour, p)) for p in self.products]
+                back = [(p, w) for p, w in back if w is not None]
+                for product, window in back:
+                    self.restored.add(product)
+                    tool("wmctrl", "-i", "-c", hex(window), env=self.env())
+                if back:
+                    return None
             picture = self.grab(ardour.main)
             if picture is None:
                 return None
@@ -375,11 +388,14 @@ class GuiCheck:
 
         def window_up():
             found = self.plugin_window(ardour, product)
-            # A double click the toolkit took for two (a busy machine spaces them out) opens
-            # nothing: the hand clicks again a while later, as a user's would.
+            # A double click the toolkit did not take as one opens nothing: the hand clicks
+            # again a while later, as a user's would.
             if found is None and time.monotonic() - clicked[0] > CLICK_AGAIN:
+                # Clicks closer to the last ones than the toolkit's triple-click time count on
+                # from them (a triple click opens nothing).
+                time.sleep(max(0.0, self.last_click + CLICK_GAP - time.monotonic()))
                 self.xdo("click", "--repeat", "2", "--delay", "60", "1")
-                clicked[0] = time.monotonic()
+                clicked[0] = self.last_click = time.monotonic()
             return found
 
         window = self.wait(ardour, window_up, doing)
@@ -449,6 +465,11 @@ class GuiCheck:
             slowest = max(slowest, time.monotonic() - opening)
             if pace == "slow":
                 self.hover(window)
+                # The editor left open a while, its timers and animations running.
+                end = time.monotonic() + 1.0
+                while time.monotonic() < end:
+                    self.watch(ardour, f"with {where} open")
+                    time.sleep(0.05)
             self.close_editor(ardour, product, window, f"while closing {where}")
             if pace == "slow":
                 # The user's pause before the next one; Ardour's end or an X error still shows.
@@ -473,16 +494,22 @@ class GuiCheck:
     def save_leg(self):
         """Saved with every editor open, reopened, saved again: the values are the ones saved."""
         ardour = self.start("ardour-save")
-        for product in self.products:
-            self.open_editor(ardour, product, f"while opening {product}'s window before the save", painted=True)
+        # The open windows are moved below the strips' inserts, so that the next insert stays in reach.
+        below = max(y for _, y in self.inserts.values()) + 60
+        for index, product in enumerate(self.products):
+            window = self.open_editor(ardour, product, f"while opening {product}'s window before the save", painted=True)
+            tool("wmctrl", "-i", "-r", hex(window), "-e", f"0,{40 * index},{below + 20 * index},-1,-1", env=self.env())
+            self.wait(ardour, lambda: self.window_geometry(window)[1] >= below, f"while moving {product}'s window")
         self.shot("saving")
         self.quit(ardour, "while saving and quitting with every window open")
         first = os.path.join(self.work, "logs", "saved-open.ardour")
         shutil.copy(os.path.join(self.session_dir, SESSION + ".ardour"), first)
 
-        ardour = self.start("ardour-reopen")
+        # Ardour brings back the windows that were open at the save: closed as they come.
+        ardour = self.start("ardour-reopen", restores=True)
+        print(f"NOTE reopen: Ardour brought back the windows of {len(self.restored)} of the "
+              f"{len(self.products)} plug-ins with the session", flush=True)
         for product in self.products:
-            # Ardour may bring back the windows that were open at the save.
             window = self.plugin_window(ardour, product)
             if window is not None:
                 self.close_editor(ardour, product, window, f"while closing {product}'s window reopened with the session")
