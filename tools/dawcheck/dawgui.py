@@ -44,6 +44,8 @@ START_TIMEOUT = 180
 QUIT_TIMEOUT = 90
 CLICK_AGAIN = 5
 CLICK_GAP = 1.0
+MIXER_AGAIN = 6
+KEY_AGAIN = 5
 # Ardour's behaviours for a plug-in window's close button (its "plugin-gui-behavior" option).
 BEHAVIOURS = {"hide": "PluginGUIHide", "destroy": "PluginGUIDestroyAny"}
 CYCLES_VARIABLE = "QUORVEL_DAWGUI_CYCLES"
@@ -332,10 +334,12 @@ class GuiCheck:
         windows Ardour brings back with the session are closed first (they lie over the strips);
         self.restored names their products."""
         doing = "while showing the mixer"
-        self.xdo("windowactivate", "--sync", str(ardour.main))
-        self.xdo("key", "--clearmodifiers", "alt+m")
         self.inserts = {}
         self.restored = set()
+        pressed = [0.0]
+        activate = [True]
+        # The pointer away from the strips: an insert's tooltip lies over the next one.
+        self.xdo("mousemove", str(SCREEN[0] // 2), str(SCREEN[1] - 5))
 
         def inserts_shown():
             if restores:
@@ -345,12 +349,26 @@ class GuiCheck:
                     self.restored.add(product)
                     tool("wmctrl", "-i", "-c", hex(window), env=self.env())
                 if back:
+                    activate[0] = True
                     return None
+            # The focus goes back to the main window with it activated (again, once a window
+            # over it has gone).
+            if activate[0]:
+                self.xdo("windowactivate", "--sync", str(ardour.main))
+                activate[0] = False
             picture = self.grab(ardour.main)
             if picture is None:
                 return None
             found = find_inserts(picture)
-            return found if len(found) == len(self.products) else None
+            if len(found) == len(self.products):
+                return found
+            # The key switches between the editor and the mixer, a session opens with the one it
+            # was saved with, and the first key after the window is activated can go nowhere:
+            # pressed again while no strip's fader shows.
+            if not faders_shown(picture) and time.monotonic() - pressed[0] > MIXER_AGAIN:
+                self.xdo("key", "alt+m")
+                pressed[0] = time.monotonic()
+            return None
 
         try:
             found = self.wait(ardour, inserts_shown, doing, START_TIMEOUT)
@@ -431,13 +449,29 @@ class GuiCheck:
             time.sleep(0.1)
 
     def quit(self, ardour, doing):
-        """Save, then quit with Ardour's own keys; Ardour must end within the time, cleanly."""
+        """Save, then quit with Ardour's own keys; Ardour must end within the time, cleanly. The
+        first key after the window is activated can go nowhere: each is pressed again until it
+        has done its work (the session file written, Ardour ended)."""
+        session_file = os.path.join(self.session_dir, SESSION + ".ardour")
+        before = os.stat(session_file).st_mtime_ns
         self.xdo("windowactivate", "--sync", str(ardour.main))
-        self.xdo("key", "--clearmodifiers", "ctrl+s")
-        self.wait(ardour, lambda: not self.session_dirty(ardour), doing)
-        self.xdo("key", "--clearmodifiers", "ctrl+q")
+        pressed = [0.0]
+
+        def saved():
+            if os.stat(session_file).st_mtime_ns != before and not self.session_dirty(ardour):
+                return True
+            if time.monotonic() - pressed[0] > KEY_AGAIN:
+                self.xdo("key", "ctrl+s")
+                pressed[0] = time.monotonic()
+            return False
+
+        self.wait(ardour, saved, doing)
         end = time.monotonic() + QUIT_TIMEOUT
+        pressed[0] = 0.0
         while ardour.alive() and time.monotonic() < end:
+            if time.monotonic() - pressed[0] > KEY_AGAIN:
+                self.xdo("key", "ctrl+q")
+                pressed[0] = time.monotonic()
             time.sleep(0.1)
         errors = ardour.x_errors()
         if errors:
@@ -551,6 +585,25 @@ class GuiCheck:
             desktop.stop()
 
 
+def is_fader_blue(p):
+    """The fill of a strip's fader box (a gradient from about (80, 106, 144) to (56, 74, 100))."""
+    r, g, b = p
+    return 45 <= r <= 95 and 60 <= g <= 125 and 90 <= b <= 165 and b - r >= 35 and b > g + 10
+
+
+def faders_shown(picture):
+    """Whether the picture shows a strip's fader box (a row of its blue 40 pixels long)."""
+    width, height = picture.size
+    pixels = picture.load()
+    for y in range(0, height, 3):
+        run = 0
+        for x in range(0, width, 2):
+            run = run + 1 if is_fader_blue(pixels[x, y]) else 0
+            if run >= 20:
+                return True
+    return False
+
+
 def find_inserts(picture):
     """Where the plug-in inserts lie in the mixer's picture, left to right: the boxes drawn in a
     pre-fader insert's red, each over its strip's fader box (blue) a little below."""
@@ -560,10 +613,6 @@ def find_inserts(picture):
     def red(p):
         r, g, b = p
         return 70 <= r <= 170 and r > 1.6 * g and abs(g - b) <= 14
-
-    def blue(p):
-        r, g, b = p
-        return b >= 80 and b > r + 25 and b > g + 10
 
     runs = []
     for y in range(0, height, 2):
@@ -592,7 +641,7 @@ def find_inserts(picture):
             continue
         cx = (box["x0"] + box["x1"]) // 2
         below = range(box["y1"] + 2, min(height, box["y1"] + 70))
-        if any(blue(pixels[cx, y]) for y in below):
+        if any(is_fader_blue(pixels[cx, y]) for y in below):
             found.append((cx, (box["y0"] + box["y1"]) // 2))
     return sorted(found)
 
