@@ -364,8 +364,8 @@ class GuiCheck:
                 return found
             # The key switches between the editor and the mixer, a session opens with the one it
             # was saved with, and the first key after the window is activated can go nowhere:
-            # pressed again while no strip's fader shows.
-            if not faders_shown(picture) and time.monotonic() - pressed[0] > MIXER_AGAIN:
+            # pressed again while no strip shows (a tooltip may hide an insert of the mixer).
+            if not found and time.monotonic() - pressed[0] > MIXER_AGAIN:
                 self.xdo("key", "alt+m")
                 pressed[0] = time.monotonic()
             return None
@@ -589,19 +589,6 @@ def is_fader_blue(p):
     """The fill of a strip's fader box (a gradient from about (80, 106, 144) to (56, 74, 100))."""
     r, g, b = p
     return 45 <= r <= 95 and 60 <= g <= 125 and 90 <= b <= 165 and b - r >= 35 and b > g + 10
-
-
-def faders_shown(picture):
-    """Whether the picture shows a strip's fader box (a row of its blue 40 pixels long)."""
-    width, height = picture.size
-    pixels = picture.load()
-    for y in range(0, height, 3):
-        run = 0
-        for x in range(0, width, 2):
-            run = run + 1 if is_fader_blue(pixels[x, y]) else 0
-            if run >= 20:
-                return True
-    return False
 
 
 def find_inserts(picture):
