@@ -9,9 +9,9 @@ double click on its insert in the track's strip and closed through its title bar
 up) or slowly (the window painted, the pointer moved across it, a pause after the close). Ardour
 is set either to hide a plug-in's window on close or to destroy it.
 
-The save leg opens an editor, saves the session with it open, quits, starts Ardour on the saved
-session, opens and closes the editor again, saves, quits, and compares the plug-ins' values the
-two saves hold.
+The save leg opens every product's window, saves the session with them open and quits, starts
+Ardour on the saved session, closes the windows it brings back, opens and closes each again,
+saves, quits, and compares the plug-ins' values the two saves hold.
 
 The run fails when Ardour exits, hangs (a window that does not come or go, a quit that does not
 end), or prints an X error on its terminal; the failure says which, with the product and cycle.
@@ -50,7 +50,7 @@ KEY_AGAIN = 5
 BEHAVIOURS = {"hide": "PluginGUIHide", "destroy": "PluginGUIDestroyAny"}
 CYCLES_VARIABLE = "QUORVEL_DAWGUI_CYCLES"
 
-# What GDK and Xlib print for an X error that nobody trapped, and what our own processes print.
+# What GDK's and Xlib's own handlers print for an X error nobody trapped, and for a lost display.
 X_ERROR = re.compile(r"X Window System error|X Error of failed request|XIO: +fatal|Fatal IO error|"
                      r"\bBad(Window|Drawable|Match|Access|Value|Alloc|Atom|Pixmap|GC|Cursor|Length|"
                      r"Implementation|Name|Request|IDChoice|Font|Colormap)\b")
