@@ -272,10 +272,12 @@ function(quorvel_plugin product)
     target_link_options(${QP_TARGET}_VST3 PRIVATE "LINKER:-Bsymbolic")
 
     # The window system stays closed until the host asks for an editor (platform/plugin/
-    # DisplayGate.cpp, linked into the bundle alone). UNGATED_DISPLAY leaves the gate out: the
+    # DisplayGate.cpp, linked into the bundle alone), and X errors about windows that are gone
+    # stay on the plug-in's connection (LostWindows.cpp). UNGATED_DISPLAY leaves both out: the
     # fixture that shows the headless check catching a plug-in that connects to X when it loads.
     if(NOT QP_UNGATED_DISPLAY)
-        target_sources(${QP_TARGET}_VST3 PRIVATE "${CMAKE_SOURCE_DIR}/platform/plugin/DisplayGate.cpp")
+        target_sources(${QP_TARGET}_VST3 PRIVATE "${CMAKE_SOURCE_DIR}/platform/plugin/DisplayGate.cpp"
+                                                 "${CMAKE_SOURCE_DIR}/platform/plugin/LostWindows.cpp")
         target_link_options(${QP_TARGET}_VST3 PRIVATE "LINKER:--wrap=dlopen"
                             "LINKER:--wrap=_ZN4juce14AudioProcessor20createEditorIfNeededEv")
     endif()

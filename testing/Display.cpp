@@ -191,7 +191,7 @@ int keepError (void*, void* event)
 {
     const auto& e = *static_cast<const ErrorEvent*> (event);
     const std::scoped_lock lock (errorLock);
-    errorsSeen.push_back ({ e.code, e.request, e.minor, e.resource });
+    errorsSeen.push_back ({ e.code, e.request, e.minor, e.resource, e.display });
     return 0;
 }
 } // namespace

@@ -33,6 +33,7 @@ struct XError
 {
     int code = 0, request = 0, minor = 0;
     unsigned long resource = 0;
+    const void* connection = nullptr; // the Xlib display it came on
     juce::String describe() const;
 };
 size_t xErrorCount();

@@ -15,6 +15,8 @@
 // request comes from the thread that makes editors (the host's UI thread), before the editor
 // exists; the window system is dropped only when it came up without X.
 
+#include "LostWindows.h"
+
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,6 +59,9 @@ juce::AudioProcessorEditor* __wrap__ZN4juce14AudioProcessor20createEditorIfNeede
         if (auto* windows = juce::XWindowSystem::getInstanceWithoutCreating(); windows != nullptr && ! windows->isX11Available())
             juce::XWindowSystem::deleteInstance();
     }
-    return __real__ZN4juce14AudioProcessor20createEditorIfNeededEv (processor);
+    auto* editor = __real__ZN4juce14AudioProcessor20createEditorIfNeededEv (processor);
+    if (editor != nullptr)
+        qv::platform::keepLostWindowErrorsOwn();
+    return editor;
 }
 }

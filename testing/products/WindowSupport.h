@@ -20,4 +20,12 @@ inline std::unique_ptr<host::Plugin> loadProduct (const char* bundle, juce::Stri
 /** Until the host has handled everything the display sent it about its windows, and what that
     handling posted. */
 bool drained();
+
+/** The host's own connection to the display (its JUCE window system's), null without one. */
+const void* hostConnection();
+
+/** Destroys the host window the plug-in's view was attached to, and the plug-in's window with
+    it, as a host does that takes its own window down before it tells the view it is removed;
+    returns once the server has done it. False when the host window holds no plug-in window. */
+bool destroyViewParent (juce::Component& hostEditor);
 } // namespace qv::qtest::products

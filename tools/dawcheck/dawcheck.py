@@ -131,7 +131,7 @@ class Xvfb:
     display number: a process elsewhere on the machine with DISPLAY unset (JUCE then tries ":0")
     must not land on it and be counted here. Each product starts its search at its own number."""
 
-    def __init__(self, program, log_path, first):
+    def __init__(self, program, log_path, first, screen="640x480x24", audit=True):
         self.log_path = log_path
         self.log = open(log_path, "wb")
         for number in range(first, first + 200):
@@ -139,8 +139,8 @@ class Xvfb:
                 continue
             read_end, write_end = os.pipe()
             self.proc = subprocess.Popen(
-                [program, f":{number}", "-displayfd", str(write_end), "-nolisten", "tcp", "-audit", "2",
-                 "-screen", "0", "640x480x24"],
+                [program, f":{number}", "-displayfd", str(write_end), "-nolisten", "tcp"]
+                + (["-audit", "2"] if audit else []) + ["-screen", "0", screen],
                 pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
             os.close(write_end)
             # Xvfb writes the number once it accepts clients; when the display is taken after all
