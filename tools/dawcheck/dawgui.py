@@ -84,17 +84,27 @@ class Desktop:
         self.wm = None
 
     def start_wm(self, env):
-        self.wm_log = open(os.path.join(self.work, "logs", "openbox.log"), "wb")
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=self.wm_log,
-                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        end = time.monotonic() + 60
-        while time.monotonic() < end:
-            if tool("wmctrl", "-m", env=env).strip():
-                return
-            if self.wm.poll() is not None:
+        """openbox, up once wmctrl finds it; started again when it ended at once (seen once in
+        many runs, on a loaded machine), and its log shown when it never came up."""
+        log_path = os.path.join(self.work, "logs", "openbox.log")
+        self.wm_log = open(log_path, "wb")
+        for _ in range(3):
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=self.wm_log,
+                                       stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            end = time.monotonic() + 60
+            while time.monotonic() < end:
+                if tool("wmctrl", "-m", env=env).strip():
+                    return
+                if self.wm.poll() is not None:
+                    break
+                time.sleep(0.1)
+            if self.wm.poll() is None:
                 break
-            time.sleep(0.1)
-        raise Failure("the window manager did not start on the private display")
+        self.wm_log.flush()
+        with open(log_path, errors="replace") as f:
+            tail = " | ".join(f.read().strip().splitlines()[-4:])
+        raise Failure(f"the window manager did not start on the private display {self.display} "
+                      f"(openbox: {self.wm.poll() if self.wm.poll() is not None else 'running'}; {tail})")
 
     def stop(self):
         if self.wm is not None and self.wm.poll() is None:
