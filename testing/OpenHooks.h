@@ -10,12 +10,15 @@
 // opens the file. Linux and macOS only (rename over a path, named pipes, links).
 
 #include "platform/PlainFiles.h"
+#include "testing/HostileFiles.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -33,6 +36,25 @@ inline bool makeSparseFile (const juce::File& at, juce::int64 bytes)
 {
     at.deleteFile();
     return at.create().wasOk() && ::truncate (at.getFullPathName().toRawUTF8(), (off_t) bytes) == 0;
+}
+
+/** A thing another program can rename over a checked path, and how to make it at a path. */
+struct SwappedIn
+{
+    const char* what;
+    std::function<bool (const juce::File&)> make;
+};
+
+/** What a hostile program renames over a path between its check and its open: a named pipe, a
+    link to the named pipe `pipe`, a link to /dev/zero and a file past the file layer's cap. */
+inline std::vector<SwappedIn> swappedInKinds (const juce::File& pipe)
+{
+    return {
+        { "a named pipe", [] (const juce::File& f) { return makePipe (f); } },
+        { "a link to a named pipe", [pipe] (const juce::File& f) { return makeLink (f, pipe.getFullPathName()); } },
+        { "a link to /dev/zero", [] (const juce::File& f) { return makeLink (f, "/dev/zero"); } },
+        { "a file past the cap", [] (const juce::File& f) { return makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
+    };
 }
 
 /** While alive, the first open of `path` through the file layer finds `replacement` renamed over

@@ -80,17 +80,7 @@ TEST (PlainFiles, WhatIsRenamedOverAPathAfterItsCheckIsJudgedOnWhatWasOpened)
     const auto dir = freshFolder ("swapped-files");
     const auto pipe = dir.getChildFile ("pipe");
     ASSERT_TRUE (qtest::makePipe (pipe));
-    struct Case
-    {
-        const char* what;
-        std::function<bool (const juce::File&)> make;
-    };
-    const Case cases[] = {
-        { "a named pipe", [] (const juce::File& f) { return qtest::makePipe (f); } },
-        { "a link to a named pipe", [&pipe] (const juce::File& f) { return qtest::makeLink (f, pipe.getFullPathName()); } },
-        { "a link to /dev/zero", [] (const juce::File& f) { return qtest::makeLink (f, "/dev/zero"); } },
-        { "a file past the cap", [] (const juce::File& f) { return qtest::makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
-    };
+    const auto cases = qtest::swappedInKinds (pipe);
     const auto sound = dir.getChildFile ("sound.wav");
     const qtest::PipeWatch watch ({ pipe, sound });
     for (const auto& c : cases)

@@ -419,17 +419,7 @@ TEST (LoaderDecode, ASoundSwappedAfterItsCheckIsMissingAndNeverWaitedOn)
     Folder folder;
     const auto pipe = folder.file ("pipe");
     ASSERT_TRUE (qtest::makePipe (pipe));
-    struct Case
-    {
-        const char* what;
-        std::function<bool (const juce::File&)> make;
-    };
-    const Case cases[] = {
-        { "a named pipe", [] (const juce::File& f) { return qtest::makePipe (f); } },
-        { "a link to a named pipe", [&pipe] (const juce::File& f) { return qtest::makeLink (f, pipe.getFullPathName()); } },
-        { "a link to /dev/zero", [] (const juce::File& f) { return qtest::makeLink (f, "/dev/zero"); } },
-        { "a file past the cap", [] (const juce::File& f) { return qtest::makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
-    };
+    const auto cases = qtest::swappedInKinds (pipe);
     const auto sound = folder.file ("x.wav"), swapIn = folder.file ("swap-in");
     const qtest::PipeWatch watch ({ pipe, sound });
     Decoder d;

@@ -432,17 +432,7 @@ TEST_F (Bundles, ABundleSwappedAfterItIsLookedAtIsNotThereAndNeverWaitedOn)
 {
     const auto pipe = home / "pipe";
     ASSERT_TRUE (qtest::makePipe (pipe));
-    struct Case
-    {
-        const char* what;
-        std::function<bool (const juce::File&)> make;
-    };
-    const Case cases[] = {
-        { "a named pipe", [] (const juce::File& f) { return qtest::makePipe (f); } },
-        { "a link to a named pipe", [&pipe] (const juce::File& f) { return qtest::makeLink (f, pipe.getFullPathName()); } },
-        { "a link to /dev/zero", [] (const juce::File& f) { return qtest::makeLink (f, "/dev/zero"); } },
-        { "a file past the cap", [] (const juce::File& f) { return qtest::makeSparseFile (f, platform::maxPlainFileBytes + 1); } },
-    };
+    const auto cases = qtest::swappedInKinds (pipe);
     const qtest::PipeWatch watch ({ pipe, bundle() });
     for (const auto& c : cases)
     {
