@@ -11,9 +11,10 @@
 // history, status line, sound-used notices, the mode parameter, the output buses), the kit, the
 // editing road, the voices, the host's tempo as the live side publishes it (LiveService.h), the
 // modes, the preview (whether a part loops), the window's kept keys and the kit state (the kit a
-// drop replaces kept as the previous one). The loading service takes this as the drop that waits
-// for its files (LoadingService::WaitingDrop); this settles arrived sounds with the loading's free
-// settleArrivals and never calls the loading service itself. The drops and grooves take this.
+// drop replaces kept as the previous one). The loading and the drops take this only as the drop
+// that waits for its files (LoadingService::WaitingDrop); this settles arrived sounds with the
+// loading's free settleArrivals and never calls the loading service itself. The grooves take this
+// whole (the song's tempo).
 //
 // Threading contract:
 // - Message thread only, every member but songTempo (any thread; it reads the host's tempo as
