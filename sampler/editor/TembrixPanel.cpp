@@ -76,7 +76,7 @@ TembrixPanel::TembrixPanel (TembrixProcessor& p)
     buildNavigation();
     buildDisplayBand();
     setDarkMode (processorRef.darkMode().load());
-    setAllControls (processorRef.kitState().allControls());
+    setAllControls (processorRef.kitState().window().allControls());
 
     homeShown = processorRef.editing().list().size() == 0;
     setSize (designWidth, panelHeight);
@@ -247,7 +247,7 @@ void TembrixPanel::buildNavigation()
                      Single { controls.stepsButton, "the step sequencer: a row a sound, in time with your song. Again: the keys",
                               [this] { showStepsView (! stepsOpen); } },
                      Single { controls.allControlsButton, "every control, in tabs. Click again for just the main ones",
-                              [this] { setAllControls (! processorRef.kitState().allControls()); } },
+                              [this] { setAllControls (! processorRef.kitState().window().allControls()); } },
                      Single { controls.kitEqButton, "the whole kit's EQ: MIX & FX, EQ", [this] { showPage (pageids::eq); } },
                      Single { controls.kitSqueezeButton, "the whole kit's compressor: MIX & FX, 3 BANDS", [this] { showPage (pageids::bands); } } })
     {
@@ -370,7 +370,7 @@ void TembrixPanel::applyPlainLook (juce::Component& parent)
 
 void TembrixPanel::setAllControls (bool on)
 {
-    processorRef.kitState().setAllControls (on);
+    processorRef.kitState().window().setAllControls (on);
     controls.allControlsButton.on = on;
     controls.allControlsButton.caption = on ? "main controls" : "all controls";
     controls.allControlsButton.repaint();

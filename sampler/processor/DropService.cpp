@@ -3,10 +3,11 @@
 #include "sampler/drops/DropWalk.h"
 #include "sampler/drops/SampleNames.h"
 #include "sampler/processor/ImportService.h"
-#include "sampler/processor/KitEdits.h"
+#include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitState.h"
-#include "sampler/processor/LoadingService.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/ServiceHost.h"
+#include "sampler/processor/WindowValues.h"
 
 namespace qv::sampler
 {
@@ -23,7 +24,7 @@ bool isInstrumentFile (const juce::String& path)
 
 bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     if (paths.size() == 1 && isInstrumentFile (paths[0]))
     {
         imports.startImport (paths[0], -1);
@@ -39,7 +40,7 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
         if (! loading.addFileOnKey (drop.entries[0].path, key))
             return false;
         if (kitService.list().isValidIndex (kitService.selection().picked()))
-            kitState.setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
+            windowValues.setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
         return true;
     }
 
@@ -54,7 +55,7 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
     }
 
     drops::sortByName (drop.entries);
-    auto& plan = kitEdits.placementPlan();
+    auto& plan = waitingDrop.placementPlan();
     plan = {};
     plan.active = true;
     plan.dropped = (int) drop.entries.size();
@@ -71,16 +72,16 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
         else
             kitService.loader().request (e.path); // a path already queued or being read is not asked twice
     }
-    processor.setStatus ("reading " + juce::String (kept) + " sounds");
+    host.setStatus ("reading " + juce::String (kept) + " sounds");
     loading.collectLoadedSamples();
     return true;
 }
 
 void DropService::applyNameMap (const importer::NameMap& map, const juce::String& name)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&processor.history()); // a step only on the message thread
+    const undo::EditScope step (&host.history()); // a step only on the message thread
     kitState.keepAsPreviousKit();
     std::vector<Zone> made;
     for (const auto& m : map.zones)
@@ -103,13 +104,13 @@ void DropService::applyNameMap (const importer::NameMap& map, const juce::String
     juce::StringArray used;
     for (const auto& z : made)
         used.add (z.path);
-    processor.notifySoundsUsed (used);
-    processor.setPlain ("mode", 1.0f);
+    host.notifySoundsUsed (used);
+    host.setPlain ("mode", 1.0f);
     kitService.selection().pick (0);
     editing.setZones (std::move (made));
     editing.setKitName (name);
-    processor.setStatus (importer::describeNameMap (map));
+    host.setStatus (importer::describeNameMap (map));
     if (! kitService.list().zones().empty())
-        processor.preview().setNewestSoundId (kitService.list().zones().front().id);
+        preview.setNewestSoundId (kitService.list().zones().front().id);
 }
 } // namespace qv::sampler

@@ -7,12 +7,20 @@
 // drop, the names and the automap are sampler/drops; this installs what they make through the
 // editing road (KitEditing.h), one undo step per drop, and says what happened through the status line.
 //
+// Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
+// history, status line, sound-used notices, the mode parameter), the kit, the editing road, the
+// loading (one sound on a key, the loader's results taken), the drop that waits for its files
+// (the kit edits' plan, LoadingService::WaitingDrop), the kit state (the kit a mapped instrument
+// replaces kept as the previous one), the imports, the preview (the newest sound) and the
+// window's kept chop offer. No service takes this; the window does.
+//
 // Threading contract:
 // - addDroppedFiles and applyNameMap are message thread only; a debug build asserts it at their
-//   entry (the processor's thread ids, ThreadIds.h). They work under the kit's lock
+//   entry (the host's thread ids, ThreadIds.h). They work under the kit's lock
 //   (KitService.h); the loader is asked, never waited for.
 
 #include "sampler/drops/SampleNames.h"
+#include "sampler/processor/LoadingService.h"
 
 #include <juce_core/juce_core.h>
 
@@ -20,23 +28,33 @@ namespace qv::sampler
 {
 class ImportService;
 class KitEditing;
-class KitEdits;
 class KitService;
 class KitState;
-class LoadingService;
-class TembrixProcessor;
+class PreviewService;
+class ServiceHost;
+class WindowValues;
 
 class DropService
 {
 public:
-    /** owner: the mode parameter, the preview's newest sound, the chop offer, undo steps and
-        status line; kit: the zones, loader and cache; road: the kit's installs; state: the live
-        kit kept as the previous one before a mapped instrument replaces it; the rest: the
-        services a drop is handed on to. */
-    DropService (TembrixProcessor& owner, KitService& kit, KitEditing& road, LoadingService& loads, KitEdits& edits,
-                 KitState& state, ImportService& importing) noexcept
-        : processor (owner), kitService (kit), editing (road), loading (loads), kitEdits (edits), kitState (state),
-          imports (importing)
+    /** What the drops take: see the dependencies above. */
+    struct Parts
+    {
+        ServiceHost& host;
+        KitService& kit;
+        KitEditing& editing;
+        LoadingService& loading;
+        LoadingService::WaitingDrop& waiting;
+        KitState& state;
+        ImportService& imports;
+        PreviewService& preview;
+        WindowValues& window;
+    };
+
+    explicit DropService (Parts parts) noexcept
+        : host (parts.host), kitService (parts.kit), editing (parts.editing), loading (parts.loading),
+          waitingDrop (parts.waiting), kitState (parts.state), imports (parts.imports), preview (parts.preview),
+          windowValues (parts.window)
     {
     }
 
@@ -48,12 +66,14 @@ public:
     void applyNameMap (const importer::NameMap& map, const juce::String& kitName);
 
 private:
-    TembrixProcessor& processor;
+    ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
     LoadingService& loading;
-    KitEdits& kitEdits;
+    LoadingService::WaitingDrop& waitingDrop;
     KitState& kitState;
     ImportService& imports;
+    PreviewService& preview;
+    WindowValues& windowValues;
 };
 } // namespace qv::sampler

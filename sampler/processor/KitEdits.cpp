@@ -6,17 +6,21 @@
 
 #include "sampler/processor/KitEdits.h"
 
-#include "sampler/processor/TembrixProcessor.h"
-
 #include "platform/Folders.h"
-#include "sampler/dsp/KitTranspose.h"
-#include "sampler/dsp/SoundModes.h"
 #include "sampler/drops/SoundKinds.h"
+#include "sampler/dsp/KitTranspose.h"
+#include "sampler/dsp/LiveService.h"
+#include "sampler/dsp/SoundModes.h"
 #include "sampler/kits/DropOrder.h"
 #include "sampler/kits/KeyPlacing.h"
 #include "sampler/kits/Parts.h"
 #include "sampler/kits/Slicing.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitModes.h"
 #include "sampler/processor/LoadingService.h"
+#include "sampler/processor/PreviewService.h"
+#include "sampler/processor/ServiceHost.h"
+#include "sampler/processor/WindowValues.h"
 
 #include <algorithm>
 
@@ -34,47 +38,47 @@ bool isHatName (const juce::String& name)
 //==============================================================================
 // Slices.
 
-double KitEdits::songTempo() const { return kits::clampedTempo (processor.live().hostTempo()); }
+double KitEdits::songTempo() const { return kits::clampedTempo (live.hostTempo()); }
 
 int KitEdits::parentZoneIndex (int zone) const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     return kits::parentZoneIndex (kitService.list().zones(), zone);
 }
 
 std::vector<double> KitEdits::findSlices (const Zone& zone) const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     return kits::findSlices (zone, songTempo());
 }
 
 int KitEdits::sliceOnKeys (int zone)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
     auto plan = kits::sliceOnKeys (list.zones(), zone, songTempo());
     if (plan.count == 0)
         return 0;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     editing.setZones (std::move (plan.zones));
     const auto& installed = list.zones();
     for (size_t i = 0; i < installed.size(); ++i)
         if (installed[i].id == plan.sourceId)
             kitService.selection().pick ((int) i);
-    processor.setStatus (plan.status);
+    host.setStatus (plan.status);
     return plan.count;
 }
 
 juce::MidiFile KitEdits::slicesMidiFile (int zone) const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     return kits::slicesMidiFile (kitService.list().zones(), zone, songTempo());
 }
 
 juce::String KitEdits::writeSlicesMidi (int zone) const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto temp = platform::tempFolder();
     if (temp.getFullPathName().isEmpty())
         return {};
@@ -86,68 +90,68 @@ juce::String KitEdits::writeSlicesMidi (int zone) const
 
 int KitEdits::makeSoundFromTake (int zone, double from, double to)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
-    const undo::EditScope step (&processor.history());
-    auto edit = kits::soundFromTake (list.zones(), zone, from, to, processor.modes().kitMode());
+    const undo::EditScope step (&host.history());
+    auto edit = kits::soundFromTake (list.zones(), zone, from, to, modes.kitMode());
     if (edit.index < 0)
     {
         if (edit.status.isNotEmpty())
-            processor.setStatus (edit.status);
+            host.setStatus (edit.status);
         return -1;
     }
-    if (edit.kitMode != processor.modes().kitMode())
-        processor.modes().setMode (edit.kitMode);
+    if (edit.kitMode != modes.kitMode())
+        modes.setMode (edit.kitMode);
     editing.setZones (std::move (edit.zones));
     kitService.selection().pick (edit.index);
     list.setLastSpreadZoneId (list.zones()[(size_t) edit.index].id);
-    processor.setStatus (edit.status);
+    host.setStatus (edit.status);
     return edit.index;
 }
 
 int KitEdits::addPartAsSound (int zone, double from, double to, int key, bool replace)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
     if (! list.isValidIndex (zone))
         return -1;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     auto edit = kits::partAsSound (list.zones(), zone, from, to, key, replace, isHatName (list.zones()[(size_t) zone].getDisplayName()));
     if (edit.index < 0)
     {
         if (edit.status.isNotEmpty())
-            processor.setStatus (edit.status);
+            host.setStatus (edit.status);
         return -1;
     }
     const auto path = edit.zones[(size_t) edit.index].path;
-    processor.kitState().setNextSoundKey (edit.nextSoundKey);
+    windowValues.setNextSoundKey (edit.nextSoundKey);
     editing.setZones (std::move (edit.zones));
     kitService.selection().pick (edit.index);
-    processor.kitState().setLastKey (edit.lastKey);
-    processor.setStatus (edit.status);
-    processor.notifySoundUsed (path);
+    windowValues.setLastKey (edit.lastKey);
+    host.setStatus (edit.status);
+    host.notifySoundUsed (path);
     return edit.index;
 }
 
 int KitEdits::moveSoundKeys (int zone, int fromKey, int toKey, bool copy)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto edit = kits::moveSoundKeys (kitService.list().zones(), zone, fromKey, toKey, copy);
     if (edit.index < 0)
         return zone;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     kitService.selection().pick (edit.index);
-    processor.kitState().setLastKey (edit.lastKey);
+    windowValues.setLastKey (edit.lastKey);
     editing.setZones (std::move (edit.zones));
     return edit.index;
 }
 
 void KitEdits::setSoundTempo (int zone, float bars, float bpm)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     if (! kitService.list().isValidIndex (zone) || kitService.list().zones()[(size_t) zone].sample == nullptr)
         return;
@@ -156,29 +160,29 @@ void KitEdits::setSoundTempo (int zone, float bars, float bpm)
 
 void KitEdits::setZoneOverride (int zone, OwnSetting setting, float value)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
-    const undo::EditScope step (&processor.history());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const undo::EditScope step (&host.history());
     const juce::ScopedLock hold (kitService.lock());
     editing.editZone (zone, [setting, value] (Zone& z) { z.setOwn (setting, value); });
 }
 
 void KitEdits::clearZoneOverride (int zone, OwnSetting setting)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
-    const undo::EditScope step (&processor.history());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const undo::EditScope step (&host.history());
     const juce::ScopedLock hold (kitService.lock());
     editing.editZone (zone, [setting] (Zone& z) { z.clearOwn (setting); });
 }
 
 juce::String KitEdits::suggestKitName() const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     return kits::suggestKitName (kitService.list().zones(), kitService.name());
 }
 
 void KitEdits::setZoneOutput (int zone, int output)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     editing.editZone (zone, kits::outputEdit (output));
 }
@@ -188,13 +192,13 @@ void KitEdits::setZoneOutput (int zone, int output)
 
 int KitEdits::pickedZoneKey() const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
-    return kits::pickedZoneKey (kitService.list().zones(), kitService.selection().picked(), processor.kitState().lastKey());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    return kits::pickedZoneKey (kitService.list().zones(), kitService.selection().picked(), windowValues.lastKey());
 }
 
 juce::Array<int> KitEdits::zonesOnKey (int key) const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     juce::Array<int> found;
     for (int i : kits::zonesOnKey (kitService.list().zones(), key))
         found.add (i);
@@ -203,7 +207,7 @@ juce::Array<int> KitEdits::zonesOnKey (int key) const
 
 void KitEdits::setZoneKeys (int zone, int keyA, int keyB)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     const int a = juce::jlimit (0, 127, keyA), b = juce::jlimit (0, 127, keyB);
     editing.editZone (zone, [a, b] (Zone& z)
@@ -215,34 +219,34 @@ void KitEdits::setZoneKeys (int zone, int keyA, int keyB)
 
 void KitEdits::putSoundOnKey (int zone, int key)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
     if (! list.isValidIndex (zone))
         return;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     const bool hat = isHatName (list.zones()[(size_t) zone].getDisplayName());
     list.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
-    settleArrivals (processor, list.zones(), songTempo());
+    settleArrivals (host, list.zones(), songTempo());
     editing.publishZones();
     const auto& z = list.zones()[(size_t) zone];
-    processor.kitState().setNextSoundKey (processor.modes().findFreeKey (z.keyLow + 1));
-    processor.notifySoundUsed (z.path);
-    processor.kitState().setChopQuestionId (z.id);
-    processor.setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.keyLow));
+    windowValues.setNextSoundKey (modes.findFreeKey (z.keyLow + 1));
+    host.notifySoundUsed (z.path);
+    windowValues.setChopQuestionId (z.id);
+    host.setStatus (z.getDisplayName().substring (0, 20) + " now plays on " + keys::noteName (z.keyLow));
 }
 
 void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
     if (! list.isValidIndex (zone))
         return;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     auto copy = list.zones();
     const int id = copy[(size_t) zone].id;
-    const PlayMode own = processor.modes().modeForNewSound (PlayMode::melodic, copy, id);
+    const PlayMode own = modes.modeForNewSound (PlayMode::melodic, copy, id);
     for (size_t i = 0; i < copy.size(); ++i)
         if ((int) i != zone)
             list.zones()[i].mode = copy[i].mode;
@@ -258,16 +262,16 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
         z.loopAndRootOnArrival = true;
         z.placedRoot = root >= 0 ? juce::jlimit (0, 127, root) : -1;
     });
-    settleArrivals (processor, list.zones(), songTempo());
+    settleArrivals (host, list.zones(), songTempo());
     editing.publishZones();
     list.setLastSpreadZoneId (id);
     const auto& z = list.zones()[(size_t) zone];
-    processor.setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.keyLow) + " to " + keys::noteName (z.keyHigh));
+    host.setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.keyLow) + " to " + keys::noteName (z.keyHigh));
 }
 
 void KitEdits::claimKeyRange (int keyA, int keyB, int keepId)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
     const int picked = list.isValidIndex (kitService.selection().picked()) ? list.zones()[(size_t) kitService.selection().picked()].id : 0;
@@ -281,7 +285,7 @@ void KitEdits::claimKeyRange (int keyA, int keyB, int keepId)
 
 int KitEdits::setPreviewZone (const juce::String& path)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     auto& list = kitService.list();
     if (! isUsableSamplePath (path))
         return -1;
@@ -299,7 +303,7 @@ int KitEdits::setPreviewZone (const juce::String& path)
 
 void KitEdits::dropPreviewZones()
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     const auto& zones = kitService.list().zones();
     if (std::any_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.preview; }))
@@ -308,25 +312,25 @@ void KitEdits::dropPreviewZones()
 
 void KitEdits::playZonePart (int zone, double from, double to, bool loop)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
     if (! list.isValidIndex (zone) || list.zones()[(size_t) zone].sample == nullptr)
         return;
-    processor.preview().setPartLooping (loop);
+    preview.setPartLooping (loop);
     voices.playZonePart (list.zones()[(size_t) zone].id, (float) std::min (from, to), (float) std::max (from, to), loop);
 }
 
 void KitEdits::setPlayingPartRange (double from, double to)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     voices.setZonePartRange ((float) std::min (from, to), (float) std::max (from, to));
 }
 
 void KitEdits::stopZonePart()
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
-    processor.preview().setPartLooping (false);
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    preview.setPartLooping (false);
     voices.stopZonePart();
 }
 } // namespace qv::sampler

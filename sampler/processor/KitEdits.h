@@ -7,11 +7,20 @@
 // kit's editing calls (KitEditing.h: setZones, editZone, publishZones, the pick), one undo step
 // per edit, and says what happened through the status line.
 //
+// Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
+// history, status line, sound-used notices, the mode parameter, the output buses), the kit, the
+// editing road, the voices, the host's tempo as the live side publishes it (LiveService.h), the
+// modes, the preview (whether a part loops), the window's kept keys and the kit state (the kit a
+// drop replaces kept as the previous one). The loading and the drops take this only as the drop
+// that waits for its files (LoadingService::WaitingDrop); this settles arrived sounds with the
+// loading's free settleArrivals and never calls the loading service itself. The grooves take this
+// whole (the song's tempo).
+//
 // Threading contract:
 // - Message thread only, every member but songTempo (any thread; it reads the host's tempo as
 //   published): the kit is read and replaced under the kit's lock (KitService.h), and the
 //   replaced list reaches the audio thread with the next publish. A debug build asserts the
-//   message thread at the entry of each (the processor's thread ids, ThreadIds.h).
+//   message thread at the entry of each (the host's thread ids, ThreadIds.h).
 // - The audition of a part is handed to the voice engine, whose own calls for it are safe
 //   against the audio thread (VoiceEngine.h).
 // - The drop waiting for its files is filled by the drop itself and by the timer's load results,
@@ -21,6 +30,7 @@
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/dsp/VoiceEngine.h"
 #include "sampler/dsp/Zone.h"
+#include "sampler/processor/LoadingService.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -30,16 +40,34 @@
 namespace qv::sampler
 {
 class KitEditing;
+class KitModes;
 class KitService;
-class TembrixProcessor;
+class KitState;
+class LiveService;
+class PreviewService;
+class ServiceHost;
+class WindowValues;
 
-class KitEdits
+class KitEdits final : public LoadingService::WaitingDrop
 {
 public:
-    /** owner: the undo steps, modes, keys and status line; edits: the kit's installs and pick
-        (KitEditing.h); kit and engine: the zones edited and the voices a part is heard on. */
-    KitEdits (TembrixProcessor& owner, KitService& kit, KitEditing& edits, SamplerEngine& engine) noexcept
-        : processor (owner), kitService (kit), editing (edits), voices (engine)
+    /** What the kit edits take: see the dependencies above. */
+    struct Parts
+    {
+        ServiceHost& host;
+        KitService& kit;
+        KitEditing& editing;
+        SamplerEngine& engine;
+        const LiveService& live;
+        KitModes& modes;
+        PreviewService& preview;
+        WindowValues& window;
+        KitState& state;
+    };
+
+    explicit KitEdits (Parts parts) noexcept
+        : host (parts.host), kitService (parts.kit), editing (parts.editing), voices (parts.engine), live (parts.live),
+          modes (parts.modes), preview (parts.preview), windowValues (parts.window), kitState (parts.state)
     {
     }
 
@@ -83,7 +111,7 @@ public:
     //==============================================================================
     // Placing (KitPlacing.cpp).
     /** The timer's drop-batch step, once every file of the plan is in: the kit the sounds make. */
-    void placeDroppedSounds();
+    void placeDroppedSounds() override;
     /** One undo step: every shown sound to the output of its kind, or each key range to the next
         extra output; how many sounds (by kind) or ranges got one. */
     int spreadOutputs (bool byKind);
@@ -96,15 +124,20 @@ public:
     SoundKey keyOfZone (int zoneIndex);
     /** The drop of several sounds waiting for its files. */
     const PlacementPlan& placementPlan() const noexcept { return dropPlan; }
-    PlacementPlan& placementPlan() noexcept { return dropPlan; }
+    PlacementPlan& placementPlan() noexcept override { return dropPlan; }
     /** A short text about the kit a drop made ("2 kicks, 1 snare, 3 hats"). */
     const juce::String& kitHint() const noexcept { return dropHint; }
 
 private:
-    TembrixProcessor& processor;
+    ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
     SamplerEngine& voices;
+    const LiveService& live;
+    KitModes& modes;
+    PreviewService& preview;
+    WindowValues& windowValues;
+    KitState& kitState;
     PlacementPlan dropPlan;
     juce::String dropHint;
 };

@@ -1,11 +1,18 @@
 #include "sampler/processor/KitFileService.h"
 
+#include "framework/editguard/EditGuard.h"
 #include "framework/presets/Presets.h"
+#include "framework/presets/service/Service.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/PresetFiles.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/ModulationService.h"
+#include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/UserFolders.h"
+#include "steps/StepPlayer.h"
 
 #include <algorithm>
 
@@ -42,11 +49,11 @@ juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenc
 
 bool KitFileService::loadKit (const juce::File& folder, const juce::String& name)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto tree = kits::readKitTree (folder);
     if (! tree.isValid())
         return false;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     const juce::ScopedLock hold (kitService.lock());
     kitState.keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
@@ -56,44 +63,44 @@ bool KitFileService::loadKit (const juce::File& folder, const juce::String& name
     const auto settings = tree.getChildWithName ("SETTINGS");
     const auto steps = tree.getChildWithName ("STEPS");
     if (! steps.isValid())
-        processor.unbindStepRows();
+        owner.unbindStepRows();
     editing.setZones (kits::readZones (tree, &kitService.list().zones()));
     if (steps.isValid())
     {
-        processor.steps().fromValueTree (steps);
-        processor.syncStepRows();
+        stepPlayer.fromValueTree (steps);
+        owner.syncStepRows();
     }
     editing.setKitName (name);
 
     if (settings.getNumChildren() > 0 && ! kitService.isLoadingForPreset())
     {
-        processor.presets().guard().rememberIfEdited (processor, processor.parameters().copyState(), processor.presets().name(),
-                                                    processor.presets().isUser());
+        presetService.guard().rememberIfEdited (host.parameters().processor, host.parameters().copyState(), presetService.name(),
+                                               presetService.isUser());
         applyKitSettings (settings.getChild (0));
-        processor.presets().setName (name);
-        processor.presets().guard().setBaseline (processor);
+        presetService.setName (name);
+        presetService.guard().setBaseline (host.parameters().processor);
     }
 
     const auto missing = std::count_if (kitService.list().zones().begin(), kitService.list().zones().end(), [] (const Zone& z) { return z.missing; });
     auto message = "loaded the kit " + lastPart (name);
     if (missing > 0)
         message << ". " << (int) missing << " sounds are missing";
-    processor.setStatus (message);
+    host.setStatus (message);
     return true;
 }
 
 bool KitFileService::loadUserKit (const juce::String& relName)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), presets::cleanFolderPath (relName));
     return folder != juce::File() && loadKit (folder, relName);
 }
 
 bool KitFileService::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
-    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (modes.kitMode()), processor.steps().toValueTree());
+    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (modes.kitMode()), stepPlayer.toValueTree());
     for (auto& [path, sample] : save.copied)
         kitService.sampleCache()[path] = sample;
     if (! save.written)
@@ -104,7 +111,7 @@ bool KitFileService::saveKit (const juce::File& parent, const juce::String& name
         auto message = "saved the groove kit " + lastPart (save.name).substring (0, 30);
         if (save.missing > 0)
             message << ". " << save.missing << " missing sounds left out";
-        processor.setStatus (message);
+        host.setStatus (message);
         return true;
     }
     auto& live = kitService.list().zones();
@@ -115,20 +122,20 @@ bool KitFileService::saveKit (const juce::File& parent, const juce::String& name
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
         message << ". " << save.missing << " missing sounds couldn't be copied";
-    processor.setStatus (message);
+    host.setStatus (message);
     return true;
 }
 
 bool KitFileService::saveKitWithPreset (const juce::String& relName)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto rel = presets::cleanFolderPath (relName);
     if (rel.isEmpty() || ! saveKit (kits::userKitsFolder(), rel, false))
         return false;
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), rel);
-    auto settings = processor.parameters().copyState();
-    processor.modulation().model().writeMacros (settings);
-    processor.modulation().model().writeLfoRoutes (settings);
+    auto settings = host.parameters().copyState();
+    modService.model().writeMacros (settings);
+    modService.model().writeLfoRoutes (settings);
     kits::rewriteKitFile (folder, [&settings] (juce::XmlElement& root)
     {
         if (auto* old = root.getChildByName ("SETTINGS"))
@@ -137,9 +144,9 @@ bool KitFileService::saveKitWithPreset (const juce::String& relName)
         if (auto xml = settings.createXml())
             holder->addChildElement (xml.release());
     });
-    if (! processor.savePreset (rel))
+    if (! presetService.save (rel))
         return false;
-    const auto presetFile = presets::presetFile (processor.presets().store(), rel);
+    const auto presetFile = presets::presetFile (presetService.store(), rel);
     if (auto tree = kits::readPresetFile (presetFile); tree.isValid())
     {
         tree.setProperty ("kit", rel, nullptr);
@@ -147,27 +154,27 @@ bool KitFileService::saveKitWithPreset (const juce::String& relName)
     }
     const juce::ScopedLock hold (kitService.lock());
     editing.setKitName (rel);
-    processor.presets().setName (rel);
-    processor.presets().guard().setBaseline (processor);
-    processor.setStatus ("saved: " + lastPart (rel));
+    presetService.setName (rel);
+    presetService.guard().setBaseline (host.parameters().processor);
+    host.setStatus ("saved: " + lastPart (rel));
     return true;
 }
 
 void KitFileService::applyKitSettings (const juce::ValueTree& tree)
 {
-    KeptValues kept (processor.parameters());
-    processor.replaceParameters (tree);
+    KeptValues kept (host.parameters());
+    owner.replaceParameters (tree);
     kept.putBack();
-    processor.modulation().model().mirrorParamValues();
+    modService.model().mirrorParamValues();
 }
 
 bool KitFileService::swapToPreviousKit()
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     if (kitService.previousName().isEmpty())
         return false;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     auto previous = kitService.takePrevious();
     kitState.keepAsPreviousKit();
     kitService.selection().pick (0);

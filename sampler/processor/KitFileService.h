@@ -7,14 +7,30 @@
 // setKitName) and the processor's step rows, one undo step per load or swap, and says what happened through
 // the status line. The preset files are the preset service's (TembrixPresets.cpp).
 //
+// Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
+// history, status line, the parameters), its own small Owner (what only a kit file asks of the
+// processor: the step rows bound or unbound, the parameters replaced by stored ones), the kit,
+// the editing road, the modes, the kit state (the live kit kept as the previous one), the steps,
+// the modulation (macros and routes a kit's settings carry) and the presets (a kit saved with a
+// preset, the edit guard). The grooves take this; this takes no service that takes it.
+//
 // Threading contract:
 // - loadKit, loadUserKit, saveKit, saveKitWithPreset and swapToPreviousKit are message thread
-//   only; a debug build asserts it at their entry (the processor's thread ids, ThreadIds.h).
+//   only; a debug build asserts it at their entry (the host's thread ids, ThreadIds.h).
 //   They read and replace the kit under the kit's lock (KitService.h).
 // - applyKitSettings replaces the parameters, as the thread that installs the kit does.
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
+
+namespace qv::presets
+{
+class Service;
+}
+namespace qv::steps
+{
+class StepPlayer;
+}
 
 namespace qv::sampler
 {
@@ -22,16 +38,42 @@ class KitEditing;
 class KitModes;
 class KitService;
 class KitState;
-class TembrixProcessor;
+class ModulationService;
+class ServiceHost;
 
 class KitFileService
 {
 public:
-    /** owner: step rows, parameters, presets, undo steps and status line; kit: the zones,
-        caches, name and previous kit; edits: the kit's installs and name; modes: the kit's mode a
-        file brings; state: the live kit kept as the previous one before a load or a swap. */
-    KitFileService (TembrixProcessor& owner, KitService& kit, KitEditing& edits, KitModes& kitModes, KitState& state) noexcept
-        : processor (owner), kitService (kit), editing (edits), modes (kitModes), kitState (state)
+    /** What only a kit file asks of the processor (message thread). */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        /** The step rows bound again to the sounds of the kit just installed. */
+        virtual void syncStepRows() = 0;
+        /** The step rows let go of their sounds, for a kit that brings no steps. */
+        virtual void unbindStepRows() = 0;
+        /** A stored tree's parameters, macros and routes in place of the live ones. */
+        virtual void replaceParameters (const juce::ValueTree& stored) = 0;
+    };
+
+    /** What the kit files take: see the dependencies above. */
+    struct Parts
+    {
+        ServiceHost& host;
+        Owner& owner;
+        KitService& kit;
+        KitEditing& editing;
+        KitModes& modes;
+        KitState& state;
+        steps::StepPlayer& steps;
+        ModulationService& modulation;
+        presets::Service& presets;
+    };
+
+    explicit KitFileService (Parts parts) noexcept
+        : host (parts.host), owner (parts.owner), kitService (parts.kit), editing (parts.editing), modes (parts.modes),
+          kitState (parts.state), stepPlayer (parts.steps), modService (parts.modulation), presetService (parts.presets)
     {
     }
 
@@ -52,10 +94,14 @@ public:
     bool swapToPreviousKit();
 
 private:
-    TembrixProcessor& processor;
+    ServiceHost& host;
+    Owner& owner;
     KitService& kitService;
     KitEditing& editing;
     KitModes& modes;
     KitState& kitState;
+    steps::StepPlayer& stepPlayer;
+    ModulationService& modService;
+    presets::Service& presetService;
 };
 } // namespace qv::sampler

@@ -2,7 +2,10 @@
 
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "framework/shell/Processor.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/ServiceHost.h"
+#include "sampler/processor/WindowValues.h"
 
 namespace qv::sampler
 {
@@ -11,20 +14,20 @@ namespace qv::sampler
 
 PlayMode KitModes::kitMode() const
 {
-    return kitModeFromCode ((int) processor.parameters().getRawParameterValue ("mode")->load());
+    return kitModeFromCode ((int) host.parameters().getRawParameterValue ("mode")->load());
 }
 
 void KitModes::setMode (PlayMode mode)
 {
-    if (auto* p = processor.parameters().getParameter ("mode"))
+    if (auto* p = host.parameters().getParameter ("mode"))
         shell::Processor::setPlain (*p, (float) codeOf (mode));
 }
 
 void KitModes::setKitMode (PlayMode mode)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
-    const undo::EditScope step (&processor.history());
-    if (auto* p = processor.parameters().getParameter ("mode"))
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const undo::EditScope step (&host.history());
+    if (auto* p = host.parameters().getParameter ("mode"))
     {
         p->beginChangeGesture();
         shell::Processor::setPlain (*p, (float) codeOf (kitModeFromCode (codeOf (mode))));
@@ -39,13 +42,13 @@ void KitModes::setKitMode (PlayMode mode)
 
 void KitModes::setSoundMode (int zone, PlayMode mode)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     if (! kitService.list().isValidIndex (zone))
     {
         setKitMode (mode);
         return;
     }
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     const PlayMode kit = kitMode();
     const juce::ScopedLock hold (kitService.lock());
     editing.editZone (zone, [mode, kit] (Zone& z) { z.mode = mode == kit ? PlayMode::followKit : kitModeFromCode (codeOf (mode)); });
@@ -80,31 +83,31 @@ int KitModes::nextFreeKey() const { return keys::nextFreeKey (kitService.list().
 
 bool KitModes::transposeKit (int semitones)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
-    auto move = keys::transpose (kitService.list().zones(), semitones, processor.kitState().lastKey(), processor.kitState().nextSoundKey());
+    auto move = keys::transpose (kitService.list().zones(), semitones, windowValues.lastKey(), windowValues.nextSoundKey());
     if (move.result == keys::Move::Result::none)
         return true;
     if (move.result != keys::Move::Result::moved)
     {
-        processor.setStatus (move.status);
+        host.setStatus (move.status);
         return false;
     }
-    const undo::EditScope step (&processor.history());
-    processor.kitState().setLastKey (move.lastKey);
-    processor.kitState().setNextSoundKey (move.nextSoundKey);
+    const undo::EditScope step (&host.history());
+    windowValues.setLastKey (move.lastKey);
+    windowValues.setNextSoundKey (move.nextSoundKey);
     editing.setZones (std::move (move.zones));
-    processor.setStatus (move.status);
+    host.setStatus (move.status);
     return true;
 }
 
 bool KitModes::moveKitTo (int key)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const int lowest = lowestKitKey();
     if (lowest < 0)
     {
-        processor.setStatus ("no sounds on the keys to move");
+        host.setStatus ("no sounds on the keys to move");
         return false;
     }
     return transposeKit (juce::jlimit (0, 127, key) - lowest);

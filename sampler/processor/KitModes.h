@@ -6,6 +6,11 @@
 // editing road (KitEditing.h: setZones, editZone), one undo step per edit, and says what a refused
 // move was through the status line.
 //
+// Dependencies, one way: this takes the processor's host (ServiceHost.h: the mode parameter, the
+// undo history, the status line), the kit, the editing road and the window's kept keys; the kit
+// edits, the loading, the drops, the kit files and the preview take this, and this takes none of
+// them.
+//
 // Threading contract:
 // - kitMode, hasMelodicSound and the key queries read the mode parameter's atomic and the kit as
 //   the message thread keeps it: any thread may ask for the mode, the message thread (or a
@@ -13,7 +18,7 @@
 // - setMode sets the parameter without a gesture or an undo step, on the thread that installs a
 //   kit (a host's program thread included), and so does modeForNewSound when it switches the kit.
 // - setKitMode, setSoundMode, transposeKit and moveKitTo are message thread only; a debug build
-//   asserts it at their entry (the processor's thread ids, ThreadIds.h).
+//   asserts it at their entry (the host's thread ids, ThreadIds.h).
 
 #include "sampler/dsp/Zone.h"
 
@@ -23,15 +28,17 @@ namespace qv::sampler
 {
 class KitEditing;
 class KitService;
-class TembrixProcessor;
+class ServiceHost;
+class WindowValues;
 
 class KitModes
 {
 public:
-    /** owner: the mode parameter, undo steps, kept keys and status line; kit: the zones read;
-        edits: the kit's installs and the sounds' edits. */
-    KitModes (TembrixProcessor& owner, KitService& kit, KitEditing& edits) noexcept
-        : processor (owner), kitService (kit), editing (edits)
+    /** owner: the mode parameter, undo steps and status line; kit: the zones read; edits: the
+        kit's installs and the sounds' edits; window: the last key and the next sound key a move
+        carries along. */
+    KitModes (ServiceHost& owner, KitService& kit, KitEditing& edits, WindowValues& window) noexcept
+        : host (owner), kitService (kit), editing (edits), windowValues (window)
     {
     }
 
@@ -60,8 +67,9 @@ public:
     bool moveKitTo (int key);
 
 private:
-    TembrixProcessor& processor;
+    ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
+    WindowValues& windowValues;
 };
 } // namespace qv::sampler

@@ -6,53 +6,56 @@
 
 #include "sampler/processor/KitEdits.h"
 
-#include "sampler/processor/TembrixProcessor.h"
-
 #include "sampler/drops/SoundKinds.h"
 #include "sampler/kits/DropOrder.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitState.h"
+#include "sampler/processor/ServiceHost.h"
+#include "sampler/processor/WindowValues.h"
 
 namespace qv::sampler
 {
 void KitEdits::placeDroppedSounds()
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     // Taken out first, so that a late load result can never place the same drop twice.
     const auto plan = std::exchange (dropPlan, PlacementPlan {});
     int unreadable = 0;
     auto records = drops::recordsOf (plan, unreadable);
-    auto kit = drops::placeRecords (std::move (records), processor.modes().kitMode(), plan.dropped, unreadable);
+    auto kit = drops::placeRecords (std::move (records), modes.kitMode(), plan.dropped, unreadable);
     if (kit.zones.empty())
     {
-        processor.setStatus (kit.status);
+        host.setStatus (kit.status);
         return;
     }
 
-    const undo::EditScope step (&processor.history()); // a step only on the message thread
+    const undo::EditScope step (&host.history()); // a step only on the message thread
     if (kit.switchToBeats)
-        processor.setPlain ("mode", 0.0f);
-    processor.kitState().keepAsPreviousKit();
+        host.setPlain ("mode", 0.0f);
+    kitState.keepAsPreviousKit();
     kitService.selection().pick (0);
     if (! kit.melodic)
     {
-        processor.kitState().setLastKey (36);
-        processor.kitState().setNextSoundKey (drops::nextDropKey (kit.highest + 1, kit.zones));
+        windowValues.setLastKey (36);
+        windowValues.setNextSoundKey (drops::nextDropKey (kit.highest + 1, kit.zones));
         juce::StringArray used;
         for (const auto& z : kit.zones)
             used.add (z.path);
-        processor.notifySoundsUsed (used);
+        host.notifySoundsUsed (used);
     }
     editing.setZones (std::move (kit.zones));
     editing.setKitName (plan.kitName);
     dropHint = kit.hint;
-    processor.setStatus (kit.status);
+    host.setStatus (kit.status);
 }
 
 int KitEdits::spreadOutputs (bool byKind)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     auto copy = kitService.list().zones();
     std::vector<size_t> shown;
     for (size_t i = 0; i < copy.size(); ++i)
@@ -90,29 +93,29 @@ int KitEdits::spreadOutputs (bool byKind)
 
 int KitEdits::countEnabledExtraOutputs() const
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     int enabled = 0;
-    for (int bus = 1; bus < 16 && bus < processor.getBusCount (false); ++bus)
-        if (const auto* b = processor.getBus (false, bus); b != nullptr && b->getCurrentLayout().size() > 0)
+    for (int bus = 1; bus < 16; ++bus)
+        if (host.isOutputOn (bus))
             ++enabled;
     return enabled;
 }
 
 void KitEdits::refindRoot (int index)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     if (! kitService.list().isValidIndex (index) || kitService.list().zones()[(size_t) index].sample == nullptr)
         return;
-    const undo::EditScope step (&processor.history());
+    const undo::EditScope step (&host.history());
     editing.editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
-    processor.loading().settleRoots();
+    settleArrivals (host, kitService.list().zones(), songTempo());
     editing.publishZones();
 }
 
 KitEdits::SoundKey KitEdits::keyOfZone (int index)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     if (! kitService.list().isValidIndex (index))
         return {};
     const auto& z = kitService.list().zones()[(size_t) index];

@@ -88,7 +88,8 @@ BuiltinKit builtinKit (const juce::String& keyword)
 KitState::KitState (Parts parts) noexcept
     : processor (parts.processor), owner (parts.owner), kitService (parts.kit), modService (parts.modulation),
       presetService (parts.presets), editGuard (parts.editGuard), stepPlayer (parts.steps),
-      progressionPlayer (parts.progression), bulkChanges (parts.bulkChanges), lifeline (std::move (parts.lifeline))
+      progressionPlayer (parts.progression), windowValues (parts.window), bulkChanges (parts.bulkChanges),
+      lifeline (std::move (parts.lifeline))
 {
 }
 
@@ -102,12 +103,12 @@ void KitState::saveShared (juce::ValueTree& state)
     const juce::ScopedLock hold (kitService.lock());
     state.setProperty ("presetName", presetService.name(), nullptr);
     state.setProperty ("uiScale", (double) processor.uiScale().load(), nullptr);
-    state.setProperty ("keysOpen", keysShown, nullptr);
-    state.setProperty ("allControls", allControlsShown, nullptr);
+    state.setProperty ("keysOpen", windowValues.keysOpen(), nullptr);
+    state.setProperty ("allControls", windowValues.allControls(), nullptr);
     state.setProperty ("darkMode", processor.darkMode().load(), nullptr);
     const bool restoring = pendingKit.waiting();
     state.setProperty ("selected", restoring ? pendingKit.picked : kitService.selection().picked(), nullptr);
-    state.setProperty ("lastKey", keptLastKey, nullptr);
+    state.setProperty ("lastKey", windowValues.lastKey(), nullptr);
     state.setProperty ("kitName", restoring ? pendingKit.name : kitService.name(), nullptr);
     // Where states before the kit's baseline became an element kept it; a restore made off the
     // message thread hands its properties on to the next save.
@@ -201,10 +202,10 @@ void KitState::restoreShared (const juce::ValueTree& state)
     if (state.hasProperty ("program"))
         owner.setProgram (juce::jlimit (0, processor.getNumPrograms() - 1, (int) state.getProperty ("program")));
     processor.uiScale() = shell::Processor::clampedScale (state.getProperty ("uiScale", 1.0));
-    keysShown = (bool) state.getProperty ("keysOpen", false);
-    allControlsShown = (bool) state.getProperty ("allControls", false);
+    windowValues.setKeysOpen ((bool) state.getProperty ("keysOpen", false));
+    windowValues.setAllControls ((bool) state.getProperty ("allControls", false));
     processor.darkMode() = (bool) state.getProperty ("darkMode", true);
-    keptLastKey = juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60));
+    windowValues.setLastKey (juce::jlimit (0, 127, (int) state.getProperty ("lastKey", 60)));
 
     // The window reads the kit on the message thread without the kit's lock (it paints from it),
     // so a restore from any other thread leaves the kit for the message thread to install in its

@@ -23,10 +23,12 @@
 // - keepAsPreviousKit runs on whichever thread installs a kit, under the kit's lock.
 // - Message thread only: the built-in kits, startFresh and isKitEdited; a debug build asserts it
 //   at their entry (ThreadIds.h).
-// - The window's kept values are the message thread's; a save reads them under the kit's lock.
+// - The window's kept values keep their own contract (WindowValues.h); a save reads them under
+//   the kit's lock.
 
 #include "sampler/dsp/Zone.h"
 #include "sampler/processor/MessageLifeline.h"
+#include "sampler/processor/WindowValues.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -94,6 +96,7 @@ public:
         EditGuard& editGuard;
         steps::StepPlayer& steps;
         chords::ProgressionPlayer& progression;
+        WindowValues& window;
         std::atomic<int>& bulkChanges;
         std::shared_ptr<MessageLifeline> lifeline;
     };
@@ -149,22 +152,9 @@ public:
     void undoRestore (const juce::String& label);
 
     //==============================================================================
-    // The window's kept values.
-    bool keysOpen() const noexcept { return keysShown; }
-    void setKeysOpen (bool open) noexcept { keysShown = open; }
-    bool allControls() const noexcept { return allControlsShown; }
-    void setAllControls (bool on) noexcept { allControlsShown = on; }
-    /** The key the kit edits place on and the next free key a new sound goes on. */
-    int lastKey() const noexcept { return keptLastKey; }
-    void setLastKey (int key) noexcept { keptLastKey = key; }
-    int nextSoundKey() const noexcept { return keptNextSoundKey; }
-    void setNextSoundKey (int key) noexcept { keptNextSoundKey = key; }
-    /** The key under the mouse on the key strip (-1 none); the wave view shows its sounds. */
-    int hoveredKey() const noexcept { return keptHoveredKey; }
-    void setHoveredKey (int key) noexcept { keptHoveredKey = key; }
-    /** A sound the panel may offer to chop once its sample is in (0: none). */
-    int32_t chopQuestionId() const noexcept { return chopOffer; }
-    void setChopQuestionId (int32_t id) noexcept { chopOffer = id; }
+    /** The window's kept values, which a save writes and a restore reads back. */
+    WindowValues& window() noexcept { return windowValues; }
+    const WindowValues& window() const noexcept { return windowValues; }
 
 private:
     /** The restored state's kit, name, baseline and pick, in place of the live ones. */
@@ -191,6 +181,7 @@ private:
     EditGuard& editGuard;
     steps::StepPlayer& stepPlayer;
     chords::ProgressionPlayer& progressionPlayer;
+    WindowValues& windowValues;
     std::atomic<int>& bulkChanges;
     std::shared_ptr<MessageLifeline> lifeline;
 
@@ -216,9 +207,6 @@ private:
 
     bool restoredSubSolid = true;
     bool constructing = false;
-    bool keysShown = false, allControlsShown = false;
-    int keptLastKey = 60, keptNextSoundKey = 36, keptHoveredKey = -1;
-    int32_t chopOffer = 0;
 };
 
 /** The steps text without the attributes that only say what the view shows ("showing", "seed",

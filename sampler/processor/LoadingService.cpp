@@ -5,9 +5,12 @@
 #include "sampler/drops/Placement.h"
 #include "sampler/drops/SoundKeys.h"
 #include "sampler/drops/SoundKinds.h"
-#include "sampler/processor/KitEdits.h"
+#include "sampler/dsp/LiveService.h"
+#include "sampler/kits/Slicing.h"
+#include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
-#include "sampler/processor/TembrixProcessor.h"
+#include "sampler/processor/ServiceHost.h"
+#include "sampler/processor/WindowValues.h"
 
 #include <cmath>
 
@@ -35,7 +38,7 @@ double playedPeakDb (const Zone& z)
 
 /** The root from the first of: where the sound was put, the file, its name, its pitch; else 60.
     Each sound says which in the status line. */
-void settleRoot (TembrixProcessor& p, Zone& z)
+void settleRoot (ServiceHost& host, Zone& z)
 {
     const auto& s = *z.sample;
     const auto shown = z.getDisplayName();
@@ -44,13 +47,13 @@ void settleRoot (TembrixProcessor& p, Zone& z)
     {
         z.root = juce::jlimit (0, 127, z.placedRoot);
         z.cents = 0.0f;
-        p.setStatus ("root " + soundinfo::noteNameOf (z.root) + ", where you put it: " + shown + inTune);
+        host.setStatus ("root " + soundinfo::noteNameOf (z.root) + ", where you put it: " + shown + inTune);
     }
     else if (s.rootFromFile >= 0)
     {
         z.root = juce::jlimit (0, 127, s.rootFromFile);
         z.cents = -s.centsFromFile;
-        p.setStatus ("its root from the file, " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
+        host.setStatus ("its root from the file, " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
     }
     else if (const int named = soundinfo::noteFromName (soundinfo::nameOfSound (z), s.pitch); named >= 0)
     {
@@ -58,24 +61,24 @@ void settleRoot (TembrixProcessor& p, Zone& z)
         z.cents = 0.0f;
         if (s.pitch > 0.0f && (int) std::lround (s.pitch) == named)
             soundinfo::rootFromPitch (z, s.pitch);
-        p.setStatus ("its note from its name, " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
+        host.setStatus ("its note from its name, " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
     }
     else if (s.pitch > 0.0f)
     {
         soundinfo::rootFromPitch (z, s.pitch);
-        p.setStatus ("found " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
+        host.setStatus ("found " + soundinfo::noteNameOf (z.root) + ": " + shown + inTune);
     }
     else
     {
         z.root = 60;
         z.cents = 0.0f;
-        p.setStatus ("no clear pitch in " + shown + ", set to " + soundinfo::noteNameOf (60));
+        host.setStatus ("no clear pitch in " + shown + ", set to " + soundinfo::noteNameOf (60));
     }
     z.placedRoot = -1;
 }
 } // namespace
 
-void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBpm)
+void settleArrivals (ServiceHost& host, std::vector<Zone>& list, double hostBpm)
 {
     for (auto& z : list)
     {
@@ -120,7 +123,7 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
                 z.loopEnd = (float) juce::jlimit ((double) z.loopStart, 1.0, s.loopEndFromFile / frames);
                 z.loopCrossfade = 0.0f;
             }
-            settleRoot (p, z);
+            settleRoot (host, z);
             z.loopAndRootOnArrival = false;
         }
     }
@@ -128,7 +131,9 @@ void settleArrivals (TembrixProcessor& p, std::vector<Zone>& list, double hostBp
 
 bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
 
-void LoadingService::settleRoots() { settleArrivals (processor, kitService.list().zones(), kitEdits.songTempo()); }
+double LoadingService::songTempo() const { return kits::clampedTempo (live.hostTempo()); }
+
+void LoadingService::settleRoots() { settleArrivals (host, kitService.list().zones(), songTempo()); }
 
 void LoadingService::resolveSamples (std::vector<Zone>& list)
 {
@@ -167,12 +172,12 @@ void LoadingService::resolveSamples (std::vector<Zone>& list)
         z.missing = false;
         kitService.loader().request (z.path);
     }
-    settleArrivals (processor, list, kitEdits.songTempo());
+    settleArrivals (host, list, songTempo());
 }
 
 void LoadingService::collectLoadedSamples()
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     bool changed = false;
     for (auto& result : kitService.loader().takeResults())
@@ -180,7 +185,7 @@ void LoadingService::collectLoadedSamples()
         if (result.sample != nullptr)
             kitService.sampleCache()[result.name] = result.sample;
         // The drop waiting for its files: an entry per path, once, then the latest data.
-        if (auto& plan = kitEdits.placementPlan();
+        if (auto& plan = waitingDrop.placementPlan();
             plan.active && std::find (plan.paths.begin(), plan.paths.end(), result.name) != plan.paths.end())
             plan.loaded[result.name] = result.sample;
 
@@ -197,7 +202,7 @@ void LoadingService::collectLoadedSamples()
         // A result nobody waits for any more (its sound was removed) says nothing to the user.
         // The sentence is made here, on the message thread, from the loader's code.
         if (waited && result.code != LoadProblem::none)
-            processor.setStatus (describeLoadProblem (result.code, result.name.fromLastOccurrenceOf ("/", false, false)
+            host.setStatus (describeLoadProblem (result.code, result.name.fromLastOccurrenceOf ("/", false, false)
                                                                                .fromLastOccurrenceOf ("\\", false, false)));
     }
     if (changed)
@@ -205,8 +210,8 @@ void LoadingService::collectLoadedSamples()
         settleRoots();
         editing.publishZones();
     }
-    if (kitEdits.placementPlan().isComplete())
-        kitEdits.placeDroppedSounds();
+    if (waitingDrop.placementPlan().isComplete())
+        waitingDrop.placeDroppedSounds();
 
     kitService.mailbox().freeRetired();
     for (auto it = kitService.sampleCache().begin(); it != kitService.sampleCache().end();)
@@ -215,7 +220,7 @@ void LoadingService::collectLoadedSamples()
 
 bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKey)
 {
-    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     if (! isUsableSamplePath (path))
         return false;
     const juce::File file (path);
@@ -223,7 +228,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKe
         return false;
 
     const juce::ScopedLock hold (kitService.lock());
-    const undo::EditScope step (&processor.history()); // a step only on the message thread
+    const undo::EditScope step (&host.history()); // a step only on the message thread
     Zone zone;
     zone.path = path;
     const PlayMode kit = modes.kitMode();
@@ -242,7 +247,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKe
     }
     else
     {
-        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, processor.kitState().lastKey());
+        const int k = key >= 0 ? std::min (key, 127) : juce::jlimit (0, 127, windowValues.lastKey());
         zone.keyLow = zone.keyHigh = zone.root = k;
         zone.mode = kit == PlayMode::beats ? PlayMode::followKit : PlayMode::beats;
         zone.tempoOnArrival = true;
@@ -256,15 +261,15 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKe
         if ((int) copy.size() > maxZones - 1)
             return false;
         copy.push_back (std::move (zone));
-        processor.kitState().setLastKey (k);
-        processor.kitState().setNextSoundKey (drops::nextDropKey (k + 1, copy));
+        windowValues.setLastKey (k);
+        windowValues.setNextSoundKey (drops::nextDropKey (k + 1, copy));
     }
 
     editing.setZones (std::move (copy));
     kitService.selection().pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
         kitService.list().setLastSpreadZoneId (kitService.list().zones().back().id);
-    processor.notifySoundUsed (path);
+    host.notifySoundUsed (path);
     return true;
 }
 } // namespace qv::sampler

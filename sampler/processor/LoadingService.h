@@ -6,15 +6,22 @@
 // sound of the kit. It also holds what is decided before a path reaches the loader, and the pass
 // over samples that have arrived.
 //
+// Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
+// history, status line, the sound-used notice), the kit, the editing road, the host's tempo as
+// the live side publishes it (LiveService.h), the modes, the window's kept keys and the drop that
+// waits for its files (WaitingDrop, the kit edits' in the processor). The drops take this; the kit
+// edits take only the free settleArrivals.
+//
 // Threading contract:
 // - resolveSamples runs where a kit is installed: the message thread, or a host's state thread
 //   under the kit's lock (KitService.h); it only asks the loader, never waits for it.
 // - collectLoadedSamples (the timer's) and addFileOnKey are message thread only; a debug build
-//   asserts it at their entry (the processor's thread ids, ThreadIds.h). Both work under the
-//   kit's lock.
+//   asserts it at their entry (the host's thread ids, ThreadIds.h). Both work under the kit's
+//   lock, and so does the waiting drop, filled and laid out from collectLoadedSamples.
 // - The loader's thread takes requests and gives results under its own short lock (Loader.h);
 //   it never touches the zones or the cache, which only this side fills.
 
+#include "sampler/drops/Placement.h"
 #include "sampler/dsp/Zone.h"
 
 #include <juce_core/juce_core.h>
@@ -24,19 +31,41 @@
 namespace qv::sampler
 {
 class KitEditing;
-class KitEdits;
 class KitModes;
 class KitService;
-class TembrixProcessor;
+class LiveService;
+class ServiceHost;
+class WindowValues;
 
 class LoadingService
 {
 public:
-    /** owner: the kept keys, undo steps and status line; kit: the zones, the loader and the
-        cache; road: the kit's installs and publishes; edits: the song's tempo and the drop that waits for its
-        files; modes: the kit's mode a new sound is placed by. */
-    LoadingService (TembrixProcessor& owner, KitService& kit, KitEditing& road, KitEdits& edits, KitModes& kitModes) noexcept
-        : processor (owner), kitService (kit), editing (road), kitEdits (edits), modes (kitModes)
+    /** The drop of several sounds that waits for its files: its plan is given each result of a
+        path it lists, and it is laid out once the last is in. */
+    class WaitingDrop
+    {
+    public:
+        virtual ~WaitingDrop() = default;
+        virtual PlacementPlan& placementPlan() noexcept = 0;
+        /** The plan's sounds made the kit; the plan is empty afterwards. */
+        virtual void placeDroppedSounds() = 0;
+    };
+
+    /** What the loading takes: see the dependencies above. */
+    struct Parts
+    {
+        ServiceHost& host;
+        KitService& kit;
+        KitEditing& editing;
+        const LiveService& live;
+        KitModes& modes;
+        WindowValues& window;
+        WaitingDrop& drop;
+    };
+
+    explicit LoadingService (Parts parts) noexcept
+        : host (parts.host), kitService (parts.kit), editing (parts.editing), live (parts.live), modes (parts.modes),
+          windowValues (parts.window), waitingDrop (parts.drop)
     {
     }
 
@@ -61,11 +90,16 @@ public:
     void settleRoots();
 
 private:
-    TembrixProcessor& processor;
+    /** The song's tempo a loop with none of its own is fitted to, as the kit edits measure it. */
+    double songTempo() const;
+
+    ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
-    KitEdits& kitEdits;
+    const LiveService& live;
     KitModes& modes;
+    WindowValues& windowValues;
+    WaitingDrop& waitingDrop;
 };
 
 /** A sample path from a kit, a state or a drop that may be opened: a full local path. Refused:
@@ -80,6 +114,6 @@ bool isUsableSamplePath (const juce::String& path);
     1..32 s with 4 or more hits and no tempo is fitted to whole bars at hostBpm);
     loopAndRootOnArrival takes the file's loop (crossfade 0) and the root from where the sound
     was put, the file, a note in its name or the detected pitch, in that order, else 60; each
-    such sound tells the status line which. */
-void settleArrivals (TembrixProcessor& processor, std::vector<Zone>& zones, double hostBpm);
+    such sound tells the host's status line which. */
+void settleArrivals (ServiceHost& host, std::vector<Zone>& zones, double hostBpm);
 } // namespace qv::sampler

@@ -27,19 +27,19 @@ namespace qv::sampler
 class KitEditing;
 class KitModes;
 class KitService;
-class KitState;
 class ServiceHost;
+class WindowValues;
 
 class PreviewService
 {
 public:
     /** owner: undo steps, status line and the sound-used notice; edits: the kit's installs and
-        pick (KitEditing.h); kit: the sounds a take joins; state: the next free key a take goes
+        pick (KitEditing.h); kit: the sounds a take joins; window: the next free key a take goes
         on; modes: the keys free of sounds and a new sound's mode; sampleRate: the block rate, as
         the processor's prepareToPlay sets it. */
-    PreviewService (ServiceHost& owner, KitService& kit, KitEditing& edits, KitState& state, KitModes& kitModes,
+    PreviewService (ServiceHost& owner, KitService& kit, KitEditing& edits, WindowValues& window, KitModes& kitModes,
                     const double& sampleRate) noexcept
-        : host (owner), kitService (kit), editing (edits), kitState (state), modes (kitModes), blockRate (sampleRate)
+        : host (owner), kitService (kit), editing (edits), windowValues (window), modes (kitModes), blockRate (sampleRate)
     {
     }
 
@@ -94,7 +94,7 @@ private:
     ServiceHost& host;
     KitService& kitService;
     KitEditing& editing;
-    KitState& kitState;
+    WindowValues& windowValues;
     KitModes& modes;
     const double& blockRate;
     InputRecorder inputRecorder;

@@ -8,10 +8,10 @@
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitService.h"
-#include "sampler/processor/KitState.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/UserFolders.h"
+#include "sampler/processor/WindowValues.h"
 
 #include <cmath>
 
@@ -174,7 +174,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
     z.fadeIn = 2.0f;
     z.fadeOut = 10.0f;
     z.levelOnArrival = true;
-    const int k = juce::jlimit (0, 127, kitState.nextSoundKey());
+    const int k = juce::jlimit (0, 127, windowValues.nextSoundKey());
     how = juce::jlimit (0, 4, how);
     if (how == 0)
     {
@@ -214,7 +214,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
         setTakeToCut (added.id);
     else
     {
-        kitState.setNextSoundKey (modes.findFreeKey (added.keyHigh + 1));
+        windowValues.setNextSoundKey (modes.findFreeKey (added.keyHigh + 1));
         if (how != 0)
             setNewestSoundId (added.id);
     }

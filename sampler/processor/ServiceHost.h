@@ -1,18 +1,20 @@
 #pragma once
 
 // What the sampler's services ask of the plug-in that owns them, and nothing of each other: the
-// services they call are handed to them at construction. The owner is the processor; a service's
-// test gives it a small host of its own.
+// services they call are handed to them at construction, and what only one service asks of the
+// processor is that service's own small host. The owner is the processor; a service's test gives
+// it a small host of its own.
 //
-// Threading contract: as the processor's own members (TembrixProcessor.h). The thread ids and
-// the undo history are plain objects, read from any thread; setStatus, notifySoundUsed and
-// setPlain are the message thread's, but setPlain also where a host installs a kit on a thread of
-// its own (the shell's parameters take that, framework/shell/Processor.h).
+// Threading contract: as the processor's own members (TembrixProcessor.h). The thread ids, the
+// undo history and the parameters are plain objects, read from any thread (the parameters'
+// values are atomics); setStatus, notifySoundUsed(s) and isOutputOn are the message thread's;
+// setPlain is the message thread's, but also where a host installs a kit on a thread of its own
+// (the shell's parameters take that, framework/shell/Processor.h).
 
 #include "framework/shell/ThreadIds.h"
 #include "framework/undo/History.h"
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace qv::sampler
 {
@@ -29,7 +31,13 @@ public:
     virtual void setStatus (const juce::String& message) = 0;
     /** Tells the window the path of a sound file just added. */
     virtual void notifySoundUsed (const juce::String& path) = 0;
+    /** Tells the window the paths of the sound files one edit added, in the order added. */
+    virtual void notifySoundsUsed (const juce::StringArray& paths) = 0;
+    /** The processor's parameters: the tree the kit's mode and a kit's settings live in. */
+    virtual juce::AudioProcessorValueTreeState& parameters() noexcept = 0;
     /** A parameter of the processor's set to a plain value, as the host would. */
     virtual void setPlain (const juce::String& id, float plainValue) = 0;
+    /** Whether the host gave the output bus (0: the main one) channels. */
+    virtual bool isOutputOn (int bus) const = 0;
 };
 } // namespace qv::sampler

@@ -14,11 +14,17 @@
 // programs, fresh starts and undo texts (KitState.h), the
 // modulation (ModulationService.h), what the audio side publishes for the window
 // (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
-// in TembrixPresets.cpp); and it owns the voices. The services change the kit through the
-// editing road and take the services they call at construction; the import, groove and preview
-// services reach the processor only through its narrow ServiceHost (ServiceHost.h), the others
-// through the processor itself (setStatus, the undo history, the keys); an install asks the processor only for samples and step rows
-// (KitEditing::Host), the kit state through its narrow KitState::Owner. The kit's, the editing
+// in TembrixPresets.cpp); and it owns the voices and the window's kept values (WindowValues.h:
+// saved by the kit state, moved by the services that place sounds). The services change the kit
+// through the editing road and take at construction exactly what they use: the services they
+// call, the processor's narrow ServiceHost (ServiceHost.h: thread ids, undo history, status line,
+// sound-used notices, parameters, output buses) and, for what only one of them asks of the
+// processor, a small host of its own (KitState::Owner; KitFileService::Owner: the step rows and
+// the parameters replaced); none of them sees this class (the kit state takes the shell's
+// processor whose state it writes). Their dependencies run one way (each
+// header says which); the one the loading needs back from the kit edits is the drop that waits
+// for its files, handed in as LoadingService::WaitingDrop. An install asks the processor only for
+// samples and step rows (KitEditing::Host). The kit's, the editing
 // road's, the pick's, the kit edits', the kit state's and the zone list's message-thread
 // members, and the modulation's
 // block members, assert their thread in a debug build (framework/shell/ThreadIds.h).
@@ -75,6 +81,7 @@
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/RoadParams.h"
 #include "sampler/processor/ServiceHost.h"
+#include "sampler/processor/WindowValues.h"
 #include "steps/Groove.h"
 #include "steps/GrooveList.h"
 #include "steps/StepPlayer.h"
@@ -160,8 +167,8 @@ public:
     /** The kit's play modes and its moves along the keys. */
     KitModes& modes() noexcept { return kitModeService; }
     const KitModes& modes() const noexcept { return kitModeService; }
-    /** The host state, programs, fresh starts and built-in kits, the undo texts and the window's
-        kept values. */
+    /** The host state, programs, fresh starts and built-in kits, the undo texts, and the window's
+        kept values it saves (kitState().window()). */
     KitState& kitState() noexcept { return kitStateService; }
     const KitState& kitState() const noexcept { return kitStateService; }
 
@@ -288,9 +295,14 @@ private:
     steps::StepPlayer stepPlayer;
     chords::ProgressionPlayer progressionPlayer;
 
-    // The services; their workers start in this order and stop in the reverse order.
+    // The services; their workers start in this order and stop in the reverse order. Each takes
+    // at construction what it uses (its header says which way each dependency goes); a service
+    // handed one declared after it only keeps the reference until the constructors are done.
     LiveService liveService;
-    PreviewService previewService { servicesHost, kitService, kitEditing, kitStateService, kitModeService, sampleRate };
+    /** The window's kept values: the kit state saves them, the services that place sounds move
+        the keys and the chop offer. */
+    WindowValues windowValues;
+    PreviewService previewService { servicesHost, kitService, kitEditing, windowValues, kitModeService, sampleRate };
     KitService kitService { &threads() };
     KitEditing kitEditing { *this, kitService, engine, history(), stepPlayer, &threads() };
 
@@ -298,7 +310,7 @@ private:
     ParamIndex paramIndex;
     ModulationService modService;
     /** What the services reach back for: the thread ids, the undo history, the status line, the
-        sound-used notice and the parameters' plain values. */
+        sound-used notices, the parameters and their plain values, and the output buses. */
     struct ServicesHost final : ServiceHost
     {
         explicit ServicesHost (TembrixProcessor& p) noexcept : processor (p) {}
@@ -306,17 +318,37 @@ private:
         undo::History& history() noexcept override { return processor.history(); }
         void setStatus (const juce::String& message) override { processor.setStatus (message); }
         void notifySoundUsed (const juce::String& path) override { processor.notifySoundUsed (path); }
+        void notifySoundsUsed (const juce::StringArray& paths) override { processor.notifySoundsUsed (paths); }
+        juce::AudioProcessorValueTreeState& parameters() noexcept override { return processor.parameters(); }
         void setPlain (const juce::String& id, float plainValue) override { processor.setPlain (id, plainValue); }
+        bool isOutputOn (int bus) const override
+        {
+            const auto* b = bus >= 0 && bus < processor.getBusCount (false) ? processor.getBus (false, bus) : nullptr;
+            return b != nullptr && b->getCurrentLayout().size() > 0;
+        }
         TembrixProcessor& processor;
     } servicesHost { *this };
-    KitEdits kitEditService { *this, kitService, kitEditing, engine };
+    KitEdits kitEditService { { servicesHost, kitService, kitEditing, engine, liveService, kitModeService, previewService,
+                                windowValues, kitStateService } };
     GrooveService grooveService { servicesHost, kitService, kitEditing, stepPlayer,
                                   { kitEditService, kitFileService, kitStateService, kitModeService } };
     ImportService importService { servicesHost, kitService, kitEditing, kitStateService, lifeline };
-    KitModes kitModeService { *this, kitService, kitEditing };
-    KitFileService kitFileService { *this, kitService, kitEditing, kitModeService, kitStateService };
-    LoadingService loadingService { *this, kitService, kitEditing, kitEditService, kitModeService };
-    DropService dropService { *this, kitService, kitEditing, loadingService, kitEditService, kitStateService, importService };
+    KitModes kitModeService { servicesHost, kitService, kitEditing, windowValues };
+    /** What only the kit files reach back for: the step rows and the parameters replaced. */
+    struct FilesOwner final : KitFileService::Owner
+    {
+        explicit FilesOwner (TembrixProcessor& p) noexcept : processor (p) {}
+        void syncStepRows() override { processor.syncStepRows(); }
+        void unbindStepRows() override { processor.unbindStepRows(); }
+        void replaceParameters (const juce::ValueTree& stored) override { processor.replaceParameters (stored); }
+        TembrixProcessor& processor;
+    } filesOwner { *this };
+    KitFileService kitFileService { { servicesHost, filesOwner, kitService, kitEditing, kitModeService, kitStateService,
+                                      stepPlayer, modService, presetService } };
+    LoadingService loadingService { { servicesHost, kitService, kitEditing, liveService, kitModeService, windowValues,
+                                      kitEditService } };
+    DropService dropService { { servicesHost, kitService, kitEditing, loadingService, kitEditService, kitStateService,
+                                importService, previewService, windowValues } };
 
     /** What the kit state reaches back for: the editing road's installs, the modes, the step rows, the status line and the shell's program. */
     struct StateOwner final : KitState::Owner
@@ -333,7 +365,7 @@ private:
         TembrixProcessor& processor;
     } stateOwner { *this };
     KitState kitStateService { { *this, stateOwner, kitService, modService, presetService, editGuard, stepPlayer,
-                                 progressionPlayer, bulkChanges, lifeline } };
+                                 progressionPlayer, windowValues, bulkChanges, lifeline } };
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
     struct Housekeeping : juce::Timer

@@ -86,7 +86,7 @@ TEST (TembrixDrops, TheRoadADropTakes)
         ASSERT_EQ (p->editing().zones().size(), 1u);
         EXPECT_EQ (p->editing().zones()[0].path, wav.getFullPathName());
         EXPECT_EQ (p->editing().zones()[0].keyLow, 40);
-        EXPECT_EQ (p->kitState().chopQuestionId(), p->editing().zones()[0].id);
+        EXPECT_EQ (p->kitState().window().chopQuestionId(), p->editing().zones()[0].id);
         EXPECT_FALSE (p->kitEdits().placementPlan().active);
     }
     {
@@ -188,8 +188,8 @@ TEST (TembrixDrops, DroppedSoundsArePlacedByKindOnceAllAreRead)
     EXPECT_EQ (p->kit().name(), "Kit");
     EXPECT_EQ (p->kitEdits().kitHint(), "1 kick, 1 snare, 1 hat, 1 cymbal");
     EXPECT_EQ (p->statusText(), "4 sounds on C1 to D#1, 1 unreadable");
-    EXPECT_EQ (p->kitState().nextSoundKey(), 40);
-    EXPECT_EQ (p->kitState().lastKey(), 36);
+    EXPECT_EQ (p->kitState().window().nextSoundKey(), 40);
+    EXPECT_EQ (p->kitState().window().lastKey(), 36);
 
     // The same sounds again: every sample is in the cache, so the drop is placed at once.
     p->history().commit();

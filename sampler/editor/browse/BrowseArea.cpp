@@ -348,7 +348,7 @@ void BrowseRoom::placePicked()
     const int zone = p.editing().picked();
     if (! p.editing().list().isValidIndex (zone))
         return;
-    p.kitEdits().putSoundOnKey (zone, p.modes().findFreeKey (p.kitState().nextSoundKey()));
+    p.kitEdits().putSoundOnKey (zone, p.modes().findFreeKey (p.kitState().window().nextSoundKey()));
     tellRooms();
 }
 

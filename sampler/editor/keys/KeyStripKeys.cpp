@@ -159,7 +159,7 @@ bool KeyStrip::refresh()
 void KeyStrip::mouseMove (const juce::MouseEvent& e)
 {
     hoverKey = keyAt (e.position);
-    processor.kitState().setHoveredKey (hoverKey);
+    processor.kitState().window().setHoveredKey (hoverKey);
     updateHint (e.position);
     askRepaint();
 }
@@ -167,7 +167,7 @@ void KeyStrip::mouseMove (const juce::MouseEvent& e)
 void KeyStrip::mouseExit (const juce::MouseEvent&)
 {
     hoverKey = -1;
-    processor.kitState().setHoveredKey (-1);
+    processor.kitState().window().setHoveredKey (-1);
     askRepaint();
 }
 

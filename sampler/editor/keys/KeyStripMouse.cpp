@@ -61,7 +61,7 @@ void KeyStrip::mouseDown (const juce::MouseEvent& e)
         return;
     pressKey = soundingKey;
     processor.live().setLastPlayedKey (pressKey);
-    processor.kitState().setLastKey (pressKey);
+    processor.kitState().window().setLastKey (pressKey);
 
     // The picked sound stays when it sits alone on exactly this key; else the narrowest there.
     int pick = -1;

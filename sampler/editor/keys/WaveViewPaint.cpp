@@ -274,8 +274,8 @@ void WaveView::paintWave (juce::Graphics& g, const Zone& s, const Sample& sample
     }
 
     // The hovered key's other sounds on this sample.
-    if (processor.kitState().hoveredKey() >= 0)
-        for (const int i : processor.kitEdits().zonesOnKey (processor.kitState().hoveredKey()))
+    if (processor.kitState().window().hoveredKey() >= 0)
+        for (const int i : processor.kitEdits().zonesOnKey (processor.kitState().window().hoveredKey()))
         {
             const auto& other = zones[(size_t) i];
             if (other.id == s.id || other.sample.get() != &sample)

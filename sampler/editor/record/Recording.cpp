@@ -84,7 +84,7 @@ juce::String statusText (TembrixServices p)
     }
     if (p.preview().lastTakeFile().isNotEmpty())
         return "THE TAKE: " + juce::String (p.preview().lastTakeSeconds(), 1) + " S. WHAT SHOULD IT BE?";
-    return "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (" + kitui::noteName (juce::jlimit (0, 127, p.kitState().nextSoundKey())).toUpperCase() + ")";
+    return "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (" + kitui::noteName (juce::jlimit (0, 127, p.kitState().window().nextSoundKey())).toUpperCase() + ")";
 }
 
 int sourceChoice (const InputRecorder& r) { return r.recordFrom.load() == 1 ? 1 : 0; }

@@ -121,7 +121,7 @@ void ChopControls::showKeyMenu()
     if (i < 0)
         return;
     const auto& owner = processor.editing().list().zones()[(size_t) i];
-    soundmenus::show (soundmenus::sliceKey (owner, processor.kitState().lastKey()), firstKey, processor, owner.id, soundmenus::applySliceKey,
+    soundmenus::show (soundmenus::sliceKey (owner, processor.kitState().window().lastKey()), firstKey, processor, owner.id, soundmenus::applySliceKey,
                       [this] { edited(); });
 }
 

@@ -42,7 +42,7 @@ ChopQuestion::ChopQuestion (TembrixFrame& p) : panel (p) {}
 void ChopQuestion::tick()
 {
     const auto processor = panel.services();
-    const int32_t id = processor.kitState().chopQuestionId();
+    const int32_t id = processor.kitState().window().chopQuestionId();
     // A prompt the user has open (a name being typed) is never replaced: the question waits.
     if (id == 0 || panel.promptBox().isOpen())
         return;
@@ -51,7 +51,7 @@ void ChopQuestion::tick()
     auto verdict = chopquestion::judge (zones, id, true);
     if (verdict == chopquestion::Verdict::wait)
         return;
-    processor.kitState().setChopQuestionId (0);
+    processor.kitState().window().setChopQuestionId (0);
     if (verdict == chopquestion::Verdict::ask && ! kits::isSettingOn ("askChop"))
         verdict = chopquestion::Verdict::drop;
     if (verdict != chopquestion::Verdict::ask)

@@ -179,7 +179,7 @@ bool applySliceKey (TembrixServices processor, int32_t soundId, int result)
 {
     if (result <= 0)
         return false;
-    const int key = result == 1000 ? processor.kitState().lastKey() : result - 1;
+    const int key = result == 1000 ? processor.kitState().window().lastKey() : result - 1;
     return editById (processor, soundId, [key] (Zone& z) { z.chopKey = key; });
 }
 

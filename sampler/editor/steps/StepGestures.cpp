@@ -272,7 +272,7 @@ void StepGestures::up (const juce::MouseEvent& e)
             if (! draggedOut && pressRow >= 0 && pressRow < (int) view.rows.size())
             {
                 view.processor.editing().pick (view.rows[(size_t) pressRow].zoneIndex);
-                view.processor.kitState().setLastKey (view.rows[(size_t) pressRow].homeKey);
+                view.processor.kitState().window().setLastKey (view.rows[(size_t) pressRow].homeKey);
                 if (view.onPickSound != nullptr)
                     view.onPickSound();
                 view.repaint();

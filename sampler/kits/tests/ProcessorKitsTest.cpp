@@ -252,7 +252,7 @@ TEST_F (ProcessorKits, PartsTakesAndOutputsThroughTheProcessor)
     const int part = p->kitEdits().addPartAsSound (0, 0.0, 0.25, 36, false);
     ASSERT_EQ (part, 1);
     EXPECT_EQ (p->statusText(), "a part of Drum Loop 03 on C1, Drum Loop 03 kept as a source");
-    EXPECT_EQ (p->kitState().lastKey(), 36);
+    EXPECT_EQ (p->kitState().window().lastKey(), 36);
 
     const int take = p->kitEdits().makeSoundFromTake (0, 0.0, 1.0);
     ASSERT_GE (take, 0);

@@ -634,7 +634,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
                 return open != nullptr && open->request.title == "Chop it up?";
             },
             30000))
-            << "pending question for " << p.kitState().chopQuestionId() << ", the sound's tempo " << p.editing().zones()[0].bpm << ", verdict "
+            << "pending question for " << p.kitState().window().chopQuestionId() << ", the sound's tempo " << p.editing().zones()[0].bpm << ", verdict "
             << (int) chopquestion::judge (p.editing().zones(), p.editing().zones()[0].id, true);
     }
 

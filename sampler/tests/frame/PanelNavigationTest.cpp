@@ -178,10 +178,10 @@ TEST (TembrixNavigation, TheTogglesKeepTheirSettingsAndTheDisplayBandSwaps)
     EXPECT_EQ (wave->targetEnd, 1.0);
 
     panel.frameControls().allControlsButton.onClick();
-    EXPECT_TRUE (rig.processor->kitState().allControls());
+    EXPECT_TRUE (rig.processor->kitState().window().allControls());
     EXPECT_EQ (panel.frameControls().allControlsButton.caption, "main controls");
     panel.frameControls().allControlsButton.onClick();
-    EXPECT_FALSE (rig.processor->kitState().allControls());
+    EXPECT_FALSE (rig.processor->kitState().window().allControls());
     EXPECT_EQ (panel.frameControls().allControlsButton.caption, "all controls");
 
     // "see it": the live view in the wave's place, its caption "the wave" and the ring fed.

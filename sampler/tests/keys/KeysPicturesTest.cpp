@@ -73,7 +73,7 @@ TEST (TembrixKeysPictures, TheStarterKitAndADroppedLoopInBothLooks)
                     z.chopBy = ChopBy::byHand;
                     z.cuts = { 0.25f, 0.5f, 0.75f };
                 });
-                p.kitState().setLastKey (62);
+                p.kitState().window().setLastKey (62);
             }
             for (int i = 0; i < 3; ++i)
             {

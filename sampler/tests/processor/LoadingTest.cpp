@@ -216,14 +216,14 @@ TEST (TembrixAddFile, BeatsModeTakesTheKeyMelodicModeTheWholeKeyboard)
     auto p = prepared();
 
     p->setPlain ("mode", 0.0f); // beats
-    p->kitState().setLastKey (40);
+    p->kitState().window().setLastKey (40);
     ASSERT_TRUE (p->loading().addFileOnKey (kick.getFullPathName(), -1));
     ASSERT_EQ (p->editing().zones().size(), 1u);
     auto z = p->editing().zones()[0];
     EXPECT_TRUE (z.keyLow == 40 && z.keyHigh == 40 && z.root == 40);
     EXPECT_EQ (z.mode, PlayMode::followKit);
     EXPECT_TRUE (z.tempoOnArrival && z.levelOnArrival);
-    EXPECT_GE (p->kitState().nextSoundKey(), 41);
+    EXPECT_GE (p->kitState().window().nextSoundKey(), 41);
 
     // The same key again replaces the sound alone on it, unless layering is asked for.
     ASSERT_TRUE (p->loading().addFileOnKey (other.getFullPathName(), 40));

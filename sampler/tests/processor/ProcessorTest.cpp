@@ -186,7 +186,7 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
         a.setCurrentProgram (1);
         a.editing().editZone (0, [] (Zone& z) { z.tune = 3.5f; z.gain = -4.0f; z.cuts = { 0.5f, 0.25f }; });
         a.editing().setKitName ("my kit");
-        a.kitState().setKeysOpen (true);
+        a.kitState().window().setKeysOpen (true);
         kitText = a.kitState().kitAsText();
         a.getStateInformation (saved);
     }
@@ -202,7 +202,7 @@ TEST (TembrixProcessor, TheKitTravelsInTheHostState)
     EXPECT_EQ (b.kit().name(), "my kit");
     EXPECT_EQ (b.presets().name(), "Starter");
     EXPECT_EQ (b.getCurrentProgram(), 1) << "the program the state came from";
-    EXPECT_TRUE (b.kitState().keysOpen());
+    EXPECT_TRUE (b.kitState().window().keysOpen());
     EXPECT_FALSE (b.kitState().isKitEdited());
     ASSERT_EQ (b.editing().list().size(), 5);
     EXPECT_FLOAT_EQ (b.editing().list().zones()[0].tune, 3.5f);

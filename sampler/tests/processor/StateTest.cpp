@@ -168,7 +168,7 @@ TEST (TembrixState, AttributesTakeTheirDefaultsAndClamps)
         TembrixProcessor p;
         restore (p, blobOf (juce::String ("<PARAMS ") + c.attributes + "/>"));
         EXPECT_FLOAT_EQ (p.uiScale().load(), c.scale);
-        EXPECT_EQ (p.kitState().lastKey(), c.lastKey);
+        EXPECT_EQ (p.kitState().window().lastKey(), c.lastKey);
         EXPECT_EQ (p.presets().name(), c.preset);
         EXPECT_EQ (p.kit().name(), c.kitName);
         EXPECT_EQ (p.darkMode().load(), c.dark);
@@ -208,8 +208,8 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     a.steps().setStep (0, 5, 3, hit);
     a.syncStepRows();
     a.uiScale() = 1.5f;
-    a.kitState().setKeysOpen (true);
-    a.kitState().setLastKey (38);
+    a.kitState().window().setKeysOpen (true);
+    a.kitState().window().setLastKey (38);
     const auto block = saved (a);
 
     TembrixProcessor b;
@@ -220,8 +220,8 @@ TEST (TembrixState, TheWholeKitStepsAndGuardSurviveAFreshInstance)
     EXPECT_EQ (b.steps().stateXml(), a.steps().stateXml());
     EXPECT_EQ (b.steps().rowKey[5].load(), 38) << "the row plays its sound's key";
     EXPECT_FLOAT_EQ (b.uiScale().load(), 1.5f);
-    EXPECT_TRUE (b.kitState().keysOpen());
-    EXPECT_EQ (b.kitState().lastKey(), 38);
+    EXPECT_TRUE (b.kitState().window().keysOpen());
+    EXPECT_EQ (b.kitState().window().lastKey(), 38);
     EXPECT_TRUE (b.presets().guard().hasKept()) << "the remembered edit comes back";
     ASSERT_EQ (b.presets().guard().baseline.size(), a.presets().guard().baseline.size());
     for (size_t i = 0; i < a.presets().guard().baseline.size(); ++i)

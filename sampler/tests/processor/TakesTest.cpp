@@ -229,7 +229,7 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
             kit.push_back (other);
         }
         p->editing().setZones (std::move (kit));
-        p->kitState().setNextSoundKey (60);
+        p->kitState().window().setNextSoundKey (60);
         p->preview().setLastTake (path, p->preview().lastTakeSeconds());
         const int index = p->preview().addTakeAsSound (path, c.how);
         ASSERT_EQ (index, c.blockAt72 ? 1 : 0);
@@ -247,7 +247,7 @@ TEST_F (Takes, ATakeBecomesASoundAsAskedAndMovesTheNextKey)
         else
             EXPECT_EQ (p->preview().newestSoundId(), z.id);
         EXPECT_EQ (p->statusText(), c.status);
-        EXPECT_EQ (p->kitState().nextSoundKey(), c.nextKey);
+        EXPECT_EQ (p->kitState().window().nextSoundKey(), c.nextKey);
         EXPECT_TRUE (p->preview().lastTakeFile().isEmpty()) << "the take became a sound";
     }
 }
@@ -263,13 +263,13 @@ TEST_F (Takes, AChopTakeIsAHiddenSourceCutIntoPartsOnceLoaded)
     record (x, x);
     const auto path = p->preview().saveTake();
     ASSERT_TRUE (path.isNotEmpty());
-    p->kitState().setNextSoundKey (48);
+    p->kitState().window().setNextSoundKey (48);
     const int index = p->preview().addTakeAsSound (path, 4);
     ASSERT_GE (index, 0);
     const auto id = p->editing().zones()[(size_t) index].id;
     EXPECT_TRUE (p->editing().zones()[(size_t) index].source) << "not on the keys";
     EXPECT_EQ (p->editing().zones()[(size_t) index].chopKey, 48);
-    EXPECT_EQ (p->kitState().nextSoundKey(), 48);
+    EXPECT_EQ (p->kitState().window().nextSoundKey(), 48);
     EXPECT_EQ (p->preview().takeToCut(), id);
     EXPECT_EQ (p->statusText(), "the take: chopped from C2");
 

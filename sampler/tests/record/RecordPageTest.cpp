@@ -302,9 +302,9 @@ TEST_F (RecordPage, TheRecordersLineCountsMinutesAndTenthsAndNamesTheNextKey)
         EXPECT_EQ (recording::statusText (*p), c.text) << c.seconds;
     }
     r.state = InputRecorder::idle;
-    p->kitState().setNextSoundKey (60);
+    p->kitState().window().setNextSoundKey (60);
     EXPECT_EQ (recording::statusText (*p), "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (C3)");
-    p->kitState().setNextSoundKey (200);
+    p->kitState().window().setNextSoundKey (200);
     EXPECT_EQ (recording::statusText (*p), "PRESS RECORD. IT GOES ON THE NEXT FREE KEY (G8)");
 }
 
@@ -334,11 +334,11 @@ TEST_F (RecordPage, ThrowingATakeAwayKeepsItsFileAndChopJumpsToTheChopPage)
     EXPECT_TRUE (panel().recordShown());
 
     ASSERT_TRUE (recordTake().isNotEmpty());
-    p->kitState().setAllControls (false);
+    p->kitState().window().setAllControls (false);
     room.takeTiles[4]->onClick();
     ASSERT_EQ (p->editing().zones().size(), 1u);
     EXPECT_EQ (panel().tab(), "CHOP");
-    EXPECT_TRUE (p->kitState().allControls());
+    EXPECT_TRUE (p->kitState().window().allControls());
     EXPECT_FALSE (panel().recordShown());
 }
 

@@ -218,10 +218,10 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     auto& panel = r.rig.panel();
     panel.showPage (PageId ("TUNE"));
     p.editing().editZone (0, [] (Zone& z) { z.loading = true; }); // its sample is still being read
-    p.kitState().setChopQuestionId (p.editing().zones()[0].id);
+    p.kitState().window().setChopQuestionId (p.editing().zones()[0].id);
     panel.tick();
     EXPECT_FALSE (panel.promptBox().isOpen()) << "not before its sample is in";
-    EXPECT_EQ (p.kitState().chopQuestionId(), p.editing().zones()[0].id);
+    EXPECT_EQ (p.kitState().window().chopQuestionId(), p.editing().zones()[0].id);
 
     p.editing().editZone (0, [] (Zone& z) { z.loading = false; });
     // A prompt the user has open stays; the question waits for it to close.
@@ -238,7 +238,7 @@ TEST (TembrixLoopMenus, ChopItCutsTheLoopAtItsHitsOnceAskedAndIsOneUndoStep)
     EXPECT_EQ (panel.promptBox().current()->request.message,
                "two bars isn't a one-shot. Cut it at its hits, each part on its own key?");
     EXPECT_EQ (panel.promptBox().current()->request.button, "Chop it");
-    EXPECT_EQ (p.kitState().chopQuestionId(), 0) << "asked once";
+    EXPECT_EQ (p.kitState().window().chopQuestionId(), 0) << "asked once";
 
     p.history().commit();
     const auto steps = p.history().undoSteps().size();
