@@ -84,6 +84,7 @@ EXPORT_TIMEOUT = 120
 EXPORT_ATTEMPTS = 8
 # Ardour's own: a capture that ends in more than one region (see the create step).
 SPLIT_CAPTURE = "the recording left"
+STOPPED_EARLY = "stopped before the end"
 CREATE_ATTEMPTS = 3
 EXPORT_BUDGET = 400
 # Nothing here plays louder than +12 dBFS: a wilder render is damaged, not loud.
@@ -480,7 +481,7 @@ class DawCheck:
         for error in rows.get("error", []):
             raise Failure(f"Ardour ({name}): {error[0]}")
         if "steps-done" not in rows:
-            raise Failure(f"Ardour's Lua session tool ({name}) stopped before the end with exit code {code} "
+            raise Failure(f"Ardour's Lua session tool ({name}) {STOPPED_EARLY} with exit code {code} "
                           f"(log: {self.log(name)}):\n{log_tail(self.log(name))}")
         # Every step was done and saved: a crash while the session is torn down is a fault of its
         # own (the plug-in is unloaded then), reported without stopping the rest of the run.
@@ -675,13 +676,18 @@ class DawCheck:
         steps += [("values", "tweaked"), ("snapshot", "tweaked"),
                   ("save",)]
         # Ardour 7.3 now and then ends a MIDI capture in two regions on a busy machine, whatever
-        # the plug-in: such a session is made again from nothing.
+        # the plug-in, and its tool has crashed while recording the test part, before the plug-in
+        # was ever inserted: such a session is made again from nothing. A crash once the plug-in
+        # is in the session fails the check.
         for attempt in range(1, CREATE_ATTEMPTS + 1):
+            name = "create" if attempt == 1 else f"create-{attempt}"
             try:
-                values, rows = self.lua("create", "create" if attempt == 1 else f"create-{attempt}", steps, display)
+                values, rows = self.lua("create", name, steps, display)
                 break
             except Failure as fault:
-                if SPLIT_CAPTURE not in str(fault) or attempt == CREATE_ATTEMPTS:
+                _, done = read_results(os.path.join(self.work, "state", name + ".results"))
+                ardours_own = SPLIT_CAPTURE in str(fault) or (STOPPED_EARLY in str(fault) and "recorded" not in done)
+                if not ardours_own or attempt == CREATE_ATTEMPTS:
                     raise
                 print(f"NOTE create: {fault}; the session is made again")
                 shutil.rmtree(self.session_dir, ignore_errors=True)
