@@ -12,6 +12,7 @@
 #include "sampler/processor/LoadingService.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/WindowValues.h"
+#include "testing/TestProcessor.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,37 +23,14 @@ namespace
 {
 using namespace testfiles;
 
-/** A processor of nothing but the kit's mode parameter, for the tree and the history to hang on. */
-class ModeParameter final : public juce::AudioProcessor
+/** The kit's mode parameter alone, for the tree and the history to hang on. */
+juce::AudioProcessorValueTreeState::ParameterLayout modeLayout()
 {
-public:
-    ModeParameter() : juce::AudioProcessor (BusesProperties()) {}
-    const juce::String getName() const override { return "mode only"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout layout()
-    {
-        juce::AudioProcessorValueTreeState::ParameterLayout l;
-        l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
-                                                             juce::StringArray { "Beats", "Melodic", "Voice", "Classic" }, 1));
-        return l;
-    }
-    juce::AudioProcessorValueTreeState tree { *this, nullptr, "PARAMS", layout() };
-};
+    juce::AudioProcessorValueTreeState::ParameterLayout l;
+    l.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "mode", 1 }, "Mode",
+                                                         juce::StringArray { "Beats", "Melodic", "Voice", "Classic" }, 1));
+    return l;
+}
 
 /** The kit, its editing road and a host for the services under test, wired as the processor
     wires them; installs resolve their samples through the loading service. */
@@ -105,7 +83,7 @@ struct Rig final : ServiceHost, KitEditing::Host
     };
 
     shell::ThreadIds ids;
-    ModeParameter modeOnly;
+    qtest::ParamProcessor modeOnly { modeLayout() };
     undo::History undoHistory;
     juce::StringArray statusLines, used;
     KitService kit { &ids };
