@@ -72,17 +72,8 @@ function(quorvel_add_plugin_checks)
             endif()
             add_test(NAME ${name} COMMAND ${runner} $<TARGET_FILE:qvhost> ${command} "${bundle}" ${expectation})
             file(MAKE_DIRECTORY "${homes}/${command}")
-            set(environment "HOME=${homes}/${command}" ${display})
-            # These rows load a bundle and let it go in one process. Once it is unloaded, glibc
-            # leaves a stale dynamic thread-local range that LeakSanitizer's scan at exit
-            # crashes on ("LeakSanitizer has encountered a fatal error"), so no leak could be
-            # reported there anyway. The leak check stays on everywhere else, the in-process
-            # host tests that load every bundle included.
-            if(QUORVEL_ASAN)
-                list(APPEND environment "ASAN_OPTIONS=detect_leaks=0")
-            endif()
             set_tests_properties(${name} PROPERTIES
-                LABELS plugin TIMEOUT ${timeout} ENVIRONMENT "${environment}")
+                LABELS plugin TIMEOUT ${timeout} ENVIRONMENT "HOME=${homes}/${command};${display}")
         endforeach()
     endforeach()
 endfunction()

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -27,14 +28,35 @@ struct Server
     ~Server()
     {
         for (pid_t child : { settings, pid })
-        {
             if (child > 0)
+                stop (child);
+    }
+
+    // Xvfb now and then sleeps through a SIGTERM in its wait for clients until its screen-saver
+    // timeout (ten minutes) ends that wait; a second one ends it at once. The signal is sent
+    // again until the child has gone, and a child that outlives every ask is killed.
+    static void stop (pid_t child)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        auto asked = start;
+        ::kill (child, SIGTERM);
+        for (;;)
+        {
+            const auto gone = waitpid (child, nullptr, WNOHANG);
+            if (gone == child || (gone < 0 && errno != EINTR))
+                return;
+            const auto now = juce::Time::getMillisecondCounter();
+            if (now - start > 30000)
+                break;
+            if (now - asked > 1000)
             {
                 ::kill (child, SIGTERM);
-                int status = 0;
-                waitpid (child, &status, 0);
+                asked = now;
             }
+            usleep (5000);
         }
+        ::kill (child, SIGKILL);
+        waitpid (child, nullptr, 0);
     }
 };
 

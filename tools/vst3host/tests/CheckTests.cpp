@@ -8,8 +8,6 @@
 
 #include "testing/Signals.h"
 
-#include <cstdlib>
-
 namespace qv
 {
 using namespace host;
@@ -103,29 +101,12 @@ TEST (HostStress, GoodFixturesPassEveryCheck)
 }
 
 // One check on one fixture, in a host process of its own.
-//
-// Under AddressSanitizer the leak checker is off in that process, and only there. Once several of
-// these bundles had been loaded and closed in one process, gcc's runtime now and then kept a
-// bogus range for the main thread's dynamic thread-local storage, and its leak scan at exit
-// crashed on it ("LeakSanitizer has encountered a fatal error") with no leak to report. The
-// options the runtime reads at start-up are the process's own, so this test's process keeps its
-// leak check.
 static CheckResult inItsOwnHost (const char* check, const char* product)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    const juce::String before = std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "";
-    setenv ("ASAN_OPTIONS", (before + (before.isEmpty() ? "" : ":") + "detect_leaks=0").toRawUTF8(), 1);
-#endif
     StressOptions options;
     options.childProgram = juce::File (QVHOST_PROGRAM);
     options.only = { check };
     const auto report = runStress (hosttest::fixture (product).getFullPathName(), options);
-#if defined(__SANITIZE_ADDRESS__)
-    if (before.isEmpty())
-        unsetenv ("ASAN_OPTIONS");
-    else
-        setenv ("ASAN_OPTIONS", before.toRawUTF8(), 1);
-#endif
     return report.checks.empty() ? CheckResult::failed (check, "no result") : report.checks.front();
 }
 
