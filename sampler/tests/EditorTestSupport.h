@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qv::sampler::edtest
 {
 enum class Kit
@@ -44,6 +46,19 @@ struct Rig
     }
 
     TembrixPanel& panel() { return editor->panel; }
+
+    /** Waits until no sound of the kit is still being loaded, so that no picture shows a sound
+        half in. */
+    bool settled()
+    {
+        return qtest::pumpUntil (
+            [this] {
+                panel().timerCallback();
+                const auto& zones = processor->editing().list().zones();
+                return std::none_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.loading; });
+            },
+            20000);
+    }
 
     /** One tick's worth of audio (1600 samples at 48 kHz), in blocks of 400, with notes. */
     void play (const juce::MidiBuffer& notes = {})

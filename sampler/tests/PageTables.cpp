@@ -159,6 +159,36 @@ int inkIn (const juce::Image& image, juce::Rectangle<int> r, juce::Colour back, 
     return n;
 }
 
+juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back, int threshold)
+{
+    int from = -1, to = -1;
+    for (int x = region.getX(); x < region.getRight(); ++x)
+        if (inkIn (image, { x, region.getY(), 1, region.getHeight() }, back, threshold) > 0)
+        {
+            from = from < 0 ? x : from;
+            to = x + 1;
+        }
+    return from < 0 ? juce::Range<int>() : juce::Range<int> (from, to);
+}
+
+int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
+{
+    int most = 0;
+    for (int y = region.getY(); y < region.getBottom(); ++y)
+        for (int x = region.getX(); x < region.getRight(); ++x)
+            most = juce::jmax (most, qtest::colourDistance (image.getPixelAt (x, y), back));
+    return most;
+}
+
+juce::String describe (juce::Component& c)
+{
+    if (auto* b = dynamic_cast<uikit::Button*> (&c))
+        return "\"" + b->caption + "\"";
+    if (auto* k = dynamic_cast<ZoneKnob*> (&c))
+        return "knob " + k->caption;
+    return c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name());
+}
+
 void expectInkAndGaps (const juce::Image& image, const Table& table, juce::Colour back, const juce::String& name, float scale)
 {
     const auto scaled = [scale] (juce::Rectangle<int> r) { return (r.toFloat() * scale).getSmallestIntegerContainer(); };

@@ -41,6 +41,17 @@ struct Table
     anti-aliasing could. */
 int inkIn (const juce::Image& image, juce::Rectangle<int> r, juce::Colour back, int threshold = 16);
 
+/** The columns of the region that hold ink (by inkIn at the threshold): where what is drawn
+    there starts and ends; empty for none. */
+juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back, int threshold = 16);
+
+/** The largest colour distance from the background in the region: how strong the ink is. */
+int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back);
+
+/** A control as a failure names it: a button by its caption, a knob by its own, else its name
+    or type. */
+juce::String describe (juce::Component& c);
+
 /** Ink (more than 20 pixels) in every place and word box, none in any gap, of a picture of the
     panel taken at the scale given (the table's rectangles scaled with it; a gap loses its edge
     pixels to the scaling's anti-aliasing). A control drawn faded counts its fainter ink. */

@@ -11,21 +11,6 @@ namespace qv::sampler
 using edtest::Kit;
 using edtest::Rig;
 
-namespace
-{
-/** Waits until no sound of the kit is still being loaded, so that no picture shows a sound half in. */
-bool settled (Rig& rig)
-{
-    return qtest::pumpUntil (
-        [&] {
-            rig.panel().timerCallback();
-            const auto& zones = rig.processor->editing().list().zones();
-            return std::none_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.loading; });
-        },
-        20000);
-}
-} // namespace
-
 TEST (TembrixPictures, EveryPageAtBothScalesWithAKitAndWithout)
 {
     juce::StringArray pages { "MAIN", "CHORDS" };
@@ -40,7 +25,7 @@ TEST (TembrixPictures, EveryPageAtBothScalesWithAKitAndWithout)
                 auto& panel = rig.panel();
                 EXPECT_EQ (panel.homeListShown(), kit == Kit::empty);
                 panel.setDarkMode (dark);
-                ASSERT_TRUE (settled (rig));
+                ASSERT_TRUE (rig.settled());
                 const auto& p = panel.look.palette;
                 for (const auto& id : pages)
                 {

@@ -8,6 +8,7 @@
 // controls with no sound picked.
 
 #include "sampler/tests/EditorTestSupport.h"
+#include "sampler/tests/PageTables.h"
 #include "sampler/tests/SoundFixtures.h"
 #include "sampler/editor/kit/KitPage.h"
 #include "sampler/editor/record/OutputsRoom.h"
@@ -18,45 +19,25 @@ namespace qv::sampler
 {
 namespace
 {
+using pagetable::strongestInk;
+
 /** Everything from the tab row down stands 14 pixels lower than its design place. */
 juce::Rectangle<int> shifted (juce::Rectangle<int> design) { return design.translated (0, 14); }
 
 /** Pixels of the region that stand out from the background (captions, lines, bars). */
 int inkIn (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back, int threshold = 12)
 {
-    int n = 0;
-    region = region.getIntersection (image.getBounds());
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            n += qtest::colourDistance (image.getPixelAt (x, y), back) > threshold ? 1 : 0;
-    return n;
+    return pagetable::inkIn (image, region, back, threshold);
 }
 
 /** The columns of the region that hold ink: how wide what is drawn there is. */
 juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
 {
-    int from = -1, to = -1;
-    for (int x = region.getX(); x < region.getRight(); ++x)
-        if (inkIn (image, { x, region.getY(), 1, region.getHeight() }, back) > 0)
-        {
-            from = from < 0 ? x : from;
-            to = x + 1;
-        }
-    return from < 0 ? juce::Range<int>() : juce::Range<int> (from, to);
+    return pagetable::inkedColumns (image, region, back, 12);
 }
 
 /** Pixels of the region that differ from the background at all: faint words count. */
 int shownInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back) { return inkIn (image, region, back, 3); }
-
-/** The largest colour distance from the background in the region: how strong the ink is. */
-int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
-{
-    int most = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            most = juce::jmax (most, qtest::colourDistance (image.getPixelAt (x, y), back));
-    return most;
-}
 
 /** Hides every child of the room but those kept: the picture then shows what the room paints. */
 void showOnly (juce::Component& room, std::initializer_list<const juce::Component*> kept = {})

@@ -21,7 +21,9 @@ namespace qv::sampler
 namespace
 {
 using edtest::Rig;
+using pagetable::inkedColumns;
 using pagetable::inkIn;
+using pagetable::strongestInk;
 
 /** A colour laid at alpha over the background, as the picture holds it. */
 juce::Colour over (juce::Colour back, juce::Colour ink, float alpha) { return back.interpolatedWith (ink, alpha); }
@@ -34,29 +36,6 @@ void expectColumn (const juce::Image& image, juce::Colour back, juce::Colour ink
         EXPECT_EQ (inkIn (image, { side, top, 1, height }, back), 0) << what << ": one pixel wide";
     EXPECT_EQ (inkIn (image, { x, top - 2, 1, 2 }, back), 0) << what << ": not above its top";
     EXPECT_EQ (inkIn (image, { x, top + height, 1, 2 }, back), 0) << what << ": not below its bottom";
-}
-
-/** The columns of the region that hold ink: where what is drawn there starts and ends. */
-juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
-{
-    int from = -1, to = -1;
-    for (int x = region.getX(); x < region.getRight(); ++x)
-        if (inkIn (image, { x, region.getY(), 1, region.getHeight() }, back) > 0)
-        {
-            from = from < 0 ? x : from;
-            to = x + 1;
-        }
-    return from < 0 ? juce::Range<int>() : juce::Range<int> (from, to);
-}
-
-/** The largest colour distance from the background in the region: how strong the ink is. */
-int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
-{
-    int most = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            most = juce::jmax (most, qtest::colourDistance (image.getPixelAt (x, y), back));
-    return most;
 }
 
 /** The width of a caption as a button draws it, upper-cased. */

@@ -78,18 +78,6 @@ struct StandInStore : BrowseStore
     bool packCover (juce::Image&, juce::String&) const override { return false; }
 };
 
-/** Waits until no sound of the kit is still being loaded, so that no picture shows a sound half in. */
-bool settled (Rig& rig)
-{
-    return qtest::pumpUntil (
-        [&] {
-            rig.panel().timerCallback();
-            const auto& zones = rig.processor->editing().list().zones();
-            return std::none_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.loading; });
-        },
-        20000);
-}
-
 /** The page shown, with WHOLE KIT or THIS SOUND, laid out for what the tick sees. */
 void show (Rig& rig, const KitPageCase& c)
 {
@@ -110,7 +98,7 @@ void checkPicture (Rig& rig, const KitPageCase& c, bool dark, const juce::String
 {
     auto& panel = rig.panel();
     const auto name = "kit-page-" + c.name() + (dark ? "-dark" : "-light") + where;
-    ASSERT_TRUE (settled (rig)) << name << ": a sound is still loading";
+    ASSERT_TRUE (rig.settled()) << name << ": a sound is still loading";
     const auto image = edtest::savePicture (panel, name);
     ASSERT_TRUE (image.isValid()) << name;
     const auto table = pagetable::kitTable (rig, c.id, c.own);

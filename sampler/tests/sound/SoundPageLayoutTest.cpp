@@ -5,6 +5,7 @@
 // list the column shows.
 
 #include "sampler/tests/EditorTestSupport.h"
+#include "sampler/tests/PageTables.h"
 #include "sampler/tests/SoundFixtures.h"
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/record/OutputsRoom.h"
@@ -18,6 +19,8 @@ namespace qv::sampler
 {
 namespace
 {
+using pagetable::describe;
+
 constexpr int shift = 14;
 
 juce::Rectangle<int> inPanel (TembrixPanel& panel, const juce::Component& c)
@@ -142,14 +145,6 @@ bool covers (TembrixPanel& panel, juce::Component& a, juce::Component& b)
     return false;
 }
 
-juce::String describe (juce::Component& c)
-{
-    if (auto* b = dynamic_cast<uikit::Button*> (&c))
-        return "\"" + b->caption + "\"";
-    if (auto* k = dynamic_cast<ZoneKnob*> (&c))
-        return "knob " + k->caption;
-    return c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name());
-}
 
 constexpr const char* pagesInScope[] = { "TUNE", "EDGES", "HOLD", "TIME", "RANGE", "CHOP", "PUNCH" };
 

@@ -25,16 +25,9 @@ Zone picked()
     z.sync = TempoSync::fitToBars; // fitted to bars: the tempo knobs are lit
     return z;
 }
-
-juce::String describe (juce::Component& c)
-{
-    if (auto* b = dynamic_cast<uikit::Button*> (&c))
-        return "\"" + b->caption + "\"";
-    if (auto* k = dynamic_cast<ZoneKnob*> (&c))
-        return "knob " + k->caption;
-    return c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name());
-}
 } // namespace
+
+using pagetable::describe;
 
 TEST (TembrixSoundPictures, TheSoundAndShapePagesWithASoundPickedInBothLooks)
 {

@@ -3,31 +3,15 @@
 // and it still reports a block nothing holds. Defaults.cpp.in says why the runtime's watch on
 // __tls_get_addr is off for that.
 
+#include "ProbeRun.h"
+
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
 
 namespace
 {
-struct Run
+qv::sanitizers::Run probe (const juce::StringArray& environment, const juce::StringArray& cases)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run probe (const juce::StringArray& environment, const juce::StringArray& cases)
-{
-    juce::StringArray args { "/usr/bin/env" };
-    args.addArray (environment);
-    args.add (QV_LEAK_PROBE);
-    args.addArray (cases);
-    juce::ChildProcess child;
-    Run run;
-    if (! child.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = child.readAllProcessOutput();
-    if (child.waitForProcessToFinish (300000))
-        run.exitCode = (int) child.getExitCode();
-    return run;
+    return qv::sanitizers::runProbe (QV_LEAK_PROBE, environment, cases);
 }
 
 constexpr const char* crashed = "LeakSanitizer has encountered a fatal error";

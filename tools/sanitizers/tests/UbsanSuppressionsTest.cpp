@@ -3,35 +3,23 @@
 // and the same kinds of undefined behaviour in our own code must stop the run whatever the file
 // holds.
 
+#include "ProbeRun.h"
+
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
+using qv::sanitizers::Run;
 
 // The runtime's options from the environment come after the compiled-in ones, so an empty
 // suppressions option takes the file away for that run. Without stack traces a report needs no
 // symbolizer, which keeps those runs short.
 Run probe (const juce::StringArray& cases, bool withSuppressions)
 {
-    juce::StringArray args { "/usr/bin/env" };
+    juce::StringArray environment;
     if (! withSuppressions)
-        args.add ("UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=0:suppressions=");
-    args.add (QV_UBSAN_PROBE);
-    args.addArray (cases);
-    juce::ChildProcess child;
-    Run run;
-    if (! child.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return run;
-    run.output = child.readAllProcessOutput();
-    if (child.waitForProcessToFinish (300000))
-        run.exitCode = (int) child.getExitCode();
-    return run;
+        environment.add ("UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=0:suppressions=");
+    return qv::sanitizers::runProbe (QV_UBSAN_PROBE, environment, cases);
 }
 
 struct Spot
