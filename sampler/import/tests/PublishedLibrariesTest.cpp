@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 #include <set>
 
@@ -25,6 +26,40 @@ juce::File plain (const Folder& folder, const juce::String& name, double hz = 22
     const auto file = folder.file (name);
     file.getParentDirectory().createDirectory();
     testfiles::write (file, testfiles::sine (hz, 48000.0, seconds), 48000.0);
+    return file;
+}
+
+/** A 24-bit mono WAV of an odd number of frames whose data chunk ends the file without the pad
+    byte the format asks for, as many published libraries' samples do; riffCountsPad says whether
+    the RIFF size still counts that byte. */
+juce::File unpadded (const Folder& folder, const juce::String& name, int frames, bool riffCountsPad)
+{
+    juce::MemoryOutputStream body;
+    body.write ("WAVE", 4);
+    body.write ("fmt ", 4);
+    body.writeInt (16);
+    body.writeShort (1);
+    body.writeShort (1);
+    body.writeInt (48000);
+    body.writeInt (48000 * 3);
+    body.writeShort (3);
+    body.writeShort (24);
+    body.write ("data", 4);
+    body.writeInt (frames * 3);
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto v = (int) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / 48000.0) * 8388607.0);
+        body.writeByte ((char) (v & 0xff));
+        body.writeByte ((char) ((v >> 8) & 0xff));
+        body.writeByte ((char) ((v >> 16) & 0xff));
+    }
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt ((int) body.getDataSize() + (riffCountsPad ? 1 : 0));
+    wav.write (body.getData(), body.getDataSize());
+    const auto file = folder.file (name);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (wav.getData(), wav.getDataSize());
     return file;
 }
 
@@ -281,6 +316,23 @@ TEST (PublishedSfz, ALayerAControllerHoldsOffAtTheStartStaysOut)
         EXPECT_TRUE (o.kit.zones[1].path.endsWith (juce::String (c.kept) + ".wav")) << o.kit.zones[1].path;
         EXPECT_EQ (o.keys, 49);
         EXPECT_EQ (o.record.ignored.at ("a layer a controller holds off at the start"), 1);
+    }
+}
+
+TEST (PublishedSfz, AWavWhoseOddDataChunkEndsTheFileWithoutItsPadByteIsRead)
+{
+    for (const bool riffCountsPad : { false, true })
+    {
+        SCOPED_TRACE (riffCountsPad ? "the RIFF size counts the pad" : "the RIFF size leaves it out");
+        Folder folder;
+        const auto wav = unpadded (folder, "Strings/Samples/cello_c2.wav", 2401, riffCountsPad);
+        ASSERT_EQ (wav.getSize() % 2, 1);
+        const auto sfz = text (folder, "Strings/Strings.sfz", "<region> sample=Samples/cello_c2.wav lokey=24 hikey=47 pitch_keycenter=36\n");
+        const auto o = imported (riffCountsPad ? "WAV without its pad byte, RIFF counts it" : "WAV without its pad byte", sfz, folder);
+        EXPECT_TRUE (o.record.missing.isEmpty()) << o.status;
+        ASSERT_EQ (o.zones, 1) << o.status;
+        EXPECT_EQ (o.record.regions[0].length, 2401);
+        EXPECT_EQ (o.status, "imported 24 notes");
     }
 }
 

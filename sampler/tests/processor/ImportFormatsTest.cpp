@@ -135,6 +135,51 @@ TEST (TembrixImportFormats, AnSfzRegionLoopsAsItsSampleStoresAndAHeldNoteOutlast
     }
 }
 
+TEST (TembrixImportFormats, ADecentSamplerLoopTurnedOnWithOneHoldsTheNoteOnWithItsPointsInTheWavOrNone)
+{
+    // A half-second tone played 1.5 times as fast by key 64: without a loop the held note is
+    // silent from about 0.85 s.
+    struct Case
+    {
+        const char* what;
+        const char* enabled;
+        bool fileLoop, sustains;
+    } cases[] = {
+        { "the WAV's loop", "1", true, true },
+        { "the whole sample", "1", false, true },
+        { "turned off", "0", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        folder.file ("Samples").createDirectory();
+        if (c.fileLoop)
+            importfiles::tone (folder, "Samples/bottle.wav", formatfiles::toneHz, formatfiles::root, 0.5);
+        else
+            testfiles::write (folder.file ("Samples/bottle.wav"), testfiles::sine (formatfiles::toneHz, 48000.0, 0.5), 48000.0);
+        const auto file = importfiles::text (folder, "Bottle.dspreset",
+                                             juce::String ("<DecentSampler><groups><group loopEnabled=\"") + c.enabled
+                                                 + "\"><sample path=\"Samples/bottle.wav\" rootNote=\"57\" loNote=\"60\" hiNote=\"72\"/>"
+                                                   "</group></groups></DecentSampler>");
+        auto p = gtest::prepared();
+        p->imports().startImport (file.getFullPathName(), -1);
+        ASSERT_TRUE (waitForImport (*p)) << p->statusText();
+        ASSERT_EQ (p->editing().zones().size(), 1u) << p->statusText();
+
+        juce::String problem;
+        const auto left = renderThroughTheBundle (*p, folder, problem);
+        p.reset();
+        ASSERT_FALSE (left.empty()) << problem;
+        const auto range = juce::FloatVectorOperations::findMinAndMax (left.data() + (int) (1.6 * gtest::rate), (int) (0.4 * gtest::rate));
+        const auto late = juce::jmax (-range.getStart(), range.getEnd());
+        if (c.sustains)
+            EXPECT_GT (late, 0.05f);
+        else
+            EXPECT_LT (late, 0.001f);
+    }
+}
+
 TEST (TembrixImportFormats, AMultisampleOf512ShortSoundsLoadsAndRestoresInsideItsBudget)
 {
     // Four layers on every key, each a sound of 0.2 s: after the import, every second is the
