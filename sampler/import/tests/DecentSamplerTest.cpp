@@ -94,7 +94,7 @@ TEST (DecentSamplerRegions, TagsAndTheTagsThatSilenceShareOneTable)
 
 TEST (DecentSamplerRegions, UnknownAttributesCountOnSamplesOnly)
 {
-    const auto record = read ("<DecentSampler><groups><group glide=\"1\" enabled=\"false\"><sample path=\"a.wav\" glide=\"1\" name=\"x\"/>"
+    const auto record = read ("<DecentSampler><groups><group glide=\"1\" enabled=\"true\"><sample path=\"a.wav\" glide=\"1\" name=\"x\"/>"
                               "<sample glide=\"2\" tags=\"t\"/></group></groups><effects/><UI/></DecentSampler>");
     ASSERT_EQ (record.regions.size(), 1u); // the second names no file, but its attributes still count
     EXPECT_EQ (record.ignored.at ("glide"), 2);

@@ -2,6 +2,7 @@
 // sample check, kit) and counted: zones, keys, velocity layers, loops and the status line. Each
 // test prints its row of that table, so a run shows what every fixture became.
 
+#include "sampler/dsp/Loader.h"
 #include "sampler/import/ImportWorker.h"
 #include "sampler/import/ImportedKit.h"
 #include "sampler/import/Sfz.h"
@@ -29,9 +30,10 @@ juce::File plain (const Folder& folder, const juce::String& name, double hz = 22
     return file;
 }
 
-/** A 24-bit mono WAV of an odd number of frames whose data chunk ends the file without the pad
-    byte the format asks for, as many published libraries' samples do; riffCountsPad says whether
-    the RIFF size still counts that byte. */
+/** A 24-bit mono WAV of an odd number of frames whose audio chunk lacks the pad byte the format
+    asks for, as many published libraries' samples do: the text chunk their editor writes at the
+    end of the file follows the audio at once. riffCountsPad says whether the RIFF size still
+    counts that byte. */
 juce::File unpadded (const Folder& folder, const juce::String& name, int frames, bool riffCountsPad)
 {
     juce::MemoryOutputStream body;
@@ -53,6 +55,10 @@ juce::File unpadded (const Folder& folder, const juce::String& name, int frames,
         body.writeByte ((char) ((v >> 8) & 0xff));
         body.writeByte ((char) ((v >> 16) & 0xff));
     }
+    body.write ("LIST", 4);
+    body.writeInt (12);
+    body.write ("INFOISFT", 8);
+    body.writeInt (0);
     juce::MemoryOutputStream wav;
     wav.write ("RIFF", 4);
     wav.writeInt ((int) body.getDataSize() + (riffCountsPad ? 1 : 0));
@@ -319,7 +325,7 @@ TEST (PublishedSfz, ALayerAControllerHoldsOffAtTheStartStaysOut)
     }
 }
 
-TEST (PublishedSfz, AWavWhoseOddDataChunkEndsTheFileWithoutItsPadByteIsRead)
+TEST (PublishedSfz, AWavWhoseOddAudioChunkLacksItsPadByteIsRead)
 {
     for (const bool riffCountsPad : { false, true })
     {
@@ -327,6 +333,9 @@ TEST (PublishedSfz, AWavWhoseOddDataChunkEndsTheFileWithoutItsPadByteIsRead)
         Folder folder;
         const auto wav = unpadded (folder, "Strings/Samples/cello_c2.wav", 2401, riffCountsPad);
         ASSERT_EQ (wav.getSize() % 2, 1);
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        EXPECT_NE (openSoundFile (formats, wav), nullptr);
         const auto sfz = text (folder, "Strings/Strings.sfz", "<region> sample=Samples/cello_c2.wav lokey=24 hikey=47 pitch_keycenter=36\n");
         const auto o = imported (riffCountsPad ? "WAV without its pad byte, RIFF counts it" : "WAV without its pad byte", sfz, folder);
         EXPECT_TRUE (o.record.missing.isEmpty()) << o.status;
