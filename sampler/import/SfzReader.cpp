@@ -5,6 +5,7 @@
 #include "sampler/import/Source.h"
 #include "sampler/import/Values.h"
 
+#include <algorithm>
 #include <set>
 
 namespace qv::sampler::importer
@@ -265,7 +266,8 @@ bool buildRegion (const Opcodes& merged, const juce::File& folder, const juce::S
     lowest keyswitch. switches holds each region's keyswitch (-1: none). */
 void keepFirstArticulation (ImportedInstrument& record, const std::vector<int>& switches, int defaultSwitch)
 {
-    int first = defaultSwitch;
+    // A default no region plays is no articulation: the lowest one is then the first.
+    int first = std::find (switches.begin(), switches.end(), defaultSwitch) != switches.end() ? defaultSwitch : -1;
     if (first < 0)
         for (const int k : switches)
             if (k >= 0 && (first < 0 || k < first))

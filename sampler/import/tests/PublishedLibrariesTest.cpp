@@ -273,6 +273,7 @@ TEST (PublishedSfz, AKeyswitchedInstrumentPlaysTheArticulationItStartsOn)
     } cases[] = {
         { "keyswitched keys, lowest switch", "<global> sw_lokey=24 sw_hikey=29", "clean" },
         { "keyswitched keys, sw_default", "<global> sw_lokey=24 sw_hikey=29 sw_default=c#1 ", "tremolo" },
+        { "keyswitched keys, sw_default on no articulation", "<global> sw_default=40", "clean" },
     };
     for (const auto& c : cases)
     {
