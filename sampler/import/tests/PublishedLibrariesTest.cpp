@@ -69,6 +69,13 @@ juce::File unpadded (const Folder& folder, const juce::String& name, int frames,
     return file;
 }
 
+/** How many times the record counts a feature it ignored: 0 when it names none. */
+int timesIgnored (const ImportedInstrument& record, const char* feature)
+{
+    const auto it = record.ignored.find (feature);
+    return it != record.ignored.end() ? it->second : 0;
+}
+
 /** What an import became, counted from its kit as the window shows it. */
 struct Outcome
 {
@@ -194,7 +201,7 @@ TEST (PublishedSfz, DefinesInAnIncludePathStayInsideTheInstrumentsFolder)
         SCOPED_TRACE (value);
         ASSERT_EQ (record.regions.size(), 1u);
         EXPECT_TRUE (record.regions[0].sample.endsWith ("b.wav"));
-        EXPECT_EQ (record.ignored.at ("an #include it couldn't find"), 1);
+        EXPECT_EQ (timesIgnored (record, "an #include it couldn't find"), 1);
     }
 }
 
@@ -227,7 +234,7 @@ TEST (PublishedSfz, APianoOfHundredsOfIncludeFilesIsReadWholeAndTheBoundSaysSo)
     const auto record = readSfz (wide.getFullPathName(), wide.loadFileAsString());
     EXPECT_EQ ((int) record.regions.size(), maxSfzIncludes);
     EXPECT_EQ (record.ignored.count ("an #include it couldn't find"), 0u);
-    EXPECT_EQ (record.ignored.at ("more #include files than Tembrix follows"), 5);
+    EXPECT_EQ (timesIgnored (record, "more #include files than Tembrix follows"), 5);
 }
 
 TEST (PublishedSfz, PedalAndLidNoisesOnNoKeyStayOutOfTheKeys)
@@ -257,7 +264,7 @@ TEST (PublishedSfz, PedalAndLidNoisesOnNoKeyStayOutOfTheKeys)
     EXPECT_EQ (o.zones, 6);
     EXPECT_EQ (o.keys, 88);
     EXPECT_EQ (o.velocities, 2);
-    EXPECT_EQ (o.record.ignored.at ("a region on no key"), 3);
+    EXPECT_EQ (timesIgnored (o.record, "a region on no key"), 3);
     for (const auto& z : o.kit.zones)
         EXPECT_FALSE (z.path.contains ("pedal") || z.path.contains ("lid")) << z.path;
 }
@@ -275,7 +282,8 @@ TEST (PublishedSfz, AKeyswitchedInstrumentPlaysTheArticulationItStartsOn)
         { "keyswitched keys, sw_default", "<global> sw_lokey=24 sw_hikey=29 sw_default=c#1 ", "tremolo" },
         { "keyswitched keys, sw_default on no articulation", "<global> sw_default=40", "clean" },
     };
-    for (const auto& c : cases)
+    // Each case on its own: one that fails leaves the others to run.
+    const auto check = [&] (const Case& c)
     {
         SCOPED_TRACE (c.what);
         Folder folder;
@@ -291,8 +299,10 @@ TEST (PublishedSfz, AKeyswitchedInstrumentPlaysTheArticulationItStartsOn)
         ASSERT_EQ (o.zones, 1) << o.status;
         EXPECT_TRUE (o.kit.zones[0].path.endsWith (juce::String (c.kept) + "_c3.wav")) << o.kit.zones[0].path;
         EXPECT_EQ (o.keys, 61);
-        EXPECT_EQ (o.record.ignored.at ("keyswitched articulations but the first"), 5);
-    }
+        EXPECT_EQ (timesIgnored (o.record, "keyswitched articulations but the first"), 5);
+    };
+    for (const auto& c : cases)
+        check (c);
 }
 
 TEST (PublishedSfz, ALayerAControllerHoldsOffAtTheStartStaysOut)
@@ -306,7 +316,8 @@ TEST (PublishedSfz, ALayerAControllerHoldsOffAtTheStartStaysOut)
         { "pluck, octave layer on cc1", "", "body" },
         { "pluck, cc1 set to 100", "<control> set_cc1=100\n", "pluck_c2" },
     };
-    for (const auto& c : cases)
+    // Each case on its own: one that fails leaves the others to run.
+    const auto check = [&] (const Case& c)
     {
         SCOPED_TRACE (c.what);
         Folder folder;
@@ -322,13 +333,16 @@ TEST (PublishedSfz, ALayerAControllerHoldsOffAtTheStartStaysOut)
         EXPECT_TRUE (o.kit.zones[0].path.endsWith ("pluck_c3.wav"));
         EXPECT_TRUE (o.kit.zones[1].path.endsWith (juce::String (c.kept) + ".wav")) << o.kit.zones[1].path;
         EXPECT_EQ (o.keys, 49);
-        EXPECT_EQ (o.record.ignored.at ("a layer a controller holds off at the start"), 1);
-    }
+        EXPECT_EQ (timesIgnored (o.record, "a layer a controller holds off at the start"), 1);
+    };
+    for (const auto& c : cases)
+        check (c);
 }
 
 TEST (PublishedSfz, AWavWhoseOddAudioChunkLacksItsPadByteIsRead)
 {
-    for (const bool riffCountsPad : { false, true })
+    // Each case on its own: one that fails leaves the others to run.
+    const auto check = [] (bool riffCountsPad)
     {
         SCOPED_TRACE (riffCountsPad ? "the RIFF size counts the pad" : "the RIFF size leaves it out");
         Folder folder;
@@ -343,7 +357,9 @@ TEST (PublishedSfz, AWavWhoseOddAudioChunkLacksItsPadByteIsRead)
         ASSERT_EQ (o.zones, 1) << o.status;
         EXPECT_EQ (o.record.regions[0].length, 2401);
         EXPECT_EQ (o.status, "imported 24 notes");
-    }
+    };
+    for (const bool riffCountsPad : { false, true })
+        check (riffCountsPad);
 }
 
 TEST (PublishedDecentSampler, ALoopTurnedOnWithOneLoopsAsTheWavSaysElseTheWholeSample)
@@ -386,7 +402,8 @@ TEST (PublishedDecentSampler, ALoopTurnedOnWithOneLoopsAsTheWavSaysElseTheWholeS
         { "loopEnabled=\"0\"", false, 0.0f, 1.0f },
         { "", false, 0.0f, 1.0f },
     };
-    for (const auto& c : cases)
+    // Each case on its own: one that fails leaves the others to run.
+    const auto check = [&] (const Case& c)
     {
         SCOPED_TRACE (c.attributes);
         const auto one = text (folder, "Bottle/One.dspreset",
@@ -397,7 +414,9 @@ TEST (PublishedDecentSampler, ALoopTurnedOnWithOneLoopsAsTheWavSaysElseTheWholeS
         EXPECT_EQ (r.kit.zones[0].loop, c.loop);
         EXPECT_NEAR (r.kit.zones[0].loopStart, c.start, 0.001f);
         EXPECT_NEAR (r.kit.zones[0].loopEnd, c.end, 0.001f);
-    }
+    };
+    for (const auto& c : cases)
+        check (c);
 }
 
 TEST (PublishedDecentSampler, AGroupItsMakerTurnedOffIsLeftOut)
