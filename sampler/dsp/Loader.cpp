@@ -49,14 +49,21 @@ bool waveChunksFit (juce::InputStream& in)
     if (in.read (wave, 4) != 4 || std::memcmp (wave, "WAVE", 4) != 0)
         return true;
     const juce::int64 total = in.getTotalLength();
+    bool afterOdd = false;
     for (int chunks = 0; chunks < 4096 && in.getPosition() + 8 <= total; ++chunks)
     {
         char id[4];
         in.read (id, 4);
         const auto size = (juce::uint32) in.readInt();
+        // Many writers leave out the pad byte after odd-sized audio, so the chunk after it starts
+        // a byte early: read a byte late, as JUCE reads it too, its name is none that JUCE reads
+        // and JUCE steps to where it claims to end, taking nothing from it.
+        static constexpr const char* parsed[] = { "fmt ", "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "acid", "Trkn" };
+        const bool stray = afterOdd && std::none_of (std::begin (parsed), std::end (parsed), [&] (const char* p) { return std::memcmp (id, p, 4) == 0; });
+        afterOdd = (size & 1) != 0;
         // The audio may be cut short (loaded as far as it goes): the reader's walk ends there.
         // Audio that fits is stepped over, since the reader goes on to the chunks after it.
-        if (std::memcmp (id, "data", 4) == 0)
+        if (std::memcmp (id, "data", 4) == 0 || stray)
         {
             if ((juce::int64) size > total - in.getPosition())
                 return true;

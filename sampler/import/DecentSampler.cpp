@@ -83,7 +83,11 @@ void readRegion (const Inherited& in, std::map<juce::String, int>& tags, Importe
     r.releaseTrigger = in.text ("trigger").equalsIgnoreCase ("release");
 
     const bool hasStart = in.given ("loopStart"), hasEnd = in.given ("loopEnd");
-    r.loop = in.given ("loopEnabled") ? in.text ("loopEnabled").equalsIgnoreCase ("true") : (hasStart && hasEnd);
+    // The format's own examples write "1" as often as "true".
+    const auto enabled = in.text ("loopEnabled");
+    r.loop = in.given ("loopEnabled") ? (enabled.equalsIgnoreCase ("true") || enabled.trim() == "1") : (hasStart && hasEnd);
+    // A loop turned on without its points loops as the sample file says, else the whole sample.
+    r.fileLoop = r.loopWhole = r.loop && ! (hasStart && hasEnd);
     if (hasStart)
         r.loopStart = in.decimal ("loopStart");
     if (hasEnd)
@@ -136,6 +140,12 @@ ImportedInstrument readDecentSampler (const juce::String& path, const juce::Stri
     {
         if (! group->getTagName().equalsIgnoreCase ("group"))
             continue;
+        // A group its maker turned off is a sketch or a spare layer, not part of the sound.
+        if (const auto enabled = group->getStringAttribute ("enabled").trim(); enabled.equalsIgnoreCase ("false") || enabled == "0")
+        {
+            result.ignore ("a group turned off");
+            continue;
+        }
         for (const auto* sample : group->getChildIterator())
         {
             if (! sample->getTagName().equalsIgnoreCase ("sample"))

@@ -46,6 +46,9 @@ struct ImportedRegion
     /** The source leaves the loop to the sample: a loop the file stores plays unless the source
         set loop off, and gives the points the source left unset (-1). Filled by the sample check. */
     bool fileLoop = false;
+    /** A loop the source turned on without points: where neither it nor the file gives them,
+        the whole sample loops. Filled by the sample check. */
+    bool loopWhole = false;
     /** The source named no root: the file's own root note, when it stores one, is the root. */
     bool fileRoot = false;
 };

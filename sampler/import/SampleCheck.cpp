@@ -46,13 +46,21 @@ void applyFileFacts (ImportedRegion& r, const FileFacts& facts)
 {
     if (r.fileRoot && facts.root >= 0)
         r.root = facts.root;
-    if (! r.fileLoop || facts.loopStart < 0.0)
-        return;
-    r.loop = true;
-    if (r.loopStart < 0.0)
-        r.loopStart = facts.loopStart;
-    if (r.loopEnd < 0.0)
-        r.loopEnd = facts.loopEnd;
+    if (r.fileLoop && facts.loopStart >= 0.0)
+    {
+        r.loop = true;
+        if (r.loopStart < 0.0)
+            r.loopStart = facts.loopStart;
+        if (r.loopEnd < 0.0)
+            r.loopEnd = facts.loopEnd;
+    }
+    if (r.loop && r.loopWhole)
+    {
+        if (r.loopStart < 0.0)
+            r.loopStart = 0.0;
+        if (r.loopEnd < 0.0)
+            r.loopEnd = (double) facts.length;
+    }
 }
 
 void numberChokeGroups (ImportedInstrument& record)

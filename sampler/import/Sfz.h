@@ -22,7 +22,9 @@ namespace qv::sampler::importer
 {
 constexpr int maxSfzIncludeLevel = 7; // an include at a deeper level is not followed
 constexpr juce::int64 maxSfzIncludeBytes = 8388607;
-constexpr int maxSfzIncludes = 256;
+/** Include files followed in one instrument: published pianos of a file a note and a few layers
+    each use a few hundred. */
+constexpr int maxSfzIncludes = 1024;
 constexpr int maxSfzDefines = 4096;
 /** Opcode names one header keeps besides the ones the reader knows; the pairs of further names
     are dropped, so a header of a million made-up opcodes costs no more than this. */

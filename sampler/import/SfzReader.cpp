@@ -5,6 +5,7 @@
 #include "sampler/import/Source.h"
 #include "sampler/import/Values.h"
 
+#include <algorithm>
 #include <set>
 
 namespace qv::sampler::importer
@@ -142,6 +143,50 @@ void readFilter (const Opcodes& ops, ImportedRegion& r, ImportedInstrument& reco
     r.resonance = clampedFloat (number (ops, "resonance", 0.0) / 24.0, 0.0, 1.0);
 }
 
+/** Opcodes that decide whether a region sounds when the instrument starts: the sampler plays no
+    keyswitch or controller, so it keeps what plays first. Their values are inherited like the
+    known opcodes', and their names still count as features it does not reproduce. */
+bool decidesStart (const juce::String& name)
+{
+    if (name == "sw_last" || name == "sw_default")
+        return true;
+    return (name.startsWith ("locc") || name.startsWith ("hicc")) && name.length() > 4 && name.length() <= 7
+           && name.substring (4).containsOnly ("0123456789");
+}
+
+/** A key opcode the format reads as no key at all: a region sounded by a pedal or controller. */
+bool noKey (const Opcodes& ops, const char* name)
+{
+    const auto text = valueOf (ops, name).trim();
+    return text.startsWithChar ('-') && text.length() > 1 && text.substring (1).containsOnly ("0123456789");
+}
+
+bool onNoKey (const Opcodes& ops)
+{
+    return noKey (ops, "key") || noKey (ops, "hikey") || (noKey (ops, "lokey") && sfzNoteNumber (valueOf (ops, "hikey")) < 0);
+}
+
+/** Whether a controller range the region asks for leaves out the controller's starting value
+    (its set_cc in the control header, else 0). */
+bool heldOffByController (const Opcodes& merged, const Opcodes& control)
+{
+    for (const auto& [name, value] : merged)
+    {
+        if (! name.startsWith ("locc") && ! name.startsWith ("hicc"))
+            continue;
+        const auto cc = name.substring (4);
+        const bool low = name.startsWith ("locc");
+        const auto other = (low ? "hicc" : "locc") + cc;
+        const auto lo = low ? decimalOf (value) : (merged.count (other) > 0 ? decimalOf (merged.at (other)) : 0.0);
+        const auto hi = low ? (merged.count (other) > 0 ? decimalOf (merged.at (other)) : 127.0) : decimalOf (value);
+        const auto set = control.find ("set_cc" + cc);
+        const auto start = set != control.end() ? decimalOf (set->second) : 0.0;
+        if (start < lo || start > hi)
+            return true;
+    }
+    return false;
+}
+
 /** One level of the header inheritance. Only the opcodes a region reads are merged; the names of
     the others are counted as ignored once for every region built under the level, the count
     added when the level ends, so a group of thousands of made-up opcodes over thousands of
@@ -163,6 +208,8 @@ struct Layer
                 known.emplace (name, std::move (value));
                 continue;
             }
+            if (decidesStart (name))
+                known.emplace (name, value);
             unknown.insert (name);
             bool outerHasIt = false;
             for (const auto* o : outer)
@@ -180,25 +227,26 @@ struct Layer
     }
 };
 
-void buildRegion (const Opcodes& merged, const juce::File& folder, const juce::String& defaultPath, ImportedInstrument& record)
+/** Builds the region; false when the record got none. */
+bool buildRegion (const Opcodes& merged, const juce::File& folder, const juce::String& defaultPath, ImportedInstrument& record)
 {
     const auto sample = valueOf (merged, "sample").replaceCharacter ('\\', '/');
     if (sample.isEmpty())
     {
         record.ignore ("a region with no sample");
-        return;
+        return false;
     }
     if (sample.startsWithChar ('*'))
     {
         record.ignore ("built-in waves (*sine ...)");
-        return;
+        return false;
     }
     const auto file = sampleFileFrom (folder, defaultPath + sample);
     if (file == juce::File())
     {
         // A sample the path rule refuses is one the import cannot play: listed like a missing one.
         record.addMissing (fileNameOf (sample));
-        return;
+        return false;
     }
     ImportedRegion r;
     r.sample = file.getFullPathName();
@@ -209,7 +257,36 @@ void buildRegion (const Opcodes& merged, const juce::File& folder, const juce::S
     readFilter (merged, r, record);
     r.group = integer (merged, "group", 0);
     r.offBy = integer (merged, "off_by", 0);
+    const auto before = record.regions.size();
     record.add (std::move (r));
+    return record.regions.size() > before;
+}
+
+/** Keeps, of a keyswitched instrument, the articulation it starts on: sw_default, else the
+    lowest keyswitch. switches holds each region's keyswitch (-1: none). */
+void keepFirstArticulation (ImportedInstrument& record, const std::vector<int>& switches, int defaultSwitch)
+{
+    // A default no region plays is no articulation: the lowest one is then the first.
+    int first = std::find (switches.begin(), switches.end(), defaultSwitch) != switches.end() ? defaultSwitch : -1;
+    if (first < 0)
+        for (const int k : switches)
+            if (k >= 0 && (first < 0 || k < first))
+                first = k;
+    if (first < 0)
+        return;
+    std::vector<ImportedRegion> kept;
+    kept.reserve (record.regions.size());
+    int others = 0;
+    for (size_t i = 0; i < record.regions.size(); ++i)
+    {
+        if (switches[i] >= 0 && switches[i] != first)
+            ++others;
+        else
+            kept.push_back (std::move (record.regions[i]));
+    }
+    record.regions = std::move (kept);
+    if (others > 0)
+        record.ignore ("keyswitched articulations but the first", others);
 }
 } // namespace
 
@@ -264,6 +341,8 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
     Opcodes control;
     Layer global, master, group;
     bool metRegion = false;
+    std::vector<int> switches; // each region's keyswitch, -1 for none
+    int defaultSwitch = -1;
     const auto folder = file.getParentDirectory();
     forEachSfzSection (expanded, [&] (SfzSection&& section)
     {
@@ -312,13 +391,33 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
             for (auto& [name, value] : section.opcodes)
             {
                 if (isKnownSfzOpcode (name))
+                {
                     merged[name] = std::move (value);
-                else if (global.unknown.count (name) == 0 && master.unknown.count (name) == 0 && group.unknown.count (name) == 0)
+                    continue;
+                }
+                if (decidesStart (name))
+                    merged[name] = value;
+                if (global.unknown.count (name) == 0 && master.unknown.count (name) == 0 && group.unknown.count (name) == 0)
                     record.ignore (name);
             }
             for (auto* layer : { &global, &master, &group })
                 ++layer->regions;
-            buildRegion (merged, folder, valueOf (control, "default_path").replaceCharacter ('\\', '/'), record);
+            // What does not sound when the instrument starts stays out rather than sounding
+            // with everything else on every key.
+            if (onNoKey (merged))
+            {
+                record.ignore ("a region on no key");
+                return;
+            }
+            if (heldOffByController (merged, control))
+            {
+                record.ignore ("a layer a controller holds off at the start");
+                return;
+            }
+            if (defaultSwitch < 0)
+                defaultSwitch = sfzNoteNumber (merged.count ("sw_default") > 0 ? merged.at ("sw_default") : valueOf (control, "sw_default"));
+            if (buildRegion (merged, folder, valueOf (control, "default_path").replaceCharacter ('\\', '/'), record))
+                switches.push_back (sfzNoteNumber (valueOf (merged, "sw_last")));
         }
         else
         {
@@ -327,6 +426,7 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
     });
     for (auto* layer : { &global, &master, &group })
         layer->flush (record);
+    keepFirstArticulation (record, switches, defaultSwitch);
     if (! metRegion)
         record.error = "no regions in it";
     return record;

@@ -8,6 +8,7 @@
 #include "sampler/import/Source.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv::sampler::importer
 {
@@ -198,6 +199,39 @@ juce::File includedFile (const juce::File& mainFolder, const juce::File& includi
 }
 } // namespace
 
+namespace
+{
+/** Where the directive at line[at] starts, when a word "#define" or "#include" begins there: the
+    format reads them wherever they stand on a line, after a header and its opcodes too. */
+bool directiveAt (const std::string& line, size_t at, const char* word)
+{
+    const auto n = std::strlen (word);
+    if (line.compare (at, n, word) != 0 || (at > 0 && ! isBlank (line[at - 1])))
+        return false;
+    return at + n == line.size() || isBlank (line[at + n]) || line[at + n] == '"';
+}
+
+/** The next directive on the line from from on, or npos. */
+size_t nextDirective (const std::string& line, size_t from)
+{
+    for (auto at = line.find ('#', from); at != std::string::npos; at = line.find ('#', at + 1))
+        if (directiveAt (line, at, "#define") || directiveAt (line, at, "#include"))
+            return at;
+    return std::string::npos;
+}
+
+/** The word of line from at on, after blanks; at moves past it. */
+std::string wordAt (const std::string& line, size_t& at)
+{
+    while (at < line.size() && isBlank (line[at]))
+        ++at;
+    const auto from = at;
+    while (at < line.size() && ! isBlank (line[at]))
+        ++at;
+    return line.substr (from, at - from);
+}
+} // namespace
+
 std::string preprocessSfz (const juce::File& file, const std::string& text, SfzExpansion& expansion, int level,
                            ImportedInstrument& record)
 {
@@ -206,6 +240,93 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
     std::string out;
     bool inBlock = false;
     auto names = sortedDefines (expansion);
+
+    auto define = [&] (const std::string& line, size_t& at)
+    {
+        // The value is one word: what follows it on the line is more of the instrument.
+        const auto name = wordAt (line, at);
+        const auto value = wordAt (line, at);
+        if (name.size() < 2 || name[0] != '$')
+            return;
+        if (const auto known = expansion.defines.find (name); known != expansion.defines.end())
+        {
+            known->second = value; // the list points at the same entry
+        }
+        else if ((int) expansion.defines.size() < maxSfzDefines)
+        {
+            expansion.defines.emplace (name, value);
+            names = sortedDefines (expansion);
+        }
+        else
+        {
+            record.ignore ("more #define names than Tembrix keeps");
+        }
+    };
+
+    // Returns false when the budget ran out.
+    auto include = [&] (const std::string& line, size_t& at)
+    {
+        while (at < line.size() && isBlank (line[at]))
+            ++at;
+        std::string name;
+        if (at < line.size() && line[at] == '"')
+        {
+            const auto close = line.find ('"', at + 1);
+            name = line.substr (at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+            at = close == std::string::npos ? line.size() : close + 1;
+        }
+        else
+        {
+            wordAt (line, at);
+        }
+        // Libraries name their folders by defines ("$MIC/kick.sfz"); the name is judged as it
+        // stands after them.
+        if (name.find ('$') != std::string::npos)
+            name = substituted (name, expansion, names);
+        if (expansion.overflowed)
+            return false;
+        if (expansion.includes >= maxSfzIncludes)
+        {
+            record.ignore ("more #include files than Tembrix follows");
+            return true;
+        }
+        // The cheap refusals first: a file that includes itself on every line meets this
+        // thousands of times.
+        const auto includeName = juce::String::fromUTF8 (name.data(), (int) name.size());
+        // Included text comes from the instrument's own folders: a full path may name a
+        // sample, never a file to read as instrument text.
+        const bool allowed = level <= maxSfzIncludeLevel && ! name.empty() && ! platform::isRootedPath (includeName);
+        const auto included = allowed ? includedFile (expansion.mainFolder, file, includeName) : juce::File();
+        if (included == juce::File() || included.getSize() > maxSfzIncludeBytes)
+        {
+            record.ignore ("an #include it couldn't find");
+            return true;
+        }
+        ++expansion.includes;
+        if (! spend (expansion, included.getSize()))
+            return false;
+        juce::MemoryBlock bytes;
+        platform::readPlainFile (included, bytes, maxSfzIncludeBytes);
+        const auto inner = textOf (bytes.getData(), bytes.getSize()).toStdString();
+        out += '\n';
+        out += preprocessSfz (included, inner, expansion, level + 1, record);
+        out += '\n';
+        names = sortedDefines (expansion); // the included file may have defined more
+        return spend (expansion, 2);
+    };
+
+    // The instrument's own text between directives, its defines substituted.
+    auto take = [&] (const std::string& line, size_t from, size_t to)
+    {
+        const auto piece = line.substr (from, to - from);
+        const auto expanded = piece.find ('$') != std::string::npos ? substituted (piece, expansion, names) : piece;
+        if (! spend (expansion, (juce::int64) expanded.size() + 1))
+            return false;
+        out += expanded;
+        out += ' ';
+        return true;
+    };
+
     size_t start = 0;
     while (start <= text.size() && ! expansion.overflowed)
     {
@@ -218,73 +339,32 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
             ++start;
 
         const auto line = trimmed (withoutComments (raw, inBlock), 0, std::string::npos);
-        if (line.rfind ("#define", 0) == 0)
-        {
-            const auto rest = trimmed (line, 7, line.size());
-            const auto blank = rest.find_first_of (" \t");
-            const auto name = blank == std::string::npos ? rest : rest.substr (0, blank);
-            const auto value = blank == std::string::npos ? std::string() : trimmed (rest, blank, rest.size());
-            if (name.size() > 1 && name[0] == '$')
-            {
-                if (const auto known = expansion.defines.find (name); known != expansion.defines.end())
-                {
-                    known->second = value; // the list points at the same entry
-                }
-                else if ((int) expansion.defines.size() < maxSfzDefines)
-                {
-                    expansion.defines.emplace (name, value);
-                    names = sortedDefines (expansion);
-                }
-                else
-                {
-                    record.ignore ("more #define names than Tembrix keeps");
-                }
-            }
+        // A line of another directive ("#pragma", "#if") says nothing the sampler reads.
+        if (! line.empty() && line[0] == '#' && nextDirective (line, 0) != 0)
             continue;
-        }
-        if (line.rfind ("#include", 0) == 0)
+        bool ok = true;
+        size_t at = 0;
+        while (ok && at < line.size())
         {
-            const auto open = line.find ('"');
-            std::string name;
-            if (open != std::string::npos)
+            const auto directive = nextDirective (line, at);
+            if (directive != at && ! take (line, at, std::min (directive, line.size())))
+                ok = false;
+            if (! ok || directive == std::string::npos)
+                break;
+            at = directive + 1;
+            if (line[at] == 'd')
             {
-                const auto close = line.find ('"', open + 1);
-                name = line.substr (open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-            }
-            // The cheap refusals first: a file that includes itself on every line meets this
-            // thousands of times.
-            const auto includeName = juce::String::fromUTF8 (name.data(), (int) name.size());
-            // Included text comes from the instrument's own folders: a full path may name a
-            // sample, never a file to read as instrument text.
-            const bool allowed = level <= maxSfzIncludeLevel && expansion.includes < maxSfzIncludes && ! name.empty()
-                                 && ! platform::isRootedPath (includeName);
-            const auto included = allowed ? includedFile (expansion.mainFolder, file, includeName) : juce::File();
-            if (included != juce::File() && included.getSize() <= maxSfzIncludeBytes)
-            {
-                ++expansion.includes;
-                if (! spend (expansion, included.getSize()))
-                    break;
-                juce::MemoryBlock bytes;
-                platform::readPlainFile (included, bytes, maxSfzIncludeBytes);
-                const auto inner = textOf (bytes.getData(), bytes.getSize()).toStdString();
-                out += preprocessSfz (included, inner, expansion, level + 1, record);
-                out += '\n';
-                names = sortedDefines (expansion); // the included file may have defined more
-                if (! spend (expansion, 1))
-                    break;
+                at += 6;
+                define (line, at);
             }
             else
             {
-                record.ignore ("an #include it couldn't find");
+                at += 7;
+                ok = include (line, at);
             }
-            continue;
         }
-        if (! line.empty() && line[0] == '#')
-            continue;
-        const auto expanded = line.find ('$') != std::string::npos ? substituted (line, expansion, names) : line;
-        if (! spend (expansion, (juce::int64) expanded.size() + 1))
+        if (! ok)
             break;
-        out += expanded;
         out += '\n';
         if (stop == text.size())
             break;
@@ -347,6 +427,14 @@ void forEachSfzSection (const std::string& input, const std::function<void (SfzS
         refresh (nextEq, '=', pos);
         if (nextEq == std::string::npos)
             break;
+        // Words that are no opcode (a bank's title line before its first header) end at the
+        // next header, which they must not swallow.
+        refresh (nextLt, '<', pos);
+        if (nextLt != std::string::npos && nextLt < nextEq)
+        {
+            pos = nextLt;
+            continue;
+        }
         const auto eq = nextEq;
         const auto name = lowered (trimmed (s, pos, eq));
         const auto valueStart = eq + 1;

@@ -262,15 +262,16 @@ ImportedInstrument readSoundFont (juce::InputStream& in, const juce::String& fil
         record.error = "no presets in it";
         return record;
     }
-    if (presetIndex < 0 && presets > 1)
-        return record;
-    const int chosen = juce::jlimit (0, presets - 1, presetIndex);
-    record.name = c.phdr.name (chosen);
+    // Refused before a preset is offered: none of them could be read.
     if (isCompressed (c, fileName))
     {
         record.error = "SF3 (compressed) SoundFonts aren't read yet: use the SF2";
         return record;
     }
+    if (presetIndex < 0 && presets > 1)
+        return record;
+    const int chosen = juce::jlimit (0, presets - 1, presetIndex);
+    record.name = c.phdr.name (chosen);
     SampleWriter samples (in, c, sampleFolder (folder, fileName, record.name), record, stop, limits);
 
     walkZones (c.pbag, c.pgen, c.phdr.u16 (chosen, 24), c.phdr.u16 (chosen + 1, 24), maxPresetZones, instrument,

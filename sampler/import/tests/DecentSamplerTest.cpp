@@ -45,7 +45,8 @@ TEST (DecentSamplerRegions, AttributesBecomeRegionFields)
         { "loopEnabled=\"false\" loopStart=\"10\" loopEnd=\"90\"", [] (const ImportedRegion& r) { EXPECT_FALSE (r.loop); EXPECT_EQ (r.loopStart, 10.0); } },
         { "loopStart=\"10\"", [] (const ImportedRegion& r) { EXPECT_FALSE (r.loop); EXPECT_EQ (r.loopStart, 10.0); EXPECT_EQ (r.loopEnd, -1.0); } },
         { "loopStart=\"10\" loopEnd=\"90.5\"", [] (const ImportedRegion& r) { EXPECT_TRUE (r.loop); EXPECT_EQ (r.loopEnd, 90.5); } },
-        { "loopEnabled=\"TRUE\"", [] (const ImportedRegion& r) { EXPECT_TRUE (r.loop); } },
+        { "loopEnabled=\"TRUE\"", [] (const ImportedRegion& r) { EXPECT_TRUE (r.loop); EXPECT_TRUE (r.fileLoop); } },
+        { "loopEnabled=\"1\"", [] (const ImportedRegion& r) { EXPECT_TRUE (r.loop); EXPECT_TRUE (r.loopWhole); } },
         { "start=\"-40\" end=\"5000\"", [] (const ImportedRegion& r) { EXPECT_EQ (r.offset, 0.0); EXPECT_EQ (r.end, 5000.0); } },
         { "tuning=\"-1.5\" pan=\"-250\"", [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.transpose, -1.5f); EXPECT_FLOAT_EQ (r.pan, -1.0f); } },
         { "pan=\"50\"", [] (const ImportedRegion& r) { EXPECT_FLOAT_EQ (r.pan, 0.5f); } },
@@ -93,7 +94,7 @@ TEST (DecentSamplerRegions, TagsAndTheTagsThatSilenceShareOneTable)
 
 TEST (DecentSamplerRegions, UnknownAttributesCountOnSamplesOnly)
 {
-    const auto record = read ("<DecentSampler><groups><group glide=\"1\" enabled=\"false\"><sample path=\"a.wav\" glide=\"1\" name=\"x\"/>"
+    const auto record = read ("<DecentSampler><groups><group glide=\"1\" enabled=\"true\"><sample path=\"a.wav\" glide=\"1\" name=\"x\"/>"
                               "<sample glide=\"2\" tags=\"t\"/></group></groups><effects/><UI/></DecentSampler>");
     ASSERT_EQ (record.regions.size(), 1u); // the second names no file, but its attributes still count
     EXPECT_EQ (record.ignored.at ("glide"), 2);

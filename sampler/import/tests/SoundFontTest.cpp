@@ -274,12 +274,9 @@ TEST (SoundFont, CompressedFilesAreRecognisedAndRefused)
     auto three = onePreset ({});
     three.presets.push_back ({ "B", 1, 0, { { { gInstrument, 0 } } } });
     three.presets.push_back ({ "C", 2, 0, { { { gInstrument, 0 } } } });
-    const auto offered = read (three, folder.dir, -1, "Test.sf3");
-    EXPECT_TRUE (offered.error.isEmpty()); // offered first,
-    EXPECT_EQ (offered.presets.size(), 3);
-    const auto picked = read (three, folder.dir, 1, "Test.sf3");
-    EXPECT_EQ (picked.error, refusal); // refused after the pick
-    EXPECT_EQ (picked.name, "B");
+    // Refused before its presets are offered: a pick could only be refused.
+    EXPECT_EQ (read (three, folder.dir, -1, "Test.sf3").error, refusal);
+    EXPECT_EQ (read (three, folder.dir, 1, "Test.sf3").error, refusal);
     EXPECT_FALSE (folder.dir.getChildFile ("Test B").exists()); // nothing written
 }
 
@@ -287,15 +284,15 @@ TEST (SoundFont, AnOddSizedSampleListWithoutItsPadByteIsWalkedOn)
 {
     importfiles::Folder folder;
     const juce::String refusal = "SF3 (compressed) SoundFonts aren't read yet: use the SF2";
-    // The compressed files the common tool writes: the refusal such files get, with their presets
-    // offered first.
+    // The compressed files the common tool writes: the refusal such files get, their presets
+    // table walked to its end.
     EXPECT_EQ (read (compressedWithoutPad (onePreset ({})), folder.dir, -1, "Test.sf3").error, refusal);
     auto three = onePreset ({});
     three.presets.push_back ({ "B", 1, 0, { { { gInstrument, 0 } } } });
     three.presets.push_back ({ "C", 2, 0, { { { gInstrument, 0 } } } });
-    const auto offered = read (compressedWithoutPad (three), folder.dir, -1, "Test.sf3");
-    EXPECT_TRUE (offered.error.isEmpty()) << offered.error;
-    EXPECT_EQ (offered.presets, juce::StringArray ({ "0:0 Grand", "0:1 B", "0:2 C" }));
+    const auto refused = read (compressedWithoutPad (three), folder.dir, -1, "Test.sf3");
+    EXPECT_EQ (refused.error, refusal);
+    EXPECT_EQ (refused.presets, juce::StringArray ({ "0:0 Grand", "0:1 B", "0:2 C" }));
 
     // Uncompressed sample data left odd-sized by its writer, padded or not: the preset is read.
     for (const bool padded : { true, false })

@@ -55,6 +55,31 @@ std::vector<float> renderThroughTheBundle (TembrixProcessor& p, const Folder& fo
         return {};
     return { audio.getReadPointer (0), audio.getReadPointer (0) + audio.getNumSamples() };
 }
+
+/** The file imported into a fresh processor, as one zone, and rendered through the bundle with
+    key 64 held from 0.5 s to 2.5 s: the left channel, or nothing with the reason in problem.
+    check sees the processor after the import. */
+std::vector<float> importedAndRendered (const juce::File& file, const Folder& folder, juce::String& problem,
+                                        const std::function<void (TembrixProcessor&)>& check = {})
+{
+    auto p = gtest::prepared();
+    p->imports().startImport (file.getFullPathName(), -1);
+    if (! waitForImport (*p) || p->editing().zones().size() != 1)
+    {
+        problem = "the import ended as: " + p->statusText();
+        return {};
+    }
+    if (check)
+        check (*p);
+    return renderThroughTheBundle (*p, folder, problem);
+}
+
+/** The peak of the held note's last 0.4 s. */
+float lateLevel (const std::vector<float>& left)
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (left.data() + (int) (1.6 * gtest::rate), (int) (0.4 * gtest::rate));
+    return juce::jmax (-range.getStart(), range.getEnd());
+}
 } // namespace
 
 TEST (TembrixImportFormats, EachFormatsNoteRendersAtItsPitchThroughTheBundle)
@@ -111,18 +136,11 @@ TEST (TembrixImportFormats, AnSfzRegionLoopsAsItsSampleStoresAndAHeldNoteOutlast
         Folder folder;
         importfiles::tone (folder, "tones/short.wav", formatfiles::toneHz, formatfiles::root, 0.5);
         const auto file = importfiles::text (folder, "Short.sfz", juce::String ("<region> sample=tones/short.wav lokey=60 hikey=72") + c.opcodes);
-        auto p = gtest::prepared();
-        p->imports().startImport (file.getFullPathName(), -1);
-        ASSERT_TRUE (waitForImport (*p)) << p->statusText();
-        ASSERT_EQ (p->editing().zones().size(), 1u) << p->statusText();
-        EXPECT_EQ (p->editing().zones()[0].root, formatfiles::root); // the sample's own root
-
         juce::String problem;
-        const auto left = renderThroughTheBundle (*p, folder, problem);
-        p.reset();
+        const auto left = importedAndRendered (file, folder, problem, [] (TembrixProcessor& p)
+                                               { EXPECT_EQ (p.editing().zones()[0].root, formatfiles::root); }); // the sample's own root
         ASSERT_FALSE (left.empty()) << problem;
-        const auto range = juce::FloatVectorOperations::findMinAndMax (left.data() + (int) (1.6 * gtest::rate), (int) (0.4 * gtest::rate));
-        const auto late = juce::jmax (-range.getStart(), range.getEnd());
+        const auto late = lateLevel (left);
         if (c.sustains)
         {
             EXPECT_GT (late, 0.05f);
@@ -132,6 +150,43 @@ TEST (TembrixImportFormats, AnSfzRegionLoopsAsItsSampleStoresAndAHeldNoteOutlast
         {
             EXPECT_LT (late, 0.001f);
         }
+    }
+}
+
+TEST (TembrixImportFormats, ADecentSamplerLoopTurnedOnWithOneHoldsTheNoteOnWithItsPointsInTheWavOrNone)
+{
+    // A half-second tone played 1.5 times as fast by key 64: without a loop the held note is
+    // silent from about 0.85 s.
+    struct Case
+    {
+        const char* what;
+        const char* enabled;
+        bool fileLoop, sustains;
+    } cases[] = {
+        { "the WAV's loop", "1", true, true },
+        { "the whole sample", "1", false, true },
+        { "turned off", "0", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        folder.file ("Samples").createDirectory();
+        if (c.fileLoop)
+            importfiles::tone (folder, "Samples/bottle.wav", formatfiles::toneHz, formatfiles::root, 0.5);
+        else
+            testfiles::write (folder.file ("Samples/bottle.wav"), testfiles::sine (formatfiles::toneHz, 48000.0, 0.5), 48000.0);
+        const auto file = importfiles::text (folder, "Bottle.dspreset",
+                                             juce::String ("<DecentSampler><groups><group loopEnabled=\"") + c.enabled
+                                                 + "\"><sample path=\"Samples/bottle.wav\" rootNote=\"57\" loNote=\"60\" hiNote=\"72\"/>"
+                                                   "</group></groups></DecentSampler>");
+        juce::String problem;
+        const auto left = importedAndRendered (file, folder, problem);
+        ASSERT_FALSE (left.empty()) << problem;
+        if (c.sustains)
+            EXPECT_GT (lateLevel (left), 0.05f);
+        else
+            EXPECT_LT (lateLevel (left), 0.001f);
     }
 }
 
