@@ -148,7 +148,7 @@ void readFilter (const Opcodes& ops, ImportedRegion& r, ImportedInstrument& reco
     known opcodes', and their names still count as features it does not reproduce. */
 bool decidesStart (const juce::String& name)
 {
-    if (name == "sw_last" || name == "sw_default")
+    if (name == "sw_last" || name == "sw_default" || name == "loprog" || name == "hiprog")
         return true;
     return (name.startsWith ("locc") || name.startsWith ("hicc")) && name.length() > 4 && name.length() <= 7
            && name.substring (4).containsOnly ("0123456789");
@@ -262,6 +262,37 @@ bool buildRegion (const Opcodes& merged, const juce::File& folder, const juce::S
     return record.regions.size() > before;
 }
 
+/** Keeps, of a bank of programs, the program it starts on: the one no program change is needed
+    for (0), else the lowest any region plays. programs holds each region's loprog and hiprog;
+    switches, each region's keyswitch, keeps step with the regions kept. */
+void keepFirstProgram (ImportedInstrument& record, const std::vector<std::pair<int, int>>& programs, std::vector<int>& switches)
+{
+    int first = -1;
+    for (const auto& [lo, hi] : programs)
+        if (lo <= hi && hi >= 0 && (first < 0 || std::max (lo, 0) < first))
+            first = std::max (lo, 0);
+    if (first < 0)
+        return;
+    std::vector<ImportedRegion> kept;
+    std::vector<int> keptSwitches;
+    kept.reserve (record.regions.size());
+    int others = 0;
+    for (size_t i = 0; i < record.regions.size(); ++i)
+    {
+        if (programs[i].first > first || programs[i].second < first)
+        {
+            ++others;
+            continue;
+        }
+        kept.push_back (std::move (record.regions[i]));
+        keptSwitches.push_back (switches[i]);
+    }
+    record.regions = std::move (kept);
+    switches = std::move (keptSwitches);
+    if (others > 0)
+        record.ignore ("programs of the bank but the first", others);
+}
+
 /** Keeps, of a keyswitched instrument, the articulation it starts on: sw_default, else the
     lowest keyswitch. switches holds each region's keyswitch (-1: none). */
 void keepFirstArticulation (ImportedInstrument& record, const std::vector<int>& switches, int defaultSwitch)
@@ -342,6 +373,7 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
     Layer global, master, group;
     bool metRegion = false;
     std::vector<int> switches; // each region's keyswitch, -1 for none
+    std::vector<std::pair<int, int>> programs; // each region's program range
     int defaultSwitch = -1;
     const auto folder = file.getParentDirectory();
     forEachSfzSection (expanded, [&] (SfzSection&& section)
@@ -417,7 +449,10 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
             if (defaultSwitch < 0)
                 defaultSwitch = sfzNoteNumber (merged.count ("sw_default") > 0 ? merged.at ("sw_default") : valueOf (control, "sw_default"));
             if (buildRegion (merged, folder, valueOf (control, "default_path").replaceCharacter ('\\', '/'), record))
+            {
                 switches.push_back (sfzNoteNumber (valueOf (merged, "sw_last")));
+                programs.emplace_back (integer (merged, "loprog", 0), integer (merged, "hiprog", 127));
+            }
         }
         else
         {
@@ -426,6 +461,9 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
     });
     for (auto* layer : { &global, &master, &group })
         layer->flush (record);
+    // A bank plays its first program until the host sends a program change, which the kit has
+    // no place for: the other programs would otherwise all sound at once on every key.
+    keepFirstProgram (record, programs, switches);
     keepFirstArticulation (record, switches, defaultSwitch);
     if (! metRegion)
         record.error = "no regions in it";

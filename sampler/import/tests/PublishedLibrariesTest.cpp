@@ -120,7 +120,7 @@ Outcome imported (const char* fixture, const juce::File& file, const Folder& fol
 }
 } // namespace
 
-TEST (PublishedSfz, ABankOfProgramsEachOnOneLineWithItsIncludeReadsEveryProgram)
+TEST (PublishedSfz, ABankOfProgramsEachOnOneLineWithItsIncludePlaysItsFirstProgram)
 {
     Folder folder;
     // A bank's title line before any header, then one line a program: its master header, its
@@ -141,12 +141,17 @@ TEST (PublishedSfz, ABankOfProgramsEachOnOneLineWithItsIncludeReadsEveryProgram)
     const auto o = imported ("GM bank, a program a line", text (folder, "GM/Little GM.sfz", bank), folder);
     EXPECT_TRUE (o.record.error.isEmpty()) << o.record.error;
     EXPECT_EQ (o.record.ignored.count ("an #include it couldn't find"), 0u);
-    EXPECT_EQ (o.zones, 4);
+    // Every program's include is read, but only the first program sounds: the others would
+    // stack every instrument of the bank on every key.
+    EXPECT_EQ (o.zones, 2);
     EXPECT_EQ (o.keys, 88);
-    ASSERT_EQ (o.kit.zones.size(), 4u);
+    ASSERT_EQ (o.kit.zones.size(), 2u);
     EXPECT_EQ (o.kit.zones[0].keyLow, 21);
     EXPECT_EQ (o.kit.zones[0].root, 48);
-    EXPECT_EQ (o.kit.zones[3].keyHigh, 108);
+    EXPECT_EQ (o.kit.zones[1].keyHigh, 108);
+    for (const auto& zone : o.kit.zones)
+        EXPECT_TRUE (zone.path.contains ("grand_")) << zone.path;
+    EXPECT_EQ (o.record.ignored.count ("programs of the bank but the first"), 1u);
     // The label's value ends before the directive; the title line took no header with it.
     EXPECT_EQ (o.record.ignored.count ("master_label"), 1u);
     EXPECT_EQ (o.record.ignored.count ("loprog"), 1u);
