@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <sstream>
+#include <vector>
 
 namespace qv::sampler
 {
@@ -39,6 +43,56 @@ int lifetime (SamplerEngine& engine, const EngineParams& params)
         done += 256;
     }
     return done;
+}
+
+/** Clicks counted the way a listener's ear lines them up: the onsets are the output's first
+    differences above 40 % of the clicks' median step (each click's step the largest within
+    30 ms after it is due), merged within 1.5 ms; the clicks are expected where the sample holds
+    them, after the latency of the first onset. A click is doubled when two onsets lie under
+    20 ms apart, lost when no onset lies within 15 ms of its time. */
+struct ClickTally
+{
+    int doubled = 0, lost = 0;
+    std::string detail;
+};
+
+ClickTally tallyClicks (const std::vector<float>& out, const std::vector<int>& clicks)
+{
+    const auto stepAt = [&out] (int i) { return std::abs (out[(size_t) i] - out[(size_t) i - 1]); };
+    std::vector<float> steps;
+    for (int at : clicks)
+    {
+        float most = 0.0f;
+        for (int i = std::max (1, at - (int) (0.005 * rate)); i < std::min ((int) out.size(), at + (int) (0.03 * rate)); ++i)
+            most = std::max (most, stepAt (i));
+        steps.push_back (most);
+    }
+    std::nth_element (steps.begin(), steps.begin() + (long) steps.size() / 2, steps.end());
+    const double threshold = 0.4 * steps[steps.size() / 2];
+    const auto onsets = clicktest::onsetsOf (out, threshold, 1, (int) (0.0015 * rate));
+
+    ClickTally t;
+    std::ostringstream faults;
+    const auto ms = [] (double frames) { return std::lround (1000.0 * frames / rate); };
+    for (size_t k = 1; k < onsets.size(); ++k)
+        if (onsets[k] - onsets[k - 1] < (int) (0.02 * rate))
+        {
+            ++t.doubled;
+            faults << " twice: " << ms (onsets[k] - onsets[k - 1]) << " ms after the onset at " << ms (onsets[k - 1]) << " ms;";
+        }
+    const int latency = onsets.empty() ? 0 : onsets.front() - clicks.front();
+    for (int at : clicks)
+    {
+        const int due = at + latency;
+        const bool heard = std::any_of (onsets.begin(), onsets.end(), [due] (int o) { return std::abs (o - due) <= (int) (0.015 * rate); });
+        if (! heard)
+        {
+            ++t.lost;
+            faults << " lost: the click due at " << ms (due) << " ms;";
+        }
+    }
+    t.detail = faults.str();
+    return t;
 }
 } // namespace
 
@@ -221,5 +275,77 @@ TEST (VoiceStretch, EachClickOfAVoiceModeSoundComesOutOnceAtEveryKey)
         clicktest::expectEachOnce (c, due.size());
         EXPECT_LT (clicktest::worstOffset (onsets, due) / rate, 0.015);
     }
+}
+
+TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
+{
+    // What a user brings: a sample of one pitch, a held harmonic tone with one-sample clicks
+    // every 71 ms of it, played at every key an octave either side of its root, through the
+    // engine at two block sizes. The stretcher restores the length the resampling took, so each
+    // click comes out once, where the sample holds it. The low tones are those whose periods
+    // match each other well enough for a grain to sound a click twice a period apart; the high
+    // ones are a sung voice's.
+    constexpr int clicks = 14;
+    constexpr double every = 0.071, firstClick = 0.05;
+    constexpr float clickLevel = 0.6f;
+    // The low tones, then a sung voice's.
+    const std::vector<double> toneSets[] = { { 73.4, 98.0, 110.0, 146.8 }, { 220.0, 311.1, 440.0 } };
+    const int blocks[] = { 512, 128 };
+    std::ostringstream table;
+    table << "key\tlow tones: doubled, lost (512 / 128)\tsung tones: doubled, lost (512 / 128)\n";
+    for (int semitones = -12; semitones <= 12; ++semitones)
+    {
+        table << (semitones > 0 ? "+" : "") << semitones;
+        for (const auto& tones : toneSets)
+        {
+            int doubled[2] {}, lost[2] {};
+            for (double hz : tones)
+            {
+                const double seconds = firstClick + every * clicks;
+                auto sound = voicetest::makeSound (seconds, [hz] (double t)
+                {
+                    double x = 0.0;
+                    for (int k = 1; k <= 6; ++k)
+                        x += std::sin (voicetest::twoPi * hz * k * t + 0.7 * k) / k;
+                    return (float) (0.3 * x * std::min (1.0, t / 0.01));
+                });
+                std::vector<int> at;
+                for (int k = 0; k < clicks; ++k)
+                {
+                    at.push_back ((int) std::lround ((firstClick + every * k) * rate));
+                    sound->audio.getWritePointer (0)[at.back()] += clickLevel;
+                }
+                sound->buildLevels();
+                for (size_t b = 0; b < std::size (blocks); ++b)
+                {
+                    SCOPED_TRACE ("key " + std::to_string (semitones) + " from the root, a tone of " + std::to_string (hz)
+                                  + " Hz, blocks of " + std::to_string (blocks[b]));
+                    voicetest::Rig rig;
+                    rig.engine.prepareStretchers (rate);
+                    Zone z = voicetest::zoneOf (sound, 1);
+                    z.mode = PlayMode::voice;
+                    z.trigger = Trigger::toTheEnd;
+                    z.fadeOut = 0.0f;
+                    rig.publish ({ z });
+                    rig.engine.noteOn (rig.params, 60 + semitones, 1.0f);
+                    std::vector<float> left ((size_t) ((seconds + 0.1) * rate)), right (left.size());
+                    for (int pos = 0; pos < (int) left.size(); pos += blocks[b])
+                    {
+                        const int n = std::min (blocks[b], (int) left.size() - pos);
+                        rig.engine.render (rig.params, left.data() + pos, right.data() + pos, n, {}, nullptr, nullptr);
+                    }
+                    const auto t = tallyClicks (left, at);
+                    EXPECT_EQ (t.doubled, 0) << t.detail;
+                    EXPECT_EQ (t.lost, 0) << t.detail;
+                    doubled[b] += t.doubled;
+                    lost[b] += t.lost;
+                }
+            }
+            table << "\t" << doubled[0] << " / " << doubled[1] << ", " << lost[0] << " / " << lost[1] << " of "
+                  << clicks * (int) tones.size() << "\t\t";
+        }
+        table << "\n";
+    }
+    std::cout << table.str();
 }
 } // namespace qv::sampler
