@@ -87,7 +87,8 @@ void GrainStretcher::reset() noexcept
     readyCount = readyAt = toDrop = 0;
     coarseSum = 0.0f;
     coarseFill = 0;
-    lastMono = stepEnergy = stepHeld = 0.0f;
+    lastMono = stepEnergy = stepHeld = priorEnergy = 0.0f;
+    priorFound = false;
     onsetCount = sounded = 0;
     match = 1.0f;
     crossLength = crossDone = 0;
@@ -154,11 +155,25 @@ void GrainStretcher::outputSeek (const float* const* input, int frames) noexcept
 void GrainStretcher::noteOnset (float energy) noexcept
 {
     // Steps rather than levels, so a held low tone reads as little and a click over it as much.
+    // A click read between the sample's frames (a voice played away from its root) spreads its
+    // step over a few frames and may fall across two coarse frames, so two together are weighed;
+    // the energy held is the most of those before them, so the first half of a click never
+    // hides its second.
     const long long at = written + 1 - decimation;
-    if (energy > onsetRise * stepHeld + onsetFloor
-        && (onsetCount == 0 || at - onsets[(onsetCount - 1) % onsetSlots] >= onsetGap))
-        onsets[onsetCount++ % onsetSlots] = at;
-    stepHeld = std::max (energy, stepHeld * onsetHoldFall);
+    const float pair = energy + priorEnergy;
+    const bool found = pair > onsetRise * stepHeld + onsetFloor
+                       && (onsetCount == 0 || at - onsets[(onsetCount - 1) % onsetSlots] >= onsetGap);
+    if (found)
+        onsets[onsetCount++ % onsetSlots] = priorEnergy > energy && onsetCount > 0 ? at - decimation : at;
+    // An onset's own steps are held only at the level that another as strong would still stand
+    // out over: clicks closer together than the hold takes to fall (a sound with clicks 71 ms
+    // apart played an octave up feeds them 35 ms apart) each stand out over the tone, while what
+    // follows a hit starts none of its own unless it is as strong as the hit.
+    stepHeld = std::max (priorFound ? priorEnergy / onsetRise : priorEnergy, stepHeld * onsetHoldFall);
+    if (found)
+        stepHeld = std::max (stepHeld, pair / onsetRise);
+    priorEnergy = energy;
+    priorFound = found;
 }
 
 GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long nominal, long long oldest,
@@ -208,12 +223,13 @@ GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long n
         const double due = (double) anchorOut + ((double) (first - origin) - anchorIn) * ratio - (double) grainOut;
         const long long carryHi = first - hop;
         long long from = lo, to = std::min (hi, first - 2 * hop), at = centre;
-        bool carries = due < 2.0 * hop + range;
+        const int reach = 3 * range / 4;
+        bool carries = due < 2.0 * hop + reach;
         if (carries)
         {
             at = due < hop ? carryHi : first - (long long) std::floor (due);
-            from = std::max (lo, due < hop ? first - 2 * hop + 1 : at - range);
-            to = std::min ({ hi, carryHi, at + range });
+            from = std::max (lo, due < hop ? first - 2 * hop + 1 : at - reach);
+            to = std::min ({ hi, carryHi, at + reach });
             if (from > newest)
             {
                 carries = false; // not fed yet: the next grain sounds it

@@ -117,6 +117,8 @@ private:
     int coarseFill = 0;
     // Onsets: the energy of the mono sum's steps per coarse frame against the most of late.
     float lastMono = 0.0f, stepEnergy = 0.0f, stepHeld = 0.0f;
+    float priorEnergy = 0.0f; // the coarse frame before, weighed with each one
+    bool priorFound = false;  // it started an onset
     long long onsets[onsetSlots] {};
     int onsetCount = 0; // all found since the start; the newest onsetSlots are kept
     int sounded = 0;    // of them, those a grain has reached

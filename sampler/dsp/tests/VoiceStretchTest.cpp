@@ -46,13 +46,14 @@ int lifetime (SamplerEngine& engine, const EngineParams& params)
 }
 
 /** Clicks counted the way a listener's ear lines them up: the onsets are the output's first
-    differences above 40 % of the clicks' median step (each click's step the largest within
-    30 ms after it is due), merged within 1.5 ms; the clicks are expected where the sample holds
+    differences above 40 % of the clicks' median step (each click's step the largest from
+    5 ms before it is due to 30 ms after), merged within 1.5 ms; the clicks are expected where the sample holds
     them, after the latency of the first onset. A click is doubled when two onsets lie under
     20 ms apart, lost when no onset lies within 15 ms of its time. */
 struct ClickTally
 {
     int doubled = 0, lost = 0;
+    double worstMs = 0.0; // the furthest a click heard lies from its time
     std::string detail;
 };
 
@@ -69,7 +70,11 @@ ClickTally tallyClicks (const std::vector<float>& out, const std::vector<int>& c
     }
     std::nth_element (steps.begin(), steps.begin() + (long) steps.size() / 2, steps.end());
     const double threshold = 0.4 * steps[steps.size() / 2];
-    const auto onsets = clicktest::onsetsOf (out, threshold, 1, (int) (0.0015 * rate));
+    auto onsets = clicktest::onsetsOf (out, threshold, 1, (int) (0.0015 * rate));
+    // The clicks counted are followed by more of the sound: what lies past them is not counted.
+    const int latency = onsets.empty() ? 0 : onsets.front() - clicks.front();
+    const int end = clicks.back() + latency + (clicks.back() - clicks.front()) / (2 * ((int) clicks.size() - 1));
+    onsets.erase (std::upper_bound (onsets.begin(), onsets.end(), end), onsets.end());
 
     ClickTally t;
     std::ostringstream faults;
@@ -80,12 +85,15 @@ ClickTally tallyClicks (const std::vector<float>& out, const std::vector<int>& c
             ++t.doubled;
             faults << " twice: " << ms (onsets[k] - onsets[k - 1]) << " ms after the onset at " << ms (onsets[k - 1]) << " ms;";
         }
-    const int latency = onsets.empty() ? 0 : onsets.front() - clicks.front();
     for (int at : clicks)
     {
         const int due = at + latency;
-        const bool heard = std::any_of (onsets.begin(), onsets.end(), [due] (int o) { return std::abs (o - due) <= (int) (0.015 * rate); });
-        if (! heard)
+        int nearest = (int) out.size();
+        for (int o : onsets)
+            nearest = std::min (nearest, std::abs (o - due));
+        if (nearest <= (int) (0.015 * rate))
+            t.worstMs = std::max (t.worstMs, 1000.0 * nearest / rate);
+        else
         {
             ++t.lost;
             faults << " lost: the click due at " << ms (due) << " ms;";
@@ -288,32 +296,42 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
     constexpr int clicks = 14;
     constexpr double every = 0.071, firstClick = 0.05;
     constexpr float clickLevel = 0.6f;
-    // The low tones, then a sung voice's.
-    const std::vector<double> toneSets[] = { { 73.4, 98.0, 110.0, 146.8 }, { 220.0, 311.1, 440.0 } };
+    // The low tones, their partials falling 1/k, then a sung voice's, whose partials fall as a
+    // voice's do, 1/k^2.
+    struct Tones
+    {
+        std::vector<double> hz;
+        double fall;
+    };
+    const Tones toneSets[] = { { { 73.4, 98.0, 110.0, 146.8 }, 1.0 }, { { 220.0, 311.1, 440.0 }, 2.0 } };
     const int blocks[] = { 512, 128 };
     std::ostringstream table;
-    table << "key\tlow tones: doubled, lost (512 / 128)\tsung tones: doubled, lost (512 / 128)\n";
+    table << "key\tlow tones: doubled, lost (blocks of 512 / 128)\t\tsung tones: doubled, lost (512 / 128)\n";
     for (int semitones = -12; semitones <= 12; ++semitones)
     {
         table << (semitones > 0 ? "+" : "") << semitones;
         for (const auto& tones : toneSets)
         {
             int doubled[2] {}, lost[2] {};
-            for (double hz : tones)
+            double worst = 0.0;
+            for (double hz : tones.hz)
             {
-                const double seconds = firstClick + every * clicks;
-                auto sound = voicetest::makeSound (seconds, [hz] (double t)
+                // The sound goes on past the clicks counted, with more of them.
+                const double seconds = firstClick + every * (clicks + 2);
+                auto sound = voicetest::makeSound (seconds, [hz, fall = tones.fall] (double t)
                 {
                     double x = 0.0;
                     for (int k = 1; k <= 6; ++k)
-                        x += std::sin (voicetest::twoPi * hz * k * t + 0.7 * k) / k;
+                        x += std::sin (voicetest::twoPi * hz * k * t + 0.7 * k) / std::pow (k, fall);
                     return (float) (0.3 * x * std::min (1.0, t / 0.01));
                 });
                 std::vector<int> at;
-                for (int k = 0; k < clicks; ++k)
+                for (int k = 0; k < clicks + 2; ++k)
                 {
-                    at.push_back ((int) std::lround ((firstClick + every * k) * rate));
-                    sound->audio.getWritePointer (0)[at.back()] += clickLevel;
+                    const int click = (int) std::lround ((firstClick + every * k) * rate);
+                    sound->audio.getWritePointer (0)[click] += clickLevel;
+                    if (k < clicks)
+                        at.push_back (click);
                 }
                 sound->buildLevels();
                 for (size_t b = 0; b < std::size (blocks); ++b)
@@ -339,10 +357,11 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
                     EXPECT_EQ (t.lost, 0) << t.detail;
                     doubled[b] += t.doubled;
                     lost[b] += t.lost;
+                    worst = std::max (worst, t.worstMs);
                 }
             }
             table << "\t" << doubled[0] << " / " << doubled[1] << ", " << lost[0] << " / " << lost[1] << " of "
-                  << clicks * (int) tones.size() << "\t\t";
+                  << clicks * (int) tones.hz.size() << ", worst " << juce::String (worst, 1) << " ms\t";
         }
         table << "\n";
     }
