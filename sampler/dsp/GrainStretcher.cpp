@@ -31,6 +31,12 @@ int capacityFor (int hop, int range, int step)
     onsets keep their place. */
 constexpr float distancePenalty = 0.01f;
 
+/** How far from its time the grain that sounds an onset may lie (7 ms at 48 kHz): over a held
+    tone whose period is longer than twice this the seam gives up some of its match, so that
+    onsets never drift apart by more than twice it (a listener hears 15 ms between clicks that
+    should be even). A tone of higher pitch always has a match nearer. */
+int timingReachOf (int range) { return 7 * range / 10; }
+
 /** A coarse frame whose steps carry this many times the most of the recent ones starts an onset (a
     click or a hit over a held tone), and the next one is looked for no sooner than the gap after.
     The most held falls to a quarter in about 30 ms at 48 kHz: it still holds the peak of a tone's
@@ -164,7 +170,11 @@ void GrainStretcher::noteOnset (float energy) noexcept
     const bool found = pair > onsetRise * stepHeld + onsetFloor
                        && (onsetCount == 0 || at - onsets[(onsetCount - 1) % onsetSlots] >= onsetGap);
     if (found)
-        onsets[onsetCount++ % onsetSlots] = priorEnergy > energy && onsetCount > 0 ? at - decimation : at;
+    {
+        // Where the click started: in the frame before when that held the most of its steps.
+        const long long from = priorEnergy > energy && onsetCount > 0 ? at - decimation : at;
+        onsets[onsetCount++ % onsetSlots] = from;
+    }
     // An onset's own steps are held only at the level that another as strong would still stand
     // out over: clicks closer together than the hold takes to fall (a sound with clicks 71 ms
     // apart played an octave up feeds them 35 ms apart) each stand out over the tone, while what
@@ -188,7 +198,7 @@ GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long n
     // - inside the crossfade (the last grain's second half): the continuation alone;
     // - sounded: grains lie past it (and where the feed holds too little past it to match, far
     //   up where grains repeat what little comes in, a span wholly before it is searched too);
-    // - due within this grain's reach: grains lie within the search range of the place that
+    // - due within this grain's reach: grains lie within the timing's reach of the place that
     //   sounds it on time, never with it in their first half, so that over this grain and the
     //   next the search spans a whole period of a low tone, in a grain that ends before it (the
     //   next one carries it) or one that carries it; overdue (the feed held it out of reach),
@@ -223,7 +233,7 @@ GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long n
         const double due = (double) anchorOut + ((double) (first - origin) - anchorIn) * ratio - (double) grainOut;
         const long long carryHi = first - hop;
         long long from = lo, to = std::min (hi, first - 2 * hop), at = centre;
-        const int reach = 3 * range / 4;
+        const int reach = timingReachOf (range);
         bool carries = due < 2.0 * hop + reach;
         if (carries)
         {

@@ -22,9 +22,11 @@
 // that falls below the one primed for leaves the grains a little behind the feed, never silent.
 //
 // Onsets (a click, a hit over a held tone), found as the input is fed, sound once each, at their
-// level, within the search range of the output frame the ratio puts them at, whatever the ratio
-// (placeForOnsets). Below a quarter, where the feed a voice primes falls short of the grains'
-// places, they come up to about two hops late rather than twice or not at all.
+// level, within 7 ms (seven tenths of the search range) of the output frame the ratio puts them
+// at, whatever the ratio (placeForOnsets); a click spread over a few frames by a voice's
+// resampling, or following another closely, counts as one. Below a quarter, where the feed a
+// voice primes falls short of the grains' places, they come up to about two hops late rather
+// than twice or not at all.
 
 #include "sampler/dsp/VoiceStretcher.h"
 
