@@ -306,7 +306,11 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
     const Tones toneSets[] = { { { 73.4, 98.0, 110.0, 146.8 }, 1.0 }, { { 220.0, 311.1, 440.0 }, 2.0 } };
     const int blocks[] = { 512, 128 };
     std::ostringstream table;
-    table << "key\tlow tones: doubled, lost (blocks of 512 / 128)\t\tsung tones: doubled, lost (512 / 128)\n";
+    // Samples recorded at the engine's rate and at 44.1 kHz, whose reads fall between frames.
+    for (const double sampleRate : { rate, 44100.0 })
+    {
+    table << "samples at " << sampleRate << " Hz\n"
+          << "key\tlow tones: doubled, lost (blocks of 512 / 128)\t\tsung tones: doubled, lost (512 / 128)\n";
     for (int semitones = -12; semitones <= 12; ++semitones)
     {
         table << (semitones > 0 ? "+" : "") << semitones;
@@ -314,12 +318,17 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
         {
             int doubled[2] {}, lost[2] {};
             double worst = 0.0;
-            for (double hz : tones.hz)
+            for (size_t tone = 0; tone < tones.hz.size(); ++tone)
             {
+                const double hz = tones.hz[tone];
+                // Each tone's clicks lie a frame further on, so that between them they fall on
+                // every phase of a voice's read an octave up.
+                const int shift = (int) tone;
                 // The sound goes on past the clicks counted, with more of them.
                 const double seconds = firstClick + every * (clicks + 2);
-                auto sound = voicetest::makeSound (seconds, [hz, fall = tones.fall] (double t)
+                auto sound = voicetest::makeSound (seconds, [hz, fall = tones.fall, scale = rate / sampleRate] (double engineTime)
                 {
+                    const double t = engineTime * scale;
                     double x = 0.0;
                     for (int k = 1; k <= 6; ++k)
                         x += std::sin (voicetest::twoPi * hz * k * t + 0.7 * k) / std::pow (k, fall);
@@ -328,16 +337,18 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
                 std::vector<int> at;
                 for (int k = 0; k < clicks + 2; ++k)
                 {
-                    const int click = (int) std::lround ((firstClick + every * k) * rate);
+                    const int click = (int) std::lround ((firstClick + every * k) * sampleRate) + shift;
                     sound->audio.getWritePointer (0)[click] += clickLevel;
                     if (k < clicks)
-                        at.push_back (click);
+                        at.push_back ((int) std::lround (click * rate / sampleRate));
                 }
+                sound->sampleRate = sampleRate;
                 sound->buildLevels();
                 for (size_t b = 0; b < std::size (blocks); ++b)
                 {
-                    SCOPED_TRACE ("key " + std::to_string (semitones) + " from the root, a tone of " + std::to_string (hz)
-                                  + " Hz, blocks of " + std::to_string (blocks[b]));
+                    SCOPED_TRACE ("a sample at " + std::to_string (sampleRate) + " Hz, key " + std::to_string (semitones)
+                                  + " from the root, a tone of " + std::to_string (hz) + " Hz, blocks of "
+                                  + std::to_string (blocks[b]));
                     voicetest::Rig rig;
                     rig.engine.prepareStretchers (rate);
                     Zone z = voicetest::zoneOf (sound, 1);
@@ -364,6 +375,7 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
                   << clicks * (int) tones.hz.size() << ", worst " << juce::String (worst, 1) << " ms\t";
         }
         table << "\n";
+    }
     }
     std::cout << table.str();
 }
