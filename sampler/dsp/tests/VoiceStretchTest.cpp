@@ -45,6 +45,28 @@ int lifetime (SamplerEngine& engine, const EngineParams& params)
     return done;
 }
 
+/** What the left channel gives of a Voice-mode note of the sound at the key, through the voices'
+    own stretchers, rendered in blocks of the size given. */
+std::vector<float> voiceModeTake (SamplePtr sound, int key, int frames, int block)
+{
+    voicetest::Rig rig;
+    rig.engine.prepareStretchers (rate);
+    Zone z = voicetest::zoneOf (std::move (sound), 1);
+    z.mode = PlayMode::voice;
+    z.trigger = Trigger::toTheEnd;
+    z.fadeOut = 0.0f;
+    rig.publish ({ z });
+    rig.engine.noteOn (rig.params, key, 1.0f);
+    std::vector<float> left ((size_t) frames), right (left.size());
+    for (int pos = 0; pos < frames; pos += block)
+    {
+        rig.engine.takeSnapshot (rig.mailbox);
+        const int n = std::min (block, frames - pos);
+        rig.engine.render (rig.params, left.data() + pos, right.data() + pos, n, {}, nullptr, nullptr);
+    }
+    return left;
+}
+
 /** Clicks counted the way a listener's ear lines them up: the onsets are the output's first
     differences above 40 % of the clicks' median step (each click's step the largest from
     5 ms before it is due to 30 ms after), merged within 1.5 ms; the clicks are expected where the sample holds
@@ -64,7 +86,8 @@ ClickTally tallyClicks (const std::vector<float>& out, const std::vector<int>& c
     for (int at : clicks)
     {
         float most = 0.0f;
-        for (int i = std::max (1, at - (int) (0.005 * rate)); i < std::min ((int) out.size(), at + (int) (0.03 * rate)); ++i)
+        const int from = std::max (1, at - (int) (0.005 * rate)), to = std::min ((int) out.size(), at + (int) (0.03 * rate));
+        for (int i = from; i < to; ++i)
             most = std::max (most, stepAt (i));
         steps.push_back (most);
     }
@@ -83,7 +106,8 @@ ClickTally tallyClicks (const std::vector<float>& out, const std::vector<int>& c
         if (onsets[k] - onsets[k - 1] < (int) (0.02 * rate))
         {
             ++t.doubled;
-            faults << " twice: " << ms (onsets[k] - onsets[k - 1]) << " ms after the onset at " << ms (onsets[k - 1]) << " ms;";
+            faults << " twice: " << ms (onsets[k] - onsets[k - 1]) << " ms after the onset at " << ms (onsets[k - 1])
+                   << " ms;";
         }
     for (int at : clicks)
     {
@@ -267,18 +291,10 @@ TEST (VoiceStretch, EachClickOfAVoiceModeSoundComesOutOnceAtEveryKey)
         }
         sound->buildLevels();
 
-        voicetest::Rig rig;
-        rig.engine.prepareStretchers (rate);
-        Zone z = voicetest::zoneOf (sound, 1);
-        z.mode = PlayMode::voice;
-        z.trigger = Trigger::toTheEnd;
-        z.fadeOut = 0.0f;
-        rig.publish ({ z });
-        rig.engine.noteOn (rig.params, 60 + semitones, 1.0f);
-        const auto take = rig.render ((int) (seconds * rate));
+        const auto left = voiceModeTake (sound, 60 + semitones, (int) (seconds * rate), 256);
 
         const int span = std::max (1, (int) std::lround (0.5 / ratio));
-        const auto onsets = clicktest::onsetsOf (take.left, 0.5 * clickLevel, span, (int) (0.0015 * rate));
+        const auto onsets = clicktest::onsetsOf (left, 0.5 * clickLevel, span, (int) (0.0015 * rate));
         const auto c = clicktest::count (onsets, due, 0.02 * rate, rate);
         clicktest::expectEachOnce (c, due.size());
         EXPECT_LT (clicktest::worstOffset (onsets, due) / rate, 0.015);
@@ -297,7 +313,8 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
     constexpr double every = 0.071, firstClick = 0.05;
     constexpr float clickLevel = 0.6f;
     // The low tones, their partials falling 1/k, then a sung voice's, whose partials fall as a
-    // voice's do, 1/k^2.
+    // voice's do, 1/k^2 (with 1/k, played high, their own steps reach 40 % of a click's once the
+    // read has smoothed it, and no count of steps could tell the two apart).
     struct Tones
     {
         std::vector<double> hz;
@@ -309,73 +326,61 @@ TEST (VoiceStretch, EachClickOfAFixedPitchSampleComesOutOnceAtEveryKey)
     // Samples recorded at the engine's rate and at 44.1 kHz, whose reads fall between frames.
     for (const double sampleRate : { rate, 44100.0 })
     {
-    table << "samples at " << sampleRate << " Hz\n"
-          << "key\tlow tones: doubled, lost (blocks of 512 / 128)\t\tsung tones: doubled, lost (512 / 128)\n";
-    for (int semitones = -12; semitones <= 12; ++semitones)
-    {
-        table << (semitones > 0 ? "+" : "") << semitones;
-        for (const auto& tones : toneSets)
+        table << "samples at " << sampleRate << " Hz\n"
+              << "key\tlow tones: doubled, lost (blocks of 512 / 128)\t\tsung tones: doubled, lost (512 / 128)\n";
+        for (int semitones = -12; semitones <= 12; ++semitones)
         {
-            int doubled[2] {}, lost[2] {};
-            double worst = 0.0;
-            for (size_t tone = 0; tone < tones.hz.size(); ++tone)
+            table << (semitones > 0 ? "+" : "") << semitones;
+            for (const auto& tones : toneSets)
             {
-                const double hz = tones.hz[tone];
-                // Each tone's clicks lie a frame further on, so that between them they fall on
-                // every phase of a voice's read an octave up.
-                const int shift = (int) tone;
-                // The sound goes on past the clicks counted, with more of them.
-                const double seconds = firstClick + every * (clicks + 2);
-                auto sound = voicetest::makeSound (seconds, [hz, fall = tones.fall, scale = rate / sampleRate] (double engineTime)
+                int doubled[2] {}, lost[2] {};
+                double worst = 0.0;
+                for (size_t tone = 0; tone < tones.hz.size(); ++tone)
                 {
-                    const double t = engineTime * scale;
-                    double x = 0.0;
-                    for (int k = 1; k <= 6; ++k)
-                        x += std::sin (voicetest::twoPi * hz * k * t + 0.7 * k) / std::pow (k, fall);
-                    return (float) (0.3 * x * std::min (1.0, t / 0.01));
-                });
-                std::vector<int> at;
-                for (int k = 0; k < clicks + 2; ++k)
-                {
-                    const int click = (int) std::lround ((firstClick + every * k) * sampleRate) + shift;
-                    sound->audio.getWritePointer (0)[click] += clickLevel;
-                    if (k < clicks)
-                        at.push_back ((int) std::lround (click * rate / sampleRate));
-                }
-                sound->sampleRate = sampleRate;
-                sound->buildLevels();
-                for (size_t b = 0; b < std::size (blocks); ++b)
-                {
-                    SCOPED_TRACE ("a sample at " + std::to_string (sampleRate) + " Hz, key " + std::to_string (semitones)
-                                  + " from the root, a tone of " + std::to_string (hz) + " Hz, blocks of "
-                                  + std::to_string (blocks[b]));
-                    voicetest::Rig rig;
-                    rig.engine.prepareStretchers (rate);
-                    Zone z = voicetest::zoneOf (sound, 1);
-                    z.mode = PlayMode::voice;
-                    z.trigger = Trigger::toTheEnd;
-                    z.fadeOut = 0.0f;
-                    rig.publish ({ z });
-                    rig.engine.noteOn (rig.params, 60 + semitones, 1.0f);
-                    std::vector<float> left ((size_t) ((seconds + 0.1) * rate)), right (left.size());
-                    for (int pos = 0; pos < (int) left.size(); pos += blocks[b])
+                    const double hz = tones.hz[tone];
+                    // Each tone's clicks lie a frame further on, so that between them they fall on
+                    // every phase of a voice's read an octave up.
+                    const int shift = (int) tone;
+                    // The sound goes on past the clicks counted, with more of them.
+                    const double seconds = firstClick + every * (clicks + 2);
+                    const double scale = rate / sampleRate;
+                    auto sound = voicetest::makeSound (seconds, [hz, fall = tones.fall, scale] (double engineTime)
                     {
-                        const int n = std::min (blocks[b], (int) left.size() - pos);
-                        rig.engine.render (rig.params, left.data() + pos, right.data() + pos, n, {}, nullptr, nullptr);
+                        const double t = engineTime * scale;
+                        double x = 0.0;
+                        for (int k = 1; k <= 6; ++k)
+                            x += std::sin (voicetest::twoPi * hz * k * t + 0.7 * k) / std::pow (k, fall);
+                        return (float) (0.3 * x * std::min (1.0, t / 0.01));
+                    });
+                    std::vector<int> at;
+                    for (int k = 0; k < clicks + 2; ++k)
+                    {
+                        const int click = (int) std::lround ((firstClick + every * k) * sampleRate) + shift;
+                        sound->audio.getWritePointer (0)[click] += clickLevel;
+                        if (k < clicks)
+                            at.push_back ((int) std::lround (click * rate / sampleRate));
                     }
-                    const auto t = tallyClicks (left, at);
-                    EXPECT_EQ (t.doubled, 0) << t.detail;
-                    EXPECT_EQ (t.lost, 0) << t.detail;
-                    doubled[b] += t.doubled;
-                    lost[b] += t.lost;
-                    worst = std::max (worst, t.worstMs);
+                    sound->sampleRate = sampleRate;
+                    sound->buildLevels();
+                    for (size_t b = 0; b < std::size (blocks); ++b)
+                    {
+                        SCOPED_TRACE ("a sample at " + std::to_string (sampleRate) + " Hz, key " + std::to_string (semitones)
+                                      + " from the root, a tone of " + std::to_string (hz) + " Hz, blocks of "
+                                      + std::to_string (blocks[b]));
+                        const int frames = (int) ((seconds + 0.1) * rate);
+                        const auto t = tallyClicks (voiceModeTake (sound, 60 + semitones, frames, blocks[b]), at);
+                        EXPECT_EQ (t.doubled, 0) << t.detail;
+                        EXPECT_EQ (t.lost, 0) << t.detail;
+                        doubled[b] += t.doubled;
+                        lost[b] += t.lost;
+                        worst = std::max (worst, t.worstMs);
+                    }
                 }
+                table << "\t" << doubled[0] << " / " << doubled[1] << ", " << lost[0] << " / " << lost[1] << " of "
+                      << clicks * (int) tones.hz.size() << ", worst " << juce::String (worst, 1) << " ms\t";
             }
-            table << "\t" << doubled[0] << " / " << doubled[1] << ", " << lost[0] << " / " << lost[1] << " of "
-                  << clicks * (int) tones.hz.size() << ", worst " << juce::String (worst, 1) << " ms\t";
+            table << "\n";
         }
-        table << "\n";
-    }
     }
     std::cout << table.str();
 }
