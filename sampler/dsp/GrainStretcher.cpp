@@ -31,6 +31,12 @@ int capacityFor (int hop, int range, int step)
     onsets keep their place. */
 constexpr float distancePenalty = 0.01f;
 
+/** How far from its time the grain that sounds an onset may lie (7 ms at 48 kHz): over a held
+    tone whose period is longer than twice this the seam gives up some of its match, so that
+    onsets never drift apart by more than twice it (a listener hears 15 ms between clicks that
+    should be even). A tone of higher pitch always has a match nearer. */
+int timingReachOf (int range) { return 7 * range / 10; }
+
 /** A coarse frame whose steps carry this many times the most of the recent ones starts an onset (a
     click or a hit over a held tone), and the next one is looked for no sooner than the gap after.
     The most held falls to a quarter in about 30 ms at 48 kHz: it still holds the peak of a tone's
@@ -87,7 +93,8 @@ void GrainStretcher::reset() noexcept
     readyCount = readyAt = toDrop = 0;
     coarseSum = 0.0f;
     coarseFill = 0;
-    lastMono = stepEnergy = stepHeld = 0.0f;
+    lastMono = stepEnergy = stepHeld = priorEnergy = 0.0f;
+    priorFound = false;
     onsetCount = sounded = 0;
     match = 1.0f;
     crossLength = crossDone = 0;
@@ -154,11 +161,29 @@ void GrainStretcher::outputSeek (const float* const* input, int frames) noexcept
 void GrainStretcher::noteOnset (float energy) noexcept
 {
     // Steps rather than levels, so a held low tone reads as little and a click over it as much.
+    // A click read between the sample's frames (a voice played away from its root) spreads its
+    // step over a few frames and may fall across two coarse frames, so two together are weighed;
+    // the energy held is the most of those before them, so the first half of a click never
+    // hides its second.
     const long long at = written + 1 - decimation;
-    if (energy > onsetRise * stepHeld + onsetFloor
-        && (onsetCount == 0 || at - onsets[(onsetCount - 1) % onsetSlots] >= onsetGap))
-        onsets[onsetCount++ % onsetSlots] = at;
-    stepHeld = std::max (energy, stepHeld * onsetHoldFall);
+    const float pair = energy + priorEnergy;
+    const bool found = pair > onsetRise * stepHeld + onsetFloor
+                       && (onsetCount == 0 || at - onsets[(onsetCount - 1) % onsetSlots] >= onsetGap);
+    if (found)
+    {
+        // Where the click started: in the frame before when that held the most of its steps.
+        const long long from = priorEnergy > energy && onsetCount > 0 ? at - decimation : at;
+        onsets[onsetCount++ % onsetSlots] = from;
+    }
+    // An onset's own steps are held only at the level that another as strong would still stand
+    // out over: clicks closer together than the hold takes to fall (a sound with clicks 71 ms
+    // apart played an octave up feeds them 35 ms apart) each stand out over the tone, while what
+    // follows a hit starts none of its own unless it is as strong as the hit.
+    stepHeld = std::max (priorFound ? priorEnergy / onsetRise : priorEnergy, stepHeld * onsetHoldFall);
+    if (found)
+        stepHeld = std::max (stepHeld, pair / onsetRise);
+    priorEnergy = energy;
+    priorFound = found;
 }
 
 GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long nominal, long long oldest,
@@ -173,7 +198,7 @@ GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long n
     // - inside the crossfade (the last grain's second half): the continuation alone;
     // - sounded: grains lie past it (and where the feed holds too little past it to match, far
     //   up where grains repeat what little comes in, a span wholly before it is searched too);
-    // - due within this grain's reach: grains lie within the search range of the place that
+    // - due within this grain's reach: grains lie within the timing's reach of the place that
     //   sounds it on time, never with it in their first half, so that over this grain and the
     //   next the search spans a whole period of a low tone, in a grain that ends before it (the
     //   next one carries it) or one that carries it; overdue (the feed held it out of reach),
@@ -208,12 +233,13 @@ GrainStretcher::Place GrainStretcher::placeForOnsets (long long ref, long long n
         const double due = (double) anchorOut + ((double) (first - origin) - anchorIn) * ratio - (double) grainOut;
         const long long carryHi = first - hop;
         long long from = lo, to = std::min (hi, first - 2 * hop), at = centre;
-        bool carries = due < 2.0 * hop + range;
+        const int reach = timingReachOf (range);
+        bool carries = due < 2.0 * hop + reach;
         if (carries)
         {
             at = due < hop ? carryHi : first - (long long) std::floor (due);
-            from = std::max (lo, due < hop ? first - 2 * hop + 1 : at - range);
-            to = std::min ({ hi, carryHi, at + range });
+            from = std::max (lo, due < hop ? first - 2 * hop + 1 : at - reach);
+            to = std::min ({ hi, carryHi, at + reach });
             if (from > newest)
             {
                 carries = false; // not fed yet: the next grain sounds it

@@ -22,9 +22,11 @@
 // that falls below the one primed for leaves the grains a little behind the feed, never silent.
 //
 // Onsets (a click, a hit over a held tone), found as the input is fed, sound once each, at their
-// level, within the search range of the output frame the ratio puts them at, whatever the ratio
-// (placeForOnsets). Below a quarter, where the feed a voice primes falls short of the grains'
-// places, they come up to about two hops late rather than twice or not at all.
+// level, within 7 ms (seven tenths of the search range) of the output frame the ratio puts them
+// at, whatever the ratio (placeForOnsets); a click spread over a few frames by a voice's
+// resampling, or following another closely, counts as one. Below a quarter, where the feed a
+// voice primes falls short of the grains' places, they come up to about two hops late rather
+// than twice or not at all.
 
 #include "sampler/dsp/VoiceStretcher.h"
 
@@ -117,6 +119,8 @@ private:
     int coarseFill = 0;
     // Onsets: the energy of the mono sum's steps per coarse frame against the most of late.
     float lastMono = 0.0f, stepEnergy = 0.0f, stepHeld = 0.0f;
+    float priorEnergy = 0.0f; // the coarse frame before, weighed with each one
+    bool priorFound = false;  // it started an onset
     long long onsets[onsetSlots] {};
     int onsetCount = 0; // all found since the start; the newest onsetSlots are kept
     int sounded = 0;    // of them, those a grain has reached
