@@ -11,20 +11,9 @@
 
 namespace qv
 {
-namespace
-{
-juce::File freshFolder (const juce::String& name)
-{
-    auto dir = qtest::testHome().getChildFile (name);
-    dir.deleteRecursively();
-    dir.createDirectory();
-    return dir;
-}
-} // namespace
-
 TEST (UserFiles, OnlyARegularFileWithinItsCapIsReadAndAnythingElseIsRefusedAtOnceWithItsSentence)
 {
-    const auto dir = freshFolder ("user-files");
+    const auto dir = qtest::freshFolder ("user-files");
     const auto plain = dir.getChildFile ("Progressions.txt");
     ASSERT_TRUE (plain.replaceWithText ("0123456789"));
     const auto pipe = dir.getChildFile ("pipe.txt");
@@ -92,7 +81,7 @@ TEST (UserFiles, AnXmlFileIsParsedOnlyWhenItsBytesPassAndEachRefusalSaysWhy)
             s += "</a>";
         return s;
     };
-    const auto dir = freshFolder ("user-xml");
+    const auto dir = qtest::freshFolder ("user-xml");
     const auto write = [&dir] (const char* name, const std::string& bytes)
     {
         const auto f = dir.getChildFile (name);
