@@ -1,5 +1,7 @@
 #include "steps/DrumFiles.h"
 
+#include "framework/files/UserFiles.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -43,13 +45,12 @@ DrumRead readDrumFile (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > maxDrumFileBytes)
         return {};
-    // Read no further than the cap whatever the size said: a link to a device or a file that grows
-    // while it is read reports a size it does not keep.
-    juce::FileInputStream in (file);
-    juce::MemoryBlock bytes;
-    if (! in.openedOk() || in.readIntoMemoryBlock (bytes, static_cast<ssize_t> (maxDrumFileBytes + 1)) > (size_t) maxDrumFileBytes)
+    // A link to a device or a pipe passes the checks above; what is read is judged on its
+    // descriptor, and never past the length the file had then.
+    const auto read = files::readUserFile (file, maxDrumFileBytes);
+    if (! read.wasRead())
         return {};
-    return readDrumNotes (bytes.getData(), bytes.getSize());
+    return readDrumNotes (read.bytes.getData(), read.bytes.getSize());
 }
 
 int drumPatternLength (const std::vector<DrumNote>& notes) noexcept

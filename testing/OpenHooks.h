@@ -11,6 +11,7 @@
 
 #include "platform/PlainFiles.h"
 #include "testing/HostileFiles.h"
+#include "testing/TestSupport.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,6 +25,15 @@
 
 namespace qv::qtest
 {
+/** The folder of that name in the test's home, made empty. */
+inline juce::File freshFolder (const juce::String& name)
+{
+    auto dir = testHome().getChildFile (name);
+    dir.deleteRecursively();
+    dir.createDirectory();
+    return dir;
+}
+
 /** A link at `at` to target (any old entry there removed); false when the system refused. */
 inline bool makeLink (const juce::File& at, const juce::String& target)
 {

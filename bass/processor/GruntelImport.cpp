@@ -7,6 +7,7 @@
 #include "bass/processor/GruntelPresets.h"
 #include "bass/processor/GruntelProcessor.h"
 #include "framework/files/Listing.h"
+#include "framework/files/UserFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,16 +80,15 @@ ImportRead readSource (const Source& s)
         read.problem = "the file is larger than 1 mb";
         return read;
     }
-    juce::FileInputStream in (s.file);
-    juce::MemoryBlock bytes;
-    if (! in.openedOk())
+    // The checks above ask the path; a pipe renamed over it since would block an open by path,
+    // so what is read is judged again on its descriptor.
+    const auto file = files::readUserFile (s.file, maxImportFileBytes);
+    if (! file.wasRead())
     {
         read.problem = "the file could not be opened";
         return read;
     }
-    // One byte beyond the limit tells a file that grew since it was measured.
-    in.readIntoMemoryBlock (bytes, (ssize_t) maxImportFileBytes + 1);
-    return readImportFile (bytes.getData(), bytes.getSize(), s.file.getFileName(), s.folder);
+    return readImportFile (file.bytes.getData(), file.bytes.getSize(), s.file.getFileName(), s.folder);
 }
 } // namespace
 

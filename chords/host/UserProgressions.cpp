@@ -1,4 +1,5 @@
 #include "chords/host/UserProgressions.h"
+#include "framework/files/UserFiles.h"
 #include "framework/xml/SafeXml.h"
 
 #include "platform/FolderLock.h"
@@ -95,11 +96,14 @@ bool readUserProgressions (const juce::File& file, std::vector<Progression>& pro
         problem->clear();
     if (! file.existsAsFile())
         return true;
-    const auto text = xml::readTextFile (file);
+    // A link to /dev/urandom is there as a file of size 0: read by path it grew without end.
+    const auto whole = files::readUserFile (file, maxUserProgressionsBytes);
+    const auto text = whole.wasRead() ? xml::checkedText (whole.bytes.getData(), whole.bytes.getSize(), { (size_t) maxUserProgressionsBytes })
+                                      : std::nullopt;
     if (! text)
     {
         if (problem != nullptr)
-            *problem = "could not be read";
+            *problem = whole.wasRead() ? juce::String ("could not be read") : files::sayOf ({}, whole.problem);
         return false;
     }
     juce::StringArray lines;
@@ -172,7 +176,7 @@ void UserProgressions::load()
     userProgressions.clear();
     favouriteProgressions.clear();
     progressionFolders.clear();
-    readUserProgressions (file, userProgressions, favouriteProgressions, progressionFolders);
+    readUserProgressions (file, userProgressions, favouriteProgressions, progressionFolders, &loadProblem);
     namesAtSync = namesOf (userProgressions);
     favouritesAtSync = favouriteProgressions;
     foldersAtSync = progressionFolders;

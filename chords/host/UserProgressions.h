@@ -31,6 +31,10 @@ juce::String cleanField (const juce::String& text);
     above 0 the numbers stop there, and an empty text says every name is taken. */
 juce::String freeProgressionName (const std::vector<Progression>& user, const juce::String& name, int upTo = 0, int maxLength = 0);
 
+/** The largest list read: 10,000 progressions with every field at its longest and a long chord
+    text each stay well below it. */
+inline constexpr juce::int64 maxUserProgressionsBytes = (juce::int64) 16 << 20;
+
 /** The most progressions (and favourites) and folders one file holds: far more than anyone
     keeps, far less than what held a reading thread for minutes (200,000 folders). */
 inline constexpr int maxUserProgressions = 10000, maxProgressionFolders = 1000;
@@ -39,9 +43,10 @@ inline constexpr int maxNameLength = 40;
 
 /** Appends what the file holds; a missing file adds nothing and counts as read. False, adding
     nothing, for a file that is there but cannot be read as text (over the size cap, or not
-    UTF-8), or that holds more than the caps above: its bytes never reach JUCE's string code, and
-    a save must not replace it. problem, when given, receives why, as the end of a sentence
-    about the file ("could not be read", "holds more than any of ours"). */
+    UTF-8, no regular file), or that holds more than the caps above: its bytes never reach JUCE's
+    string code, and a save must not replace it. problem, when given, receives why, as the end of
+    a sentence about the file ("is not a regular file", "could not be read", "holds more than any
+    of ours"). */
 bool readUserProgressions (const juce::File& file, std::vector<Progression>& progressions, juce::StringArray& favourites,
                            juce::StringArray& folders, juce::String* problem = nullptr);
 
@@ -53,6 +58,9 @@ struct UserProgressions
     std::vector<Progression> userProgressions;
     juce::StringArray favouriteProgressions, progressionFolders;
     juce::StringArray namesAtSync, favouritesAtSync, foldersAtSync;
+    /** Why the last load read nothing of a file that is there (as readUserProgressions's problem);
+        empty when it read the file or found none. */
+    juce::String loadProblem;
 
     void load();
     /** Merges and rewrites the file; an empty string, or a short sentence when it could not be

@@ -1,5 +1,7 @@
 #include "chords/player/MidiFiles.h"
 
+#include "framework/files/UserFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -325,12 +327,15 @@ bool readMidiFile (const juce::File& file, juce::MidiFile& into, juce::String& p
         problem = "the midi file is larger than any we read.";
         return false;
     }
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxMidiFileBytes)
+    // A link to a device passes both checks above (it is there, of size 0) and would be read
+    // until memory runs out: what is read is judged on its descriptor.
+    const auto read = files::readUserFile (file, maxMidiFileBytes);
+    if (! read.wasRead())
     {
-        problem = "the midi file could not be read.";
+        problem = files::sayOf ("the midi file", read.problem) + ".";
         return false;
     }
+    const auto& bytes = read.bytes;
     const auto events = countMidiEvents (bytes.getData(), bytes.getSize());
     if (events < 0)
     {

@@ -2,6 +2,8 @@
 
 #include "chords/player/MidiFiles.h"
 #include "testing/Budget.h"
+#include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -297,4 +299,43 @@ TEST (ChordMidiFiles, HostileFilesAreRefusedAtOnceAndFilesInsideTheCapsReadInsid
         }
         f.deleteFile();
     }
+}
+
+TEST (ChordMidiFiles, ADeviceOrAPipeInPlaceOfAMidiFileIsRefusedAtOnceWithItsSentence)
+{
+    // Each is "there" by path and of size 0: read by path, the first grew until memory ran out
+    // and the last blocked its reader.
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("midi-devices");
+    dir.deleteRecursively();
+    ASSERT_TRUE (dir.createDirectory().wasOk());
+    const auto pipe = dir.getChildFile ("Pipe.mid");
+    ASSERT_TRUE (qv::qtest::makePipe (pipe));
+    const std::vector<std::pair<const char*, juce::File>> cases {
+        { "/dev/urandom", juce::File ("/dev/urandom") },
+        { "/dev/zero", juce::File ("/dev/zero") },
+        { "a named pipe", pipe },
+    };
+    for (const auto& [what, target] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto link = dir.getChildFile ("Link.mid");
+        ASSERT_TRUE (qv::qtest::makeLink (link, target.getFullPathName()));
+        for (const auto& f : { link, target })
+        {
+            const qv::qtest::PipeWatch watch ({ pipe });
+            juce::String problem;
+            bool read = true;
+            const auto cost = qv::qtest::costOf ([&]
+            {
+                juce::MidiFile file;
+                read = prog::readMidiFile (f, file, problem);
+            }, (juce::int64) 1 << 30);
+            juce::String spent;
+            EXPECT_TRUE (qv::qtest::keeps (cost, {}, spent)) << spent;
+            EXPECT_FALSE (watch.released()) << "it waited on the pipe";
+            EXPECT_FALSE (read);
+            EXPECT_EQ (problem, "the midi file is not a regular file.");
+        }
+    }
+    dir.deleteRecursively();
 }

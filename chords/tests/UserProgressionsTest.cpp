@@ -4,6 +4,8 @@
 #include "chords/host/UserProgressions.h"
 #include "platform/FolderLock.h"
 #include "testing/Budget.h"
+#include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -316,5 +318,54 @@ TEST (UserProgressionsFile, ListsOverTheCapsAreRefusedWholeAndListsAtThemReadIns
             back.load();
             EXPECT_EQ ((int) back.userProgressions.size(), maxUserProgressions);
         }
+    }
+}
+
+TEST (UserProgressionsFile, ADeviceOrAPipeInPlaceOfTheFileIsRefusedAtOnceAndNeverSavedOver)
+{
+    // A link to /dev/urandom read by path ran for seconds and grew to gigabytes; a pipe blocks.
+    Folder f;
+    ASSERT_TRUE (f.file().getParentDirectory().createDirectory());
+    const auto pipe = f.dir.getFile().getChildFile ("pipe");
+    ASSERT_TRUE (qv::qtest::makePipe (pipe));
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases {
+        { "a link to /dev/urandom", [&f] { return qv::qtest::makeLink (f.file(), "/dev/urandom"); } },
+        { "a link to /dev/zero", [&f] { return qv::qtest::makeLink (f.file(), "/dev/zero"); } },
+        { "a link to a named pipe", [&f, &pipe] { return qv::qtest::makeLink (f.file(), pipe.getFullPathName()); } },
+        { "a named pipe", [&f] { return qv::qtest::makePipe (f.file()); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.make());
+        const qv::qtest::PipeWatch watch ({ pipe, f.file() });
+        std::vector<Progression> read;
+        juce::StringArray favourites, folders;
+        juce::String problem;
+        bool ok = true;
+        const auto cost = qv::qtest::costOf ([&] { ok = readUserProgressions (f.file(), read, favourites, folders, &problem); },
+                                             (juce::int64) 1 << 30);
+        juce::String spent;
+        EXPECT_TRUE (qv::qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_FALSE (watch.released()) << "it waited on the pipe";
+        EXPECT_FALSE (ok);
+        EXPECT_EQ (problem, "is not a regular file");
+        EXPECT_TRUE (read.empty());
+
+        UserProgressions u;
+        u.file = f.file();
+        u.load();
+        EXPECT_EQ (u.loadProblem, "is not a regular file");
+        u.userProgressions.push_back (made ("New One"));
+        EXPECT_EQ (u.save(), "the progressions file is not a regular file, so it was left as it is.");
+        EXPECT_FALSE (watch.released()) << "the save waited on the pipe";
+        EXPECT_FALSE (f.file().isDirectory());
+        EXPECT_TRUE (f.file().isSymbolicLink() || ! qv::platform::isPlainFile (f.file())) << "what stood there was not replaced";
+        f.file().deleteFile();
     }
 }

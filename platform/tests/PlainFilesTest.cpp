@@ -10,20 +10,9 @@
 
 namespace qv
 {
-namespace
-{
-juce::File freshFolder (const juce::String& name)
-{
-    auto dir = qtest::testHome().getChildFile (name);
-    dir.deleteRecursively();
-    dir.createDirectory();
-    return dir;
-}
-} // namespace
-
 TEST (PlainFiles, OnlyRegularFilesWithinTheCapAreOpenedOrCopied)
 {
-    const auto dir = freshFolder ("plain-files");
+    const auto dir = qtest::freshFolder ("plain-files");
     const auto sound = dir.getChildFile ("sound.wav");
     ASSERT_TRUE (sound.replaceWithText ("0123456789"));
     const auto pipe = dir.getChildFile ("pipe.wav");
@@ -77,7 +66,7 @@ TEST (PlainFiles, OnlyRegularFilesWithinTheCapAreOpenedOrCopied)
 // cap would be read or copied whole. Each is judged on what was opened, and refused at once.
 TEST (PlainFiles, WhatIsRenamedOverAPathAfterItsCheckIsJudgedOnWhatWasOpened)
 {
-    const auto dir = freshFolder ("swapped-files");
+    const auto dir = qtest::freshFolder ("swapped-files");
     const auto pipe = dir.getChildFile ("pipe");
     ASSERT_TRUE (qtest::makePipe (pipe));
     const auto cases = qtest::swappedInKinds (pipe);
@@ -120,7 +109,7 @@ TEST (PlainFiles, WhatIsRenamedOverAPathAfterItsCheckIsJudgedOnWhatWasOpened)
 // length it had when it was judged, never further: a file cannot pass the cap by growing.
 TEST (PlainFiles, AStreamEndsAtTheLengthItsFileHadWhenItWasOpened)
 {
-    const auto dir = freshFolder ("growing-files");
+    const auto dir = qtest::freshFolder ("growing-files");
     const auto file = dir.getChildFile ("growing.wav");
     ASSERT_TRUE (file.replaceWithText ("0123456789"));
     auto in = platform::openPlainFile (file, 10);

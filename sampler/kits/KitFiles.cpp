@@ -1,6 +1,7 @@
 #include "sampler/kits/KitFiles.h"
 
 #include "framework/files/Listing.h"
+#include "framework/files/UserFiles.h"
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
@@ -68,11 +69,18 @@ juce::File resolveKitPath (const juce::File& kitFolder, const juce::String& path
     return platform::resolveInside (kitFolder, path.substring ((int) std::strlen (kitPathPrefix)));
 }
 
-juce::ValueTree readKitTree (const juce::File& kitFolder)
+juce::ValueTree readKitTree (const juce::File& kitFolder, juce::String* problem)
 {
-    const auto xml = xml::parseFile (kitFolder.getChildFile (kitFileName));
+    juce::String why;
+    const auto xml = files::readUserXml (kitFolder.getChildFile (kitFileName), why);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("KIT"))
+    {
+        if (problem != nullptr)
+            *problem = xml == nullptr ? why : juce::String ("it is not a kit file.");
         return {};
+    }
+    if (problem != nullptr)
+        problem->clear();
     auto tree = juce::ValueTree::fromXml (*xml);
     // Only the zones readZones takes are resolved, each a look at the disk: a kit file of a
     // hundred thousand zones would otherwise hold the loading thread for seconds.

@@ -33,8 +33,10 @@ constexpr const char* kitFileName = "kit.tbkit";
 constexpr const char* kitPathPrefix = "kit:";
 
 /** A kit file's tree with its "kit:" paths made full paths inside the folder; invalid when the
-    folder holds no readable "kit.tbkit" or its root is not "KIT". */
-juce::ValueTree readKitTree (const juce::File& kitFolder);
+    folder holds no readable "kit.tbkit" or its root is not "KIT", and then, when problem is given,
+    it receives why as one short sentence about the kit file (files::readUserXml's, or "it is not
+    a kit file."). */
+juce::ValueTree readKitTree (const juce::File& kitFolder, juce::String* problem = nullptr);
 
 /** The sound a "kit:" path names inside the kit folder; an invalid File when it would leave it
     or is no "kit:" path. */

@@ -1,6 +1,7 @@
 #include "sampler/processor/KitFileService.h"
 
 #include "framework/editguard/EditGuard.h"
+#include "framework/files/UserFiles.h"
 #include "framework/presets/Presets.h"
 #include "framework/presets/service/Service.h"
 #include "sampler/dsp/KitText.h"
@@ -50,9 +51,10 @@ juce::String lastPart (const juce::String& name) { return name.fromLastOccurrenc
 bool KitFileService::loadKit (const juce::File& folder, const juce::String& name)
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
-    const auto tree = kits::readKitTree (folder);
+    juce::String problem;
+    const auto tree = kits::readKitTree (folder, &problem);
     if (! tree.isValid())
-        return false;
+        return refuseKit (files::sayOf ("the kit file", problem));
     const undo::EditScope step (&host.history());
     const juce::ScopedLock hold (kitService.lock());
     kitState.keepAsPreviousKit();
@@ -82,6 +84,7 @@ bool KitFileService::loadKit (const juce::File& folder, const juce::String& name
     }
 
     const auto missing = std::count_if (kitService.list().zones().begin(), kitService.list().zones().end(), [] (const Zone& z) { return z.missing; });
+    refusal.clear();
     auto message = "loaded the kit " + lastPart (name);
     if (missing > 0)
         message << ". " << (int) missing << " sounds are missing";
@@ -93,7 +96,18 @@ bool KitFileService::loadUserKit (const juce::String& relName)
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto folder = kits::kitFolderOf (kits::userKitsFolder(), presets::cleanFolderPath (relName));
-    return folder != juce::File() && loadKit (folder, relName);
+    // A name that leaves the kits folder ("..", or a link to elsewhere such as /proc/self) names
+    // no kit of the user's.
+    if (folder == juce::File())
+        return refuseKit ("its folder is not inside the kits folder");
+    return loadKit (folder, relName);
+}
+
+bool KitFileService::refuseKit (const juce::String& why)
+{
+    refusal = "couldn't load that kit: " + why;
+    host.setStatus (refusal);
+    return false;
 }
 
 bool KitFileService::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)

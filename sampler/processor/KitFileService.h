@@ -78,10 +78,13 @@ public:
     }
 
     /** One undo step: the kit in folder as the live one, named name; false, with nothing
-        changed, for a folder that holds no kit. */
+        changed, for a folder that holds no kit it can read, and then the status line says why
+        ("couldn't load that kit: the kit file is not a regular file"). */
     bool loadKit (const juce::File& folder, const juce::String& name);
     /** The kit of that name in the user's kits folder. */
     bool loadUserKit (const juce::String& relName);
+    /** Why the last load failed, as the status line said it; empty after a load that worked. */
+    const juce::String& lastRefusal() const noexcept { return refusal; }
     /** The kit as a folder in parent (a groove kit: the live kit keeps its name and paths). */
     bool saveKit (const juce::File& parent, const juce::String& name, bool grooveKit);
     /** The kit in the user's kits folder with the settings inside it, and a preset of that name
@@ -94,6 +97,8 @@ public:
     bool swapToPreviousKit();
 
 private:
+    bool refuseKit (const juce::String& why);
+
     ServiceHost& host;
     Owner& owner;
     KitService& kitService;
@@ -103,5 +108,6 @@ private:
     steps::StepPlayer& stepPlayer;
     ModulationService& modService;
     presets::Service& presetService;
+    juce::String refusal;
 };
 } // namespace qv::sampler

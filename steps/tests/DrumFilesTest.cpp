@@ -3,6 +3,8 @@
 
 #include "steps/DrumFiles.h"
 #include "steps/GrooveList.h"
+#include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -105,6 +107,26 @@ TEST (DrumFiles, FilesThatAreNotTickTimedMidiOrAreTooLargeAreUnreadable)
         EXPECT_FALSE (readDrumFile (link).readable);
         link.deleteFile();
     }
+}
+
+TEST (DrumFiles, ADrumFileThatIsAPipeIsRefusedWithoutWaitingOnIt)
+{
+    // A pipe is there by path and of size 0: opened by path, it held the reader until some
+    // program wrote to it.
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("qv-drum-pipes");
+    dir.deleteRecursively();
+    ASSERT_TRUE (dir.createDirectory().wasOk());
+    const auto pipe = dir.getChildFile ("Beat.mid"), link = dir.getChildFile ("Link.mid");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    ASSERT_TRUE (qtest::makeLink (link, pipe.getFullPathName()));
+    for (const auto& f : { pipe, link })
+    {
+        SCOPED_TRACE (f.getFileName());
+        const qtest::PipeWatch watch ({ pipe });
+        EXPECT_FALSE (readDrumFile (f).readable);
+        EXPECT_FALSE (watch.released()) << "it waited on the pipe";
+    }
+    dir.deleteRecursively();
 }
 
 TEST (DrumFiles, PatternLengthFollowsTheLastStep)

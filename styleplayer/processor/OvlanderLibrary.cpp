@@ -34,6 +34,9 @@ void progressionToProperties (const chords::prog::Progression& p, juce::ValueTre
 void OvlanderProcessor::loadUserProgressions()
 {
     userLibrary.load();
+    lastLibraryProblem = userLibrary.loadProblem.isEmpty()
+                             ? juce::String()
+                             : "the progressions file " + userLibrary.loadProblem + ", so it was left as it is.";
     rememberLibrary();
 }
 

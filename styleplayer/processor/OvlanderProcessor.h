@@ -133,7 +133,7 @@ public:
     /** The user's progressions, favourites and folders. */
     chords::prog::UserProgressions& library() noexcept { return userLibrary; }
     const chords::prog::UserProgressions& library() const noexcept { return userLibrary; }
-    /** The last failed save's sentence. */
+    /** The last failed load's or save's sentence. */
     juce::String& libraryProblem() noexcept { return lastLibraryProblem; }
     std::atomic<bool>& keysOpen() noexcept { return keysShown; }
     /** 0 as played, 1 quarter, 2 half, 3 eighth beat. */

@@ -7,6 +7,9 @@
 #include "chords/Library.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -197,5 +200,47 @@ TEST_F (OvlanderLibrary, ASaveThatFailedIsReportedAndNotTakenAsWritten)
     EXPECT_TRUE (a.libraryProblem().isEmpty());
     EXPECT_TRUE (fileHolds ("Kept"));
     EXPECT_TRUE (fileHolds ("Unsaved"));
+}
+
+TEST_F (OvlanderLibrary, ALibraryThatIsADeviceOrAPipeIsRefusedAtOnceSaysWhyAndIsNeverSavedOver)
+{
+    // A link to /dev/urandom here ran the reading instance for 18.9 s, grew it to 4 GB and
+    // ended in a segmentation fault; a pipe would block the host.
+    ASSERT_TRUE (presetsFolder().createDirectory().wasOk());
+    const auto pipe = presetsFolder().getChildFile ("pipe");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const std::vector<Case> cases {
+        { "a link to /dev/urandom", [] { return qtest::makeLink (progressionsFile(), "/dev/urandom"); } },
+        { "a link to /dev/zero", [] { return qtest::makeLink (progressionsFile(), "/dev/zero"); } },
+        { "a link to a named pipe", [&pipe] { return qtest::makeLink (progressionsFile(), pipe.getFullPathName()); } },
+        { "a named pipe", [] { return qtest::makePipe (progressionsFile()); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.make());
+        const qtest::PipeWatch watch ({ pipe, progressionsFile() });
+        std::unique_ptr<OvlanderProcessor> p;
+        const auto cost = qtest::costOf ([&p] { p = std::make_unique<OvlanderProcessor>(); }, (juce::int64) 1 << 30);
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_FALSE (watch.released()) << "it waited on the pipe";
+        ASSERT_NE (p, nullptr);
+        EXPECT_TRUE (p->library().userProgressions.empty());
+        EXPECT_EQ (p->libraryProblem(), "the progressions file is not a regular file, so it was left as it is.");
+
+        p->library().userProgressions.push_back (yours ("New", "4:0,4,7"));
+        EXPECT_FALSE (p->saveUserProgressions());
+        EXPECT_EQ (p->libraryProblem(), "the progressions file is not a regular file, so it was left as it is.");
+        EXPECT_FALSE (watch.released()) << "the save waited on the pipe";
+        EXPECT_FALSE (platform::isPlainFile (progressionsFile())) << "what stood there was replaced";
+        p.reset();
+        progressionsFile().deleteFile();
+    }
 }
 } // namespace qv::styleplayer

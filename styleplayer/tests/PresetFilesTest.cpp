@@ -11,6 +11,9 @@
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
 #include "styleplayer/processor/OvlanderPresets.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +86,35 @@ TEST_F (OvlanderPresetFiles, TypedNamesAreCleanedAndKeptInsideTheFolder)
     EXPECT_TRUE (trashPresetFile (" Pads / ../Warm:Keys "));
     EXPECT_FALSE (fileOf ("Pads/WarmKeys").exists());
     EXPECT_FALSE (trashPresetFile ("Pads/WarmKeys"));
+}
+
+TEST_F (OvlanderPresetFiles, APresetThatIsADeviceOrAPipeIsRefusedAtOnceAndChangesNothing)
+{
+    ASSERT_TRUE (presetsFolder().createDirectory().wasOk());
+    const auto preset = presetsFolder().getChildFile ("Linked.ovpreset"), pipe = presetsFolder().getChildFile ("pipe");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    const std::vector<std::pair<const char*, std::function<bool()>>> cases {
+        { "a link to /dev/urandom", [&] { return qtest::makeLink (preset, "/dev/urandom"); } },
+        { "a link to /dev/zero", [&] { return qtest::makeLink (preset, "/dev/zero"); } },
+        { "a link to a named pipe", [&] { return qtest::makeLink (preset, pipe.getFullPathName()); } },
+        { "a named pipe", [&] { return qtest::makePipe (preset); } },
+    };
+    OvlanderProcessor p;
+    const auto before = p.presetService().name();
+    for (const auto& [what, make] : cases)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (make());
+        const qtest::PipeWatch watch ({ pipe, preset });
+        bool loaded = true;
+        const auto cost = qtest::costOf ([&] { loaded = p.loadPresetFile ("Linked"); }, (juce::int64) 1 << 30);
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_FALSE (watch.released()) << "it waited on the pipe";
+        EXPECT_FALSE (loaded);
+        EXPECT_EQ (p.presetService().name(), before);
+        preset.deleteFile();
+    }
 }
 
 TEST_F (OvlanderPresetFiles, ARenameTakesACleanedFreeNameAndTheCurrentNameFollows)

@@ -8,6 +8,9 @@
 
 #include "chords/Library.h"
 #include "platform/Trash.h"
+#include "testing/Budget.h"
+#include "testing/HostileFiles.h"
+#include "testing/OpenHooks.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +301,30 @@ TEST_F (ProgressionFiles, MidiFilesReadAsChordsWithTheirDescription)
     EXPECT_EQ (nameFromFile (juce::File ("/x/My.Song.mid")), "My.Song");
     EXPECT_EQ (importReport (8, 10, "Demos"), "8 of 10 MIDI files imported into Demos (some had no chords)");
     EXPECT_EQ (importReport (3, 3, ""), "3 of 3 MIDI files imported into your MIDI folder");
+}
+
+
+TEST_F (ProgressionFiles, AMidiFileDroppedIntoTheLibraryThatIsADeviceOrAPipeIsRefusedAtOnce)
+{
+    // Each passes the drop's checks (there, named .mid, of size 0); the device read by path grew
+    // until the host ran out of memory.
+    const auto pipe = root.getChildFile ("pipe");
+    ASSERT_TRUE (qtest::makePipe (pipe));
+    for (const juce::String target : { "/dev/urandom", "/dev/zero", pipe.getFullPathName().toRawUTF8() })
+    {
+        SCOPED_TRACE (target);
+        const auto dropped = root.getChildFile ("Chords.mid");
+        ASSERT_TRUE (qtest::makeLink (dropped, target));
+        ASSERT_EQ (collectMidiFiles ({ dropped.getFullPathName() }), juce::StringArray (dropped.getFullPathName()));
+        const qtest::PipeWatch watch ({ pipe });
+        MidiChords read;
+        const auto cost = qtest::costOf ([&] { read = readMidiChords (dropped, 0); }, (juce::int64) 1 << 30);
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_FALSE (watch.released()) << "it waited on the pipe";
+        EXPECT_TRUE (read.steps.empty());
+        EXPECT_EQ (read.problem, "the midi file is not a regular file.");
+    }
 }
 
 TEST (ProgressionLibraryTakes, CaughtChordsAndTakesBecomeProgressionsInTheTransposedKey)
