@@ -185,9 +185,10 @@ WriteFault writeFaultOf (int error)
     }
 }
 
-juce::int64 packByteCap (const Pack& pack)
+juce::int64 packByteCap (const Pack& pack) { return byteCapFor (announcedBytes (pack)); }
+
+juce::int64 byteCapFor (juce::int64 announced)
 {
-    const auto announced = announcedBytes (pack);
     if (announced < 0 || announced > maxPackBytes)
         return maxPackBytes;
     return std::min (maxPackBytes, 2 * announced + ((juce::int64) 16 << 20));

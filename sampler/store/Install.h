@@ -31,6 +31,9 @@ constexpr juce::int64 maxPackBytes = (juce::int64) 8 << 30;
     above maxPackBytes; maxPackBytes when the size announces none. */
 juce::int64 packByteCap (const Pack& pack);
 
+/** packByteCap for a pack announcing that many bytes (-1: none). */
+juce::int64 byteCapFor (juce::int64 announced);
+
 namespace installMessages
 {
 inline const char* const notAPack = "That download wasn't a pack. Try again.";
