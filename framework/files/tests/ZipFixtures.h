@@ -120,6 +120,28 @@ inline juce::MemoryBlock withDeclaredSize (juce::MemoryBlock zip, const char* pr
     return zip;
 }
 
+/** The archive with the CRC-32 of every entry whose name begins with prefix changed, in its
+    central directory and its local header alike: data a damaged copy would hold. */
+inline juce::MemoryBlock withWrongChecksum (juce::MemoryBlock zip, const char* prefix)
+{
+    auto* b = static_cast<uint8_t*> (zip.getData());
+    const auto end = endRecordOf (zip);
+    size_t pos = read32 (b + end + 16);
+    const auto count = read16 (b + end + 10);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto nameLength = read16 (b + pos + 28);
+        if (nameLength >= std::strlen (prefix) && std::memcmp (b + pos + 46, prefix, std::strlen (prefix)) == 0)
+        {
+            const auto wrong = read32 (b + pos + 16) ^ 0x5a5a5a5au;
+            write32 (b + pos + 16, wrong);
+            write32 (b + read32 (b + pos + 42) + 14, wrong);
+        }
+        pos += 46 + nameLength + read16 (b + pos + 30) + read16 (b + pos + 32);
+    }
+    return zip;
+}
+
 inline juce::File saved (const juce::File& file, const juce::MemoryBlock& bytes)
 {
     file.getParentDirectory().createDirectory();
