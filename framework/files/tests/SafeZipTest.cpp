@@ -143,6 +143,7 @@ TEST (SafeZip, ANameThatIsNotUtf8IsRefusedAndNoZipPasses)
     EXPECT_EQ (checkZip (saved (dir.getChildFile ("text.zip"), textBytes ("no archive at all")), {}), ZipProblem::none);
     EXPECT_EQ (checkZip (dir.getChildFile ("absent.zip"), {}), ZipProblem::none);
 }
+
 // JUCE's reader never checks an entry's CRC-32: the capped writer and the entry reader compare
 // what they unpacked with the checksum the directory JUCE walks gives, and what differs leaves
 // no file. Bytes after the end of the archive move nothing: its directory is found as JUCE finds it.
