@@ -265,12 +265,21 @@ EntryWrite writeCapped (juce::InputStream& in, const juce::File& file, juce::int
     return outcome;
 }
 
-bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum)
+namespace
+{
+/** The entry's stream, when it declares at most limit bytes. */
+std::unique_ptr<juce::InputStream> openEntry (juce::ZipFile& zip, int index, juce::int64 limit)
 {
     const auto* entry = zip.getEntry (index);
     if (entry == nullptr || entry->uncompressedSize > limit)
-        return false;
-    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+        return nullptr;
+    return std::unique_ptr<juce::InputStream> (zip.createStreamForEntry (index));
+}
+} // namespace
+
+bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum)
+{
+    const auto in = openEntry (zip, index, limit);
     if (in == nullptr)
         return false;
     juce::HeapBlock<char> buffer (65536);
@@ -288,10 +297,7 @@ bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::option
 
 bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data, std::optional<juce::uint32> checksum)
 {
-    const auto* entry = zip.getEntry (index);
-    if (entry == nullptr || entry->uncompressedSize > limit)
-        return false;
-    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    const auto in = openEntry (zip, index, limit);
     if (in == nullptr)
         return false;
     juce::MemoryOutputStream out (data, false);
