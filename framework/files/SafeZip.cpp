@@ -4,7 +4,11 @@
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <vector>
@@ -138,16 +142,94 @@ bool isRefusedEntryName (const juce::String& name)
            || platform::isDevicePath (name);
 }
 
-bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written)
+std::vector<juce::uint32> entryChecksums (juce::InputStream& zip)
 {
+    // JUCE's own search for the end record (findCentralDirectoryFileHeader), step for step, so
+    // that the directory read here is the one whose entries the readers unpack.
+    juce::BufferedInputStream in (zip, 8192);
+    in.setPosition (in.getTotalLength());
+    auto pos = in.getPosition();
+    const auto lowest = std::max ((juce::int64) 0, pos - 1048576);
+    uint8_t buffer[32] = {};
+    juce::int64 offset = -1;
+    int count = 0;
+    while (pos > lowest && offset < 0)
+    {
+        in.setPosition (pos - 22);
+        pos = in.getPosition();
+        std::memcpy (buffer + 22, buffer, 4);
+        if (in.read (buffer, 22) != 22)
+            return {};
+        for (int i = 0; i < 22; ++i)
+        {
+            if (littleEndian32 (buffer + i) != 0x06054b50)
+                continue;
+            in.setPosition (pos + i);
+            in.read (buffer, 22);
+            count = littleEndian16 (buffer + 10);
+            offset = littleEndian32 (buffer + 16);
+            if (offset >= 4)
+            {
+                in.setPosition (offset);
+                if (in.readInt() != 0x02014b50)
+                {
+                    in.setPosition (offset - 4);
+                    if (in.readInt() == 0x02014b50)
+                        offset -= 4;
+                }
+            }
+            break;
+        }
+    }
+    const auto length = in.getTotalLength();
+    if (offset < 0 || offset >= length)
+        return {};
+    // Then its walk of the directory, which reads all of it or nothing.
+    juce::MemoryBlock directory;
+    const auto size = (size_t) (length - offset);
+    in.setPosition (offset);
+    if (in.readIntoMemoryBlock (directory, (ssize_t) size) != size)
+        return {};
+    const auto* bytes = static_cast<const uint8_t*> (directory.getData());
+    std::vector<juce::uint32> checksums;
+    size_t at = 0;
+    for (int i = 0; i < count && at + 46 <= size; ++i)
+    {
+        const size_t nameLength = littleEndian16 (bytes + at + 28);
+        if (at + 46 + nameLength > size)
+            break;
+        checksums.push_back (littleEndian32 (bytes + at + 16));
+        at += 46 + nameLength + littleEndian16 (bytes + at + 30) + littleEndian16 (bytes + at + 32);
+    }
+    return checksums;
+}
+
+std::optional<juce::uint32> checksumAt (const std::vector<juce::uint32>& checksums, int index)
+{
+    if (index < 0 || (size_t) index >= checksums.size())
+        return std::nullopt;
+    return checksums[(size_t) index];
+}
+
+EntryWrite writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written,
+                        std::optional<juce::uint32> checksum, int* error)
+{
+    auto failed = [error] (int code)
+    {
+        if (error != nullptr)
+            *error = code;
+        return EntryWrite::failed;
+    };
     if (file.exists() && ! file.deleteFile())
-        return false;
-    bool ok = true;
+        return failed (errno);
+    auto outcome = EntryWrite::whole;
     juce::int64 total = 0;
+    uLong crc = crc32 (0L, Z_NULL, 0);
     {
         juce::FileOutputStream out (file, 16384);
+        // Read at once: JUCE's stream made its message of the open's errno and nothing since.
         if (! out.openedOk())
-            return false;
+            return failed (errno);
         juce::HeapBlock<char> buffer (65536);
         for (;;)
         {
@@ -155,34 +237,75 @@ bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 lim
             if (got <= 0)
                 break;
             total += got;
-            if (total > limit || ! out.write (buffer.get(), (size_t) got))
+            if (total > limit)
             {
-                ok = false;
+                outcome = EntryWrite::overLimit;
                 break;
             }
+            if (! out.write (buffer.get(), (size_t) got))
+            {
+                outcome = failed (errno);
+                break;
+            }
+            crc = crc32 (crc, reinterpret_cast<const Bytef*> (buffer.get()), (uInt) got);
         }
         // Not flushed here: JUCE's flush also syncs the disk, which for an archive of hundreds of
         // files costs far more than the writing. The stream writes its buffer as it closes, and
         // the size on disk then tells whether every byte got there.
-        ok = ok && ! out.getStatus().failed();
+        if (outcome == EntryWrite::whole && out.getStatus().failed())
+            outcome = failed (errno);
         written += total;
     }
-    ok = ok && file.getSize() == total;
-    if (! ok)
+    if (outcome == EntryWrite::whole && file.getSize() != total)
+        outcome = failed (0);
+    if (outcome == EntryWrite::whole && checksum && (juce::uint32) crc != *checksum)
+        outcome = EntryWrite::badChecksum;
+    if (outcome != EntryWrite::whole)
         file.deleteFile();
-    return ok;
+    return outcome;
 }
 
-bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data)
+namespace
+{
+/** The entry's stream, when it declares at most limit bytes. */
+std::unique_ptr<juce::InputStream> openEntry (juce::ZipFile& zip, int index, juce::int64 limit)
 {
     const auto* entry = zip.getEntry (index);
     if (entry == nullptr || entry->uncompressedSize > limit)
+        return nullptr;
+    return std::unique_ptr<juce::InputStream> (zip.createStreamForEntry (index));
+}
+} // namespace
+
+bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum)
+{
+    const auto in = openEntry (zip, index, limit);
+    if (in == nullptr)
         return false;
-    std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+    juce::HeapBlock<char> buffer (65536);
+    juce::int64 total = 0;
+    uLong crc = crc32 (0L, Z_NULL, 0);
+    for (int got; (got = in->read (buffer.get(), 65536)) > 0;)
+    {
+        total += got;
+        if (total > limit)
+            return false;
+        crc = crc32 (crc, reinterpret_cast<const Bytef*> (buffer.get()), (uInt) got);
+    }
+    return ! checksum || (juce::uint32) crc == *checksum;
+}
+
+bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data, std::optional<juce::uint32> checksum)
+{
+    const auto in = openEntry (zip, index, limit);
     if (in == nullptr)
         return false;
     juce::MemoryOutputStream out (data, false);
     const auto copied = out.writeFromInputStream (*in, limit + 1);
-    return copied <= limit;
+    out.flush();
+    if (copied > limit)
+        return false;
+    return ! checksum
+           || (juce::uint32) crc32 (crc32 (0L, Z_NULL, 0), static_cast<const Bytef*> (data.getData()), (uInt) data.getSize()) == *checksum;
 }
 } // namespace qv::files

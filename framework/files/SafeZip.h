@@ -11,10 +11,15 @@
 // and the sizes they declare within a total and a ratio to the archive's own size (a deflate
 // stream of zeros unpacks to a thousand times its size). Our readers write no entry beyond the
 // size it declares (writeCapped), so the declared sizes bound what an archive can put on disk.
+// JUCE's reader never looks at an entry's CRC-32 either: the readers here compare it with what
+// they unpacked, so a damaged download or archive is refused rather than installed.
 //
 // Threading: any thread but the audio thread.
 
 #include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
 
 namespace qv::files
 {
@@ -64,10 +69,35 @@ juce::String entryKey (const juce::String& name);
 /** Names no archive we read may use: holding "..", a NUL, a root, a drive, a UNC or device path. */
 bool isRefusedEntryName (const juce::String& name);
 
-/** Copies at most limit bytes of the stream into file (replacing it) and adds what it read to
-    written; false, with no file left, when the stream holds more than limit or the write fails. */
-bool writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written);
+/** The CRC-32 of each entry as the central directory JUCE's reader walks gives it, in the order
+    of juce::ZipFile's entries (the end record it finds, from the end of the last megabyte back).
+    Reads the stream from wherever it stands; empty for what JUCE finds no entries in. */
+std::vector<juce::uint32> entryChecksums (juce::InputStream& zip);
 
-/** The whole entry as bytes, when it declares and holds at most limit of them. */
-bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data);
+/** The checksum entryChecksums gives the entry at index, or nothing for an index it has none for. */
+std::optional<juce::uint32> checksumAt (const std::vector<juce::uint32>& checksums, int index);
+
+enum class EntryWrite
+{
+    whole,
+    overLimit,   // the stream holds more than the limit
+    badChecksum, // what it holds is not what its checksum says
+    failed       // the file could not be made or written (error says why)
+};
+
+/** Copies at most limit bytes of the stream into file (replacing it) and adds what it read to
+    written. Anything but whole leaves no file: a stream holding more than limit, bytes whose
+    CRC-32 differs from checksum (when one is given; none: an entry without a directory to check
+    it by), or a file that could not be made or written, whose errno goes to error when given. */
+EntryWrite writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written,
+                        std::optional<juce::uint32> checksum, int* error = nullptr);
+
+/** Whether the entry unpacks to at most limit bytes that match checksum, read through without
+    keeping them: for readers that must know an archive whole before they write any of it. */
+bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum);
+
+/** The whole entry as bytes, when it declares and holds at most limit of them and they match
+    checksum. */
+bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data,
+                std::optional<juce::uint32> checksum);
 } // namespace qv::files

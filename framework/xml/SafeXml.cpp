@@ -134,6 +134,18 @@ struct Tally
             over = "it holds more names than any file of ours.";
         return over == nullptr;
     }
+
+    // The document types before the root, whose length bounds what one reference to an entity
+    // of theirs costs JUCE's parser (the walk to find it and the copy of its value).
+    juce::uint64 documentTypeBytes = 0, entityBytes = 0;
+
+    /** A reference to an entity that is not one of the known escapes, in text or in a value. */
+    void countEntityReference()
+    {
+        entityBytes += documentTypeBytes;
+        if (entityBytes > limits.maxEntityBytes && over == nullptr)
+            over = "its entities expand to more than any file of ours.";
+    }
 };
 
 // The length of the escape at text[at] ('&') when it is one whose meaning the door knows as
@@ -204,6 +216,12 @@ int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
     {
         if (text[i] != '<')
         {
+            if (text[i] == '&' && tally != nullptr && knownEscapeLength (text, size, i) == 0)
+            {
+                tally->countEntityReference();
+                if (tally->over != nullptr)
+                    return deepest;
+            }
             ++i;
             continue;
         }
@@ -229,6 +247,7 @@ int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
 
             // A DOCTYPE may carry an internal subset in brackets with '>' inside it.
             int brackets = 0;
+            const auto start = i;
             for (i += 2; i < size; ++i)
             {
                 const auto c = text[i];
@@ -242,6 +261,8 @@ int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
                     break;
                 }
             }
+            if (tally != nullptr)
+                tally->documentTypeBytes += i - start;
         }
         else if (startsWith (text, size, i, "</"))
         {
@@ -292,8 +313,13 @@ int scanElements (const char* text, size_t size, int stopAbove, Tally* tally)
                     if (c == '&')
                     {
                         ++escapes;
-                        if (tally != nullptr && allKnown)
-                            allKnown = knownEscapeLength (text, size, i) > 0;
+                        if (tally != nullptr && knownEscapeLength (text, size, i) == 0)
+                        {
+                            allKnown = false;
+                            tally->countEntityReference();
+                            if (tally->over != nullptr)
+                                return deepest;
+                        }
                     }
                     else if (c == quote)
                     {

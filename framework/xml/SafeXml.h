@@ -7,7 +7,8 @@
 // XmlDocument and StringArray::addTokens step over a multi-byte lead without looking at the
 // bytes that follow, so a damaged file reads past its buffer, and XmlDocument can spin for ever
 // in its white-space skipping. Everything here checks the raw bytes first (strict UTF-8, a size
-// cap, an element-nesting cap, a cap on the work of the escapes in attribute values, caps on the
+// cap, an element-nesting cap, a cap on the work of the escapes in attribute values, one on what
+// references to a document type's entities make the parser copy, in text and values alike, caps on the
 // elements, attributes, distinct names and digits a text may hold) and answers "nothing" for
 // anything it refuses; only checked bytes ever become a juce::String. XmlDocument builds an
 // attribute's value in time that grows with its escapes times its length, so parse reads long
@@ -34,6 +35,13 @@ struct Limits
     // to matter count: the door reads the rest itself in one pass (an older state's kit
     // baseline, kept as escaped text in an attribute, among them).
     juce::uint64 maxEscapeWork = (juce::uint64) 1 << 30;
+    // What the references to a document type's own entities, in text and in values alike, may
+    // make JUCE's parser copy in all. It copies the entity's value at every reference, and finds
+    // that value by walking the whole document type, so each reference is counted at the
+    // document type's length: one 50 KB entity met 20,000 times in an element's text held it for
+    // minutes and took gigabytes. No file of ours declares an entity; at this cap the parser
+    // stays inside its budget.
+    juce::uint64 maxEntityBytes = (juce::uint64) 16 << 20;
     // What a tree of ours holds at most, with room to spare: the largest save (a full sampler
     // kit with its copy kept by the edit guard) has a small part of these elements and
     // attributes and a few hundred distinct names; no element of ours has more than a hundred
@@ -80,7 +88,7 @@ bool holdsBadCharacterReference (const char* text, size_t size) noexcept;
 std::optional<juce::String> checkedText (const void* data, size_t size, const Limits& limits = {});
 
 /** Parses XML text once it passes the checks above (UTF-8, size, exponent, character references,
-    digits, nesting, escape work, elements, attributes and names); nullptr when refused, when
+    digits, nesting, escape work, entity references, elements, attributes and names); nullptr when refused, when
     JUCE finds no document element, or when JUCE read a long value the door read itself as
     anything but that attribute's value (a tag no well-formed text has). */
 std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits = {});

@@ -34,6 +34,17 @@ bool isPlainPcm (const juce::AudioFormatReader& reader)
     return (reader.getFormatName() == "WAV file" || reader.getFormatName() == "AIFF file")
            && reader.bitsPerSample > 0;
 }
+/** The most frames a FLAC file of that many bytes can hold: after its marker and stream info
+    (42 bytes), each frame of at most 65535 takes at least its header (6 bytes), a subframe of a
+    byte or more per channel and its closing CRC-16 (2 bytes). */
+juce::int64 flacFramesAtMost (juce::int64 fileBytes, unsigned int channels)
+{
+    constexpr juce::int64 headerBytes = 42, maxBlockFrames = 65535;
+    const juce::int64 minFrameBytes = 8 + (juce::int64) juce::jmax (1u, channels);
+    const auto audioBytes = juce::jmax ((juce::int64) 0, fileBytes - headerBytes);
+    return (audioBytes + minFrameBytes - 1) / minFrameBytes * maxBlockFrames;
+}
+
 // Metadata chunks (loops, cues, broadcast text, lists) are a few kilobytes in real files.
 constexpr juce::uint32 maxMetadataChunkBytes = 1024 * 1024;
 
@@ -86,6 +97,7 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
 {
     if (in == nullptr || ! waveChunksFit (*in) || ! in->setPosition (0))
         return {};
+    const auto fileBytes = in->getTotalLength();
     // As createReaderFor (File) picks: the formats that take the file's extension, in turn, each
     // given the same opened stream from its start (the one that reads it keeps it).
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -108,6 +120,10 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
     // JUCE's WAV reader copies nothing for any other width and leaves its buffer as it was.
     if (reader->getFormatName() == "WAV file" && reader->bitsPerSample != 8 && reader->bitsPerSample != 16
         && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
+        return {};
+    // JUCE's FLAC reader believes the length its header claims and reads silence for whatever
+    // the file does not hold: a claim no file of this size could hold is damage.
+    if (reader->getFormatName() == "FLAC file" && reader->lengthInSamples > flacFramesAtMost (fileBytes, reader->numChannels))
         return {};
     // JUCE's FLAC reader gives no metadata: a FLAC made from a looped WAV keeps its loop in the
     // WAV's own chunk, read here into the keys a WAV reader gives.

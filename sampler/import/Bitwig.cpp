@@ -8,6 +8,7 @@
 #include "sampler/import/Values.h"
 
 #include <map>
+#include <vector>
 
 namespace qv::sampler::importer
 {
@@ -16,12 +17,14 @@ namespace
 struct Extraction
 {
     juce::ZipFile& zip;
+    std::vector<juce::uint32> checksums;
     std::map<juce::String, int> entries; // names with "/" for either separator (none repeats: checkZip)
     juce::File folder;
     WriteLimits limits;
     juce::StringArray& made; // the files this extraction wrote
     juce::int64 written = 0;
     int files = 0;
+    bool damaged = false; // an entry unpacked to other bytes than its checksum says
 
     /** The written file for the entry named file, or an invalid File when it cannot be had. */
     juce::File extract (const juce::String& file)
@@ -48,7 +51,9 @@ struct Extraction
         const auto part = target.getSiblingFile (target.getFileName() + ".part").getNonexistentSibling (false);
         // Only what stays counts against the budget: a cut-off bomb leaves nothing behind.
         juce::int64 bytes = 0;
-        if (! files::writeCapped (*in, part, limit, bytes))
+        const auto outcome = files::writeCapped (*in, part, limit, bytes, files::checksumAt (checksums, it->second));
+        damaged = damaged || outcome == files::EntryWrite::badChecksum;
+        if (outcome != files::EntryWrite::whole)
             return {};
         written += bytes;
         ++files;
@@ -148,8 +153,14 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
             result.error = "its archive holds more files or stranger names than a multisample has";
         return result;
     }
+    auto checksums = files::entryChecksums (*opened);
     juce::ZipFile zip (opened.release(), true);
-    Extraction extraction { zip, {}, {}, limits, result.written };
+    if (checksums.size() != (size_t) zip.getNumEntries())
+    {
+        result.error = "its archive is damaged";
+        return result;
+    }
+    Extraction extraction { zip, std::move (checksums), {}, {}, limits, result.written };
     for (int i = 0; i < zip.getNumEntries(); ++i)
         extraction.entries.emplace (files::normalisedEntryName (zip.getEntry (i)->filename), i);
     const int map = zip.getIndexOfFileName ("multisample.xml");
@@ -159,7 +170,7 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
         return result;
     }
     juce::MemoryBlock text;
-    if (! files::readEntry (zip, map, maxTextBytes, text))
+    if (! files::readEntry (zip, map, maxTextBytes, text, files::checksumAt (extraction.checksums, map)))
     {
         result.error = "can't be read";
         return result;
@@ -190,6 +201,13 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
         const auto file = files::normalisedEntryName (sample->getStringAttribute ("file"));
         const bool refused = file.isEmpty() || files::isRefusedEntryName (file) || extraction.folder == juce::File();
         const auto target = refused ? juce::File() : extraction.extract (file);
+        if (extraction.damaged)
+        {
+            // A multisample with a damaged sound is refused whole, and what it wrote goes.
+            result.regions.clear();
+            result.error = "its archive is damaged";
+            return result;
+        }
         if (target == juce::File())
         {
             result.addMissing (file);

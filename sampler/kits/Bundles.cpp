@@ -24,6 +24,8 @@ const juce::String presetsPrefix ("presets/"), kitsPrefix ("kits/"), presetExten
 presets::Store storeAt (const juce::File& root) { return { root, presetExtension }; }
 
 bool isSymbolicLinkEntry (const juce::ZipFile::ZipEntry& e) { return e.isSymbolicLink; }
+
+const char* const damagedBundle = "the bundle is damaged: a file in it fails its checksum.";
 } // namespace
 
 bool zipNamesAreSafe (const juce::File& zip, int maxEntries) { return files::zipNamesAreSafe (zip, maxEntries); }
@@ -124,12 +126,26 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         case files::ZipProblem::tooLarge: return refuse ("the bundle unpacks to more than any bundle of ours.");
         case files::ZipProblem::repeatedName: return refuse ("the bundle is damaged: it holds a file twice.");
     }
+    const auto checksums = files::entryChecksums (*opened);
     juce::ZipFile zip (opened.release(), true);
     const int count = zip.getNumEntries();
     if (count <= 0)
         return refuse ("the bundle holds nothing to install.");
     if (count > maxBundleEntries)
         return refuse ("the bundle holds more files than any bundle of ours.");
+    // Kits and presets are written in place as they unpack, so a bundle with a damaged file is
+    // found out whole before any of it is written: it installs nothing.
+    if (checksums.size() != (size_t) count)
+        return refuse (damagedBundle);
+    for (int i = 0; i < count; ++i)
+    {
+        if (stopped())
+            return {};
+        const auto* entry = zip.getEntry (i);
+        if (! entry->filename.endsWithChar ('/') && ! isSymbolicLinkEntry (*entry)
+            && ! files::entryMatches (zip, i, maxBundleEntryBytes, files::checksumAt (checksums, i)))
+            return refuse (damagedBundle);
+    }
 
     // Counted before anything is written: a bundle over a cap installs nothing at all.
     int kitFiles = 0, presetFiles = 0;
@@ -197,7 +213,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
             continue;
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
         if (in != nullptr)
-            files::writeCapped (*in, destination, limit, written);
+            files::writeCapped (*in, destination, limit, written, files::checksumAt (checksums, i));
     }
 
     // Even after a stop: a kit written carries the name it was installed under.
@@ -216,7 +232,7 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         if (! name.startsWith (presetsPrefix) || ! name.endsWith (presetExtension) || files::isRefusedEntryName (name))
             continue;
         juce::MemoryBlock data;
-        if (! files::readEntry (zip, i, maxBundleTextBytes, data))
+        if (! files::readEntry (zip, i, maxBundleTextBytes, data, files::checksumAt (checksums, i)))
             continue;
         auto xml = xml::parse (data.getData(), data.getSize());
         if (xml == nullptr)

@@ -4,6 +4,7 @@
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/store/Site.h"
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -120,20 +121,23 @@ int installedVersion (const Pack& pack)
     return 0;
 }
 
-bool ensureFolder (const juce::File& folder)
+bool ensureFolder (const juce::File& folder, int* error)
 {
     if (folder.getFullPathName().isEmpty())
         return false;
     // The standard library takes a folder that another thread made meanwhile, at any level of the
     // path, as made; JUCE fails the whole call when a parent appears between its check and its own
     // creation.
-    std::error_code error;
+    std::error_code failure;
    #if JUCE_WINDOWS
-    std::filesystem::create_directories (std::filesystem::path (folder.getFullPathName().toWideCharPointer()), error);
+    std::filesystem::create_directories (std::filesystem::path (folder.getFullPathName().toWideCharPointer()), failure);
    #else
-    std::filesystem::create_directories (std::filesystem::path (folder.getFullPathName().toRawUTF8()), error);
+    std::filesystem::create_directories (std::filesystem::path (folder.getFullPathName().toRawUTF8()), failure);
    #endif
-    return folder.isDirectory();
+    const bool made = folder.isDirectory();
+    if (error != nullptr)
+        *error = made ? 0 : (failure.value() != 0 ? failure.value() : ENOTDIR);
+    return made;
 }
 
 juce::File cacheFolder()

@@ -44,8 +44,8 @@ int installedVersion (const Pack& pack);
 
 /** Creates the folder and its parents when missing; true when it is there. Two workers may
     create the packs or cache folder at the same moment, which JUCE's own creation reports to one
-    of them as a failure. */
-bool ensureFolder (const juce::File& folder);
+    of them as a failure. When it fails, error (when given) gets the errno of the failure. */
+bool ensureFolder (const juce::File& folder, int* error = nullptr);
 
 /** The store's cache folder ".store" in the packs folder. */
 juce::File cacheFolder();

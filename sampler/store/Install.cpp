@@ -2,10 +2,12 @@
 
 #include "framework/files/SafeZip.h"
 #include "platform/Paths.h"
+#include "platform/PlainFiles.h"
 #include "sampler/kits/AtomicFile.h"
 #include "sampler/packs/InstalledPacks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -46,13 +48,27 @@ Plan checkNames (juce::ZipFile& zip, juce::int64 cap)
     return plan;
 }
 
+/** The unpacking's sentence for a file or folder that could not be made, from the errno of the
+    failure: a name too long for the disk is the archive's, not a full disk. */
+juce::String unpackFailure (int error)
+{
+    switch (writeFaultOf (error))
+    {
+        case WriteFault::nameTooLong: return installMessages::nameTooLong;
+        case WriteFault::notWritable: return installMessages::notWritable;
+        case WriteFault::full:
+        case WriteFault::other: break;
+    }
+    return installMessages::unpack;
+}
+
 /** Every entry below work, in archive order: empty, or the message of the first entry that cannot
     be written, would land outside work or holds more than it declares. Link entries are not
     recreated. */
-juce::String extract (juce::ZipFile& zip, const juce::File& work, juce::int64 cap)
+juce::String extract (juce::ZipFile& zip, const std::vector<juce::uint32>& checksums, const juce::File& work, juce::int64 cap)
 {
     if (! work.createDirectory().wasOk())
-        return installMessages::unpack;
+        return unpackFailure (errno);
     juce::int64 written = 0;
     for (int i = 0; i < zip.getNumEntries(); ++i)
     {
@@ -74,15 +90,21 @@ juce::String extract (juce::ZipFile& zip, const juce::File& work, juce::int64 ca
             continue;
         }
         const auto limit = juce::jmin (maxPackEntryBytes, cap - written, (juce::int64) entry->uncompressedSize);
-        if (! ensureFolder (destination.getParentDirectory()))
-            return installMessages::unpack;
+        if (int error = 0; ! ensureFolder (destination.getParentDirectory(), &error))
+            return unpackFailure (error);
         std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-        const auto before = written;
         if (in == nullptr)
             return installMessages::unpack;
-        if (! files::writeCapped (*in, destination, limit, written))
-            // An entry inflating past what it declares is a damaged pack, not a full disk.
-            return written - before > limit ? installMessages::damaged : installMessages::unpack;
+        int error = 0;
+        // An entry inflating past what it declares, or unpacking to other bytes than its checksum
+        // says, is a damaged pack, not a full disk.
+        switch (files::writeCapped (*in, destination, limit, written, files::checksumAt (checksums, i), &error))
+        {
+            case files::EntryWrite::whole: break;
+            case files::EntryWrite::overLimit:
+            case files::EntryWrite::badChecksum: return installMessages::damaged;
+            case files::EntryWrite::failed: return unpackFailure (error);
+        }
     }
     return {};
 }
@@ -149,9 +171,24 @@ bool writeRecord (const juce::File& folder, const Pack& pack)
 std::mutex placing;
 } // namespace
 
-juce::int64 packByteCap (const Pack& pack)
+WriteFault writeFaultOf (int error)
 {
-    const auto announced = announcedBytes (pack);
+    switch (error)
+    {
+        case ENAMETOOLONG: return WriteFault::nameTooLong;
+        case ENOSPC:
+        case EDQUOT: return WriteFault::full;
+        case EROFS:
+        case EACCES:
+        case EPERM: return WriteFault::notWritable;
+        default: return WriteFault::other;
+    }
+}
+
+juce::int64 packByteCap (const Pack& pack) { return byteCapFor (announcedBytes (pack)); }
+
+juce::int64 byteCapFor (juce::int64 announced)
+{
     if (announced < 0 || announced > maxPackBytes)
         return maxPackBytes;
     return std::min (maxPackBytes, 2 * announced + ((juce::int64) 16 << 20));
@@ -190,11 +227,18 @@ juce::String install (const juce::File& archive, const Pack& pack)
     files::ZipLimits limits;
     limits.maxEntries = maxPackEntries;
     limits.maxTotalBytes = cap;
-    if (files::checkZip (archive, limits) != files::ZipProblem::none)
+    // Opened once: the archive checked is the one unpacked.
+    auto opened = platform::openPlainFile (archive);
+    if (opened == nullptr)
+        return installMessages::notAPack;
+    if (files::checkZip (*opened, limits) != files::ZipProblem::none)
         return installMessages::damaged;
-    juce::ZipFile zip (archive);
+    const auto checksums = files::entryChecksums (*opened);
+    juce::ZipFile zip (opened.release(), true);
     if (zip.getNumEntries() <= 0)
         return installMessages::notAPack;
+    if (checksums.size() != (size_t) zip.getNumEntries())
+        return installMessages::damaged;
 
     const auto plan = checkNames (zip, cap);
     if (plan.problem.isNotEmpty())
@@ -215,7 +259,7 @@ juce::String install (const juce::File& archive, const Pack& pack)
         ~Cleanup() { folder.deleteRecursively (false); }
     } cleanup { work };
 
-    if (const auto failure = extract (zip, work, cap); failure.isNotEmpty())
+    if (const auto failure = extract (zip, checksums, work, cap); failure.isNotEmpty())
         return failure;
 
     const auto source = plan.topFolder.isNotEmpty() ? platform::resolveInside (work, plan.topFolder) : work;

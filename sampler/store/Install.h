@@ -5,7 +5,8 @@
 // sizes that outgrow its own size or the pack's announced size (packByteCap) is refused as
 // damaged, every name is checked before anything is written (one that could land outside the
 // pack makes it damaged too), the entries go through the capped writer of SafeZip into a work
-// folder of this install's own (an entry holding more than it declares makes the pack damaged),
+// folder of this install's own (an entry holding more than it declares, or other bytes than its
+// checksum says, makes the pack damaged and leaves nothing of it),
 // links are never recreated and no entry lands outside that folder. Only a folder whose
 // "pack.json" carries the same pack id is ever replaced, and that one is moved aside, the new one
 // moved in, and only then the old one deleted, so a failed move loses nothing. A folder the
@@ -30,14 +31,31 @@ constexpr juce::int64 maxPackBytes = (juce::int64) 8 << 30;
     above maxPackBytes; maxPackBytes when the size announces none. */
 juce::int64 packByteCap (const Pack& pack);
 
+/** packByteCap for a pack announcing that many bytes (-1: none). */
+juce::int64 byteCapFor (juce::int64 announced);
+
 namespace installMessages
 {
 inline const char* const notAPack = "That download wasn't a pack. Try again.";
 inline const char* const damaged = "That pack looks damaged. Try again.";
 inline const char* const unpack = "Couldn't unpack it: is the disk full?";
+inline const char* const nameTooLong = "Couldn't unpack it: a name in it is too long for the disk.";
+inline const char* const notWritable = "Couldn't unpack it: the packs folder can't be written.";
 inline const char* const place = "Couldn't put the pack in place.";
 inline const char* const record = "Couldn't record the pack: is the disk full?";
 } // namespace installMessages
+
+/** What an errno from making or writing a file says to the user: a name too long, a full disk
+    (or quota), a place that can't be written, or something else (told as a full disk, the
+    likeliest). */
+enum class WriteFault
+{
+    nameTooLong,
+    full,
+    notWritable,
+    other
+};
+WriteFault writeFaultOf (int error);
 
 /** Unpacks archive into the pack's folder of the packs folder and writes its "pack.json" (id and
     version); empty on success, else one of installMessages. The archive itself is left alone. */

@@ -125,8 +125,11 @@ void Store::startDownload (const Pack& pack)
 
     juce::DynamicObject::Ptr request = new juce::DynamicObject();
     request->setProperty ("id", pack.id);
+    auto room = downloadRoom;
+    for (const auto& p : catalogue)
+        room.largestAnnouncedBytes = std::max (room.largestAnnouncedBytes, announcedBytes (p));
     pool.addJob ([job = Jobs::Context { lifeline, this, deadlines }, pack, body = juce::JSON::toString (juce::var (request.get()), true),
-                  extensions = soundExtensions, room = downloadRoom] { Jobs::download (job, pack, body, extensions, room); });
+                  extensions = soundExtensions, room] { Jobs::download (job, pack, body, extensions, room); });
 }
 
 void Store::progressAnswer (const juce::String& id, float fraction)

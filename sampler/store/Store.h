@@ -13,7 +13,7 @@
 //   answer is applied only when the weak reference still leads to the store.
 // - Every request ends within its deadline (Deadlines, copied into each job as it is queued) or
 //   as soon as its answer comes slower than the deadline's minimum rate. A download also ends
-//   once it passes its pack's cap or the room its disk had when it started (DownloadRoom).
+//   once it passes its pack's cap or the room its disk has left (DownloadRoom).
 // - Destruction ends the Lifeline first (alive cleared, every open request cancelled), then
 //   drops the pool's waiting jobs and waits up to 4000 ms for the running ones. A download then
 //   stops after its current read and deletes its temporary archive; a listen clip that arrived
@@ -42,6 +42,8 @@ inline const char* const downloaded = "downloaded: in HOME, under PACKS";
 inline const char* const stoppedPartWay = "the download stopped part way. try again";
 inline const char* const tooLarge = "the download was larger than it should be. try again later";
 inline const char* const notSaved = "couldn't save the download: is the disk full?";
+inline const char* const nameTooLong = "couldn't save the download: its name is too long for the disk";
+inline const char* const notWritable = "couldn't save the download: the packs folder can't be written";
 inline const char* const didNotWork = "that didn't work. try again later";
 // A catalogue that arrived but cannot be used: too large, cut or overlong, not UTF-8 or not JSON.
 inline const char* const damagedList = "the store's list was damaged. try again later";
@@ -68,14 +70,20 @@ Deadline packDeadline (const Deadlines& deadlines, juce::int64 bytes);
 /** What a download may write to the disk. */
 struct DownloadRoom
 {
-    // A pack whose catalogue entry gives no size may hold this much, whatever its answer
-    // announces. A fixed bound rather than one taken from the catalogue's largest size: the
-    // catalogue comes from the same site as the answer, and one that gives no sizes has none to
-    // take. 2 GB is more than a pack of sounds and kits comes to, and far below a disk.
+    // A pack whose catalogue entry gives no size may hold what the largest pack the catalogue
+    // announces may (packByteCap: twice it and a margin), and never more than this, whatever its
+    // answer announces: 2 GB is more than a pack of sounds and kits comes to, and far below a
+    // disk, but far more than an endless answer should write before it is refused. A catalogue
+    // that gives no sizes at all leaves this alone.
     juce::int64 unsizedPackBytes = (juce::int64) 2 << 30;
+    // The largest size the catalogue announces for any pack (announcedBytes), -1 for none: set
+    // by startDownload from the catalogue it has.
+    juce::int64 largestAnnouncedBytes = -1;
     // Left free on the packs folder's disk whatever a download announces: the host, its project
-    // and the pack's own unpacking need room to write too.
+    // and the pack's own unpacking need room to write too. Asked before the first byte and again
+    // every checkFreeEvery bytes, since the disk's other writers fill it meanwhile.
     juce::int64 keepFree = (juce::int64) 256 << 20;
+    juce::int64 checkFreeEvery = (juce::int64) 4 << 20;
 };
 
 class Store

@@ -7,6 +7,7 @@
 #include "sampler/store/Site.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace qv::sampler::packs
 {
@@ -69,11 +70,28 @@ juce::String catalogueRefusal (const Answer& answer, juce::Array<Pack>& packs)
     return {};
 }
 
-/** The most a download of the pack may write: what its catalogue size allows for, or the fixed
-    bound of a pack that gives none. */
+/** The most a download of the pack may write: what its catalogue size allows for, or for a pack
+    that gives none what the catalogue's largest pack may hold, under the fixed bound. */
 juce::int64 downloadCap (const Pack& pack, const DownloadRoom& room)
 {
-    return announcedBytes (pack) >= 0 ? packByteCap (pack) : std::min (room.unsizedPackBytes, maxPackBytes);
+    if (announcedBytes (pack) >= 0)
+        return packByteCap (pack);
+    const auto cap = std::min (room.unsizedPackBytes, maxPackBytes);
+    return room.largestAnnouncedBytes >= 0 ? std::min (cap, byteCapFor (room.largestAnnouncedBytes)) : cap;
+}
+
+/** The download's sentence for an archive that could not be made or written, from the errno of
+    the failure: a name too long for the disk is no full disk. */
+juce::String saveFailure (int error)
+{
+    switch (writeFaultOf (error))
+    {
+        case WriteFault::nameTooLong: return storeMessages::nameTooLong;
+        case WriteFault::notWritable: return storeMessages::notWritable;
+        case WriteFault::full:
+        case WriteFault::other: break;
+    }
+    return storeMessages::notSaved;
 }
 
 /** Streams the answer into archive, posting progress; the result text, or empty when the archive
@@ -95,12 +113,14 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
     if (total >= 0)
         connection.extendDeadline (packDeadline (job.deadlines, total).totalMs);
 
-    juce::int64 received = 0;
+    juce::int64 received = 0, nextRoomCheck = room.checkFreeEvery;
     bool writeFailed = false, overflow = false, full = false;
+    int writeError = 0;
     {
         juce::FileOutputStream out (archive, 16384);
+        // Read at once: JUCE's stream made its message of the open's errno and nothing since.
         if (! out.openedOk())
-            return storeMessages::notSaved;
+            return saveFailure (errno);
         juce::HeapBlock<char> buffer (65536);
         int lastPercent = -1;
         while (job.lifeline->alive)
@@ -119,7 +139,21 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
                 full = true;
                 break;
             }
-            writeFailed = writeFailed || ! out.write (buffer.get(), (size_t) n);
+            // The disk is shared: what its other writers took meanwhile is not there to fill.
+            if (received >= nextRoomCheck)
+            {
+                nextRoomCheck = received + room.checkFreeEvery;
+                if (archive.getParentDirectory().getBytesFreeOnVolume() - room.keepFree <= 0)
+                {
+                    full = true;
+                    break;
+                }
+            }
+            if (! writeFailed && ! out.write (buffer.get(), (size_t) n))
+            {
+                writeFailed = true;
+                writeError = errno;
+            }
             if (total > 0)
             {
                 const auto percent = (int) (received * 100 / total);
@@ -131,7 +165,11 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
             }
         }
         out.flush();
-        writeFailed = writeFailed || out.getStatus().failed();
+        if (! writeFailed && out.getStatus().failed())
+        {
+            writeFailed = true;
+            writeError = errno;
+        }
     }
 
     stopped = ! job.lifeline->alive;
@@ -146,7 +184,7 @@ juce::String receive (Connection& connection, const juce::File& archive, const S
     if ((total > 0 && received < total) || connection.failed())
         return storeMessages::stoppedPartWay;
     if (writeFailed)
-        return storeMessages::notSaved;
+        return saveFailure (writeError);
     return {};
 }
 } // namespace
@@ -210,8 +248,9 @@ void Store::Jobs::download (const Context& job, const Pack& pack, const juce::St
         else if (connection.status() == 200)
         {
             const auto root = packsFolder();
-            if (root == juce::File() || ! ensureFolder (root))
-                result = storeMessages::notSaved;
+            int error = 0;
+            if (root == juce::File() || ! ensureFolder (root, &error))
+                result = saveFailure (error);
             else
             {
                 // A name of this download's own: two instances may fetch the same pack at once.

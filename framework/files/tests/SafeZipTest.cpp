@@ -143,4 +143,66 @@ TEST (SafeZip, ANameThatIsNotUtf8IsRefusedAndNoZipPasses)
     EXPECT_EQ (checkZip (saved (dir.getChildFile ("text.zip"), textBytes ("no archive at all")), {}), ZipProblem::none);
     EXPECT_EQ (checkZip (dir.getChildFile ("absent.zip"), {}), ZipProblem::none);
 }
+
+// JUCE's reader never checks an entry's CRC-32: the capped writer and the entry reader compare
+// what they unpacked with the checksum the directory JUCE walks gives, and what differs leaves
+// no file. Bytes after the end of the archive move nothing: its directory is found as JUCE finds it.
+TEST (SafeZip, EntriesUnpackingToOtherBytesThanTheirChecksumSaysAreRefused)
+{
+    const auto dir = qtest::testHome().getChildFile ("checksums");
+    const auto text = textBytes ("the entry's own bytes"), stored = zeros (70000);
+    const auto good = zipBytes ({ { "a.txt", text }, { "b.bin", stored } });
+    auto trailed = good;
+    trailed.append (textBytes (juce::String::repeatedString ("junk", 100)).getData(), 400);
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool aIsWhole, bIsWhole;
+    } cases[] = {
+        { "true checksums", good, true, true },
+        { "junk after the end record", trailed, true, true },
+        { "a wrong checksum on the text", withWrongChecksum (good, "a.txt"), false, true },
+        { "a wrong checksum on the long entry", withWrongChecksum (good, "b.bin"), true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = saved (dir.getChildFile ("archive.zip"), c.bytes);
+        juce::FileInputStream in (file);
+        const auto checksums = entryChecksums (in);
+        juce::ZipFile zip (file);
+        ASSERT_EQ (zip.getNumEntries(), 2);
+        ASSERT_EQ ((int) checksums.size(), 2);
+        EXPECT_FALSE (checksumAt (checksums, 2).has_value());
+        for (int i = 0; i < 2; ++i)
+        {
+            const bool whole = i == 0 ? c.aIsWhole : c.bIsWhole;
+            const auto target = dir.getChildFile ("out" + juce::String (i));
+            std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (i));
+            juce::int64 written = 0;
+            EXPECT_EQ (writeCapped (*entry, target, 1 << 20, written, checksumAt (checksums, i)),
+                       whole ? EntryWrite::whole : EntryWrite::badChecksum) << i;
+            EXPECT_EQ (target.existsAsFile(), whole) << i;
+            juce::MemoryBlock data;
+            EXPECT_EQ (readEntry (zip, i, 1 << 20, data, checksumAt (checksums, i)), whole) << i;
+            EXPECT_EQ (entryMatches (zip, i, 1 << 20, checksumAt (checksums, i)), whole) << i;
+            // Without a checksum to go by the bytes are taken as they come.
+            EXPECT_TRUE (readEntry (zip, i, 1 << 20, data, std::nullopt)) << i;
+            EXPECT_EQ (data, i == 0 ? text : stored) << i;
+            target.deleteFile();
+        }
+    }
+
+    // An entry longer than its limit is refused as such, and leaves nothing either.
+    const auto file = saved (dir.getChildFile ("archive.zip"), good);
+    juce::FileInputStream in (file);
+    const auto checksums = entryChecksums (in);
+    juce::ZipFile zip (file);
+    std::unique_ptr<juce::InputStream> entry (zip.createStreamForEntry (1));
+    juce::int64 written = 0;
+    const auto target = dir.getChildFile ("long");
+    EXPECT_EQ (writeCapped (*entry, target, 1000, written, checksumAt (checksums, 1)), EntryWrite::overLimit);
+    EXPECT_FALSE (target.exists());
+}
 } // namespace qv::files::test

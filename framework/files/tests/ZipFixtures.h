@@ -1,12 +1,13 @@
 #pragma once
 
 // Hostile ZIP archives for the tests of the readers of outside archives, made at test time from
-// JUCE's own writer: entries whose central directory all point at one deflate stream, and sizes
-// declared other than the data holds.
+// JUCE's own writer: entries whose central directory all point at one deflate stream, sizes
+// declared other than the data holds, and checksums other than the data's.
 
 #include <juce_core/juce_core.h>
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -102,9 +103,9 @@ inline juce::MemoryBlock withSharedEntries (const juce::MemoryBlock& zip, int sh
     return out;
 }
 
-/** The archive with the uncompressed size its central directory declares for every entry whose
-    name begins with prefix set to declared. */
-inline juce::MemoryBlock withDeclaredSize (juce::MemoryBlock zip, const char* prefix, uint32_t declared)
+/** Calls edit with the archive's bytes and the central header of every entry whose name begins
+    with prefix. */
+inline juce::MemoryBlock withEntriesEdited (juce::MemoryBlock zip, const char* prefix, const std::function<void (uint8_t*, uint8_t*)>& edit)
 {
     auto* b = static_cast<uint8_t*> (zip.getData());
     const auto end = endRecordOf (zip);
@@ -114,10 +115,30 @@ inline juce::MemoryBlock withDeclaredSize (juce::MemoryBlock zip, const char* pr
     {
         const auto nameLength = read16 (b + pos + 28);
         if (nameLength >= std::strlen (prefix) && std::memcmp (b + pos + 46, prefix, std::strlen (prefix)) == 0)
-            write32 (b + pos + 24, declared);
+            edit (b, b + pos);
         pos += 46 + nameLength + read16 (b + pos + 30) + read16 (b + pos + 32);
     }
     return zip;
+}
+
+/** The archive with the uncompressed size its central directory declares for every entry whose
+    name begins with prefix set to declared. */
+inline juce::MemoryBlock withDeclaredSize (juce::MemoryBlock zip, const char* prefix, uint32_t declared)
+{
+    return withEntriesEdited (std::move (zip), prefix, [declared] (uint8_t*, uint8_t* central) { write32 (central + 24, declared); });
+}
+
+/** The archive with the CRC-32 of every entry whose name begins with prefix changed, in its
+    central directory and its local header alike: data a damaged copy would hold. */
+inline juce::MemoryBlock withWrongChecksum (juce::MemoryBlock zip, const char* prefix)
+{
+    return withEntriesEdited (std::move (zip), prefix,
+                              [] (uint8_t* bytes, uint8_t* central)
+                              {
+                                  const auto wrong = read32 (central + 16) ^ 0x5a5a5a5au;
+                                  write32 (central + 16, wrong);
+                                  write32 (bytes + read32 (central + 42) + 14, wrong);
+                              });
 }
 
 inline juce::File saved (const juce::File& file, const juce::MemoryBlock& bytes)

@@ -262,6 +262,57 @@ TEST (SafeXml, EscapesInAttributeValuesAreCappedByTheWorkJuceSpendsOnThem)
     EXPECT_EQ (parsed->getStringAttribute ("v"), juce::String (repeat ("<", 1 << 14)));
 }
 
+// JUCE's parser copies an entity's value at each reference to it and walks the document type to
+// find it, in an element's text as in a value: every reference counts the document type's
+// length, and past the cap the text is refused from the scan alone.
+TEST (SafeXml, ReferencesToADocumentTypesEntitiesAreCappedInTextAndValuesAlike)
+{
+    const std::string small = "<!DOCTYPE a [<!ENTITY e \"xy\">]>";
+    qv::xml::Limits limits;
+    limits.maxEntityBytes = 3 * small.size();
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool accepted;
+    };
+    const std::vector<Case> cases {
+        { "three in text, at the cap", small + "<a>" + repeat ("&e;", 3) + "</a>", true },
+        { "four in text", small + "<a>" + repeat ("&e;", 4) + "</a>", false },
+        { "two in text and two in values", small + "<a v=\"&e;\"><b w='&e;'/>&e;&e;</a>", false },
+        { "four in values of elements of their own", small + "<a>" + repeat ("<b v=\"&e;\"/>", 4) + "</a>", false },
+        { "known escapes count nothing", small + "<a v=\"" + repeat ("&amp;", 100) + "\">" + repeat ("&lt;&#65;", 100) + "</a>", true },
+        { "in a comment or CDATA JUCE reads none", small + "<a><!--" + repeat ("&e;", 100) + "--><![CDATA[" + repeat ("&e;", 100) + "]]></a>", true },
+        { "without a document type a reference costs nothing", "<a>" + repeat ("&e;", 1000) + "</a>", true },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (qv::xml::parse (c.text.data(), c.text.size(), limits) != nullptr, c.accepted) << c.what;
+        EXPECT_EQ (qv::xml::whyRefused (c.text.data(), c.text.size(), limits).isEmpty(), c.accepted) << c.what;
+    }
+    const auto expanded = small + "<a>" + repeat ("&e;", 3) + "</a>";
+    const auto read = qv::xml::parse (expanded.data(), expanded.size(), limits);
+    ASSERT_NE (read, nullptr);
+    EXPECT_EQ (read->getAllSubText(), "xyxyxy");
+
+    // An MPC program of 110 KB, one entity of 50 KB met 20,000 times in an element's text (or in
+    // as many values): JUCE would copy a gigabyte and never finish; refused at once instead.
+    const auto documentType = "<!DOCTYPE MPCVObject [<!ENTITY e \"" + repeat ("x", 50000) + "\">]>";
+    const std::string hostile[] = {
+        documentType + "<MPCVObject><Program>" + repeat ("&e;", 20000) + "</Program></MPCVObject>",
+        documentType + "<MPCVObject>" + repeat ("<P n=\"&e;\"/>", 20000) + "</MPCVObject>",
+    };
+    for (const auto& text : hostile)
+    {
+        std::unique_ptr<juce::XmlElement> parsed;
+        const auto cost = qtest::costOf ([&] { parsed = qv::xml::parse (text.data(), text.size()); });
+        EXPECT_EQ (parsed, nullptr);
+        EXPECT_EQ (qv::xml::whyRefused (text.data(), text.size()), "its entities expand to more than any file of ours.");
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+    }
+}
+
 // Long values of known escapes are read by the door, not by JUCE: each must come out as JUCE
 // reads it. With no escape work allowed JUCE may read none of them, so a text that parses at
 // all had every such value read by the door; the reference is JUCE's own reading.

@@ -48,7 +48,7 @@ std::string checkRecord (const ImportedInstrument& record)
                                                "too big once unpacked", "no samples in it (only Simpler and Sampler presets are read)",
                                                "not a Bitwig multisample", "its map can't be read",
                                                "its archive holds more files or stranger names than a multisample has",
-                                               "its archive holds a file twice",
+                                               "its archive holds a file twice", "its archive is damaged",
                                                "not a Logic Sampler instrument", "no zones in it", "none of its samples were found" };
     if (! sentences.contains (record.error))
         return "an error that is none of the readers' sentences: " + record.error.toStdString();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -342,6 +343,55 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
         EXPECT_TRUE (r.problem.startsWith (c.name)) << c.what << ": " << r.problem;
         EXPECT_TRUE (r.problem.contains (c.says)) << c.what << ": " << r.problem;
         EXPECT_FALSE (r.problem.containsChar ('\n'));
+    }
+}
+
+// JUCE's FLAC reader takes the length the stream info claims and reads silence for what the file
+// lacks: a header claiming 2^36 - 1 frames made a 42-byte file a five-minute silent sound after
+// seconds of work and hundreds of megabytes. A claim beyond what the file's bytes could hold is
+// refused at once; an honest file, and one claiming what its frames could hold, still load.
+TEST (LoaderDecode, AFlacHeaderClaimingMoreThanItsSizeCouldHoldIsRefusedAtOnce)
+{
+    Folder folder;
+    const auto honest = folder.file ("honest.flac");
+    ASSERT_TRUE (write (honest, sine (440.0, 44100.0, 0.5, 2), 44100.0));
+    juce::MemoryBlock tone;
+    honest.loadFileAsData (tone);
+    const juce::uint64 never = (juce::uint64 (1) << 36) - 1;
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool loads;
+    } cases[] = {
+        { "a header alone claiming 2^36 - 1 frames", flacHeaderClaiming (never), false },
+        { "a header alone claiming one frame", flacHeaderClaiming (1), false },
+        { "half a second claiming 2^36 - 1 frames", flacClaiming (tone, never), false },
+        { "half a second as written", tone, true },
+        { "half a second claiming a second", flacClaiming (tone, 44100), true },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_GE (c.bytes.getSize(), 42u) << c.what;
+        const auto file = folder.file ("claim.flac");
+        file.replaceWithData (c.bytes.getData(), c.bytes.getSize());
+        Decoder d;
+        NamedSample r;
+        const auto cost = qtest::costOf ([&] { r = d.decode (file); });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << c.what << ": " << spent;
+        std::printf ("  %s: spent %s\n", c.what, spent.toRawUTF8());
+        if (c.loads)
+        {
+            ASSERT_NE (r.sample, nullptr) << c.what << ": " << r.problem;
+            EXPECT_GE (r.sample->getNumFrames(), 22050) << c.what;
+            EXPECT_NEAR (qtest::peak (qtest::channel (r.sample->audio, 1)), 0.5, 0.01) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (r.sample, nullptr) << c.what;
+            EXPECT_EQ (r.problem, describeLoadProblem (LoadProblem::unreadable, "claim.flac")) << c.what;
+        }
     }
 }
 

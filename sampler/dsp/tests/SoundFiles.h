@@ -245,6 +245,33 @@ inline juce::MemoryBlock flacKeepingChunks (const juce::MemoryBlock& wav)
     return parsed.bytes();
 }
 
+/** FLAC bytes whose stream info claims frames in all, the rest of the stream as given (the
+    whole file after the marker and stream info, of at least 42 bytes). */
+inline juce::MemoryBlock flacClaiming (juce::MemoryBlock flac, juce::uint64 frames)
+{
+    if (flac.getSize() < 42 || std::memcmp (flac.getData(), "fLaC", 4) != 0)
+        return {};
+    // The stream info's bits 80..143: rate (20), channels - 1 (3), bits - 1 (5), frames (36).
+    auto* p = static_cast<juce::uint8*> (flac.getData()) + 8 + 10;
+    juce::uint64 packed = 0;
+    for (int i = 0; i < 8; ++i)
+        packed = (packed << 8) | p[i];
+    packed = (packed & ~((juce::uint64 (1) << 36) - 1)) | (frames & ((juce::uint64 (1) << 36) - 1));
+    for (int i = 7; i >= 0; --i, packed >>= 8)
+        p[i] = (juce::uint8) (packed & 0xff);
+    return flac;
+}
+
+/** A FLAC file of nothing but its marker and stream info (42 bytes: 44.1 kHz, stereo, 16 bits,
+    blocks of 4096), claiming frames in all. */
+inline juce::MemoryBlock flacHeaderClaiming (juce::uint64 frames)
+{
+    const juce::uint8 header[42] = { 'f', 'L', 'a', 'C', 0x80, 0, 0, 34,      // the last block: stream info
+                                     0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0,      // block sizes, frame sizes unknown
+                                     0x0a, 0xc4, 0x42, 0xf0, 0, 0, 0, 0 };    // 44100 Hz, 2 channels, 16 bits
+    return flacClaiming (juce::MemoryBlock (header, sizeof (header)), frames);
+}
+
 /** Mono frames of a sine for a HandWav. */
 inline std::vector<juce::int16> sineFrames (double hz, double rate, int count)
 {

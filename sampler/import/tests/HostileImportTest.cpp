@@ -165,6 +165,114 @@ TEST (HostileImports, SfzTextsThatOnceRanForMinutesKeepTheBudget)
     }
 }
 
+// One entity of 50 KB met 20,000 times in an element's text: JUCE's parser would copy a
+// gigabyte (an MPC program of 110 KB held its import for minutes at 3.8 GB). Every reader of XML
+// refuses it at once with its own sentence, and leaves nothing behind.
+TEST (HostileImports, AnEntityMetThousandsOfTimesInTextIsRefusedByEveryXmlReaderAtOnce)
+{
+    const auto documentType = [] (const char* root)
+    { return juce::String ("<!DOCTYPE ") + root + " [<!ENTITY e \"" + juce::String::repeatedString ("x", 50000) + "\">]>"; };
+    const auto uses = juce::String::repeatedString ("&e;", 20000);
+    const struct
+    {
+        const char* what;
+        std::function<juce::File (const Folder&)> make;
+        const char* says;
+    } cases[] = {
+        { "an MPC program",
+          [&] (const Folder& f)
+          {
+              return importfiles::text (f, "quadratic.xpm", "<?xml version=\"1.0\"?>" + documentType ("MPCVObject")
+                                                               + "<MPCVObject><Program type=\"Drum\"><ProgramName>" + uses
+                                                               + "</ProgramName></Program></MPCVObject>");
+          },
+          "not an MPC program" },
+        { "a Decent Sampler preset",
+          [&] (const Folder& f)
+          {
+              return importfiles::text (f, "quadratic.dspreset", documentType ("DecentSampler") + "<DecentSampler><groups><group>"
+                                                                     + uses + "</group></groups></DecentSampler>");
+          },
+          "not a Decent Sampler preset" },
+        { "a Bitwig multisample",
+          [&] (const Folder& f)
+          {
+              const auto map = documentType ("multisample") + "<multisample name=\"q\"><sample file=\"a.wav\">" + uses + "</sample></multisample>";
+              return writeArchive (f.file ("quadratic.multisample"), { { "multisample.xml", zipwriter::textBlock (map) }, { "a.wav", toneBytes() } });
+          },
+          "its map can't be read" },
+        { "an Ableton preset",
+          [&] (const Folder& f)
+          {
+              const auto text = documentType ("Ableton") + "<Ableton><MultiSamplePart>" + uses + "</MultiSamplePart></Ableton>";
+              return importfiles::gzipped (f.file ("quadratic.adv"), text.toRawUTF8(), text.getNumBytesAsUTF8());
+          },
+          "not an Ableton preset" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        const auto file = c.make (folder);
+        const auto imported = folder.file ("Tembrix Imported");
+        const auto out = importWithin (file, imported);
+        expectBoundedAndClean (out, imported);
+        EXPECT_EQ (out.record.error, c.says);
+        EXPECT_TRUE (out.record.regions.empty());
+    }
+}
+
+// A FLAC file of 42 bytes whose header claims 2^36 - 1 frames, named by an SFZ: once taken as a
+// five-minute silent sound after seconds of work; now the file is refused when the import checks
+// it, the region with it.
+TEST (HostileImports, AnSfzNamingAFlacWhoseHeaderClaimsMoreThanItCouldHoldKeepsNoRegion)
+{
+    Folder folder;
+    const auto lying = testfiles::flacHeaderClaiming ((juce::uint64 (1) << 36) - 1);
+    folder.file ("lying.flac").replaceWithData (lying.getData(), lying.getSize());
+    importfiles::tone (folder, "a.wav", 220.0, 60, 0.1);
+    const auto file = importfiles::text (folder, "lying.sfz", "<region> sample=lying.flac key=60\n<region> sample=a.wav key=62\n");
+    const auto imported = folder.file ("Tembrix Imported");
+    const auto out = importWithin (file, imported);
+    expectBoundedAndClean (out, imported);
+    ASSERT_EQ (out.record.regions.size(), 1u) << out.record.error;
+    EXPECT_TRUE (out.record.regions[0].sample.endsWith ("a.wav"));
+    EXPECT_TRUE (out.record.missing.contains ("lying.flac")) << out.record.missing.joinIntoString ("|");
+}
+
+// A multisample whose sound or map unpacks to other bytes than its checksum says is damaged: it
+// imports nothing and leaves nothing it wrote. The same archive with true checksums imports.
+TEST (HostileImports, ABitwigArchiveWithAWrongChecksumImportsNothing)
+{
+    const auto map = zipwriter::textBlock ("<multisample name=\"Crc\"><sample file=\"a.wav\"><key root=\"60\"/></sample></multisample>");
+    const struct
+    {
+        const char* what;
+        bool wrongMap, wrongSound;
+        const char* says;
+    } cases[] = {
+        { "true checksums", false, false, "" },
+        { "a wrong checksum on the sound", false, true, "its archive is damaged" },
+        { "a wrong checksum on the map", true, false, "can't be read" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        zipwriter::Entry mapEntry { "multisample.xml", map }, sound { "a.wav", toneBytes() };
+        mapEntry.wrongChecksum = c.wrongMap;
+        sound.wrongChecksum = c.wrongSound;
+        sound.deflate = true;
+        const auto file = writeArchive (folder.file ("Crc.multisample"), { mapEntry, sound });
+        const auto imported = folder.file ("Tembrix Imported");
+        const auto out = importWithin (file, imported);
+        expectBoundedAndClean (out, imported);
+        EXPECT_EQ (out.record.error, c.says);
+        EXPECT_EQ (out.record.regions.size(), juce::String (c.says).isEmpty() ? 1u : 0u);
+        EXPECT_EQ (filesBelow (imported).size(), juce::String (c.says).isEmpty() ? 1 : 0) << filesBelow (imported).joinIntoString ("\n");
+    }
+}
+
 TEST (HostileImports, AbletonPartsNamingMissingSamplesBesideABigFolderKeepTheBudget)
 {
     Folder folder;

@@ -16,13 +16,27 @@ struct Entry
     bool symbolicLink = false;
     bool deflate = false;
     juce::int64 declaredSize = -1; // the uncompressed size the headers claim; -1: the true one
+    bool wrongChecksum = false;    // the headers give a CRC-32 other than the data's
 };
+
+/** The CRC-32 of the bytes (zlib's polynomial, as the ZIP format has it). */
+inline juce::uint32 crc32Of (const juce::MemoryBlock& data)
+{
+    juce::uint32 crc = 0xffffffffu;
+    for (size_t i = 0; i < data.getSize(); ++i)
+    {
+        crc ^= (juce::uint8) data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
 
 inline void put16 (juce::MemoryOutputStream& out, int v) { out.writeShort ((short) v); }
 inline void put32 (juce::MemoryOutputStream& out, juce::int64 v) { out.writeInt ((int) (juce::uint32) v); }
 
 /** What the local and the central header of an entry both hold, from the version needed to
-    the name's length. No checksum: the reader never checks one. */
+    the name's length. */
 inline void common (juce::MemoryOutputStream& out, const Entry& e, const juce::MemoryBlock& body, const std::string& name)
 {
     put16 (out, 20);
@@ -30,7 +44,7 @@ inline void common (juce::MemoryOutputStream& out, const Entry& e, const juce::M
     put16 (out, e.deflate ? 8 : 0);
     put16 (out, 0);
     put16 (out, 0x21);
-    put32 (out, 0);
+    put32 (out, (juce::int64) (crc32Of (e.data) ^ (e.wrongChecksum ? 0x5a5a5a5au : 0u)));
     put32 (out, (juce::int64) body.getSize());
     put32 (out, e.declaredSize >= 0 ? e.declaredSize : (juce::int64) e.data.getSize());
     put16 (out, (int) name.size());

@@ -401,6 +401,28 @@ TEST_F (Bundles, ABundleWhoseEntriesOverlapOrOutgrowItsSizeInstallsNothing)
     EXPECT_EQ (there.kits.getChildFile ("Dusty/samples/0.wav").getSize(), 5000);
 }
 
+// A bundle whose kit file, sound or preset unpacks to other bytes than its checksum says is
+// damaged: it installs nothing at all, not even its sound files; the same bundle with true
+// checksums installs.
+TEST_F (Bundles, ABundleWithAWrongChecksumInstallsNothing)
+{
+    using namespace files::test;
+    const auto good = zipBytes ({ { "kits/Dusty/kit.tbkit", textBytes (kitText) }, { "kits/Dusty/samples/Kick.wav", zeros (5000) },
+                                  { "presets/Tight.tbpreset", textBytes (presetText) } });
+    for (const char* wrong : { "kits/Dusty/kit.tbkit", "kits/Dusty/samples/Kick.wav", "presets/Tight.tbpreset" })
+    {
+        SCOPED_TRACE (wrong);
+        juce::String problem;
+        EXPECT_TRUE (installBundle (saved (bundle ("crc.tembrix"), withWrongChecksum (good, wrong)), there.presets, there.kits, &problem).isEmpty());
+        EXPECT_EQ (problem, "the bundle is damaged: a file in it fails its checksum.");
+        EXPECT_EQ (filesBelow (there.kits), juce::StringArray());
+        EXPECT_EQ (filesBelow (there.presets), juce::StringArray());
+    }
+    juce::String problem;
+    EXPECT_EQ (installBundle (saved (bundle ("crc.tembrix"), good), there.presets, there.kits, &problem), juce::StringArray ({ "Tight" }));
+    EXPECT_EQ (problem, "");
+}
+
 // A bundle naming one file twice (a kit, then one under its name whose sound is a device) is
 // refused whole: the installer would take the last, and a reader of the bundle the first.
 TEST_F (Bundles, ABundleNamingOneFileTwiceInstallsNothing)

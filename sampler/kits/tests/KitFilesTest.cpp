@@ -1,4 +1,5 @@
 #include "sampler/kits/KitFiles.h"
+#include "sampler/kits/PresetFiles.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
 
 #include "framework/xml/SafeXml.h"
@@ -284,6 +285,47 @@ TEST_F (KitFiles, KitFilesOfHostileSizeAreRefusedOrReadInsideTheBudget)
         }
         ASSERT_EQ ((int) read.size(), maxZones);
         EXPECT_EQ (read.back().path, resolveKitPath (folder, "kit:samples/" + juce::String (maxZones - 1) + ".wav").getFullPathName());
+    }
+}
+
+// One entity of 50 KB met 20,000 times in an element's text, in a kit file and in a preset file:
+// refused at once, as the same entity in a value always was; the same file without it reads.
+TEST_F (KitFiles, AnEntityMetThousandsOfTimesInTextRefusesAKitOrPresetFileAtOnce)
+{
+    const auto documentType = [] (const char* root)
+    { return std::string ("<!DOCTYPE ") + root + " [<!ENTITY e \"" + std::string (50000, 'x') + "\">]>"; };
+    std::string uses;
+    for (int i = 0; i < 20000; ++i)
+        uses += "&e;";
+    const auto folder = kits.getChildFile ("Quadratic");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kitFile = folder.getChildFile (kitFileName), presetFile = home / "Quadratic.tbpreset";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        juce::File file;
+        std::function<bool()> reads;
+    } cases[] = {
+        { "a kit file", documentType ("KIT") + "<KIT name=\"q\"><ZONE path=\"kit:samples/a.wav\">" + uses + "</ZONE></KIT>", kitFile,
+          [&] { return readKitTree (folder).isValid(); } },
+        { "a preset file", documentType ("PARAMS") + "<PARAMS full=\"1\"><PARAM id=\"volume\">" + uses + "</PARAM></PARAMS>", presetFile,
+          [&] { return readPresetFile (presetFile).isValid(); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.file.replaceWithData (c.text.data(), c.text.size()));
+        bool read = true;
+        const auto cost = qtest::costOf ([&] { read = c.reads(); });
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
+        EXPECT_FALSE (read);
+        EXPECT_EQ (xml::whyRefused (c.text.data(), c.text.size()), "its entities expand to more than any file of ours.");
+        // Without the references the same file is one of ours.
+        const auto plain = c.text.substr (0, c.text.find (uses)) + c.text.substr (c.text.find (uses) + uses.size());
+        ASSERT_TRUE (c.file.replaceWithData (plain.data(), plain.size()));
+        EXPECT_TRUE (c.reads());
     }
 }
 

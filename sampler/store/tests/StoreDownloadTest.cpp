@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -134,6 +135,69 @@ TEST_F (StoreDownload, FailuresSayWhatWentWrongAndInstallNothing)
     }
     EXPECT_FALSE (juce::File ("/tmp/store-escape.wav").exists());
     EXPECT_FALSE (packs.getSiblingFile ("store-escape.wav").exists());
+}
+
+// A pack whose entries unpack to other bytes than their checksums say is damaged, whether all
+// of them or only the last do (the others unpacked already): nothing of it stays. The same
+// archive with true checksums installs its four files.
+TEST_F (StoreDownload, APackWithAWrongChecksumIsDamagedAndInstallsNothing)
+{
+    using namespace files::test;
+    const auto good = zipBytes ({ { "Crc/kit.tbkit", textBytes ("<KIT/>") }, { "Crc/samples/a.wav", zeros (70000) },
+                                  { "Crc/samples/b.wav", zeros (5000) }, { "Crc/about.txt", textBytes ("about") } });
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        juce::String message;
+    } cases[] = {
+        { "every checksum wrong", withWrongChecksum (good, "Crc/"), installMessages::damaged },
+        { "the last entry's checksum wrong", withWrongChecksum (good, "Crc/about.txt"), installMessages::damaged },
+        { "a stored sound's checksum wrong", withWrongChecksum (good, "Crc/samples/b.wav"), installMessages::damaged },
+        { "true checksums", good, "" },
+    };
+    for (const auto& c : cases)
+    {
+        server.set ("download", hexAnswer (c.bytes));
+        Recorder one;
+        EXPECT_EQ (download (makePack ("crc", "Crc"), one), c.message) << c.what;
+        if (c.message.isNotEmpty())
+            EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
+    int files = 0;
+    for (const auto& e : juce::RangedDirectoryIterator (packs.getChildFile ("Crc"), true, "*", juce::File::findFiles))
+        files += e.getFile().getFileName() != "pack.json";
+    EXPECT_EQ (files, 4);
+}
+
+// The disk's error says why a download or an unpacking failed: a pack id too long for the
+// archive's name, an entry whose name or path is too long for the disk, are no full disk.
+TEST_F (StoreDownload, ANameTooLongForTheDiskIsSaidSoNotTakenForAFullDisk)
+{
+    juce::String deep = "Top/";
+    while (deep.length() < 5000)
+        deep << juce::String::repeatedString ("d", 200) << "/";
+    const struct
+    {
+        const char* what;
+        juce::String id;
+        juce::var reply;
+        juce::String message;
+    } cases[] = {
+        { "a pack id of 255 characters", juce::String::repeatedString ("a", 255), zipAnswer (smallPack()), storeMessages::nameTooLong },
+        { "a pack id of 4,096 characters", juce::String::repeatedString ("b", 4096), zipAnswer (smallPack()), storeMessages::nameTooLong },
+        { "an entry named by 256 bytes", "long-name", zipAnswer ({ { "Top/a.wav", "a" }, { "Top/" + juce::String::repeatedString ("n", 256), "n" } }),
+          installMessages::nameTooLong },
+        { "an entry of a 5,000-byte path", "long-path", zipAnswer ({ { "Top/a.wav", "a" }, { deep + "a.wav", "a" } }), installMessages::nameTooLong },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (isValidPackId (c.id)) << c.what;
+        server.set ("download", c.reply);
+        Recorder one;
+        EXPECT_EQ (download (makePack (c.id, "Long"), one), c.message) << c.what;
+        EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
 }
 
 TEST_F (StoreDownload, NoServerMeansTheCouldNotReachSentence)
@@ -395,6 +459,45 @@ TEST_F (StoreDownload, ADownloadWithNoSizeStopsAtTheCapOfAnUnsizedPack)
         EXPECT_GE (sent, 0) << c.what;
         EXPECT_LT (sent, (c.cap > 0 ? c.cap : 0) + readPastTheCap) << c.what << ": read on past the cap";
         EXPECT_TRUE (topNames().isEmpty()) << c.what << ": " << topNames().joinIntoString ("|");
+    }
+}
+
+// A pack without a size in a catalogue whose largest pack announces 1 MB can be no larger than
+// what that pack may hold (packByteCap: 2 MB and the margin), however much the store's own bound
+// for packs of no size allows: an endless answer, in chunks or until the connection closes, is
+// refused there, the archive on disk never larger than that, and nothing left.
+TEST_F (StoreDownload, ADownloadWithNoSizeStopsAtWhatTheCataloguesLargestPackMayHold)
+{
+    auto sized = makePack ("sized", "Sized");
+    sized.size = "1 MB";
+    const auto cap = byteCapFor (announcedBytes (sized));
+    ASSERT_LT (cap, serverStops - readPastTheCap);
+    int answers = 0;
+    for (const juce::String framing : { "chunked", "close" })
+    {
+        server.set ("download", endlessAnswer (framing, -1, serverStops));
+        juce::int64 largestOnDisk = 0;
+        Recorder one;
+        {
+            Store store (&one);
+            store.catalogue.add (sized);
+            store.startDownload (makePack ("endless", "Endless"));
+            EXPECT_TRUE (qtest::pumpUntil ([&]
+                                           {
+                                               for (const auto& e : juce::RangedDirectoryIterator (packs, false, ".download-*", juce::File::findFiles))
+                                                   largestOnDisk = std::max (largestOnDisk, e.getFile().getSize());
+                                               return one.finished.size() == 1;
+                                           },
+                                           60000));
+        }
+        ASSERT_EQ (one.errors.size(), 1) << framing;
+        EXPECT_EQ (one.errors[0], storeMessages::tooLarge) << framing;
+        EXPECT_LE (largestOnDisk, cap) << framing;
+        const auto sent = lastSent (server, ++answers);
+        EXPECT_LT (sent, cap + readPastTheCap) << framing << ": read on past the cap";
+        std::printf ("  %s: refused after the server sent %lld bytes, at most %lld seen on disk (cap %lld)\n", framing.toRawUTF8(),
+                     (long long) sent, (long long) largestOnDisk, (long long) cap);
+        EXPECT_TRUE (topNames().isEmpty()) << framing << ": " << topNames().joinIntoString ("|");
     }
 }
 
