@@ -173,11 +173,7 @@ juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> re
 
 int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
 {
-    int most = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            most = juce::jmax (most, qtest::colourDistance (image.getPixelAt (x, y), back));
-    return most;
+    return qtest::colourDistance (qtest::inkColour (image, region, back), back);
 }
 
 juce::String describe (juce::Component& c)
