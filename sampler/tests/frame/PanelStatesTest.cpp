@@ -367,8 +367,12 @@ TEST (TembrixPanelStates, TheModeTilesShowTheirPictureBesideTheirName)
             const auto content = tile.on ? p.back : p.text;
             const auto fill = tile.on ? p.accent : p.back;
 
+            // The picture (38 px of room) and the name centred together as one group.
+            const float b = (float) r.getWidth() - 3.0f, d = (float) r.getHeight() - 3.0f;
+            const float l = uikit::textWidth (uikit::sansFont (19.0f, 0.04f), names[i]);
+            const float m = (float) r.getX() + b / 2.0f + 1.5f - (l + 47.0f) / 2.0f;
             // The picture: 17 px high, centred on the tile's height, in the content colour.
-            const auto icon = tile.iconArea().translated ((float) r.getX(), (float) r.getY()).toNearestInt();
+            const auto icon = juce::Rectangle<float> (m, (float) r.getY() + d / 2.0f + 1.5f - 8.5f, 38.0f, 17.0f).toNearestInt();
             EXPECT_GT (inkIn (image, icon.expanded (1), fill), 25) << what << ": the picture";
             const auto iconInk = qtest::inkColour (image, icon, fill);
             EXPECT_LT (qtest::onInkLine (iconInk, fill, content).distance, 14.0f) << what << ": the picture's colour";
@@ -384,11 +388,9 @@ TEST (TembrixPanelStates, TheModeTilesShowTheirPictureBesideTheirName)
             EXPECT_GE (bottom - top, 8) << what;
 
             // The name: upper case in the sans face at 19, starting 47 px after the picture's left.
-            const auto caption = tile.captionArea().translated ((float) r.getX(), (float) r.getY()).toNearestInt();
-            EXPECT_NEAR ((float) caption.getX() - (float) icon.getX(), 47.0f, 1.0f) << what;
+            const auto caption = juce::Rectangle<float> (m + 47.0f, (float) r.getY() + 1.5f, l + 8.0f, d).toNearestInt();
             const auto inner = caption.withTrimmedTop (4).withTrimmedBottom (4);
             const auto columns = pagetable::inkedColumns (image, inner, fill);
-            const float l = uikit::textWidth (uikit::sansFont (19.0f, 0.04f), names[i]);
             EXPECT_NEAR ((float) columns.getStart(), (float) caption.getX(), 2.5f) << what << ": the name's start";
             EXPECT_NEAR ((float) columns.getLength(), l, 4.0f) << what << ": the name's width";
             int rows = 0;
