@@ -4,6 +4,7 @@
 // switches in the on colour while set and in the text colour otherwise; the loop's and the
 // freeze's knobs faded unless the sound plays them; the mode tiles' pictures and names; the
 // effect lists' words as written; the kit links unboxed; the browse caption clear of its frame.
+// (Every page at the window's smallest and largest sizes: EditorPicturesTest.)
 // Off screen and in a window on the private display, written under test-output/tembrix.
 
 #include "sampler/tests/EditorTestSupport.h"
@@ -28,13 +29,7 @@ using edtest::Rig;
 using pagetable::inkIn;
 using pagetable::inPanel;
 
-/** The panel's picture; in a window, once the window has painted what it shows now. */
-juce::Image picture (Rig& rig, const juce::String& name)
-{
-    if (rig.editor->isOnDesktop())
-        EXPECT_TRUE (qtest::paintWindowNow (*rig.editor, 10000)) << name;
-    return edtest::savePicture (rig.panel(), name);
-}
+using edtest::picture;
 
 juce::String look (bool dark) { return dark ? "-dark" : "-light"; }
 
@@ -554,42 +549,4 @@ TEST (TembrixPanelStates, TheBrowseCaptionStandsClearOfItsFrameAtBothScales)
         }
 }
 
-//==============================================================================
-// The window at its smallest and its largest size: every page's controls inked in their places,
-// nothing in the gaps between them, nothing cut off at the window's edges.
-TEST (TembrixPictures, EveryPageAtTheSmallestAndTheLargestSize)
-{
-    juce::StringArray pages { "MAIN", "CHORDS" };
-    for (const auto& t : PageModel::tabButtons())
-        pages.add (t.id);
-    for (const float scale : { 0.5f, 2.0f })
-        for (const bool dark : { true, false })
-        {
-            Rig rig (edtest::Kit::starter, scale);
-            auto& panel = rig.panel();
-            panel.setDarkMode (dark);
-            ASSERT_TRUE (rig.settled());
-            const auto& p = panel.look.palette;
-            for (const auto& id : pages)
-            {
-                panel.showPage (PageId (id));
-                panel.timerCallback();
-                const auto name = "size-" + juce::String (scale, 1) + look (dark) + "-" + panel.section().toLowerCase()
-                                  + (panel.tab().isEmpty() ? "" : "-" + panel.tab().toLowerCase());
-                const auto image = edtest::savePicture (*rig.editor, name);
-                ASSERT_EQ (image.getWidth(), scale < 1.0f ? 560 : 2240) << name;
-                ASSERT_EQ (image.getHeight(), scale < 1.0f ? 415 : 1660) << name;
-                // Every shown control lies inside the panel, whose whole width the window shows.
-                std::vector<juce::Component*> shown;
-                edtest::collectControls (panel, shown);
-                for (auto* c : shown)
-                    EXPECT_TRUE (panel.getLocalBounds().contains (inPanel (panel, *c))) << name << ": " << pagetable::describe (*c)
-                                                                                       << " " << inPanel (panel, *c).toString();
-                // The right column's foot and the hint line, at the window's edges, are drawn.
-                EXPECT_GT (inkIn (image, scaled (panel.hintBox, scale), p.back), 40) << name << ": the hint line";
-                EXPECT_GT (inkIn (image, scaled ({ 976, 130, 64, 84 }, scale), p.back), 40) << name << ": the volume knob";
-                pagetable::expectInkAndGaps (image, pagetable::shownTable (rig), p.back, name, scale);
-            }
-        }
-}
 } // namespace qv::sampler
