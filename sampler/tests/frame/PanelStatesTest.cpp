@@ -238,72 +238,67 @@ TEST (TembrixPanelStates, TheSoundsSwitchesSayTheirStateInColourInBothLooks)
     }
 }
 
-TEST (TembrixPanelStatesOnScreen, TheSameInAWindow)
-{
-    qtest::RigOnScreen<Rig> screen;
-    if (! screen.hasDisplay)
-        GTEST_SKIP() << "no display";
-    auto& rig = *screen.rig;
-    ASSERT_TRUE (rig.settled());
-    for (const bool dark : { true, false })
-    {
-        wordButtons (rig, dark, "-window");
-        soundSwitches (rig, dark, "-window");
-    }
-}
 
 //==============================================================================
+namespace
+{
+void loopKnobs (Rig& rig, bool dark, const juce::String& where)
+{
+    auto& panel = rig.panel();
+    auto& p = *rig.processor;
+    auto& page = *panel.soundPage();
+    panel.setDarkMode (dark);
+    p.editing().pick (0);
+    panel.showPage (PageId ("HOLD"));
+    // Each combination of loop and freeze, set through the switches as a click sets them.
+    std::map<std::pair<bool, bool>, juce::Image> images;
+    for (const bool loop : { false, true })
+        for (const bool freeze : { false, true })
+        {
+            const auto& z = p.editing().list().zones()[0];
+            if (z.loop != loop)
+                page.switches.loop.onClick();
+            if (p.editing().list().zones()[0].freeze != freeze)
+                page.switches.freeze.onClick();
+            ASSERT_EQ (p.editing().list().zones()[0].loop, loop);
+            ASSERT_EQ (p.editing().list().zones()[0].freeze, freeze);
+            panel.timerCallback();
+            images[{ loop, freeze }] = picture (rig, "states-hold-loop-" + juce::String (loop ? "on" : "off") + "-freeze-"
+                                                         + juce::String (freeze ? "on" : "off") + look (dark) + where);
+        }
+    const auto& back = panel.look.palette.back;
+    struct KnobCase
+    {
+        const char* key;
+        bool loops; // a loop's knob, else a freeze's
+    };
+    for (const auto& k : { KnobCase { "zloopstart", true }, KnobCase { "zloopend", true }, KnobCase { "zxfade", true },
+                           KnobCase { "zfreezeat", false }, KnobCase { "zgrain", false } })
+    {
+        auto* knob = page.knobs.knob (k.key);
+        ASSERT_NE (knob, nullptr) << k.key;
+        // Its ring (a zone knob's bounds are wider than the row's spacing).
+        const auto b = inPanel (panel, *knob);
+        const int radius = (b.getHeight() - 56) / 2;
+        const auto area = juce::Rectangle<int> (b.getCentreX() - radius, b.getY() + 22, 2 * radius, 2 * radius).expanded (3);
+        const auto& full = images[k.loops ? std::pair { true, false } : std::pair { false, true }];
+        for (const auto& [combo, image] : images)
+        {
+            const bool plays = k.loops ? (combo.first && ! combo.second) : combo.second;
+            EXPECT_NEAR (qtest::inkAlpha (full, image, area, back), plays ? 1.0f : 0.35f, 0.06f)
+                << k.key << look (dark) << ", loop " << combo.first << ", freeze " << combo.second;
+        }
+    }
+}
+} // namespace
+
 TEST (TembrixPanelStates, TheLoopAndFreezeKnobsFadeUnlessTheSoundPlaysThem)
 {
     for (const bool dark : { true, false })
     {
         Rig rig;
         ASSERT_TRUE (rig.settled());
-        auto& panel = rig.panel();
-        auto& p = *rig.processor;
-        auto& page = *panel.soundPage();
-        panel.setDarkMode (dark);
-        p.editing().pick (0);
-        panel.showPage (PageId ("HOLD"));
-        // Each combination of loop and freeze, set through the switches as a click sets them.
-        std::map<std::pair<bool, bool>, juce::Image> images;
-        for (const bool loop : { false, true })
-            for (const bool freeze : { false, true })
-            {
-                const auto& z = p.editing().list().zones()[0];
-                if (z.loop != loop)
-                    page.switches.loop.onClick();
-                if (p.editing().list().zones()[0].freeze != freeze)
-                    page.switches.freeze.onClick();
-                ASSERT_EQ (p.editing().list().zones()[0].loop, loop);
-                ASSERT_EQ (p.editing().list().zones()[0].freeze, freeze);
-                panel.timerCallback();
-                images[{ loop, freeze }] = picture (rig, "states-hold-loop-" + juce::String (loop ? "on" : "off") + "-freeze-"
-                                                             + juce::String (freeze ? "on" : "off") + look (dark));
-            }
-        const auto& back = panel.look.palette.back;
-        struct KnobCase
-        {
-            const char* key;
-            bool loops; // a loop's knob, else a freeze's
-        };
-        for (const auto& k : { KnobCase { "zloopstart", true }, KnobCase { "zloopend", true }, KnobCase { "zxfade", true },
-                               KnobCase { "zfreezeat", false }, KnobCase { "zgrain", false } })
-        {
-            auto* knob = page.knobs.knob (k.key);
-            ASSERT_NE (knob, nullptr) << k.key;
-            // Its ring (a zone knob's bounds are wider than the row's spacing).
-            const auto b = inPanel (panel, *knob);
-            const int radius = (b.getHeight() - 56) / 2;
-            const auto area = juce::Rectangle<int> (b.getCentreX() - radius, b.getY() + 22, 2 * radius, 2 * radius).expanded (3);
-            const auto& full = images[k.loops ? std::pair { true, false } : std::pair { false, true }];
-            for (const auto& [combo, image] : images)
-            {
-                const bool plays = k.loops ? (combo.first && ! combo.second) : combo.second;
-                EXPECT_NEAR (qtest::inkAlpha (full, image, area, back), plays ? 1.0f : 0.35f, 0.06f)
-                    << k.key << look (dark) << ", loop " << combo.first << ", freeze " << combo.second;
-            }
-        }
+        loopKnobs (rig, dark, {});
     }
 }
 
@@ -333,69 +328,93 @@ TEST (TembrixPanelStates, TheModePillReadsTheSoundsOwnMode)
 }
 
 //==============================================================================
+namespace
+{
+void modeTiles (Rig& rig, bool dark, const juce::String& where)
+{
+    auto& panel = rig.panel();
+    panel.setDarkMode (dark);
+    panel.showPage (PageId ("MAIN"));
+    panel.timerCallback();
+    const auto name = "states-mode-tiles" + look (dark) + where;
+    const auto image = picture (rig, name);
+    const auto& p = panel.look.palette;
+    auto& tiles = dynamic_cast<ModeTiles&> (panel.room ("mode tiles"));
+    ASSERT_EQ (tiles.tiles.size(), 4);
+    const char* names[] = { "BEATS", "MELODIC", "VOICE", "CLASSIC" };
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& tile = *tiles.tiles[i];
+        const auto what = name + ": " + names[i];
+        const auto r = inPanel (panel, tile);
+        EXPECT_EQ (r.toString(), juce::Rectangle<int> (264 + 155 * i, 129, 147, 57).toString()) << what;
+        EXPECT_EQ (tile.getProperties()["paramId"].toString(), "mode");
+        // The whole tile is boxed: its outline at its top and bottom.
+        const auto outline = tile.on ? p.accent : p.line;
+        EXPECT_LE (qtest::colourDistance (image.getPixelAt (r.getCentreX(), r.getY() + 1), outline), 10) << what;
+        EXPECT_LE (qtest::colourDistance (image.getPixelAt (r.getCentreX(), r.getBottom() - 2), outline), 10) << what;
+        const auto content = tile.on ? p.back : p.text;
+        const auto fill = tile.on ? p.accent : p.back;
+
+        // The picture (38 px of room) and the name centred together as one group.
+        const float b = (float) r.getWidth() - 3.0f, d = (float) r.getHeight() - 3.0f;
+        const float l = uikit::textWidth (uikit::sansFont (19.0f, 0.04f), names[i]);
+        const float m = (float) r.getX() + b / 2.0f + 1.5f - (l + 47.0f) / 2.0f;
+        // The picture: 17 px high, centred on the tile's height, in the content colour.
+        const auto icon = juce::Rectangle<float> (m, (float) r.getY() + d / 2.0f + 1.5f - 8.5f, 38.0f, 17.0f).toNearestInt();
+        EXPECT_GT (inkIn (image, icon.expanded (1), fill), 25) << what << ": the picture";
+        const auto iconInk = qtest::inkColour (image, icon, fill);
+        EXPECT_LT (qtest::onInkLine (iconInk, fill, content).distance, 14.0f) << what << ": the picture's colour";
+        int top = icon.getBottom(), bottom = icon.getY();
+        for (int y = r.getY() + 4; y < r.getBottom() - 4; ++y)
+            if (inkIn (image, { icon.getX(), y, icon.getWidth(), 1 }, fill) > 0)
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y + 1);
+            }
+        EXPECT_NEAR ((top + bottom) / 2.0f, r.getY() + 28.5f, 2.5f) << what << ": the picture centred";
+        EXPECT_LE (bottom - top, 20) << what;
+        EXPECT_GE (bottom - top, 8) << what;
+
+        // The name: upper case in the sans face at 19, starting 47 px after the picture's left.
+        const auto caption = juce::Rectangle<float> (m + 47.0f, (float) r.getY() + 1.5f, l + 8.0f, d).toNearestInt();
+        const auto inner = caption.withTrimmedTop (4).withTrimmedBottom (4);
+        const auto columns = pagetable::inkedColumns (image, inner, fill);
+        EXPECT_NEAR ((float) columns.getStart(), (float) caption.getX(), 2.5f) << what << ": the name's start";
+        EXPECT_NEAR ((float) columns.getLength(), l, 4.0f) << what << ": the name's width";
+        int rows = 0;
+        for (int y = inner.getY(); y < inner.getBottom(); ++y)
+            rows += inkIn (image, { caption.getX(), y, caption.getWidth(), 1 }, fill) > 0 ? 1 : 0;
+        EXPECT_GE (rows, 10) << what << ": capitals of the 19-high face";
+        // Nothing between the picture and its name.
+        EXPECT_EQ (inkIn (image, { icon.getX() + 39, r.getY() + 6, caption.getX() - icon.getX() - 40, r.getHeight() - 12 }, fill), 0)
+            << what << ": between the picture and the name";
+    }
+}
+} // namespace
+
 TEST (TembrixPanelStates, TheModeTilesShowTheirPictureBesideTheirName)
 {
     for (const bool dark : { true, false })
     {
         Rig rig;
-        auto& panel = rig.panel();
-        panel.setDarkMode (dark);
-        panel.showPage (PageId ("MAIN"));
-        panel.timerCallback();
-        const auto name = "states-mode-tiles" + look (dark);
-        const auto image = picture (rig, name);
-        const auto& p = panel.look.palette;
-        auto& tiles = dynamic_cast<ModeTiles&> (panel.room ("mode tiles"));
-        ASSERT_EQ (tiles.tiles.size(), 4);
-        const char* names[] = { "BEATS", "MELODIC", "VOICE", "CLASSIC" };
-        for (int i = 0; i < 4; ++i)
-        {
-            auto& tile = *tiles.tiles[i];
-            const auto what = name + ": " + names[i];
-            const auto r = inPanel (panel, tile);
-            EXPECT_EQ (r.toString(), juce::Rectangle<int> (264 + 155 * i, 129, 147, 57).toString()) << what;
-            EXPECT_EQ (tile.getProperties()["paramId"].toString(), "mode");
-            // The whole tile is boxed: its outline at its top and bottom.
-            const auto outline = tile.on ? p.accent : p.line;
-            EXPECT_LE (qtest::colourDistance (image.getPixelAt (r.getCentreX(), r.getY() + 1), outline), 10) << what;
-            EXPECT_LE (qtest::colourDistance (image.getPixelAt (r.getCentreX(), r.getBottom() - 2), outline), 10) << what;
-            const auto content = tile.on ? p.back : p.text;
-            const auto fill = tile.on ? p.accent : p.back;
+        modeTiles (rig, dark, {});
+    }
+}
 
-            // The picture (38 px of room) and the name centred together as one group.
-            const float b = (float) r.getWidth() - 3.0f, d = (float) r.getHeight() - 3.0f;
-            const float l = uikit::textWidth (uikit::sansFont (19.0f, 0.04f), names[i]);
-            const float m = (float) r.getX() + b / 2.0f + 1.5f - (l + 47.0f) / 2.0f;
-            // The picture: 17 px high, centred on the tile's height, in the content colour.
-            const auto icon = juce::Rectangle<float> (m, (float) r.getY() + d / 2.0f + 1.5f - 8.5f, 38.0f, 17.0f).toNearestInt();
-            EXPECT_GT (inkIn (image, icon.expanded (1), fill), 25) << what << ": the picture";
-            const auto iconInk = qtest::inkColour (image, icon, fill);
-            EXPECT_LT (qtest::onInkLine (iconInk, fill, content).distance, 14.0f) << what << ": the picture's colour";
-            int top = icon.getBottom(), bottom = icon.getY();
-            for (int y = r.getY() + 4; y < r.getBottom() - 4; ++y)
-                if (inkIn (image, { icon.getX(), y, icon.getWidth(), 1 }, fill) > 0)
-                {
-                    top = juce::jmin (top, y);
-                    bottom = juce::jmax (bottom, y + 1);
-                }
-            EXPECT_NEAR ((top + bottom) / 2.0f, r.getY() + 28.5f, 2.5f) << what << ": the picture centred";
-            EXPECT_LE (bottom - top, 20) << what;
-            EXPECT_GE (bottom - top, 8) << what;
-
-            // The name: upper case in the sans face at 19, starting 47 px after the picture's left.
-            const auto caption = juce::Rectangle<float> (m + 47.0f, (float) r.getY() + 1.5f, l + 8.0f, d).toNearestInt();
-            const auto inner = caption.withTrimmedTop (4).withTrimmedBottom (4);
-            const auto columns = pagetable::inkedColumns (image, inner, fill);
-            EXPECT_NEAR ((float) columns.getStart(), (float) caption.getX(), 2.5f) << what << ": the name's start";
-            EXPECT_NEAR ((float) columns.getLength(), l, 4.0f) << what << ": the name's width";
-            int rows = 0;
-            for (int y = inner.getY(); y < inner.getBottom(); ++y)
-                rows += inkIn (image, { caption.getX(), y, caption.getWidth(), 1 }, fill) > 0 ? 1 : 0;
-            EXPECT_GE (rows, 10) << what << ": capitals of the 19-high face";
-            // Nothing between the picture and its name.
-            EXPECT_EQ (inkIn (image, { icon.getX() + 39, r.getY() + 6, caption.getX() - icon.getX() - 40, r.getHeight() - 12 }, fill), 0)
-                << what << ": between the picture and the name";
-        }
+TEST (TembrixPanelStatesOnScreen, TheSameInAWindow)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay)
+        GTEST_SKIP() << "no display";
+    auto& rig = *screen.rig;
+    ASSERT_TRUE (rig.settled());
+    for (const bool dark : { true, false })
+    {
+        wordButtons (rig, dark, "-window");
+        soundSwitches (rig, dark, "-window");
+        loopKnobs (rig, dark, "-window");
+        modeTiles (rig, dark, "-window");
     }
 }
 
