@@ -88,7 +88,9 @@ inline juce::Image savePicture (juce::Component& c, const juce::String& name, fl
 inline juce::Image picture (Rig& rig, const juce::String& name)
 {
     if (rig.editor->isOnDesktop())
+    {
         EXPECT_TRUE (qtest::paintWindowNow (*rig.editor, 10000)) << name;
+    }
     return savePicture (rig.panel(), name);
 }
 
