@@ -67,14 +67,12 @@ void applyLitStates (juce::Component& c, juce::Colour on)
             applyLitStates (*child, on);
             continue;
         }
-        // Drawn on or filled by whoever made it ("slice" stands filled for good): lit.
+        // Drawn on or filled by whoever made it ("slice" stands filled for good): lit. Set once, so
+        // that later paints find the property and allocate nothing.
         if ((b->on || b->filled) && ! isLit (*b))
             b->getProperties().set (litId, true);
         b->on = false;
-        // Set only on a change: the property's value is a var, and paint allocates nothing.
-        const auto colour = isLit (*b) ? on : juce::Colour();
-        if (b->colour != colour)
-            b->colour = colour;
+        b->colour = isLit (*b) ? on : juce::Colour();
     }
 }
 } // namespace panelui
