@@ -256,8 +256,12 @@ void TembrixPanel::buildNavigation()
         s.button.onClick = s.click;
         addChildComponent (s.button);
     }
-    panelui::markWordButton (controls.kitEqButton);
-    panelui::markWordButton (controls.kitSqueezeButton);
+    // The two links to the kit's own pages are words on the tab row, underlined, without a box.
+    for (auto* b : { &controls.kitEqButton, &controls.kitSqueezeButton })
+    {
+        panelui::markWordButton (*b);
+        b->framed = false;
+    }
     controls.chopButton.setVisible (true);
     setHint (controls.keysButton, "the keys", "back to the keys and the wave (out of chop, steps and rec)");
     controls.keysButton.onClick = [this] { backToKeys(); };

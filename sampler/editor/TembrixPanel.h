@@ -174,6 +174,9 @@ public:
     void applyPlainLook (juce::Component& parent) override;
     /** The colour of lit buttons and the current section's underline. */
     juce::Colour onColour() const override;
+    /** Every word button drawn as its light says: an outline in the on colour while lit, the
+        palette's own colours otherwise (run first by paint). */
+    void applyLitStates();
     /** Where the text of the first tab shown begins (272 with none): pages align their first
         column with it. */
     int firstTabTextX() const override;

@@ -49,7 +49,7 @@ void underlineWords (juce::Graphics& g, juce::Component& panel, juce::Component&
             const auto font = uikit::monoFont (b->fontHeight, b->fontHeight > 11.5f ? 0.2f : 0.13f);
             const float w = uikit::textWidth (font, b->caption.toUpperCase());
             const auto r = panel.getLocalArea (b->getParentComponent(), b->getBounds()).toFloat();
-            const bool lit = b->on || b->colour == on;
+            const bool lit = panelui::isLit (*b);
             g.setColour (lit ? on : off);
             // On a whole row of the design: a line half a pixel off would smear over two.
             g.fillRect (r.getCentreX() - w / 2.0f, std::floor (r.getCentreY() + 0.75f * b->fontHeight), w, 1.0f);
@@ -60,8 +60,12 @@ void underlineWords (juce::Graphics& g, juce::Component& panel, juce::Component&
 }
 } // namespace
 
+void TembrixPanel::applyLitStates() { panelui::applyLitStates (*this, onColour()); }
+
 void TembrixPanel::paint (juce::Graphics& g)
 {
+    // Before anything is drawn: the word buttons paint after the panel, in the colours set here.
+    applyLitStates();
     const auto& p = look.palette;
     const auto state = frameState();
     paintHeader (g); // the background, the logo and the accent rule at 106

@@ -7,6 +7,7 @@
 #include "FullKit.h"
 #include "TembrixTestSupport.h"
 #include "sampler/editor/TembrixEditor.h"
+#include "testing/OnScreen.h"
 #include "testing/Pictures.h"
 #include "testing/TestSupport.h"
 
@@ -81,6 +82,16 @@ struct Rig
 inline juce::Image savePicture (juce::Component& c, const juce::String& name, float scale = 1.0f)
 {
     return qtest::savePicture (c, "tembrix", name, scale);
+}
+
+/** The panel's picture; in a window, once the window has painted what it shows now. */
+inline juce::Image picture (Rig& rig, const juce::String& name)
+{
+    if (rig.editor->isOnDesktop())
+    {
+        EXPECT_TRUE (qtest::paintWindowNow (*rig.editor, 10000)) << name;
+    }
+    return savePicture (rig.panel(), name);
 }
 
 /** The pop-up menu that is open (the first modal component), null when none. */

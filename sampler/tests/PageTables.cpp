@@ -173,11 +173,7 @@ juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> re
 
 int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back)
 {
-    int most = 0;
-    for (int y = region.getY(); y < region.getBottom(); ++y)
-        for (int x = region.getX(); x < region.getRight(); ++x)
-            most = juce::jmax (most, qtest::colourDistance (image.getPixelAt (x, y), back));
-    return most;
+    return qtest::colourDistance (qtest::inkColour (image, region, back), back);
 }
 
 juce::String describe (juce::Component& c)
@@ -200,6 +196,8 @@ void expectInkAndGaps (const juce::Image& image, const Table& table, juce::Colou
                                                          (int) std::floor (f.getRight()) - 1, (int) std::floor (f.getBottom()) - 1);
     };
     EXPECT_FALSE (table.places.empty()) << name << ": a page with nothing in its table";
+    // Shrunk, a control covers fewer pixels: the ink asked for shrinks with the area.
+    const int least = scale < 1.0f ? juce::jmax (4, (int) (20.0f * scale * scale)) : 20;
     for (const auto& place : table.places)
     {
         // A control drawn faded (a sound's knob with none picked, a depth with nothing to move)
@@ -208,10 +206,10 @@ void expectInkAndGaps (const juce::Image& image, const Table& table, juce::Colou
         for (const auto* c = place.control; c != nullptr; c = c->getParentComponent())
             alpha *= c->getAlpha();
         const int threshold = alpha < 0.99f ? 4 : 16;
-        EXPECT_GT (inkIn (image, scaled (place.drawn), back, threshold), 20) << name << ": " << place.what << " " << place.drawn.toString();
+        EXPECT_GT (inkIn (image, scaled (place.drawn), back, threshold), least) << name << ": " << place.what << " " << place.drawn.toString();
     }
     for (const auto& w : table.words)
-        EXPECT_GT (inkIn (image, scaled (w), back), 20) << name << ": the words in " << w.toString();
+        EXPECT_GT (inkIn (image, scaled (w), back), least) << name << ": the words in " << w.toString();
     for (const auto& gap : table.gaps)
         EXPECT_EQ (inkIn (image, inside (gap), back), 0) << name << ": the gap " << gap.toString();
 }

@@ -52,9 +52,10 @@ int strongestInk (const juce::Image& image, juce::Rectangle<int> region, juce::C
     or type. */
 juce::String describe (juce::Component& c);
 
-/** Ink (more than 20 pixels) in every place and word box, none in any gap, of a picture of the
-    panel taken at the scale given (the table's rectangles scaled with it; a gap loses its edge
-    pixels to the scaling's anti-aliasing). A control drawn faded counts its fainter ink. */
+/** Ink (more than 20 pixels, scaled with the area below scale 1) in every place and word box, none
+    in any gap, of a picture of the panel taken at the scale given (the table's rectangles scaled
+    with it; a gap loses its edge pixels to the scaling's anti-aliasing). A control drawn faded
+    counts its fainter ink. */
 void expectInkAndGaps (const juce::Image& image, const Table& table, juce::Colour back, const juce::String& name, float scale = 1.0f);
 
 /** Where a control stands in the panel. */

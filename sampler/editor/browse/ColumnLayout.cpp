@@ -20,7 +20,8 @@ std::vector<ColumnPlace> columnPlaces (const ColumnState& s)
     // Back leads out of the store and the kit list; the home list is where it leads to.
     if (! home)
         add (Piece::backIcon, { 42, 296, 22, 24 });
-    add (Piece::browseButton, { 66, 296, 44, 24 });
+    // All the room between back and presets: narrower, its caption would touch its frame.
+    add (Piece::browseButton, { 64, 296, 48, 24 });
     add (Piece::presetsIcon, { 112, 296, 22, 24 });
     add (Piece::storeButton, { 142, 296, 50, 24 });
     add (Piece::saveIcon, { 198, 296, 22, 24 });

@@ -32,6 +32,7 @@ void bindChoice (QuietList& list, juce::RangedAudioParameter& param, const juce:
                  const juce::String& hintName, const juce::String& hint, std::function<void()> after)
 {
     list.items = words;
+    list.asWritten = true;
     list.header = hintName;
     auto& props = list.getProperties();
     props.set ("paramId", param.getParameterID());

@@ -68,7 +68,7 @@ void QuietList::paint (juce::Graphics& g)
         }
         else if (i == hoveredRow)
             colour = palette.text;
-        uikit::drawText (g, items[i].toUpperCase(), { 10.0f, y, w - 10.0f, (float) rowHeight }, font, colour,
+        uikit::drawText (g, asWritten ? items[i] : items[i].toUpperCase(), { 10.0f, y, w - 10.0f, (float) rowHeight }, font, colour,
                        juce::Justification::centredLeft);
     }
 }

@@ -2,7 +2,8 @@
 
 // QuietList, the panel's plain list of words: an optional caption, then one 21-pixel row per
 // item, the selected row marked with a bar, the hovered one brighter. The effect types and the
-// record page's choices are such lists.
+// record page's choices are such lists; the record page's words are upper-cased, the effect
+// types' shown as written.
 //
 // Threading: message thread only.
 
@@ -35,6 +36,8 @@ public:
     std::function<int()> selectedRow; // unset: the first row is marked
     std::function<void (int)> onClick;
     int hoveredRow = -1;
+    /** The rows' words as written (the effect types, in lower case); else upper-cased. */
+    bool asWritten = false;
 
 private:
     int top() const { return header.isEmpty() ? 0 : captionHeight; }

@@ -4,6 +4,7 @@
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/ModulationService.h"
 #include "uikit/menus/Menus.h"
@@ -343,12 +344,12 @@ void ModEdits::refreshMacroMapping()
         {
             const bool mapping = mappingMacro == i;
             const juce::String text = mapping ? "mapping..." : counts[(size_t) i] == 0 ? "map" : "map  " + juce::String (counts[(size_t) i]);
-            if (b->caption != text || b->on != mapping)
+            if (b->caption != text)
             {
                 b->caption = text;
-                b->on = mapping;
                 b->repaint();
             }
+            panelui::setLit (*b, mapping);
         }
     }
     for (auto* k : kitui::panelKnobs (panel))

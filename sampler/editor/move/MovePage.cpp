@@ -257,20 +257,8 @@ void MovePage::refreshMovePage()
         const auto& lane = model.lanes()[(size_t) k];
         setCaption (laneRateButtons[(size_t) k], rates[juce::jlimit (0, 3, lane.rate.load())]);
         setCaption (laneLengthButtons[(size_t) k], juce::String (lane.length.load()) + " steps");
-        auto& on = laneOnButtons[(size_t) k];
-        const auto colour = lane.on.load() ? panel.onColour() : (uikit::findPalette (*this) != nullptr ? uikit::findPalette (*this)->text : juce::Colours::white);
-        if (on.colour != colour || on.on)
-        {
-            on.on = false;
-            on.colour = colour;
-            on.repaint();
-        }
-        auto& glide = laneGlideButtons[(size_t) k];
-        if (glide.on != lane.glide.load())
-        {
-            glide.on = lane.glide.load();
-            glide.repaint();
-        }
+        panelui::setLit (laneOnButtons[(size_t) k], lane.on.load());
+        panelui::setLit (laneGlideButtons[(size_t) k], lane.glide.load());
     }
     // The views read the shapes and rates at paint: a changed shape shows at once.
     bigView.repaint();

@@ -26,9 +26,9 @@ ModeTiles::ModeTiles (TembrixFrame& p)
 {
     for (int i = 0; i < 4; ++i)
     {
-        auto* tile = tiles.add (new uikit::Button (tileRows[i].name));
-        tile->hint = tileRows[i].description;
-        tile->fontHeight = 12.0f;
+        auto* tile = tiles.add (new ModeTile (tileRows[i].name, {}, tileRows[i].description));
+        tile->path = kitui::modeIcon (i);
+        tile->fontHeight = 19.0f;
         tile->getProperties().set ("paramId", "mode");
         tile->onClick = [this, i] { choose (kitModeFromCode (i), juce::ModifierKeys::getCurrentModifiers().isAltDown()); };
         addAndMakeVisible (tile);
@@ -40,9 +40,10 @@ ModeTiles::~ModeTiles() = default;
 
 void ModeTiles::resized()
 {
+    // The room spans the four tiles' row: each tile its whole height, 8 px apart.
     const int gap = 8, w = (getWidth() - 3 * gap) / 4;
     for (int i = 0; i < tiles.size(); ++i)
-        tiles[i]->setBounds (i * (w + gap), 6, w, getHeight() - 12);
+        tiles[i]->setBounds (i * (w + gap), 0, w, getHeight());
 }
 
 PlayMode ModeTiles::shownMode() const

@@ -10,7 +10,7 @@
 
 #include "sampler/editor/Room.h"
 #include "sampler/dsp/Zone.h"
-#include "uikit/Button.h"
+#include "sampler/editor/sound/ModeTile.h"
 
 namespace qv::sampler
 {
@@ -31,7 +31,7 @@ public:
     /** The mode the picked sound plays in (the kit's without one). */
     PlayMode shownMode() const;
 
-    juce::OwnedArray<uikit::Button> tiles;
+    juce::OwnedArray<ModeTile> tiles;
 
 private:
     void light();

@@ -24,6 +24,11 @@ SoundKnobSet::SoundKnobSet (TembrixServices p, juce::Component& parent,
     ratio = knob ("zratio");
     tempo = knob ("zbpm");
     length = knob ("zbars");
+    loopStart = knob ("zloopstart");
+    loopEnd = knob ("zloopend");
+    crossfade = knob ("zxfade");
+    freezeAt = knob ("zfreezeat");
+    grain = knob ("zgrain");
     refresh();
 }
 
@@ -90,6 +95,15 @@ void SoundKnobSet::refresh()
         const bool follows = k.get() == fitBars || k.get() == ratio || k.get() == tempo || k.get() == length;
         if (! picked || ! follows)
             setAlpha (k.get(), picked ? 1.0f : 0.35f);
+    }
+    // The loop's knobs stand for nothing while the sound holds one moment, the freeze's while it
+    // does not freeze.
+    if (picked)
+    {
+        for (auto* k : { loopStart, loopEnd, crossfade })
+            setAlpha (k, zone->loop && ! zone->freeze ? 1.0f : 0.35f);
+        for (auto* k : { freezeAt, grain })
+            setAlpha (k, zone->freeze ? 1.0f : 0.35f);
     }
     refreshFollowKnobs();
 }

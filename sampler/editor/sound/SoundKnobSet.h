@@ -4,7 +4,8 @@
 // of one knob is one undo step; each change goes through the processor's zone edit on the picked
 // sound, and refresh shows the picked sound's values, with the own-setting dot on the knobs whose
 // slot the sound overrides. With no sound picked every knob is dimmed and takes no drag. The four
-// follow-tempo knobs are dimmed unless the sound's tempo mode uses them.
+// follow-tempo knobs are dimmed unless the sound's tempo mode uses them, the loop's unless the
+// sound loops without freezing, the freeze's unless it freezes.
 //
 // Threading: message thread only. refresh allocates nothing while the values stay (the knobs
 // are only told values that moved).
@@ -50,6 +51,7 @@ private:
     // Found once, so the tick's refresh makes no strings.
     std::atomic<float>* kitFollows = nullptr;
     ZoneKnob *fitBars = nullptr, *ratio = nullptr, *tempo = nullptr, *length = nullptr;
+    ZoneKnob *loopStart = nullptr, *loopEnd = nullptr, *crossfade = nullptr, *freezeAt = nullptr, *grain = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (SoundKnobSet)
 };

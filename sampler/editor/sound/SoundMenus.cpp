@@ -68,9 +68,8 @@ juce::String playModeWord (Trigger trigger)
 
 juce::String soundModeWord (PlayMode ownMode)
 {
-    static const char* names[] = { "beats", "melodic", "voice", "classic" };
-    const int code = codeOf (ownMode);
-    return "plays as: " + juce::String (code >= 0 && code <= 3 ? names[code] : "kit");
+    static const char* names[] = { "the kit's", "beats", "melodic", "voice", "classic" };
+    return names[juce::jlimit (0, 4, codeOf (ownMode) + 1)];
 }
 
 juce::PopupMenu soundMode (const std::vector<Zone>& zones, int picked)

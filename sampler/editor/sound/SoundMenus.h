@@ -45,7 +45,8 @@ int indexOfId (const std::vector<Zone>& zones, int32_t id);
 
 /** The words the play-mode button shows for a play mode. */
 juce::String playModeWord (Trigger trigger);
-/** The words of the sound-mode button: "plays as: kit" or the sound's own mode. */
+/** The words of the sound-mode button for a picked sound: "the kit's" while it follows the kit's
+    mode, else its own mode's name. */
 juce::String soundModeWord (PlayMode ownMode);
 } // namespace soundmenus
 } // namespace qv::sampler

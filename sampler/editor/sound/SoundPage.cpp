@@ -25,7 +25,11 @@ SoundPage::SoundPage (TembrixFrame& p)
       loops (p.services(), p.frameComponent()), question (p)
 {
     knobs.onEdited = [this] { afterEdit(); };
-    switches.onEdited = [this] { afterEdit(); };
+    // Loop and freeze light or dim the loop's and the freeze's knobs.
+    switches.onEdited = [this] {
+        knobs.refresh();
+        afterEdit();
+    };
     chop.onEdited = [this] {
         knobs.refresh();
         afterEdit();
@@ -121,6 +125,8 @@ void SoundPage::kitChanged()
     // What the page draws under its controls follows the picked sound.
     repaint();
 }
+
+void SoundPage::lookAndFeelChanged() { switches.refresh(); }
 
 bool SoundPage::onChopPage() const { return panel.section() == "KEYS" && panel.tab() == "CHOP"; }
 

@@ -33,6 +33,8 @@ public:
     void refresh (const PanelTick&) override;
     void pageShown (const Page&) override;
     void kitChanged() override;
+    /** The switches' colours are the palette's: a change of look paints them again. */
+    void lookAndFeelChanged() override;
     /** The page's captions, dividers and, on SHAPE / PUNCH, the squeeze's gain-reduction meter. */
     void paint (juce::Graphics&) override;
 

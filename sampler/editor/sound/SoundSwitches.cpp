@@ -1,6 +1,7 @@
 #include "sampler/editor/sound/SoundSwitches.h"
 
 #include "framework/undo/History.h"
+#include "sampler/editor/Palettes.h"
 #include "sampler/editor/sound/SoundEdits.h"
 #include "sampler/editor/sound/SoundMenus.h"
 #include "sampler/processor/KitEditing.h"
@@ -147,13 +148,29 @@ void SoundSwitches::refresh()
             b.repaint();
         }
     };
-    light (reverse, z != nullptr && z->reversed);
-    light (loop, z != nullptr && z->loop);
-    light (freeze, z != nullptr && z->freeze);
-    light (release, z != nullptr && z->onRelease);
+    // The sound's switches say their state in colour, not by a fill: the on colour while set, the
+    // palette's text otherwise; the buttons beside them stand in the text colour too.
+    const auto& palette = kitui::paletteOf (&reverse);
+    const auto onColour = kitui::onColour (palette);
+    const auto colour = [&palette, onColour] (uikit::Button& b, bool set) {
+        const auto c = set ? onColour : palette.text;
+        if (b.on || b.colour != c)
+        {
+            b.on = false;
+            b.colour = c;
+            b.repaint();
+        }
+    };
+    colour (reverse, z != nullptr && z->reversed);
+    colour (loop, z != nullptr && z->loop);
+    colour (freeze, z != nullptr && z->freeze);
+    colour (release, z != nullptr && z->onRelease);
+    for (auto* b : { &playMode, &soundMode, &findNote })
+        colour (*b, false);
     light (autoMakeup, z != nullptr && z->ownOr (OwnSetting::compAuto, 0.0f) > 0.5f);
     setCaption (playMode, soundmenus::playModeWord (z != nullptr ? z->trigger : Trigger::untilLetGo));
-    setCaption (soundMode, soundmenus::soundModeWord (z != nullptr ? z->mode : PlayMode::followKit));
+    // With no sound picked the mode button keeps its own caption, not the kit's mode's word.
+    setCaption (soundMode, z != nullptr ? soundmenus::soundModeWord (z->mode) : juce::String ("plays as: kit"));
     setCaption (release, z != nullptr && z->onRelease ? "plays" : "off");
     // With no sound picked the switches stand for nothing: they show their plain captions, dimmed,
     // and take no click.

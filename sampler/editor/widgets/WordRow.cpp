@@ -39,11 +39,42 @@ void drawWordRow (juce::Graphics& g, const uikit::Palette& palette, juce::Rectan
 namespace
 {
 const juce::Identifier wordButtonId { "wordButton" };
+const juce::Identifier litId { "lit" };
 } // namespace
 
 void markWordButton (uikit::Button& b) { b.getProperties().set (wordButtonId, true); }
 
 bool isWordButton (const juce::Component& c) { return c.getProperties().contains (wordButtonId); }
+
+void setLit (uikit::Button& b, bool lit)
+{
+    if (isLit (b) != lit)
+    {
+        b.getProperties().set (litId, lit);
+        b.repaint();
+    }
+}
+
+bool isLit (const juce::Component& b) { return (bool) b.getProperties()[litId]; }
+
+void applyLitStates (juce::Component& c, juce::Colour on)
+{
+    for (auto* child : c.getChildren())
+    {
+        auto* b = dynamic_cast<uikit::Button*> (child);
+        if (b == nullptr || ! isWordButton (*b))
+        {
+            applyLitStates (*child, on);
+            continue;
+        }
+        // Drawn on or filled by whoever made it ("slice" stands filled for good): lit. Set once, so
+        // that later paints find the property and allocate nothing.
+        if ((b->on || b->filled) && ! isLit (*b))
+            b->getProperties().set (litId, true);
+        b->on = false;
+        b->colour = isLit (*b) ? on : juce::Colour();
+    }
+}
 } // namespace panelui
 
 WordChoice::WordChoice() = default;

@@ -29,6 +29,16 @@ void drawWordRow (juce::Graphics& g, const uikit::Palette& palette, juce::Rectan
     in the on colour while the button is lit, else dim. */
 void markWordButton (uikit::Button& b);
 bool isWordButton (const juce::Component& c);
+
+/** A word button's light, kept in its property "lit": the panel draws a lit one as an outline and
+    caption in the on colour, an unlit one in the palette's own colours. Owners light their word
+    buttons here, never through the button's on flag, which the panel clears at every paint. */
+void setLit (uikit::Button& b, bool lit);
+bool isLit (const juce::Component& b);
+
+/** Each word button below c as the panel draws it: one whose on or filled flag is set is lit from
+    now on, then its on flag is cleared and its colour set to on while lit, else transparent. */
+void applyLitStates (juce::Component& c, juce::Colour on);
 } // namespace qv::sampler::panelui
 
 namespace qv::sampler

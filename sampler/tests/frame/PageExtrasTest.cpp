@@ -443,7 +443,7 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     expectState (true);
     EXPECT_EQ (room.knobs.knob ("ztune")->valueText(), "+5 st");
     EXPECT_EQ (s.playMode.caption, "to the end");
-    EXPECT_EQ (s.soundMode.caption, "plays as: melodic");
+    EXPECT_EQ (s.soundMode.caption, "melodic");
     EXPECT_EQ (s.release.caption, "plays");
     EXPECT_EQ (outputs.outputButton.caption, "output: 4");
 

@@ -57,13 +57,7 @@ void shownWordButtons (TembrixPanel& panel, juce::Component& c, std::vector<uiki
         }
 }
 
-/** The panel's picture; in a window, once the window has painted what it shows now. */
-juce::Image picture (Rig& rig, const juce::String& name)
-{
-    if (rig.editor->isOnDesktop())
-        EXPECT_TRUE (qtest::paintWindowNow (*rig.editor, 10000)) << name;
-    return edtest::savePicture (rig.panel(), name);
-}
+using edtest::picture;
 
 //==============================================================================
 void sourceDots (Rig& rig, bool dark, const juce::String& where)

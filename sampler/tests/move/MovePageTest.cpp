@@ -11,6 +11,7 @@
 #include "sampler/editor/move/ModSources.h"
 #include "sampler/editor/move/ModTargets.h"
 #include "sampler/editor/move/MovePage.h"
+#include "sampler/editor/widgets/WordRow.h"
 #include "testing/Measure.h"
 #include "testing/OnScreen.h"
 #include "framework/settings/Settings.h"
@@ -209,10 +210,10 @@ TEST (TembrixMovePage, FillsSplitsAndButtonMenusAreOneUndoStepEach)
     page.laneOnButtons[1].onClick();
     p.history().commit();
     EXPECT_TRUE (p.modulation().model().lanes()[1].on.load());
-    EXPECT_EQ (page.laneOnButtons[1].colour, rig.panel().onColour()) << "a running lane's button is lit";
+    EXPECT_TRUE (panelui::isLit (page.laneOnButtons[1])) << "a running lane's button is lit";
     page.laneGlideButtons[1].onClick();
     p.history().commit();
-    EXPECT_TRUE (page.laneGlideButtons[1].on);
+    EXPECT_TRUE (panelui::isLit (page.laneGlideButtons[1]));
     EXPECT_EQ (steps (p), 6u);
 }
 
