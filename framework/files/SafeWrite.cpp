@@ -6,8 +6,12 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/PlainFiles.h"
+
 #if JUCE_WINDOWS
  #include <filesystem>
+ #include <io.h>
+ #include <sys/stat.h>
 #else
  #include <fcntl.h>
  #include <sys/stat.h>
@@ -31,6 +35,9 @@ Fault& faultState()
     static Fault f;
     return f;
 }
+
+// Writes go in calls of at most this: a test fault can then come after part of a file is down.
+constexpr size_t chunkBytes = 1 << 16;
 
 enum class Injected { none, shortWrite, fail };
 
@@ -60,11 +67,6 @@ int injectedSyncError()
         return 0;
     const std::lock_guard<std::mutex> hold (f.lock);
     return f.fault.syncError;
-}
-
-WriteResult failed (int error)
-{
-    return { false, reasonFor (error) };
 }
 
 /** The temporary's name: hidden, beside the target, short enough that a target name the file
@@ -108,42 +110,46 @@ void removeFolders (const std::vector<juce::File>& made)
 }
 
 #if JUCE_WINDOWS
-int writeTemporary (const juce::File& temp, const char* data, size_t bytes)
+// The C runtime's descriptors, so that the checks below are the same on every system.
+int openNew (const juce::File& f)
 {
-    juce::FileOutputStream out (temp);
-    if (out.failedToOpen())
-        return EACCES;
-    size_t done = 0;
-    while (done < bytes)
-    {
-        auto chunk = std::min<size_t> (bytes - done, 1 << 16);
-        int error = 0;
-        const auto injected = injectedWrite (chunk, error);
-        if (injected == Injected::fail)
-            return error;
-        if (! out.write (data + done, chunk))
-            return ENOSPC;
-        done += chunk;
-    }
-    out.flush();
-    if (out.getStatus().failed())
-        return ENOSPC;
-    if (const auto e = injectedSyncError())
-        return e;
-    return 0;
+    return ::_wopen (f.getFullPathName().toWideCharPointer(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
 }
+long long writeSome (int fd, const char* data, size_t bytes) { return ::_write (fd, data, (unsigned int) bytes); }
+int syncFile (int fd) { return ::_commit (fd); }
+long long sizeOf (int fd)
+{
+    struct _stat64 info;
+    return ::_fstat64 (fd, &info) == 0 ? (long long) info.st_size : -1;
+}
+int closeFile (int fd) { return ::_close (fd); }
 #else
+int openNew (const juce::File& f)
+{
+    return ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+}
+long long writeSome (int fd, const char* data, size_t bytes) { return (long long) ::write (fd, data, bytes); }
+int syncFile (int fd) { return ::fsync (fd); }
+long long sizeOf (int fd)
+{
+    struct stat info;
+    return ::fstat (fd, &info) == 0 ? (long long) info.st_size : -1;
+}
+int closeFile (int fd) { return ::close (fd); }
+#endif
+
+/** Every byte to the descriptor, or the errno of the write that stopped. */
 int writeAll (int fd, const char* data, size_t bytes)
 {
     size_t done = 0;
     while (done < bytes)
     {
-        auto chunk = std::min<size_t> (bytes - done, 1 << 16);
+        auto chunk = std::min<size_t> (bytes - done, chunkBytes);
         int error = 0;
-        const auto injected = injectedWrite (chunk, error);
-        if (injected == Injected::fail)
+        if (injectedWrite (chunk, error) == Injected::fail)
             return error;
-        const auto wrote = ::write (fd, data + done, chunk);
+        const auto wrote = writeSome (fd, data + done, chunk);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote < 0)
@@ -156,45 +162,43 @@ int writeAll (int fd, const char* data, size_t bytes)
     return 0;
 }
 
-int writeTemporary (const juce::File& temp, const char* data, size_t bytes)
+/** The error and the bytes a writer put through the temporary's descriptor. */
+struct Written
 {
-    const int fd = ::open (temp.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    int error = 0;
+    juce::int64 bytes = 0;
+};
+
+/** The temporary made, filled by fill, synced, measured and closed: 0, or the first errno. */
+int writeTemporary (const juce::File& temp, const std::function<Written (int)>& fill)
+{
+    const int fd = openNew (temp);
     if (fd < 0)
         return errno;
-    auto error = writeAll (fd, data, bytes);
+    const auto written = fill (fd);
+    auto error = written.error;
     if (error == 0)
     {
-        // Some file systems (network ones, some with quotas) say a disk is full only here.
+        // Some file systems (network ones, some with quotas) tell of a full disk only here.
         if (const auto e = injectedSyncError())
             error = e;
-        else if (::fsync (fd) != 0)
+        else if (syncFile (fd) != 0)
             error = errno;
     }
     if (error == 0)
     {
-        struct stat info;
-        if (::fstat (fd, &info) != 0)
+        const auto size = sizeOf (fd);
+        if (size < 0)
             error = errno;
-        else if ((juce::int64) info.st_size != (juce::int64) bytes)
+        else if (size != (long long) written.bytes)
             error = ENOSPC;
     }
-    if (::close (fd) != 0 && error == 0)
+    if (closeFile (fd) != 0 && error == 0)
         error = errno == EINTR ? EIO : errno;
     return error;
 }
 
-/** So that the rename itself survives a power cut; nothing is undone when this fails. */
-void syncFolder (const juce::File& folder)
-{
-    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync (fd);
-        ::close (fd);
-    }
-}
-#endif
-
+/** In one step, over whatever is at to; 0 or the errno. */
 int renameOver (const juce::File& from, const juce::File& to)
 {
    #if JUCE_WINDOWS
@@ -205,9 +209,50 @@ int renameOver (const juce::File& from, const juce::File& to)
    #else
     if (::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) != 0)
         return errno;
-    syncFolder (to.getParentDirectory());
+    // So that the rename itself outlives a power cut; nothing is undone when this fails.
+    const int folder = ::open (to.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        ::fsync (folder);
+        ::close (folder);
+    }
     return 0;
    #endif
+}
+
+WriteResult failed (int error)
+{
+    return { false, reasonFor (error) };
+}
+
+/** The temporary written by fill, checked, and renamed over target; on any failure the
+    temporary and the folders made for it go. */
+WriteResult replaceWith (const juce::File& target, Folders folders, const std::function<Written (int)>& fill)
+{
+    if (target.getFullPathName().isEmpty())
+        return failed (ENOENT);
+    if (target.isDirectory())
+        return failed (EISDIR);
+    if (target.getFileName().getNumBytesAsUTF8() > 255)
+        return failed (ENAMETOOLONG);
+
+    std::vector<juce::File> made;
+    auto error = folders == Folders::make ? makeFolders (target, made) : 0;
+    if (error == 0)
+    {
+        const auto temp = temporaryFor (target);
+        error = writeTemporary (temp, fill);
+        if (error == 0)
+            error = renameOver (temp, target);
+        if (error != 0)
+            temp.deleteFile();
+    }
+    if (error != 0)
+    {
+        removeFolders (made);
+        return failed (error);
+    }
+    return { true, {} };
 }
 } // namespace
 
@@ -234,30 +279,10 @@ juce::String reasonFor (int error)
 
 WriteResult writeFile (const juce::File& target, const void* data, size_t bytes, Folders folders)
 {
-    if (target.getFullPathName().isEmpty())
-        return failed (ENOENT);
-    if (target.isDirectory())
-        return failed (EISDIR);
-    if (target.getFileName().getNumBytesAsUTF8() > 255)
-        return failed (ENAMETOOLONG);
-
-    std::vector<juce::File> made;
-    auto error = folders == Folders::make ? makeFolders (target, made) : 0;
-    if (error == 0)
+    return replaceWith (target, folders, [data, bytes] (int fd)
     {
-        const auto temp = temporaryFor (target);
-        error = writeTemporary (temp, static_cast<const char*> (data), bytes);
-        if (error == 0)
-            error = renameOver (temp, target);
-        if (error != 0)
-            temp.deleteFile();
-    }
-    if (error != 0)
-    {
-        removeFolders (made);
-        return failed (error);
-    }
-    return { true, {} };
+        return Written { writeAll (fd, static_cast<const char*> (data), bytes), (juce::int64) bytes };
+    });
 }
 
 WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes, Folders folders)
@@ -289,6 +314,36 @@ WriteResult writeXml (const juce::File& target, const juce::XmlElement& xml, con
         xml.writeTo (out, format);
         return true;
     }, folders);
+}
+
+WriteResult copyFile (const juce::File& source, const juce::File& target, Folders folders)
+{
+    const auto in = platform::openPlainFile (source);
+    if (in == nullptr)
+        return { false, "it couldn't be read" };
+    bool readWhole = true;
+    auto result = replaceWith (target, folders, [&in, &readWhole] (int fd)
+    {
+        const auto length = in->getTotalLength();
+        juce::HeapBlock<char> buffer (chunkBytes);
+        juce::int64 done = 0;
+        while (done < length)
+        {
+            const auto got = in->read (buffer.get(), (int) std::min<juce::int64> (length - done, (juce::int64) chunkBytes));
+            if (got <= 0)
+            {
+                readWhole = false;
+                return Written { EIO, done };
+            }
+            if (const auto error = writeAll (fd, buffer.get(), (size_t) got))
+                return Written { error, done };
+            done += got;
+        }
+        return Written { 0, done };
+    });
+    if (! readWhole)
+        result.reason = "it couldn't be read";
+    return result;
 }
 
 void setWriteFault (const WriteFault& fault)

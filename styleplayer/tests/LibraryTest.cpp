@@ -1,12 +1,15 @@
 // The chord and style player's progression library file: the line form, two instances merging
 // what each added and deleted, the reload when another instance wrote the file, texts from
-// outside cleaned when they are read, and a save that failed never taken as written.
+// outside cleaned when they are read, and a save that failed never taken as written (a full disk
+// keeps the file the user had).
 
 #include "OvlanderTestSupport.h"
 
 #include "chords/Library.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
+#include "framework/files/SafeWrite.h"
+#include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,23 @@ juce::StringArray namesIn (const OvlanderProcessor& p)
     juce::StringArray names;
     for (const auto& prog : p.library().userProgressions)
         names.add (prog.name);
+    return names;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock m;
+    f.loadFileAsData (m);
+    return m;
+}
+
+/** Every name in the folder, hidden ones too: a temporary left behind shows here. */
+juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (f.getFileName());
+    names.sort (false);
     return names;
 }
 
@@ -195,6 +215,48 @@ TEST_F (OvlanderLibrary, ASaveThatFailedIsReportedAndNotTakenAsWritten)
     ASSERT_TRUE (progressionsFile().replaceWithText ("yours\tKept\t4:0,4,7"));
     EXPECT_TRUE (a.saveUserProgressions());
     EXPECT_TRUE (a.libraryProblem().isEmpty());
+    EXPECT_TRUE (fileHolds ("Kept"));
+    EXPECT_TRUE (fileHolds ("Unsaved"));
+}
+TEST_F (OvlanderLibrary, AFullDiskKeepsTheLibraryAndSaysSo)
+{
+    OvlanderProcessor a;
+    a.library().userProgressions.push_back (yours ("Kept", "4:0,4,7"));
+    a.library().userProgressions.push_back (yours ("Also kept", "4:2,5,9", "Bossa"));
+    ASSERT_TRUE (a.saveUserProgressions());
+    const auto before = bytesOf (progressionsFile());
+    const auto folderBefore = namesIn (presetsFolder());
+    ASSERT_GT (before.getSize(), 0u);
+    a.library().userProgressions.push_back (yours ("Unsaved", "4:5,9,0"));
+    const juce::String sentence = "couldn't save the progressions: the disk is full.";
+
+    for (const auto& fault : { files::WriteFault { 1, ENOSPC, true, 0 }, files::WriteFault { 1, EDQUOT, false, 0 } })
+    {
+        files::setWriteFault (fault);
+        const bool saved = a.saveUserProgressions();
+        files::clearWriteFault();
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (a.libraryProblem(), sentence);
+        EXPECT_EQ (bytesOf (progressionsFile()), before);
+        EXPECT_EQ (namesIn (presetsFolder()), folderBefore);
+    }
+
+    // The kernel's own answers, with no room at all and with room for a part of the file.
+    for (const rlim_t limit : { (rlim_t) 0, (rlim_t) before.getSize() / 2 })
+    {
+        SCOPED_TRACE ((int) limit);
+        const auto said = qtest::withFileSizeLimit (limit, [&a]
+        {
+            const bool saved = a.saveUserProgressions();
+            return std::string (saved ? "true" : "false") + "|" + a.libraryProblem().toStdString();
+        });
+        ASSERT_TRUE (said.has_value());
+        EXPECT_EQ (*said, "false|" + sentence.toStdString());
+        EXPECT_EQ (bytesOf (progressionsFile()), before);
+        EXPECT_EQ (namesIn (presetsFolder()), folderBefore);
+    }
+
+    EXPECT_TRUE (a.saveUserProgressions());
     EXPECT_TRUE (fileHolds ("Kept"));
     EXPECT_TRUE (fileHolds ("Unsaved"));
 }
