@@ -177,12 +177,11 @@ MidiExportResult exportStepsMidi (const juce::String& writtenPath, const juce::F
     auto target = targetFolder.getChildFile (written.getFileName());
     if (target.exists())
         target = target.getNonexistentSibling (true);
-    if (target != written)
-        if (const auto copied = files::copyFile (written, target, files::Folders::make); ! copied)
-        {
-            result.status = "couldn't save the midi file: " + copied.reason;
-            return result;
-        }
+    if (target != written && ! files::copyFile (written, target, files::Folders::make))
+    {
+        result.status = "couldn't save the midi file";
+        return result;
+    }
 
     auto shown = target.getFileName();
     if (shown.length() > 34)

@@ -270,8 +270,8 @@ juce::String reasonFor (int error)
         case EACCES:
         case EPERM:        return "its folder can't be written";
         case ENAMETOOLONG: return "the name is too long";
-        case ENOENT:
-        case ENOTDIR:      return "its folder is gone";
+        case ENOENT:       return "its folder is gone";
+        case ENOTDIR:      return "its folder can't be made";
         case EISDIR:       return "a folder has that name";
         default:           return "the disk reported an error";
     }

@@ -57,7 +57,8 @@ WriteResult writeXml (const juce::File& target, const juce::XmlElement& xml,
 WriteResult copyFile (const juce::File& source, const juce::File& target, Folders folders = Folders::mustExist);
 
 /** The reason for an errno value: "the disk is full" (ENOSPC, EDQUOT, EFBIG), "its folder can't be
-    written" (EROFS, EACCES, EPERM), "the name is too long" (ENAMETOOLONG), else a general one. */
+    written" (EROFS, EACCES, EPERM), "the name is too long" (ENAMETOOLONG), "its folder is gone" (ENOENT), "its folder can't be
+    made" (ENOTDIR: a file stands where a folder should), else a general one. */
 juce::String reasonFor (int error);
 
 /** Tests only: from the nth write to the disk on (counting from 1 after it is set; 0 for none),
