@@ -174,15 +174,23 @@ TEST_F (SafeWriteTest, StreamWritersThatFailWriteNothing)
 }
 
 #if ! JUCE_WINDOWS
-// A real kernel's answers: a short write, then EFBIG, under a file size limit.
+// A real kernel's answers: a short write, then EFBIG, under a file size limit. Text written in
+// pieces, as the products write theirs: a stream that buffers them meets the short write only
+// when it flushes.
 TEST_F (SafeWriteTest, AFileSizeLimitKeepsTheOldFile)
 {
-    for (const rlim_t limit : { (rlim_t) 0, (rlim_t) 4096, (rlim_t) 150000 })
+    const struct
     {
-        SCOPED_TRACE ((int) limit);
-        const auto said = qtest::withFileSizeLimit (limit, [this]
+        int textBytes;
+        rlim_t limit;
+    } cases[] = { { 5639, 0 }, { 5639, 4096 }, { 200000, 150000 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.limit);
+        const auto text = juce::String::repeatedString ("x", c.textBytes);
+        const auto said = qtest::withFileSizeLimit (c.limit, [this, &text]
         {
-            const auto r = writeFile (target, newBytes);
+            const auto r = writeText (target, text);
             return std::string (r.ok ? "true" : "false") + "|" + r.reason.toStdString();
         });
         ASSERT_TRUE (said.has_value());
@@ -205,7 +213,7 @@ TEST_F (SafeWriteTest, ARealFullDiskKeepsTheOldFile)
             const auto file = disk.getChildFile ("Same.preset");
             if (! file.replaceWithData (oldBytes.getData(), oldBytes.getSize()) || ! qtest::fillDisk (disk, spare))
                 return std::string ("no disk to fill");
-            const auto r = writeFile (file, newBytes);
+            const auto r = writeText (file, juce::String::repeatedString ("x", 5639));
             return std::string (r.ok ? "true" : "false") + "|" + r.reason.toStdString() + "|"
                  + (bytesOf (file) == oldBytes ? "kept" : "changed") + "|"
                  + strays (disk, { "Same.preset", "filler" }).joinIntoString (",").toStdString();
