@@ -30,6 +30,24 @@ namespace qv::qtest
 /** What a child reports when the machine does not let it mount its own small disk. */
 inline const std::string notAllowedHere = "not allowed here";
 
+/** The file's bytes, empty when it cannot be read. */
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock m;
+    file.loadFileAsData (m);
+    return m;
+}
+
+/** Every name in the folder, hidden ones too, sorted: a temporary left behind shows here. */
+inline juce::StringArray namesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+        names.add (f.getFileName());
+    names.sort (false);
+    return names;
+}
+
 #if ! JUCE_WINDOWS
 namespace detail
 {

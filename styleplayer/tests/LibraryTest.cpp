@@ -35,23 +35,6 @@ juce::StringArray namesIn (const OvlanderProcessor& p)
     return names;
 }
 
-juce::MemoryBlock bytesOf (const juce::File& f)
-{
-    juce::MemoryBlock m;
-    f.loadFileAsData (m);
-    return m;
-}
-
-/** Every name in the folder, hidden ones too: a temporary left behind shows here. */
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-    names.sort (false);
-    return names;
-}
-
 bool fileHolds (const juce::String& name)
 {
     std::vector<chords::prog::Progression> read;
@@ -224,8 +207,8 @@ TEST_F (OvlanderLibrary, AFullDiskKeepsTheLibraryAndSaysSo)
     a.library().userProgressions.push_back (yours ("Kept", "4:0,4,7"));
     a.library().userProgressions.push_back (yours ("Also kept", "4:2,5,9", "Bossa"));
     ASSERT_TRUE (a.saveUserProgressions());
-    const auto before = bytesOf (progressionsFile());
-    const auto folderBefore = namesIn (presetsFolder());
+    const auto before = qtest::bytesOf (progressionsFile());
+    const auto folderBefore = qtest::namesIn (presetsFolder());
     ASSERT_GT (before.getSize(), 0u);
     a.library().userProgressions.push_back (yours ("Unsaved", "4:5,9,0"));
     const juce::String sentence = "couldn't save the progressions: the disk is full.";
@@ -237,8 +220,8 @@ TEST_F (OvlanderLibrary, AFullDiskKeepsTheLibraryAndSaysSo)
         files::clearWriteFault();
         EXPECT_FALSE (saved);
         EXPECT_EQ (a.libraryProblem(), sentence);
-        EXPECT_EQ (bytesOf (progressionsFile()), before);
-        EXPECT_EQ (namesIn (presetsFolder()), folderBefore);
+        EXPECT_EQ (qtest::bytesOf (progressionsFile()), before);
+        EXPECT_EQ (qtest::namesIn (presetsFolder()), folderBefore);
     }
 
     // The kernel's own answers, with no room at all and with room for a part of the file.
@@ -252,8 +235,8 @@ TEST_F (OvlanderLibrary, AFullDiskKeepsTheLibraryAndSaysSo)
         });
         ASSERT_TRUE (said.has_value());
         EXPECT_EQ (*said, "false|" + sentence.toStdString());
-        EXPECT_EQ (bytesOf (progressionsFile()), before);
-        EXPECT_EQ (namesIn (presetsFolder()), folderBefore);
+        EXPECT_EQ (qtest::bytesOf (progressionsFile()), before);
+        EXPECT_EQ (qtest::namesIn (presetsFolder()), folderBefore);
     }
 
     EXPECT_TRUE (a.saveUserProgressions());

@@ -63,23 +63,6 @@ const Product products[] = {
                                                               [] (auto& p, auto& n) { return p.savePreset (n); }); } },
 };
 
-juce::MemoryBlock bytesOf (const juce::File& f)
-{
-    juce::MemoryBlock m;
-    f.loadFileAsData (m);
-    return m;
-}
-
-/** Every name in the folder, hidden ones too: a temporary left behind shows here. */
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
-        names.add (f.getFileName());
-    names.sort (false);
-    return names;
-}
-
 /** Moves a few parameters, so that what is saved next differs from the file. */
 void editSome (juce::AudioProcessor& p)
 {
@@ -108,6 +91,15 @@ protected:
         editSome (*rig.processor);
     }
 
+    /** The product's save of name while the file layer's fault stands. */
+    bool saveWithFault (const files::WriteFault& fault, const juce::String& name)
+    {
+        files::setWriteFault (fault);
+        const bool saved = rig.save (name);
+        files::clearWriteFault();
+        return saved;
+    }
+
     void expectKept (const char* how)
     {
         SCOPED_TRACE (how);
@@ -119,22 +111,13 @@ protected:
 
 TEST_P (PresetFullDisk, SavedOverItselfTheOldFileStaysAndTheSaveSaysWhy)
 {
-    {
-        files::setWriteFault ({ 1, ENOSPC, true, 0 });
-        const bool saved = rig.save ("Same");
-        files::clearWriteFault();
-        EXPECT_FALSE (saved);
-        EXPECT_EQ (rig.service->saveFailure(), "the disk is full");
-        expectKept ("a short write, then no room");
-    }
-    {
-        files::setWriteFault ({ 1, EROFS, false, 0 });
-        const bool saved = rig.save ("Same");
-        files::clearWriteFault();
-        EXPECT_FALSE (saved);
-        EXPECT_EQ (rig.service->saveFailure(), "its folder can't be written");
-        expectKept ("a read-only disk");
-    }
+    EXPECT_FALSE (saveWithFault ({ 1, ENOSPC, true, 0 }, "Same"));
+    EXPECT_EQ (rig.service->saveFailure(), "the disk is full");
+    expectKept ("a short write, then no room");
+
+    EXPECT_FALSE (saveWithFault ({ 1, EROFS, false, 0 }, "Same"));
+    EXPECT_EQ (rig.service->saveFailure(), "its folder can't be written");
+    expectKept ("a read-only disk");
 
     // The kernel's own answers: what fits of the first write, then EFBIG.
     const auto said = withFileSizeLimit ((rlim_t) before.getSize() / 2, [this]
@@ -153,10 +136,7 @@ TEST_P (PresetFullDisk, SavedOverItselfTheOldFileStaysAndTheSaveSaysWhy)
 
 TEST_P (PresetFullDisk, ANewNameLeavesNoFileAndNoFolder)
 {
-    files::setWriteFault ({ 1, ENOSPC, true, 0 });
-    const bool saved = rig.save ("Fresh/Warm/New");
-    files::clearWriteFault();
-    EXPECT_FALSE (saved);
+    EXPECT_FALSE (saveWithFault ({ 1, ENOSPC, true, 0 }, "Fresh/Warm/New"));
     EXPECT_EQ (rig.service->saveFailure(), "the disk is full");
     EXPECT_FALSE (store.root.getChildFile ("Fresh").exists());
     expectKept ("a new name");

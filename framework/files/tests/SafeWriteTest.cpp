@@ -8,12 +8,7 @@ namespace qv::files::test
 {
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& f)
-{
-    juce::MemoryBlock m;
-    f.loadFileAsData (m);
-    return m;
-}
+using qtest::bytesOf;
 
 juce::MemoryBlock patterned (size_t size, char seed)
 {
@@ -26,12 +21,9 @@ juce::MemoryBlock patterned (size_t size, char seed)
 /** Everything in folder but the named files: a temporary left behind shows here. */
 juce::StringArray strays (const juce::File& folder, const juce::StringArray& expected)
 {
-    juce::StringArray left;
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*"))
-        if (! expected.contains (f.getFileName()))
-            left.add (f.getFileName());
-    for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, false, ".*"))
-        left.add (f.getFileName());
+    auto left = qtest::namesIn (folder);
+    for (const auto& name : expected)
+        left.removeString (name);
     return left;
 }
 
