@@ -1,12 +1,11 @@
 #include "framework/files/SafeWrite.h"
 
+#include "platform/PlainFiles.h"
+
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #include <vector>
-
-#include "platform/PlainFiles.h"
 
 #if JUCE_WINDOWS
  #include <filesystem>

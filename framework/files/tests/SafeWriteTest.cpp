@@ -165,6 +165,27 @@ TEST_F (SafeWriteTest, StreamWritersThatFailWriteNothing)
     EXPECT_EQ (bytesOf (target), oldBytes);
 }
 
+TEST_F (SafeWriteTest, ACopyReplacesTheTargetOnlyWhenWhole)
+{
+    const auto source = folder.getChildFile ("source.wav");
+    ASSERT_TRUE (source.replaceWithData (newBytes.getData(), newBytes.getSize()));
+    {
+        const FaultGuard fault ({ 3, ENOSPC, true, 0 });
+        const auto result = copyFile (source, target);
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.reason, "the disk is full");
+        EXPECT_EQ (bytesOf (target), oldBytes);
+    }
+    const auto missing = copyFile (folder.getChildFile ("gone.wav"), target);
+    EXPECT_FALSE (missing.ok);
+    EXPECT_EQ (missing.reason, "it couldn't be read");
+    EXPECT_EQ (bytesOf (target), oldBytes);
+
+    EXPECT_TRUE (copyFile (source, target).ok);
+    EXPECT_EQ (bytesOf (target), newBytes);
+    EXPECT_EQ (strays (folder, { target.getFileName(), source.getFileName() }), juce::StringArray());
+}
+
 #if ! JUCE_WINDOWS
 // A real kernel's answers: a short write, then EFBIG, under a file size limit. Text written in
 // pieces, as the products write theirs: a stream that buffers them meets the short write only
