@@ -172,6 +172,9 @@ bool copyPlainFile (const juce::File& source, const juce::File& target, juce::in
         copied = out.writeFromInputStream (*in, length) == length;
         out.flush();
         copied = copied && out.getStatus().wasOk();
+        // JUCE's stream takes a short write as success (its flush drops the write's count): on
+        // a full disk only the size of what reached the file tells.
+        copied = copied && target.getSize() == length;
     }
     if (! copied)
         target.deleteFile();

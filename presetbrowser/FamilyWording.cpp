@@ -90,6 +90,7 @@ Wording familyWording (const juce::String& hintName)
     w.replaceButton = "Replace";
     w.saveFailedTitle = "Couldn't save preset";
     w.saveFailedMessage = "Check that {path} is writable.";
+    w.saveFailedReason = "couldn't save the preset: {reason}";
     w.loadFailedTitle = "Couldn't load preset";
     w.loadFailedMessage = "The file may be damaged.";
     w.exportPresetTitle = "Export preset";

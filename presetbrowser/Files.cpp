@@ -1,6 +1,7 @@
 #include "presetbrowser/Files.h"
 
 #include "framework/files/Listing.h"
+#include "framework/files/SafeWrite.h"
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
 
@@ -170,7 +171,8 @@ juce::File exportCopy (const juce::File& source, const juce::File& chosen)
     // case): copyFileTo would delete the target first, which is the source.
     if (sameItem (source, chosen))
         return chosen;
-    return platform::copyPlainFile (source, chosen) ? chosen : juce::File();
+    // Over a file the user chose to replace: it stays until the copy is whole.
+    return files::copyFile (source, chosen).ok ? chosen : juce::File();
 }
 
 bool differsOnlyInCase (const juce::String& a, const juce::String& b)

@@ -46,6 +46,8 @@ public:
     virtual bool loadUserPreset (const juce::String& relName) = 0;
     /** Writes the sound under the (cleaned) name and makes it the loaded preset's name. */
     virtual bool savePreset (const juce::String& relName) = 0;
+    /** Why the last failed savePreset could not write ("the disk is full"); empty when unknown. */
+    virtual juce::String saveFailure() const { return {}; }
     /** Copies (or moves) a factory or user preset into folder under a free name: the new
         relative name, or empty on failure. A move onto its own folder answers its own name. */
     virtual juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,

@@ -7,6 +7,7 @@
 #include "presetbrowser/Messages.h"
 #include "presetbrowser/PresetPage.h"
 
+#include "framework/files/SafeWrite.h"
 #include "framework/settings/Settings.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -104,8 +105,12 @@ void PresetPage::finishSave (const juce::String& relName)
 {
     if (! library.savePreset (relName))
     {
-        alert (traits.words.saveFailedTitle,
-               fill (traits.words.saveFailedMessage, { { "path", traits.store.root.getFullPathName() } }));
+        // A full disk is not helped by checking permissions: the message says what happened.
+        const auto reason = library.saveFailure();
+        const auto& w = traits.words;
+        alert (w.saveFailedTitle, reason.isEmpty() || reason == files::reasonFor (EACCES) || w.saveFailedReason.isEmpty()
+                                      ? fill (w.saveFailedMessage, { { "path", traits.store.root.getFullPathName() } })
+                                      : fill (w.saveFailedReason, { { "reason", reason } }));
         return;
     }
     settings::setLastSaveFolder (traits.settingsName, folderPart (relName));

@@ -33,6 +33,7 @@ public:
     void loadFactoryPreset (int index) override { processor.selectProgram (index); }
     bool loadUserPreset (const juce::String& relName) override { return service.load (relName); }
     bool savePreset (const juce::String& relName) override { return service.save (relName); }
+    juce::String saveFailure() const override { return service.saveFailure(); }
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder,
                                      bool move) override
     {

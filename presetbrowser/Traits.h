@@ -74,7 +74,9 @@ struct Wording
     juce::String savePresetTitle, savePresetMessage, saveButton, myPrefix;
     juce::String unnamedPreset;     // the save dialog's name for a sound without one; empty: none
     juce::String replaceTitle, replaceMessage, replaceButton;
-    juce::String saveFailedTitle, saveFailedMessage;
+    // saveFailedMessage for a folder that can't be written; saveFailedReason ({reason}: "the disk
+    // is full") for any other failed write.
+    juce::String saveFailedTitle, saveFailedMessage, saveFailedReason;
     juce::String loadFailedTitle, loadFailedMessage;
     juce::String exportPresetTitle, exportFolderTitle, importTitle;
     // A bundle written (Bundles): one preset, several ({n}); {file} the bundle's file name.

@@ -1,6 +1,7 @@
 #include "steps/Feels.h"
 
 #include "framework/files/Listing.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ bool writeFeelFile (const Feel& feel, const juce::File& file)
     if (! file.getParentDirectory().createDirectory().wasOk())
         return false;
     const auto xml = feelToTree (feel).createXml();
-    return xml != nullptr && xml->writeTo (file, juce::XmlElement::TextFormat()); // JUCE's defaults: the declaration, 60-column wrap, CR LF
+    return xml != nullptr && files::writeXml (file, *xml).ok; // JUCE's defaults: the declaration, 60-column wrap, CR LF
 }
 
 Feel readFeelFile (const juce::File& file)

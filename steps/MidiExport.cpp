@@ -1,5 +1,7 @@
 #include "steps/MidiExport.h"
 
+#include "framework/files/SafeWrite.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -157,18 +159,9 @@ juce::String writeStepsMidi (const StepPlayer& player, const juce::String& what,
     if (! folder.createDirectory().wasOk())
         return {};
     const auto file = folder.getChildFile (name);
-    if (file.exists())
-        file.deleteFile();
-
     const auto midi = buildStepsMidi (player, row >= 0 ? juce::String ("row") : what, row, tempo);
-    {
-        juce::FileOutputStream out (file, 16384);
-        if (! out.openedOk() || ! midi.writeTo (out))
-            return {};
-        out.flush();
-        if (out.getStatus().failed())
-            return {};
-    }
+    if (! files::writeFile (file, [&midi] (juce::OutputStream& out) { return midi.writeTo (out); }))
+        return {};
     return file.getFullPathName();
 }
 
@@ -184,7 +177,7 @@ MidiExportResult exportStepsMidi (const juce::String& writtenPath, const juce::F
     auto target = targetFolder.getChildFile (written.getFileName());
     if (target.exists())
         target = target.getNonexistentSibling (true);
-    if (target != written && (! targetFolder.createDirectory().wasOk() || ! written.copyFileTo (target)))
+    if (target != written && ! files::copyFile (written, target, files::Folders::make))
     {
         result.status = "couldn't save the midi file";
         return result;

@@ -1,4 +1,5 @@
 #include "chords/host/UserProgressions.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/files/UserFiles.h"
 #include "framework/xml/SafeXml.h"
 
@@ -262,11 +263,8 @@ juce::String UserProgressions::save()
                    + field (p.source) + "\t" + field (p.folder));
     const auto text = lines.joinIntoString ("\r\n");
 
-    juce::TemporaryFile temp (file);
-    if (! temp.getFile().replaceWithText (text, false, false, nullptr))
-        return "the progressions file could not be written.";
-    if (! temp.overwriteTargetFileWithTemporary())
-        return "the progressions file could not be replaced.";
+    if (const auto written = files::writeText (file, text, nullptr); ! written)
+        return "couldn't save the progressions: " + written.reason + ".";
 
     namesAtSync = namesOf (userProgressions);
     favouritesAtSync = favouriteProgressions;

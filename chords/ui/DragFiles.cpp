@@ -1,5 +1,7 @@
 #include "chords/ui/DragFiles.h"
 
+#include "framework/files/SafeWrite.h"
+
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <sys/stat.h>
 #endif
@@ -34,16 +36,7 @@ bool writeMidiFile (const juce::MidiFile& midi, const juce::File& target)
 {
     if (target == juce::File() || target.isDirectory())
         return false;
-    juce::TemporaryFile temp (target, juce::TemporaryFile::putNumbersInBrackets);
-    {
-        juce::FileOutputStream out (temp.getFile(), 16384);
-        if (! out.openedOk() || ! midi.writeTo (out, 1))
-            return false;
-        out.flush();
-        if (! out.getStatus().wasOk())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    return files::writeFile (target, [&midi] (juce::OutputStream& out) { return midi.writeTo (out, 1); }).ok;
 }
 
 juce::String writeDragMidi (const juce::MidiFile& midi, const juce::File& folder, const juce::String& name,

@@ -1,5 +1,6 @@
 #include "ducker/processor/Profiles.h"
 
+#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/FolderLock.h"
@@ -13,12 +14,10 @@ namespace
 {
 constexpr const char* rootTag = "NEBBIT_PROFILES";
 
-// JUCE's writeTo (file) writes into a temporary file beside the target and moves it over the
-// target only when it was written whole; its default format is the declaration, UTF-8, lines
-// wrapped at 60 and "\r\n".
+// JUCE's default format: the declaration, UTF-8, lines wrapped at 60 and "\r\n".
 bool write (const juce::XmlElement& root, const juce::File& file)
 {
-    return file.getParentDirectory().isDirectory() && root.writeTo (file);
+    return files::writeXml (file, root).ok;
 }
 
 juce::File documents() { return platform::documentsFolder(); }

@@ -4,7 +4,9 @@
 #include "NebbitTestSupport.h"
 
 #include "ducker/processor/Profiles.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
+#include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -244,5 +246,30 @@ TEST (NebbitProfiles, TheLiveBalanceFollowsWhatTheEngineHears)
     EXPECT_LT (live.dip, -3.0f) << "the default 8 dB duck shows under the kicks";
     EXPECT_NEAR (live.kickHz, 55.0f, 3.0f);
     EXPECT_NEAR (live.bassHz, 45.0f, 2.0f);
+}
+// A disk that fills while the file is written keeps every profile the user had.
+TEST (NebbitProfiles, AFullDiskKeepsTheProfilesThereWere)
+{
+    documents();
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE (saveUserProfile (profile ("Kept " + juce::String (i), 4.0f + (float) i * 0.1f)));
+    const auto file = profilesFile();
+    const auto before = qtest::bytesOf (file);
+    const auto folderBefore = qtest::namesIn (file.getParentDirectory());
+
+    files::setWriteFault ({ 1, ENOSPC, true, 0 });
+    const bool saved = saveUserProfile (profile ("New"));
+    files::clearWriteFault();
+    EXPECT_FALSE (saved);
+
+    const auto said = qtest::withFileSizeLimit ((rlim_t) before.getSize() / 2, []
+    {
+        return std::string (saveUserProfile (profile ("New")) ? "saved" : "failed");
+    });
+    ASSERT_TRUE (said.has_value());
+    EXPECT_EQ (*said, "failed");
+    EXPECT_EQ (qtest::bytesOf (file), before);
+    EXPECT_EQ (qtest::namesIn (file.getParentDirectory()), folderBefore);
+    EXPECT_EQ (loadUserProfiles().size(), 40u);
 }
 } // namespace qv::ducker

@@ -1,4 +1,5 @@
 #include "framework/midilearn/Learner.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/settings/Settings.h"
 #include "framework/xml/SafeXml.h"
 
@@ -112,7 +113,7 @@ void Learner::save()
     if (f == juce::File())
         return;
     f.getParentDirectory().createDirectory();
-    root.writeTo (f); // through a temporary file, so a failed write leaves the old file whole
+    files::writeXml (f, root); // a failed write leaves the old file whole
 }
 
 void Learner::learn (int parameterIndex)

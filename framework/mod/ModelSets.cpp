@@ -2,6 +2,7 @@
 // trees (files and built-in moves), and the macro-set files themselves.
 
 #include "framework/mod/Model.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
 
 #include <cmath>
@@ -170,7 +171,7 @@ bool Model::saveMacroFile (const juce::String& name)
         return false;
 
     const auto xml = makeMacroSet().createXml();
-    return xml != nullptr && xml->writeTo (file);
+    return xml != nullptr && files::writeXml (file, *xml).ok;
 }
 
 int Model::moveCount() const noexcept

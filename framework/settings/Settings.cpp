@@ -1,4 +1,5 @@
 #include "framework/settings/Settings.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 
@@ -64,7 +65,7 @@ bool setLastSaveFolder (const juce::String& name, const juce::String& folderText
 
     if (! file.getParentDirectory().createDirectory().wasOk())
         return false;
-    return xml->writeTo (file);
+    return files::writeXml (file, *xml).ok;
 }
 
 juce::String lastSaveFolder (const juce::String& name)

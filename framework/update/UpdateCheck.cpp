@@ -1,4 +1,5 @@
 #include "framework/update/UpdateCheck.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/settings/Settings.h"
 #include "framework/xml/SafeJson.h"
 #include "framework/xml/SafeXml.h"
@@ -108,7 +109,9 @@ void writeCache (const juce::var& answer)
     record->setProperty ("checked", now());
     record->setProperty ("version", answer.getProperty ("version", {}).toString());
     record->setProperty ("url", answer.getProperty ("url", {}).toString());
-    file.replaceWithText (juce::JSON::toString (juce::var (record.get())), false, false, "\r\n");
+    // A cut-off cache would be read as no answer and asked again: nothing is lost, so a failed
+    // write is left at that.
+    files::writeText (file, juce::JSON::toString (juce::var (record.get())));
 }
 
 /** The pool job. It owns the stream and holds the checker only weakly; the shared record lets the

@@ -1,5 +1,6 @@
 #include "platform/PlainFiles.h"
 #include "testing/Budget.h"
+#include "testing/FullDisk.h"
 #include "testing/HostileFiles.h"
 #include "testing/OpenHooks.h"
 #include "testing/TestSupport.h"
@@ -64,6 +65,24 @@ TEST (PlainFiles, OnlyRegularFilesWithinTheCapAreOpenedOrCopied)
 // Another program may rename something over a path between its check and its open: a pipe would
 // block the opener until a writer came, a device such as /dev/zero never ends, and a file past the
 // cap would be read or copied whole. Each is judged on what was opened, and refused at once.
+// A disk that fills during the copy cuts the last write short, which JUCE's stream takes for
+// success: the copy must not be reported whole.
+TEST (PlainFiles, ACopyCutShortByAFullDiskFailsAndLeavesNothing)
+{
+    const auto dir = freshFolder ("plain-full");
+    const auto source = dir.getChildFile ("sound.wav");
+    const auto target = dir.getChildFile ("copy.wav");
+    ASSERT_TRUE (source.replaceWithText (juce::String::repeatedString ("0123456789", 700)));
+    for (const rlim_t limit : { (rlim_t) 0, (rlim_t) 4096 })
+    {
+        SCOPED_TRACE ((int) limit);
+        const auto said = qtest::withFileSizeLimit (limit, [&] { return std::string (platform::copyPlainFile (source, target) ? "copied" : "failed"); });
+        ASSERT_TRUE (said.has_value());
+        EXPECT_EQ (*said, "failed");
+        EXPECT_FALSE (target.exists());
+    }
+}
+
 TEST (PlainFiles, WhatIsRenamedOverAPathAfterItsCheckIsJudgedOnWhatWasOpened)
 {
     const auto dir = qtest::freshFolder ("swapped-files");

@@ -4,6 +4,7 @@
 // categories, ".tstpreset" files in "Test Presets" under the test home's documents), the
 // family's wording, an in-memory Library over that store, and a host panel with a uikit::Look.
 
+#include "framework/files/SafeWrite.h"
 #include "framework/presets/Presets.h"
 #include "platform/Folders.h"
 #include "platform/Trash.h"
@@ -74,6 +75,7 @@ struct FakeLibrary : presetbrowser::Library
 {
     juce::String name { "Alpha One" };
     juce::String sound { "alpha one" }; // what savePreset writes
+    juce::String failure;               // why the last save could not write
     bool edited = false;
     bool keptHeld = false;
     juce::String keptName;
@@ -121,15 +123,19 @@ struct FakeLibrary : presetbrowser::Library
         if (clean.isEmpty())
             return false;
         const auto file = presets::presetFile (testStore(), clean);
-        if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
+        if (file == juce::File())
             return false;
         juce::XmlElement xml ("PARAMS");
         xml.setAttribute ("sound", sound);
-        if (! xml.writeTo (file))
+        const auto written = files::writeXml (file, xml, {}, files::Folders::make);
+        failure = written.reason;
+        if (! written)
             return false;
         name = clean;
         return true;
     }
+
+    juce::String saveFailure() const override { return failure; }
 
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& relName, const juce::String& folderName,
                                      bool move) override

@@ -109,6 +109,40 @@ TEST_F (PresetPage, DeletingTheLoadedPresetNamesItUntitledOnlyWhenItReachedTheTr
     EXPECT_EQ (page.pillDetail, "not saved");
 }
 
+TEST_F (PresetPage, AFailedSaveSaysWhyAndKeepsTheFileThere)
+{
+    const auto file = startOnUserPreset ("Kicks/One", "before");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (file.loadFileAsData (before));
+    lib.sound = "edited";
+
+    struct Case
+    {
+        int error;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { ENOSPC, "couldn't save the preset: the disk is full" },
+        { ENAMETOOLONG, "couldn't save the preset: the name is too long" },
+        // Permissions are what the folder's own message is about.
+        { EACCES, "Check that " + browsertest::testStore().root.getFullPathName() + " is writable." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.error);
+        files::setWriteFault ({ 1, c.error, true, 0 });
+        page.finishSave ("Kicks/One");
+        files::clearWriteFault();
+        EXPECT_EQ (promptTitle (page), "Couldn't save preset");
+        EXPECT_EQ (promptMessage (page), c.message);
+        answer (page);
+        juce::MemoryBlock after;
+        EXPECT_TRUE (file.loadFileAsData (after));
+        EXPECT_EQ (after, before);
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+}
+
 TEST_F (PresetPage, RenamingOnlyTheLetterCaseRenamesInPlaceAndTrashesNothing)
 {
     startOnUserPreset ("Kicks/One", "before");

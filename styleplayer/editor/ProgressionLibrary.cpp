@@ -5,6 +5,7 @@
 #include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "chords/Library.h"
+#include "framework/files/SafeWrite.h"
 #include "platform/Folders.h"
 #include "platform/Shell.h"
 
@@ -482,8 +483,7 @@ juce::File ProgressionLibrary::exportProgressions (const std::vector<chords::pro
     const auto file = folder.getChildFile (name + ".ovprog");
     if (! file.isAChildOf (folder))
         return {};
-    juce::TemporaryFile temp (file);
-    if (! temp.getFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n") || ! temp.overwriteTargetFileWithTemporary())
+    if (! files::writeText (file, lines.joinIntoString ("\n")))
         return {};
     // The user picks where the copy goes; the file here stays for the next export to replace.
     libraryPage.exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");

@@ -380,7 +380,9 @@ void StepRow::editProgression (const StepsEdit& edit)
             mine.push_back (copy);
     }
     if (! processor.saveUserProgressions())
-        frame.showStatus ("progressions", "couldn't save your progressions", 6000);
+        frame.showStatus ("progressions", processor.libraryProblem().isNotEmpty() ? processor.libraryProblem()
+                                                                          : juce::String ("couldn't save your progressions"),
+                          6000);
     processor.setProgression (copy);
     if (onProgressionChanged)
         onProgressionChanged();

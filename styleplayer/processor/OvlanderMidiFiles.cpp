@@ -4,6 +4,7 @@
 #include "styleplayer/processor/OvlanderMidiFiles.h"
 
 #include "chords/player/MidiFiles.h"
+#include "framework/files/SafeWrite.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 
 namespace qv::styleplayer
@@ -22,19 +23,9 @@ juce::String writeMidiFile (const juce::MidiFile& file, const juce::File& target
 {
     if (target == juce::File() || ! target.getParentDirectory().createDirectory().wasOk())
         return "the midi file's folder could not be made.";
-    bool written = false;
-    {
-        juce::FileOutputStream out (target);
-        written = out.openedOk() && out.setPosition (0) && out.truncate().wasOk() && file.writeTo (out);
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-    if (! written)
-    {
-        // Half a file would be handed to the host as if it were whole.
-        target.deleteFile();
+    // Half a file would be handed to the host as if it were whole.
+    if (! files::writeFile (target, [&file] (juce::OutputStream& out) { return file.writeTo (out); }))
         return "the midi file could not be written.";
-    }
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "styleplayer/processor/OvlanderProgressions.h"
 
 #include "chords/Library.h"
+#include "framework/files/SafeWrite.h"
 #include "platform/Trash.h"
 
 #include <algorithm>
@@ -175,11 +176,8 @@ juce::String keepInTrash (const std::vector<Progression>& gone, const juce::File
     // Two deletes within one second would share the name: the second copy must not replace the first.
     auto file = folder.getChildFile (trashFileName (when));
     file = file.getNonexistentSibling (true);
-    if (! file.replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n"))
-    {
-        file.deleteFile();
+    if (! files::writeText (file, lines.joinIntoString ("\n")))
         return "couldn't keep a copy for the trash: nothing was deleted.";
-    }
     if (! platform::moveToTrash (file))
     {
         file.deleteFile();

@@ -1,12 +1,15 @@
 // The chord and style player's progression library file: the line form, two instances merging
 // what each added and deleted, the reload when another instance wrote the file, texts from
-// outside cleaned when they are read, and a save that failed never taken as written.
+// outside cleaned when they are read, and a save that failed never taken as written (a full disk
+// keeps the file the user had).
 
 #include "OvlanderTestSupport.h"
 
 #include "chords/Library.h"
 #include "styleplayer/processor/OvlanderLibrary.h"
 #include "styleplayer/processor/OvlanderPresetFiles.h"
+#include "framework/files/SafeWrite.h"
+#include "testing/FullDisk.h"
 #include "testing/Budget.h"
 #include "testing/HostileFiles.h"
 #include "testing/OpenHooks.h"
@@ -242,5 +245,48 @@ TEST_F (OvlanderLibrary, ALibraryThatIsADeviceOrAPipeIsRefusedAtOnceSaysWhyAndIs
         p.reset();
         progressionsFile().deleteFile();
     }
+}
+
+TEST_F (OvlanderLibrary, AFullDiskKeepsTheLibraryAndSaysSo)
+{
+    OvlanderProcessor a;
+    a.library().userProgressions.push_back (yours ("Kept", "4:0,4,7"));
+    a.library().userProgressions.push_back (yours ("Also kept", "4:2,5,9", "Bossa"));
+    ASSERT_TRUE (a.saveUserProgressions());
+    const auto before = qtest::bytesOf (progressionsFile());
+    const auto folderBefore = qtest::namesIn (presetsFolder());
+    ASSERT_GT (before.getSize(), 0u);
+    a.library().userProgressions.push_back (yours ("Unsaved", "4:5,9,0"));
+    const juce::String sentence = "couldn't save the progressions: the disk is full.";
+
+    for (const auto& fault : { files::WriteFault { 1, ENOSPC, true, 0 }, files::WriteFault { 1, EDQUOT, false, 0 } })
+    {
+        files::setWriteFault (fault);
+        const bool saved = a.saveUserProgressions();
+        files::clearWriteFault();
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (a.libraryProblem(), sentence);
+        EXPECT_EQ (qtest::bytesOf (progressionsFile()), before);
+        EXPECT_EQ (qtest::namesIn (presetsFolder()), folderBefore);
+    }
+
+    // The kernel's own answers, with no room at all and with room for a part of the file.
+    for (const rlim_t limit : { (rlim_t) 0, (rlim_t) before.getSize() / 2 })
+    {
+        SCOPED_TRACE ((int) limit);
+        const auto said = qtest::withFileSizeLimit (limit, [&a]
+        {
+            const bool saved = a.saveUserProgressions();
+            return std::string (saved ? "true" : "false") + "|" + a.libraryProblem().toStdString();
+        });
+        ASSERT_TRUE (said.has_value());
+        EXPECT_EQ (*said, "false|" + sentence.toStdString());
+        EXPECT_EQ (qtest::bytesOf (progressionsFile()), before);
+        EXPECT_EQ (qtest::namesIn (presetsFolder()), folderBefore);
+    }
+
+    EXPECT_TRUE (a.saveUserProgressions());
+    EXPECT_TRUE (fileHolds ("Kept"));
+    EXPECT_TRUE (fileHolds ("Unsaved"));
 }
 } // namespace qv::styleplayer

@@ -1,5 +1,6 @@
 #include "framework/presets/service/Service.h"
 
+#include "framework/files/SafeWrite.h"
 #include "framework/shell/Processor.h"
 #include "framework/xml/SafeXml.h"
 
@@ -7,11 +8,13 @@ namespace qv::presets
 {
 namespace
 {
-bool writeTree (const juce::ValueTree& tree, const juce::File& file)
+files::WriteResult writeTree (const juce::ValueTree& tree, const juce::File& file)
 {
     // JUCE's default text format: the XML declaration, CR LF line ends, wrapped at 60 columns.
     const auto xml = tree.createXml();
-    return xml != nullptr && file.getParentDirectory().createDirectory().wasOk() && xml->writeTo (file);
+    if (xml == nullptr)
+        return { false, "it couldn't be made" };
+    return files::writeXml (file, *xml, {}, files::Folders::make);
 }
 
 juce::String inFolder (const juce::String& folder, const juce::String& leaf)
@@ -138,6 +141,7 @@ bool Service::loadFile (const juce::String& relName)
 
 bool Service::save (const juce::String& relName)
 {
+    saveProblem = {};
     const auto rel = cleanFolderPath (relName);
     if (rel.isEmpty())
         return false;
@@ -150,8 +154,11 @@ bool Service::save (const juce::String& relName)
         tree.setProperty ("presetName", rel, nullptr);
     if (hooks.saveExtras)
         hooks.saveExtras (tree);
-    if (! writeTree (tree, file))
+    if (const auto written = writeTree (tree, file); ! written)
+    {
+        saveProblem = written.reason;
         return false;
+    }
 
     setIdentity (rel, true);
     editGuard.setBaseline (processor);
@@ -205,7 +212,7 @@ juce::String Service::copyToFolder (int factoryIndex, const juce::String& relNam
         tree.setProperty ("full", true, nullptr);
     if (config.filesCarryName)
         tree.setProperty ("presetName", chosen, nullptr);
-    return writeTree (tree, file) ? chosen : juce::String();
+    return writeTree (tree, file).ok ? chosen : juce::String();
 }
 
 bool Service::rename (const juce::String& oldRelName, const juce::String& newName)

@@ -108,8 +108,12 @@ public:
         "your last edit", the session's parameters stay. False, nothing changed, when the file
         is missing, not ours or refused. */
     bool load (const juce::String& relName);
-    /** Writes the sound under the cleaned name, which becomes the loaded user preset. */
+    /** Writes the sound under the cleaned name, which becomes the loaded user preset. False, the
+        file there as it was, when it cannot be written whole; saveFailure() then says why. */
     bool save (const juce::String& relName);
+    /** Why the last save's write failed ("the disk is full"), for the caller's own sentence;
+        empty after a save that worked or was refused before writing (an unusable name). */
+    juce::String saveFailure() const { return saveProblem; }
     /** A factory preset written out, or a user preset copied or moved, into folder under a free
         name: the new relative name, or empty. A move onto its own place answers its own name;
         moving the loaded preset renames it. */
@@ -176,6 +180,7 @@ private:
     mutable juce::SpinLock identityLock;
     juce::String presetName;
     std::atomic<bool> presetIsUser { false };
+    juce::String saveProblem;
 
     JUCE_DECLARE_NON_COPYABLE (Service)
 };

@@ -1,4 +1,5 @@
 #include "framework/settings/Settings.h"
+#include "testing/FullDisk.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,27 @@ TEST_F (Settings, WritingKeepsTheElementNameAndEverythingElse)
     EXPECT_EQ (xml->getStringAttribute ("lastSaveFolder"), "New/Place");
     ASSERT_NE (xml->getChildByName ("RECENT"), nullptr);
     EXPECT_EQ (xml->getChildByName ("RECENT")->getStringAttribute ("a"), "1");
+}
+
+// A disk that fills while the file is written: the settings the file held stay, and the write
+// answers false.
+TEST_F (Settings, AFullDiskKeepsTheFileAsItWas)
+{
+    settingsFolder().createDirectory();
+    const auto file = settingsFolder().getChildFile ("Tembrix.settings");
+    const juce::String padding = juce::String::repeatedString ("p", 6000);
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\"?>\n<PREFS theme=\"" + padding + "\" lastSaveFolder=\"Old\"/>\n"));
+    const auto before = qtest::bytesOf (file);
+
+    const auto said = qtest::withFileSizeLimit ((rlim_t) before.getSize() / 2, []
+    {
+        return std::string (settings::setLastSaveFolder ("Tembrix", "New/Place") ? "saved" : "failed");
+    });
+    ASSERT_TRUE (said.has_value());
+    EXPECT_EQ (*said, "failed");
+    EXPECT_EQ (qtest::bytesOf (file), before);
+    EXPECT_EQ (qtest::namesIn (settingsFolder()), juce::StringArray { "Tembrix.settings" });
+    EXPECT_EQ (settings::lastSaveFolder ("Tembrix"), "Old");
 }
 
 TEST_F (Settings, BrokenFilesReadAsNothingAndAreReplacedOnWrite)
