@@ -1,5 +1,7 @@
 #include "sampler/kits/AtomicFile.h"
 
+#include "framework/files/SafeWrite.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -28,34 +30,11 @@ bool renameOver (const juce::File& from, const juce::File& to)
 
 bool replaceAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
 {
-    if (target.getFullPathName().isEmpty() || target.isDirectory())
-        return false;
-    // A Random of its own: the system one is not safe to share, and the store's workers write
-    // side by side.
-    const auto temp = target.getSiblingFile ("." + target.getFileName() + "-"
-                                             + juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
-    bool written = false;
-    {
-        juce::FileOutputStream out (temp, 16384);
-        if (out.openedOk())
-        {
-            written = write (out);
-            out.flush();
-            written = written && ! out.getStatus().failed();
-        }
-    }
-    written = written && renameOver (temp, target);
-    if (! written)
-        temp.deleteFile();
-    return written;
+    return files::writeFile (target, write).ok;
 }
 
 bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml)
 {
-    return replaceAtomically (target, [&xml] (juce::OutputStream& out)
-    {
-        xml.writeTo (out, {});
-        return true;
-    });
+    return files::writeXml (target, xml).ok;
 }
 } // namespace qv::sampler::kits

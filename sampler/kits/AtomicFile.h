@@ -7,6 +7,9 @@
 // file; a second instance that reads then takes its settings for gone and writes defaults over
 // them.
 //
+// The writes themselves go through the family's one writer (framework/files/SafeWrite.h), which
+// checks every byte before the rename; these keep the sampler's bool answers.
+//
 // Threading: any thread but the audio thread.
 
 #include <juce_core/juce_core.h>

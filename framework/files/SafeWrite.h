@@ -1,0 +1,72 @@
+#pragma once
+
+// The one way a user's file is written, for every product of the family: a save is whole or not
+// at all. The bytes go to a hidden temporary file beside the target; every write's count, the
+// sync to the disk, the close and the temporary's size on disk are checked before it is renamed
+// over the target in one step, so a reader finds the old file or the new one whole, never a part
+// of one nor none at all. On any failure the temporary goes, the old file stays byte for byte,
+// and the answer says why in words a caller puts after its own "couldn't save the ...: ".
+//
+// JUCE's FileOutputStream is not used for the file itself: it takes a short write as success (its
+// flush drops the result of writing its buffer), so on a full disk a cut-off file would replace a
+// good one. Its formatting is kept, though: a writer given a stream writes into memory, and the
+// bytes are then written here, so files keep the bytes they always had.
+//
+// Threading: any thread but the audio thread. The test fault is process-wide.
+
+#include <juce_core/juce_core.h>
+
+#include <cerrno>
+#include <functional>
+
+namespace qv::files
+{
+/** What a write came to: ok, or not with the reason ("the disk is full"), a lower-case fragment
+    for the caller's own sentence. */
+struct WriteResult
+{
+    bool ok = false;
+    juce::String reason;
+
+    explicit operator bool() const noexcept { return ok; }
+};
+
+/** Whether the folders above the target are made when missing (and removed again when the
+    write fails, so that a failed save leaves no empty folder), or the write fails without them. */
+enum class Folders { mustExist, make };
+
+/** The bytes as the whole of target, through a temporary beside it renamed over it. */
+WriteResult writeFile (const juce::File& target, const void* data, size_t bytes, Folders folders = Folders::mustExist);
+WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes, Folders folders = Folders::mustExist);
+
+/** What write puts into the stream (it writes into memory first) as the whole of target; false
+    from write writes nothing. */
+WriteResult writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
+                       Folders folders = Folders::mustExist);
+
+/** The same bytes File::replaceWithText (text, false, false, lineEndings) writes. */
+WriteResult writeText (const juce::File& target, const juce::String& text, const char* lineEndings = "\r\n",
+                       Folders folders = Folders::mustExist);
+
+/** The same bytes XmlElement::writeTo (file, format) writes. */
+WriteResult writeXml (const juce::File& target, const juce::XmlElement& xml,
+                      const juce::XmlElement::TextFormat& format = {}, Folders folders = Folders::mustExist);
+
+/** The reason for an errno value: "the disk is full" (ENOSPC, EDQUOT, EFBIG), "its folder can't be
+    written" (EROFS, EACCES, EPERM), "the name is too long" (ENAMETOOLONG), else a general one. */
+juce::String reasonFor (int error);
+
+/** Tests only: from the nth write to the disk on (counting from 1 after it is set; 0 for none),
+    writes fail with error; shortFirst makes that nth write take half its bytes first, as a
+    filling disk does. syncError, when not 0, fails every sync with it. Process-wide;
+    clearWriteFault removes it. */
+struct WriteFault
+{
+    int nthWrite = 1;
+    int error = ENOSPC;
+    bool shortFirst = false;
+    int syncError = 0;
+};
+void setWriteFault (const WriteFault& fault);
+void clearWriteFault();
+} // namespace qv::files
