@@ -106,7 +106,29 @@ juce::ValueTree readState (const void* data, int sizeInBytes, const juce::Identi
 {
     if (data == nullptr || sizeInBytes <= 0)
         return {};
-    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
+    auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+    {
+        // Our products once wrote file names as the system gave them, and a name may hold an
+        // encoded UTF-16 surrogate (ED A0..BF xx), which the reader refuses with the whole state.
+        // Such a name is unreadable anyway: each one becomes U+FFFD, the same three bytes long,
+        // so the rest of the state comes back (the sound it named is then missing).
+        juce::MemoryBlock mended (data, (size_t) sizeInBytes);
+        auto* b = static_cast<unsigned char*> (mended.getData());
+        bool changed = false;
+        // From the text on, past the wrapper's magic and length.
+        for (size_t i = 8; i + 2 < mended.getSize(); ++i)
+            if (b[i] == 0xed && (b[i + 1] & 0xe0) == 0xa0 && (b[i + 2] & 0xc0) == 0x80)
+            {
+                b[i] = 0xef;
+                b[i + 1] = 0xbf;
+                b[i + 2] = 0xbd;
+                changed = true;
+                i += 2;
+            }
+        if (changed)
+            xml = qv::xml::stateFromBinary (mended.getData(), (int) mended.getSize());
+    }
     if (xml == nullptr)
         return {};
     const auto tag = xml->getTagName();

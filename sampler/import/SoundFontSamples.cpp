@@ -1,5 +1,6 @@
 #include "sampler/import/SoundFontSamples.h"
 
+#include "framework/files/SafeWrite.h"
 #include "platform/Paths.h"
 #include "sampler/dsp/Loader.h"
 #include "sampler/import/SoundFont.h"
@@ -75,13 +76,13 @@ std::uint64_t SampleWriter::hashOf (int s, int partner, std::int64_t frames, int
 
 bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::int64_t frames, int rate)
 {
-    // A name of its own: another instance may be writing the same sample at the same moment.
-    const auto temp = target.getSiblingFile (target.getFileNameWithoutExtension() + " " + juce::Uuid().toString() + ".part");
-    const bool written = [&]
+    // Made in memory (the sample is bounded by the write limits) and written whole through the
+    // family's writer, beside the target and renamed over it: another instance writing the same
+    // sample at the same moment never meets a half file.
+    juce::MemoryBlock bytes;
+    const bool made = [&]
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp);
-        if (! stream->openedOk())
-            return false;
+        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
         juce::WavAudioFormat wav;
         const int channels = partner >= 0 ? 2 : 1;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned) channels, 16, {}, 0));
@@ -106,9 +107,11 @@ bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::
         }
         return true;
     }();
-    if (! written || ! temp.moveFileTo (target))
+    if (! made)
+        return false;
+    if (const auto written = files::writeFile (target, bytes, files::Folders::make); ! written)
     {
-        temp.deleteFile();
+        record.writeProblem = written.reason;
         return false;
     }
     return true;
@@ -154,6 +157,8 @@ SampleInfo SampleWriter::write (int s, int partner)
     }
     if (! target.existsAsFile())
     {
+        if (record.writeProblem.isNotEmpty())
+            return info; // the import is refused already: nothing more is written
         const juce::int64 bytes = info.frames * (partner >= 0 ? 4 : 2);
         if (filesWritten >= limits.files || bytesWritten + bytes > limits.bytes)
         {
@@ -163,7 +168,7 @@ SampleInfo SampleWriter::write (int s, int partner)
         }
         ++filesWritten;
         bytesWritten += bytes;
-        if (folder.createDirectory().failed() || ! writeWav (target, s, partner, info.frames, rate))
+        if (! writeWav (target, s, partner, info.frames, rate))
         {
             cache[{ s, partner }] = info;
             return info;
