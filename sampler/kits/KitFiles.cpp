@@ -140,7 +140,7 @@ KitSave fail (KitSave save, const Made& made, const juce::String& reason)
 {
     made.takeBack();
     save.written = false;
-    save.problem = reason.isNotEmpty() ? reason : juce::String ("the disk reported an error");
+    save.problem = reason.isNotEmpty() ? reason : files::reasonFor (EIO);
     save.copied.clear();
     return save;
 }
@@ -155,7 +155,7 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     save.folder = save.name.isEmpty() ? juce::File() : kitFolderOf (parent, save.name);
     if (save.folder == juce::File())
     {
-        save.problem = "it can't be written there";
+        save.problem = files::reasonFor (EACCES); // no name, or one that would leave parent
         return save;
     }
     Made made;
@@ -244,7 +244,7 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     if (const auto why = beforeItTakesItsPlace(); why.isNotEmpty())
         return fail (save, made, why);
     if (! renameOver (waiting, kitFile))
-        return fail (save, made, "it can't be written there");
+        return fail (save, made, files::reasonFor (EIO));
     save.written = true;
     return save;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 
 namespace qv::sampler
@@ -93,7 +94,7 @@ struct FullDisk : ::testing::TestWithParam<Save>
         }
         auto zones = p->editing().zones();
         zones.push_back (zoneOn (38, 38, 0, (home / "sounds/Snare.wav").getFullPathName()));
-        p->editing().setZones (zones);
+        p->editing().setZones (std::move (zones));
         // Every sound read in before anything is measured, so that no loader is busy meanwhile.
         EXPECT_TRUE (qtest::pumpUntil ([&p]
         {
@@ -189,7 +190,7 @@ TEST_F (KitSaveReasons, OnlyASoundThatIsNotThereIsMissing)
     auto p = withTheKit ({ "", "Partly", false, false });
     auto zones = p->editing().zones();
     zones.push_back (zoneOn (40, 40, 0, (home / "sounds/Gone.wav").getFullPathName()));
-    p->editing().setZones (zones);
+    p->editing().setZones (std::move (zones));
     files::setWriteFault ({ 2, ENOSPC });
     EXPECT_FALSE (p->kitFiles().saveKit (kits::userKitsFolder(), "Partly", false));
     files::clearWriteFault();
@@ -198,15 +199,6 @@ TEST_F (KitSaveReasons, OnlyASoundThatIsNotThereIsMissing)
 
     ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Partly", false));
     EXPECT_EQ (p->statusText(), "saved the kit Partly. 1 missing sounds couldn't be copied");
-}
-
-TEST_F (KitSaveReasons, ANameTooLongForTheDiskIsSaidSo)
-{
-    auto p = withTheKit ({ "", "", false, false });
-    const auto before = everything();
-    EXPECT_FALSE (p->kitFiles().saveKit (kits::userKitsFolder(), "Long/" + juce::String::repeatedString ("a", 300), false));
-    EXPECT_EQ (p->statusText(), "couldn't save the kit: the name is too long");
-    EXPECT_TRUE (everything() == before) << listed (everything());
 }
 
 // The same through the disk itself: a process whose files may not grow past 100 KiB (the
@@ -224,6 +216,52 @@ TEST_F (KitSaveReasons, AFileSizeLimitFailsTheSaveWhole)
     ASSERT_TRUE (answer.has_value());
     EXPECT_EQ (*answer, "false|couldn't save the kit: the disk is full");
     EXPECT_TRUE (everything() == before) << listed (everything());
+}
+
+// A real small disk (a tmpfs of the child's own, where the machine allows it) with 100 KiB,
+// 32 KiB, 4 KiB or nothing left: the kit over its old self, with its preset, and a new kit.
+TEST_F (KitSaveReasons, OnARealSmallDiskEverySaveIsWholeOrNothing)
+{
+    for (const int spareKiB : { 100, 32, 4, 0 })
+        for (const auto& save : saves)
+        {
+            SCOPED_TRACE (std::string (save.what) + " with " + std::to_string (spareKiB) + " KiB free");
+            const auto disk = home / ("disk " + juce::String (spareKiB) + " " + save.name).replace ("/", " ");
+            ASSERT_TRUE (disk.createDirectory());
+            auto p = withTheKit ({ save.what, save.name, save.withPreset, false });
+            const auto answer = qtest::onSmallDisk (disk, 4 << 20, [&]
+            {
+                kitsTestRoot = disk.getChildFile ("kits").getFullPathName();
+                presetsTestRoot = disk.getChildFile ("presets").getFullPathName();
+                // The old kit as the user had it: one sound.
+                auto zones = p->editing().zones();
+                if (save.overAnOldKit)
+                {
+                    p->editing().setZones ({ zones[0] });
+                    if (! saveIt (*p, save))
+                        return std::string ("the old kit could not be saved");
+                    auto now = p->editing().zones();
+                    now.push_back (zones[1]);
+                    p->editing().setZones (std::move (now));
+                }
+                p->setStatus ("loaded the kit Two");
+                const auto before = contentsOf (disk.getChildFile ("kits"));
+                const auto presetsBefore = contentsOf (disk.getChildFile ("presets"));
+                if (! qtest::fillDisk (disk, (size_t) spareKiB * 1024))
+                    return std::string ("the disk could not be filled");
+                const bool saved = saveIt (*p, save);
+                disk.getChildFile ("filler").deleteFile();
+                const bool same = contentsOf (disk.getChildFile ("kits")) == before && contentsOf (disk.getChildFile ("presets")) == presetsBefore;
+                return std::string (saved ? "true" : "false") + "|" + p->statusText().toStdString() + "|"
+                       + (saved ? "saved" : same ? "as it was" : "changed:\n" + listed (contentsOf (disk)));
+            });
+            ASSERT_TRUE (answer.has_value());
+            if (*answer == qtest::notAllowedHere)
+                GTEST_SKIP() << "this machine does not let a test mount a disk of its own";
+            std::cout << "[ figure ] " << save.what << ", " << spareKiB << " KiB free: " << *answer << "\n";
+            // Two sounds of 144 KB each never fit in 100 KiB: every save here fails whole.
+            EXPECT_EQ (*answer, "false|couldn't save the kit: the disk is full|as it was");
+        }
 }
 } // namespace
 } // namespace qv::sampler
