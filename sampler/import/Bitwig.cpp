@@ -55,8 +55,9 @@ struct Extraction
         // target and renamed over it: another import of the same archive never takes a
         // half-written file for a finished one. Only what stays counts against the budget: a
         // cut-off bomb leaves nothing behind.
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (it->second));
         juce::MemoryBlock bytes;
-        if (! files::readEntry (zip, it->second, limit, bytes))
+        if (in == nullptr || ! platform::readAtMost (*in, limit, bytes))
             return {};
         if (const auto saved = files::writeFile (target, bytes); ! saved)
         {

@@ -173,8 +173,9 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         if (destination == juce::File() || ! platform::isInside (kitsRoot, destination))
             continue;
         const auto limit = std::min ({ maxBundleEntryBytes, maxBundleBytes - written, (juce::int64) entry->uncompressedSize });
+        std::unique_ptr<juce::InputStream> in (limit >= 0 ? zip.createStreamForEntry (i) : nullptr);
         juce::MemoryBlock data;
-        if (limit < 0 || ! files::readEntry (zip, i, limit, data))
+        if (in == nullptr || ! platform::readAtMost (*in, limit, data))
             continue;
         written += (juce::int64) data.getSize();
         // The kit file carries the name the kit is installed under (even when a stop ends the

@@ -113,20 +113,12 @@ TEST (TembrixInstrumentDrops, ACompressedSoundFontAsTheCommonToolWritesItIsRefus
     EXPECT_TRUE (p.editing().zones().empty());
 }
 
-// Instruments whose samples must be written out (a SoundFont's, a multisample's) dropped while
-// the disk is full or the folder cannot be written: the import says so, installs nothing and
-// leaves nothing behind, rather than blaming the file.
+// An instrument whose samples must be written out (a multisample's) dropped while the disk is
+// full or the folder cannot be written: the import says so, installs nothing and leaves nothing
+// behind, rather than blaming the file (a SoundFont's written samples: SoundFontTest).
 TEST (TembrixInstrumentDrops, AnImportThatCannotWriteItsSamplesSaysWhy)
 {
     Folder folder;
-    sfbuild::Builder b;
-    b.samples.push_back ({ "Tone", sfbuild::sineFrames (440.0, 48000), 48000, 69 });
-    b.samples.push_back ({ "Low", sfbuild::sineFrames (110.0, 48000), 48000, 45 });
-    b.instruments.push_back ({ "Tone", { { sfbuild::range (43, 60, 100), { 53, 0 } }, { sfbuild::range (43, 20, 59), { 53, 1 } } } });
-    b.presets.push_back ({ "Tone", 0, 0, { { { 41, 0 } } } });
-    const auto font = b.build();
-    const auto sf2 = folder.file ("one.sf2");
-    ASSERT_TRUE (sf2.replaceWithData (font.getData(), font.getSize()));
     juce::MemoryBlock tone;
     importfiles::tone (folder, "t.wav", 220.0, 60, 0.5).loadFileAsData (tone);
     const auto zip = zipwriter::build ({ { "multisample.xml", zipwriter::textBlock ("<multisample name=\"Two\"><sample file=\"a.wav\"/>"
@@ -142,9 +134,6 @@ TEST (TembrixInstrumentDrops, AnImportThatCannotWriteItsSamplesSaysWhy)
         juce::String said;
     };
     const Case cases[] = {
-        { sf2, { 1, ENOSPC }, "couldn't import one.sf2: the disk is full" },
-        { sf2, { 2, ENOSPC, true }, "couldn't import one.sf2: the disk is full" },
-        { sf2, { 1, EROFS }, "couldn't import one.sf2: its folder can't be written" },
         { multisample, { 1, ENOSPC }, "couldn't import two.multisample: the disk is full" },
         { multisample, { 2, ENOSPC }, "couldn't import two.multisample: the disk is full" },
         { multisample, { 1, EACCES }, "couldn't import two.multisample: its folder can't be written" },

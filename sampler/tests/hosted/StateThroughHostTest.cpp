@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iostream>
 
 namespace qv::sampler
 {
@@ -44,6 +45,23 @@ juce::String childText (const juce::XmlElement& root, const char* name)
 {
     const auto* child = root.getChildByName (name);
     return child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
+}
+
+/** The state a fresh hosted instance saves once it has restored made and key has sounded; null
+    when it never sounded. */
+std::unique_ptr<juce::XmlElement> savedByAFreshInstance (const juce::MemoryBlock& made, int key)
+{
+    auto fresh = loadHosted();
+    if (fresh == nullptr)
+        return nullptr;
+    const auto state = hostedState (made);
+    fresh->processor().setStateInformation (state.getData(), (int) state.getSize());
+    if (! soundsWithin (*fresh, key, 30000))
+        return nullptr;
+    juce::MemoryBlock again;
+    fresh->processor().getStateInformation (again);
+    std::cout << "[ figure ] state made: " << made.getSize() << " bytes; saved again by a fresh instance: " << again.getSize() << " bytes\n";
+    return componentTree (again);
 }
 
 /** A WAV file named by raw bytes, as a file system keeps a name, and its path as JUCE reads it
@@ -102,15 +120,9 @@ TEST (TembrixStateThroughHost, OddFileNamesRoundTripThroughAFreshHostedInstance)
         p.getStateInformation (made);
     }
 
-    auto fresh = loadHosted();
-    ASSERT_NE (fresh, nullptr);
-    fresh->processor().setStateInformation (hostedState (made).getData(), (int) hostedState (made).getSize());
-    ASSERT_TRUE (soundsWithin (*fresh, 40, 30000)) << "the fresh instance took the kit and loaded its files";
-    juce::MemoryBlock again;
-    fresh->processor().getStateInformation (again);
-    const auto againTree = componentTree (again);
+    const auto againTree = savedByAFreshInstance (made, 40);
     const auto madeTree = juce::AudioProcessor::getXmlFromBinary (made.getData(), (int) made.getSize());
-    ASSERT_NE (againTree, nullptr);
+    ASSERT_NE (againTree, nullptr) << "the fresh instance took the kit and loaded its files";
     ASSERT_NE (madeTree, nullptr);
     EXPECT_EQ (againTree->getStringAttribute ("kitName"), "odd names");
     EXPECT_EQ (childText (*againTree, "KIT"), childText (*madeTree, "KIT"));
@@ -134,14 +146,8 @@ TEST (TembrixStateThroughHost, AnOlderStateHoldingASurrogateNameKeepsTheRestOfIt
         p.editing().setKitName ("older");
         p.getStateInformation (made);
     }
-    auto fresh = loadHosted();
-    ASSERT_NE (fresh, nullptr);
-    fresh->processor().setStateInformation (hostedState (made).getData(), (int) hostedState (made).getSize());
-    ASSERT_TRUE (soundsWithin (*fresh, 60, 30000)) << "the good sound plays";
-    juce::MemoryBlock again;
-    fresh->processor().getStateInformation (again);
-    const auto tree = componentTree (again);
-    ASSERT_NE (tree, nullptr);
+    const auto tree = savedByAFreshInstance (made, 60);
+    ASSERT_NE (tree, nullptr) << "the good sound plays";
     EXPECT_EQ (tree->getStringAttribute ("kitName"), "older");
     const auto* kit = tree->getChildByName ("KIT");
     ASSERT_NE (kit, nullptr);
