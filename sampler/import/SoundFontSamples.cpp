@@ -100,12 +100,11 @@ bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::
     // of megabytes, and an import holds a few of its own. So the checks that writer makes are
     // made here: the stream's every write, and the file's length against its header.
     enum class Outcome { written, notWritten, writeFailed };
-    errno = 0;
     const auto outcome = [&]
     {
         auto stream = std::make_unique<juce::FileOutputStream> (temp);
         if (! stream->openedOk())
-            return Outcome::writeFailed;
+            return Outcome::writeFailed; // its errno is the open's
         juce::WavAudioFormat wav;
         const int channels = partner >= 0 ? 2 : 1;
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned) channels, 16, {}, 0));
@@ -125,9 +124,11 @@ bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::
                 for (auto& x : *v)
                     x *= 65536;
             const int* data[] = { left.data(), partner >= 0 ? right.data() : nullptr, nullptr };
+            errno = 0; // what the stream's system calls leave here is then the write's own error
             if (! writer->write (data, n))
                 return Outcome::writeFailed;
         }
+        errno = 0; // and here the last writes', made as the writer and its stream close
         return Outcome::written;
     }();
     const bool whole = outcome == Outcome::written && isWholeWav (temp);

@@ -39,20 +39,6 @@ Builder onePreset (const Zone& instrumentZone, const Zone& presetZone = {}, cons
     return b;
 }
 
-/** The import as the worker makes it (what a refused one wrote is removed) of b saved as a file. */
-ImportedInstrument runImportOf (const Builder& b, const juce::File& folder)
-{
-    const auto data = b.build();
-    const auto file = folder.getSiblingFile (folder.getFileName() + " one.sf2");
-    if (! file.replaceWithData (data.getData(), data.getSize()))
-        return {};
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    auto record = runImport (file.getFullPathName(), -1, folder, formats, nullptr);
-    file.deleteFile();
-    return record;
-}
-
 ImportedInstrument read (const Builder& b, const juce::File& folder, int preset = -1, const juce::String& name = "Test.sf2")
 {
     const auto data = b.build();
@@ -250,16 +236,23 @@ TEST (SoundFont, SamplesThatCannotBeWrittenSayWhyAndLeaveNothing)
     b.samples[0].frames = sineFrames (440.0, 48000);
     b.samples.push_back ({ "Small", sineFrames (220.0, 4800), 48000, 57 });
     b.instruments[0].zones.insert (b.instruments[0].zones.begin(), { range (gKeys, 0, 59), { gSample, 1 } });
+    const auto data = b.build();
+    const auto file = folder.dir.getSiblingFile (folder.dir.getFileName() + " one.sf2");
+    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
     const auto answer = qtest::withFileSizeLimit (64 * 1024, [&]
     {
-        const auto record = runImportOf (b, folder.dir);
+        // As the import worker makes it: what a refused import wrote is removed.
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        const auto record = runImport (file.getFullPathName(), -1, folder.dir, formats, nullptr);
         juce::StringArray left;
         for (const auto& entry : juce::RangedDirectoryIterator (folder.dir, true, "*", juce::File::findFiles))
             left.add (entry.getFile().getFileName());
-        return (record.writeProblem + "|" + juce::String ((int) record.regions.size()) + "|" + left.joinIntoString (",")).toStdString();
+        return (record.writeProblem + "|" + left.joinIntoString (",") + record.error).toStdString();
     });
+    file.deleteFile();
     ASSERT_TRUE (answer.has_value());
-    EXPECT_EQ (*answer, "the disk is full|0|");
+    EXPECT_EQ (*answer, "the disk is full|");
 }
 
 TEST (SoundFont, WhatOneImportWritesIsCapped)
