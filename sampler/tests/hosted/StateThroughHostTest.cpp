@@ -56,12 +56,15 @@ std::unique_ptr<juce::XmlElement> savedByAFreshInstance (const juce::MemoryBlock
         return nullptr;
     const auto state = hostedState (made);
     fresh->processor().setStateInformation (state.getData(), (int) state.getSize());
-    if (! soundsWithin (*fresh, key, 30000))
-        return nullptr;
+    const bool sounded = soundsWithin (*fresh, key, 30000);
     juce::MemoryBlock again;
     fresh->processor().getStateInformation (again);
-    std::cout << "[ figure ] state made: " << made.getSize() << " bytes; saved again by a fresh instance: " << again.getSize() << " bytes\n";
-    return componentTree (again);
+    const auto tree = componentTree (again);
+    const auto* kit = tree != nullptr ? tree->getChildByName ("KIT") : nullptr;
+    std::cout << "[ figure ] state made: " << made.getSize() << " bytes; a fresh instance saves " << again.getSize()
+              << " bytes holding the kit \"" << (tree != nullptr ? tree->getStringAttribute ("kitName") : juce::String()) << "\" of "
+              << (kit != nullptr ? kit->getNumChildElements() : 0) << " sounds\n";
+    return sounded ? componentTree (again) : nullptr;
 }
 
 /** A WAV file named by raw bytes, as a file system keeps a name, and its path as JUCE reads it
