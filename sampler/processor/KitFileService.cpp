@@ -5,7 +5,6 @@
 #include "framework/presets/service/Service.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/kits/KitFiles.h"
-#include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitState.h"
