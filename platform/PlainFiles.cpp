@@ -181,6 +181,20 @@ bool copyPlainFile (const juce::File& source, const juce::File& target, juce::in
     return copied;
 }
 
+bool readAtMost (juce::InputStream& in, juce::int64 limit, juce::MemoryBlock& into)
+{
+    into.reset();
+    juce::MemoryOutputStream out (into, false);
+    juce::HeapBlock<char> buffer (65536);
+    for (int got; (got = in.read (buffer.get(), 65536)) > 0;)
+        if ((juce::int64) out.getDataSize() + got > limit || ! out.write (buffer.get(), (size_t) got))
+        {
+            out.reset();
+            return false;
+        }
+    return true;
+}
+
 void setOpenHook (std::function<void (const juce::File&)> hook)
 {
     auto& h = openHook();

@@ -39,6 +39,11 @@ std::unique_ptr<juce::InputStream> openPlainFile (const juce::File& file, juce::
     for anything else or a read that failed. */
 bool readPlainFile (const juce::File& file, juce::MemoryBlock& into, juce::int64 maxBytes = maxPlainFileBytes);
 
+/** The whole stream into `into` when it holds at most limit bytes, read to its real end rather
+    than to the length it claims (a ZIP entry's stream stops at its declared size, while the data
+    behind it may go on); false, with `into` emptied, for more or a failed stream. */
+bool readAtMost (juce::InputStream& in, juce::int64 limit, juce::MemoryBlock& into);
+
 /** copyFileTo for a plain file only, copied from the one stream it was judged on: false, and
     nothing left at target, for anything else or a copy that failed part way. */
 bool copyPlainFile (const juce::File& source, const juce::File& target, juce::int64 maxBytes = maxPlainFileBytes);

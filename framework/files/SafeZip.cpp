@@ -305,6 +305,11 @@ bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBl
     out.flush();
     if (copied > limit)
         return false;
+    return matchesChecksum (data, checksum);
+}
+
+bool matchesChecksum (const juce::MemoryBlock& data, std::optional<juce::uint32> checksum)
+{
     return ! checksum
            || (juce::uint32) crc32 (crc32 (0L, Z_NULL, 0), static_cast<const Bytef*> (data.getData()), (uInt) data.getSize()) == *checksum;
 }

@@ -100,4 +100,7 @@ bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::option
     checksum. */
 bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data,
                 std::optional<juce::uint32> checksum);
+
+/** Whether bytes read from an entry are what its checksum says (no checksum: nothing to check). */
+bool matchesChecksum (const juce::MemoryBlock& data, std::optional<juce::uint32> checksum);
 } // namespace qv::files

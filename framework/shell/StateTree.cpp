@@ -3,6 +3,7 @@
 #include "framework/xml/SafeXml.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace qv::shell
@@ -12,6 +13,35 @@ namespace
 const juce::Identifier paramType ("PARAM");
 const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
+
+/** Rewrites every "&#NNNNN;" and "&#xHHHH;" naming a surrogate (U+D800..DFFF) in place as U+FFFD
+    in the same form and length; whether any was found. */
+bool mendSurrogateReferences (char* text, size_t size)
+{
+    bool mended = false;
+    for (size_t i = 0; i + 8 <= size; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#')
+            continue;
+        const bool hex = text[i + 2] == 'x' || text[i + 2] == 'X';
+        const size_t digits = hex ? 4 : 5, from = i + (hex ? 3 : 2);
+        if (from + digits >= size || text[from + digits] != ';')
+            continue;
+        int value = 0;
+        bool number = true;
+        for (size_t d = 0; d < digits && number; ++d)
+        {
+            const int v = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[from + d]);
+            number = v >= 0 && (hex || v < 10);
+            value = value * (hex ? 16 : 10) + v;
+        }
+        if (! number || value < 0xd800 || value > 0xdfff)
+            continue;
+        std::memcpy (text + from, hex ? "FFFD" : "65533", digits);
+        mended = true;
+    }
+    return mended;
+}
 } // namespace
 
 juce::StringArray freshOrder (const juce::AudioProcessorValueTreeState& parameters)
@@ -106,7 +136,18 @@ juce::ValueTree readState (const void* data, int sizeInBytes, const juce::Identi
 {
     if (data == nullptr || sizeInBytes <= 0)
         return {};
-    const auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
+    auto xml = qv::xml::stateFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+    {
+        // Our products once kept file names as the system gave them, and a name may hold an
+        // encoded UTF-16 surrogate, which JUCE's writer put in the state as a character reference
+        // ("&#55296;") that the reader refuses with the whole state. Such a name is unreadable
+        // anyway: each such reference becomes U+FFFD, written in as many bytes, so the wrapper's
+        // length holds and the rest of the state comes back (the sound it named is then missing).
+        juce::MemoryBlock mended (data, (size_t) sizeInBytes);
+        if (mendSurrogateReferences (static_cast<char*> (mended.getData()), mended.getSize()))
+            xml = qv::xml::stateFromBinary (mended.getData(), (int) mended.getSize());
+    }
     if (xml == nullptr)
         return {};
     const auto tag = xml->getTagName();

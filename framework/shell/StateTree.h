@@ -45,6 +45,8 @@ void writeState (const juce::ValueTree& state, juce::MemoryBlock& dest);
 
 /** The tree inside a wrapper whose root element has the given type (or, when anyCase, the same
     type in other letter case); an invalid tree for anything refused: a damaged wrapper, text that
-    is not valid UTF-8, over the size or nesting cap, not XML, or another root. */
+    is not valid UTF-8, over the size or nesting cap, not XML, or another root. A character
+    reference to a UTF-16 surrogate, which older saves could hold in a file name, is read as
+    U+FFFD. */
 juce::ValueTree readState (const void* data, int sizeInBytes, const juce::Identifier& rootType, bool anyCase);
 } // namespace qv::shell

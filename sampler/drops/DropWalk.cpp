@@ -1,5 +1,6 @@
 #include "sampler/drops/DropWalk.h"
 
+#include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
 
@@ -18,10 +19,12 @@ struct Walk
     int listed = 0;
     std::set<juce::String> met;
 
-    /** A file named twice (dropped twice, or alone and inside a dropped folder) is one sound. */
+    /** A file named twice (dropped twice, or alone and inside a dropped folder) is one sound.
+        A path that is no strict UTF-8 is left out: the kit's files and the host's state are XML,
+        whose reader refuses such bytes, and one such sound would lose the whole kit there. */
     void add (const juce::String& path, const juce::String& name)
     {
-        if (met.insert (path).second)
+        if (xml::isValidUtf8 (path) && met.insert (path).second)
             out.entries.push_back ({ path, name });
     }
 

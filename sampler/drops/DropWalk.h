@@ -38,8 +38,8 @@ struct DropContents
 
 /** The drop's sound files in the order met, each once: accepts says whether a file is a sound
     (the loader's format test). Files whose names begin with "." are passed over, and so are
-    paths that are no full local path (network, device and relative paths) and anything that is
-    no plain file (a pipe, a device). */
+    paths that are no full local path (network, device and relative paths), paths whose bytes
+    are no strict UTF-8, and anything that is no plain file (a pipe, a device). */
 DropContents collectDrop (const juce::StringArray& paths, const std::function<bool (const juce::File&)>& accepts,
                           WalkLimits limits = {});
 

@@ -1,5 +1,6 @@
 #include "sampler/import/Bitwig.h"
 
+#include "framework/files/SafeWrite.h"
 #include "framework/files/SafeZip.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
@@ -7,6 +8,7 @@
 #include "sampler/dsp/ZoneList.h"
 #include "sampler/import/Values.h"
 
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -22,8 +24,9 @@ struct Extraction
     juce::File folder;
     WriteLimits limits;
     juce::StringArray& made; // the files this extraction wrote
+    juce::String& writeProblem; // why a file could not be written, when one could not
     juce::int64 written = 0;
-    int files = 0;
+    int filesMade = 0;
     bool damaged = false; // an entry unpacked to other bytes than its checksum says
 
     /** The written file for the entry named file, or an invalid File when it cannot be had. */
@@ -38,30 +41,41 @@ struct Extraction
             return {};
         if (isPlainFile (target))
             return target;
-        if (target.exists() || files >= limits.files)
+        if (target.exists() || filesMade >= limits.files)
             return {};
         const auto limit = std::min ({ maxInstrumentBytes, limits.bytes - written, (juce::int64) entry->uncompressedSize });
-        if (limit < 0 || ! target.getParentDirectory().createDirectory().wasOk() || ! platform::isInside (folder, target))
+        if (limit < 0 || writeProblem.isNotEmpty())
             return {};
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (it->second));
-        if (in == nullptr)
-            return {};
-        // Written beside under a name of its own and renamed whole, so that another import of
-        // the same archive never takes a half-written file for a finished one.
-        const auto part = target.getSiblingFile (target.getFileName() + ".part").getNonexistentSibling (false);
-        // Only what stays counts against the budget: a cut-off bomb leaves nothing behind.
-        juce::int64 bytes = 0;
-        const auto outcome = files::writeCapped (*in, part, limit, bytes, files::checksumAt (checksums, it->second));
-        damaged = damaged || outcome == files::EntryWrite::badChecksum;
-        if (outcome != files::EntryWrite::whole)
-            return {};
-        written += bytes;
-        ++files;
-        if (! part.moveFileTo (target))
+        errno = 0;
+        if (! target.getParentDirectory().createDirectory().wasOk())
         {
-            part.deleteFile();
-            return isPlainFile (target) ? target : juce::File();
+            writeProblem = files::reasonFor (errno != 0 ? errno : EACCES);
+            return {};
         }
+        if (! platform::isInside (folder, target))
+            return {};
+        // Read whole within its cap, then written through the family's writer, beside the
+        // target and renamed over it: another import of the same archive never takes a
+        // half-written file for a finished one. Only what stays counts against the budget: a
+        // cut-off bomb leaves nothing behind.
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (it->second));
+        juce::MemoryBlock bytes;
+        if (in == nullptr || ! platform::readAtMost (*in, limit, bytes))
+            return {};
+        if (! files::matchesChecksum (bytes, files::checksumAt (checksums, it->second)))
+        {
+            damaged = true;
+            return {};
+        }
+        if (const auto saved = files::writeFile (target, bytes); ! saved)
+        {
+            if (platform::isPlainFile (target))
+                return target; // another import wrote it meanwhile
+            writeProblem = saved.reason;
+            return {};
+        }
+        written += (juce::int64) bytes.getSize();
+        ++filesMade;
         made.add (target.getFullPathName());
         return target;
     }
@@ -160,7 +174,7 @@ ImportedInstrument readBitwigMultisample (const juce::String& path, const juce::
         result.error = "its archive is damaged";
         return result;
     }
-    Extraction extraction { zip, std::move (checksums), {}, {}, limits, result.written };
+    Extraction extraction { zip, std::move (checksums), {}, {}, limits, result.written, result.writeProblem };
     for (int i = 0; i < zip.getNumEntries(); ++i)
         extraction.entries.emplace (files::normalisedEntryName (zip.getEntry (i)->filename), i);
     const int map = zip.getIndexOfFileName ("multisample.xml");

@@ -1,5 +1,6 @@
 #include "sampler/import/Formats.h"
 
+#include "framework/xml/SafeXml.h"
 #include "sampler/import/Ableton.h"
 #include "sampler/import/Bitwig.h"
 #include "sampler/import/DecentSampler.h"
@@ -114,7 +115,10 @@ ImportedInstrument readInstrument (const juce::String& path, int presetIndex, co
 {
     ImportedInstrument failed;
     // Only a full local path is opened: a path from elsewhere may not pick a server or a device.
-    const auto file = juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~') ? juce::File (path) : juce::File();
+    // Nor one whose bytes are no strict UTF-8: its samples' paths would hold the same bytes, and
+    // the state and kit files that carry them are read back as strict UTF-8 or not at all.
+    const auto file = juce::File::isAbsolutePath (path) && ! path.startsWithChar ('~') && xml::isValidUtf8 (path)
+                          ? juce::File (path) : juce::File();
     if (path.isEmpty() || file == juce::File() || ! isPlainFile (file))
     {
         failed.error = "the file isn't there";

@@ -13,7 +13,8 @@ std::atomic<int> jobsAlive { 0 };
 
 void keepOnlyWhatPlays (ImportedInstrument& record, const juce::File& folder, const std::atomic<bool>* stop)
 {
-    const bool refused = record.error.isNotEmpty() || record.regions.empty() || (stop != nullptr && stop->load());
+    const bool refused = record.error.isNotEmpty() || record.writeProblem.isNotEmpty() || record.regions.empty()
+                         || (stop != nullptr && stop->load());
     std::set<juce::String> played;
     if (! refused)
         for (const auto& r : record.regions)
@@ -42,7 +43,7 @@ ImportedInstrument runImport (const juce::String& path, int presetIndex, const j
                               juce::AudioFormatManager& formats, const std::atomic<bool>* stop)
 {
     auto record = readInstrument (path, presetIndex, folder, stop);
-    if (record.error.isEmpty() && ! record.regions.empty())
+    if (record.error.isEmpty() && record.writeProblem.isEmpty() && ! record.regions.empty())
         checkSamples (record, formats, stop);
     // A refused import leaves nothing of what it wrote, and a kept one only the files it plays.
     keepOnlyWhatPlays (record, folder, stop);

@@ -14,6 +14,7 @@ ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) n
     name = std::move (other.name);
     source = std::move (other.source);
     error = std::move (other.error);
+    writeProblem = std::move (other.writeProblem);
     regions = std::move (other.regions);
     ignored = std::move (other.ignored);
     missing = std::move (other.missing);
@@ -27,6 +28,7 @@ ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) n
     other.name.clear();
     other.source.clear();
     other.error.clear();
+    other.writeProblem.clear();
     other.regions.clear();
     other.ignored.clear();
     other.missing.clear();

@@ -64,6 +64,9 @@ struct ImportedInstrument
     juce::String name;   // becomes the kit name; empty: the file's name
     juce::String source; // the format's short label ("SFZ", "SoundFont")
     juce::String error;  // empty on success, else a lower-case phrase shown after the file name
+    // Why a sample the import had to write (unpacked or converted) could not be, from the
+    // system's own error ("the disk is full"): the import is refused whole and says that.
+    juce::String writeProblem;
     std::vector<ImportedRegion> regions;
     std::map<juce::String, int> ignored; // what the sampler does not reproduce, counted
     juce::StringArray missing;           // file names of samples not there, each once

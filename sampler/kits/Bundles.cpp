@@ -1,12 +1,12 @@
 #include "sampler/kits/Bundles.h"
 
 #include "framework/files/Listing.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/files/SafeZip.h"
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
-#include "sampler/kits/AtomicFile.h"
 #include "sampler/kits/KitFiles.h"
 
 #include <algorithm>
@@ -69,32 +69,9 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
     if (added == 0)
         return false;
 
-    const auto part = target.getSiblingFile (target.getFileName() + ".part");
-    // A file or an empty folder of that name goes; a folder holding anything is not ours to clear.
-    if (part.exists() && ! part.deleteFile())
-        return false;
-    bool written = false;
-    {
-        juce::FileOutputStream out (part, 16384);
-        if (out.openedOk())
-        {
-            written = builder.writeToStream (out, nullptr);
-            out.flush();
-            written = written && ! out.getStatus().failed();
-        }
-    }
-    if (! written)
-    {
-        part.deleteFile();
-        return false;
-    }
-    // One rename: whoever looks at the target meanwhile finds the old bundle or the new one.
-    if (! renameOver (part, target))
-    {
-        part.deleteFile();
-        return false;
-    }
-    return true;
+    // Through the family's writer: whoever looks at the target meanwhile finds the old bundle or
+    // the new one, and a bundle that cannot be written whole leaves the old one as it was.
+    return files::writeFile (target, [&builder] (juce::OutputStream& out) { return builder.writeToStream (out, nullptr); }).ok;
 }
 
 juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
@@ -193,8 +170,11 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         return kitsPlanned.end();
     };
 
+    // Whole or not at all: a file that cannot be written (a full disk, a folder that cannot be
+    // written) takes back every kit folder and preset this install made, and says why.
+    juce::String failure;
     juce::int64 written = 0;
-    for (int i = 0; i < count && ! kitsPlanned.empty() && ! stopped(); ++i)
+    for (int i = 0; i < count && ! kitsPlanned.empty() && ! stopped() && failure.isEmpty(); ++i)
     {
         const auto* entry = zip.getEntry (i);
         const auto name = files::normalisedEntryName (entry->filename);
@@ -209,24 +189,31 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         if (destination == juce::File() || ! platform::isInside (kitsRoot, destination))
             continue;
         const auto limit = std::min ({ maxBundleEntryBytes, maxBundleBytes - written, (juce::int64) entry->uncompressedSize });
-        if (limit < 0 || ! destination.getParentDirectory().createDirectory().wasOk())
+        std::unique_ptr<juce::InputStream> in (limit >= 0 ? zip.createStreamForEntry (i) : nullptr);
+        juce::MemoryBlock data;
+        if (in == nullptr || ! platform::readAtMost (*in, limit, data))
             continue;
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
-        if (in != nullptr)
-            files::writeCapped (*in, destination, limit, written, files::checksumAt (checksums, i));
-    }
-
-    // Even after a stop: a kit written carries the name it was installed under.
-    for (const auto& planned : kitsPlanned)
-    {
-        const auto& name = planned.second;
-        if (const auto folder = kitFolderOf (kitsRoot, name); folder != juce::File())
-            rewriteKitFile (folder, [&name] (juce::XmlElement& root) { root.setAttribute ("name", name); });
+        // Checked before anything was written; checked again on what is written.
+        if (! files::matchesChecksum (data, files::checksumAt (checksums, i)))
+        {
+            failure = "a file in it fails its checksum";
+            break;
+        }
+        written += (juce::int64) data.getSize();
+        // The kit file carries the name the kit is installed under (even when a stop ends the
+        // install after it).
+        auto kitXml = rest == kitFileName ? xml::parse (data.getData(), data.getSize()) : nullptr;
+        if (kitXml != nullptr)
+            kitXml->setAttribute ("name", plan->second);
+        const auto saved = kitXml != nullptr ? files::writeXml (destination, *kitXml, {}, files::Folders::make)
+                                             : files::writeFile (destination, data, files::Folders::make);
+        if (! saved)
+            failure = saved.reason;
     }
 
     const auto store = storeAt (presetsRoot);
     presets::FreeNames presetNumbers;
-    for (int i = 0; i < count && ! stopped(); ++i)
+    for (int i = 0; i < count && ! stopped() && failure.isEmpty(); ++i)
     {
         const auto name = files::normalisedEntryName (zip.getEntry (i)->filename);
         if (! name.startsWith (presetsPrefix) || ! name.endsWith (presetExtension) || files::isRefusedEntryName (name))
@@ -249,11 +236,24 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         }
         const auto free = presets::freePresetName (store, rel, presetNumbers);
         const auto file = free.isNotEmpty() ? presets::presetFile (store, free) : juce::File();
-        if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
+        if (file == juce::File())
             continue;
-        if (replaceWithXml (file, *xml))
-            installed.add (free);
+        if (const auto saved = files::writeXml (file, *xml, {}, files::Folders::make); ! saved)
+        {
+            failure = saved.reason;
+            break;
+        }
+        installed.add (free);
     }
-    return installed;
+    if (failure.isEmpty())
+        return installed;
+    for (const auto& rel : installed)
+        presets::presetFile (store, rel).deleteFile();
+    for (const auto& planned : kitsPlanned)
+        if (const auto folder = kitFolderOf (kitsRoot, planned.second); folder != juce::File())
+            folder.deleteRecursively(); // a free name when planned: nothing of anyone else's is in it
+    if (problem != nullptr)
+        *problem = "the bundle couldn't be installed: " + failure + ".";
+    return {};
 }
 } // namespace qv::sampler::kits

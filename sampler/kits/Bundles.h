@@ -46,7 +46,8 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
 
 /** Installs the bundle's kits below kitsRoot and its presets below presetsRoot; the relative
     names of the installed presets (empty when nothing was installed). problem, when given,
-    receives one short lower-case sentence when the bundle is refused whole, else is emptied.
+    receives one short lower-case sentence when the bundle is refused whole, or when a file of it
+    cannot be written (then every kit and preset it installed is taken back), else is emptied.
     stop, asked between files, ends the install there: what is written stays, whole. */
 juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
                                  juce::String* problem = nullptr, const std::atomic<bool>* stop = nullptr);

@@ -1,6 +1,7 @@
 #include "sampler/kits/KitFiles.h"
 
 #include "framework/files/Listing.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/files/UserFiles.h"
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
@@ -11,6 +12,7 @@
 #include "sampler/dsp/ZoneList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -55,11 +57,6 @@ juce::File freeCopyTarget (const juce::File& folder, const juce::String& fileNam
 
 bool holdsKitFile (const juce::File& folder) { return folder.getChildFile (kitFileName).existsAsFile(); }
 
-bool writeTree (const juce::ValueTree& tree, const juce::File& file)
-{
-    const auto xml = tree.createXml();
-    return xml != nullptr && replaceWithXml (file, *xml);
-}
 } // namespace
 
 juce::File resolveKitPath (const juce::File& kitFolder, const juce::String& path)
@@ -105,19 +102,74 @@ juce::File kitFolderOf (const juce::File& root, const juce::String& relName)
     return platform::resolveInside (root, relName);
 }
 
+namespace
+{
+/** What a save has made so far, so that a save that fails takes it all back: the copies it wrote
+    and the folders it made (shallowest first), never anything that was there before. */
+struct Made
+{
+    std::vector<juce::File> files, folders;
+
+    /** Makes folder and the missing folders above it; why not, or empty. */
+    juce::String makeFolders (const juce::File& folder)
+    {
+        std::vector<juce::File> missing;
+        for (auto dir = folder; ! dir.isDirectory() && dir != dir.getParentDirectory(); dir = dir.getParentDirectory())
+        {
+            if (dir.exists())
+                return files::reasonFor (EACCES); // a file stands where a folder must go
+            missing.push_back (dir);
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        {
+            errno = 0;
+            const auto result = it->createDirectory();
+            const int error = errno; // JUCE's Result keeps only the system's text
+            if (result.failed() || ! it->isDirectory())
+                return files::reasonFor (error != 0 ? error : ENOTDIR);
+            folders.push_back (*it);
+        }
+        return {};
+    }
+
+    void takeBack() const
+    {
+        for (const auto& f : files)
+            f.deleteFile();
+        // Only while empty (deleteFile on a folder removes an empty one alone): another program
+        // may have put something there since.
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            it->deleteFile();
+    }
+};
+
+/** The save taken back, with the reason it failed. */
+KitSave fail (KitSave save, const Made& made, const juce::String& reason)
+{
+    made.takeBack();
+    save.written = false;
+    save.problem = reason.isNotEmpty() ? reason : files::reasonFor (EIO);
+    save.copied.clear();
+    return save;
+}
+} // namespace
+
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
-                       const juce::ValueTree& steps, const juce::ValueTree& settings)
+                       const juce::ValueTree& steps, const juce::ValueTree& settings,
+                       const std::function<juce::String()>& beforeItTakesItsPlace)
 {
     KitSave save;
     save.name = presets::cleanFolderPath (name);
-    if (save.name.isEmpty())
-        return save;
-    save.folder = kitFolderOf (parent, save.name);
+    save.folder = save.name.isEmpty() ? juce::File() : kitFolderOf (parent, save.name);
     if (save.folder == juce::File())
+    {
+        save.problem = files::reasonFor (EACCES); // no name, or one that would leave parent
         return save;
+    }
+    Made made;
     const auto samples = save.folder.getChildFile ("samples");
-    if (! samples.createDirectory().wasOk() || ! samples.isDirectory())
-        return save;
+    if (const auto why = made.makeFolders (samples); why.isNotEmpty())
+        return fail (save, made, why);
 
     save.zones = zones;
     std::map<juce::String, juce::String> copiedTo;
@@ -139,17 +191,20 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
             copiedTo[z.path] = z.path;
             continue;
         }
-        if (! plain)
+        // A sound is missing when its file cannot be had; one that is there but cannot be
+        // written into the kit fails the save, which then says why.
+        juce::MemoryBlock bytes;
+        if (! plain || ! platform::readPlainFile (file, bytes))
         {
             ++save.missing;
             continue;
         }
         const auto target = freeCopyTarget (samples, file.getFileName());
-        if (target == juce::File() || ! platform::copyPlainFile (file, target))
-        {
-            ++save.missing;
-            continue;
-        }
+        if (target == juce::File())
+            return fail (save, made, {});
+        if (const auto written = files::writeFile (target, bytes); ! written)
+            return fail (save, made, written.reason);
+        made.files.push_back (target);
         const auto from = z.path;
         z.path = target.getFullPathName();
         copiedTo[from] = z.path;
@@ -176,7 +231,29 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
         holder.appendChild (settings.createCopy(), nullptr);
         tree.appendChild (holder, nullptr);
     }
-    save.written = writeTree (tree, save.folder.getChildFile (kitFileName));
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return fail (save, made, {});
+    const auto kitFile = save.folder.getChildFile (kitFileName);
+    if (! beforeItTakesItsPlace)
+    {
+        if (const auto written = files::writeXml (kitFile, *xml); ! written)
+            return fail (save, made, written.reason);
+        save.written = true;
+        return save;
+    }
+
+    // Written whole beside its place first, so that what runs before it takes the place (a
+    // preset that names the kit) can still fail with the old kit as it was.
+    const auto waiting = save.folder.getChildFile ("." + juce::String (kitFileName) + "-saving");
+    if (const auto written = files::writeXml (waiting, *xml); ! written)
+        return fail (save, made, written.reason);
+    made.files.push_back (waiting);
+    if (const auto why = beforeItTakesItsPlace(); why.isNotEmpty())
+        return fail (save, made, why);
+    if (! renameOver (waiting, kitFile))
+        return fail (save, made, files::reasonFor (EIO));
+    save.written = true;
     return save;
 }
 

@@ -7,8 +7,10 @@
 // or a link, is left unresolved and its sound counts as missing).
 //
 // Saving copies every sound file once, under a legal name that is free in "samples" ("Kick.wav",
-// "Kick 2.wav"); the browsing sound is never copied nor written. The kit file is written to a
-// temporary file and renamed over the old one, so a save that fails leaves the kit as it was.
+// "Kick 2.wav"); the browsing sound is never copied nor written. A save is whole or not at all:
+// every sound is copied and checked before the kit file is written (through a temporary file
+// renamed over the old one), and a save that fails at any step takes back the copies and folders
+// it made, so the kit is left byte for byte as it was, or not there at all when it was new.
 //
 // The user's kits live below a folder given by the caller (the processor passes
 // kits::userKitsFolder()); kits are named by their path there with "/" between folders.
@@ -45,19 +47,24 @@ juce::File resolveKitPath (const juce::File& kitFolder, const juce::String& path
 struct KitSave
 {
     bool written = false;
+    juce::String problem;     // why it was not written, to follow "couldn't save the kit: "
     juce::String name;        // the cleaned relative name
     juce::File folder;        // the kit's folder
     std::vector<Zone> zones;  // the kit with the paths it now plays from
-    int missing = 0;          // sounds whose files could not be copied
+    int missing = 0;          // sounds whose files are not there (or cannot be read) to copy
     std::vector<std::pair<juce::String, SamplePtr>> copied; // new path and the sample it holds
 };
 
 /** Saves zones as the kit parent / cleaned name: copies, then "kit.tbkit" with the ZONEs, the
     mode, the name, steps (when valid) and, when settings is valid, a SETTINGS element holding it.
-    Not written for an empty cleaned name, a name leaving parent, a samples folder that cannot be
-    made or a kit file that cannot be written (copies made stay). */
+    Not written, with nothing this save made left behind and the problem said, for an empty
+    cleaned name, a name leaving parent, a folder that cannot be made, a sound that cannot be
+    copied or a kit file that cannot be written. With beforeItTakesItsPlace, the kit file is
+    written whole beside its place, then that runs: a reason from it takes the save back, with
+    the old kit file as it was; empty, the new file takes the old one's place. */
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
-                       const juce::ValueTree& steps, const juce::ValueTree& settings = {});
+                       const juce::ValueTree& steps, const juce::ValueTree& settings = {},
+                       const std::function<juce::String()>& beforeItTakesItsPlace = {});
 
 /** Rewrites a kit file with root changed by edit, through a temporary file; false when it cannot
     be read or written. */

@@ -1,5 +1,6 @@
 #include "sampler/kits/Slicing.h"
 
+#include "framework/files/SafeWrite.h"
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/ZoneList.h"
 
@@ -219,24 +220,13 @@ juce::String writeSlicesMidi (const std::vector<Zone>& zones, int zone, double h
     auto name = src < 0 ? juce::String ("loop") : juce::File::createLegalFileName (zones[(size_t) src].getDisplayName()).trim();
     if (name.isEmpty())
         name = "loop";
-    if (folder.getFullPathName().isEmpty() || ! folder.createDirectory().wasOk())
+    if (folder.getFullPathName().isEmpty())
         return {};
+    // Through the family's writer: a file of slices already there stays until the new one is whole.
     const auto target = folder.getChildFile (name + " slices.mid");
-    if (target.exists() && ! target.deleteFile())
+    const auto midi = slicesMidiFile (zones, zone, hostBpm);
+    if (! files::writeFile (target, [&midi] (juce::OutputStream& out) { return midi.writeTo (out); }, files::Folders::make))
         return {};
-    {
-        juce::FileOutputStream out (target, 16384);
-        if (! out.openedOk())
-            return {};
-        const bool written = slicesMidiFile (zones, zone, hostBpm).writeTo (out);
-        out.flush();
-        if (! written || out.getStatus().failed())
-        {
-            out.truncate();
-            target.deleteFile();
-            return {};
-        }
-    }
     return target.getFullPathName();
 }
 } // namespace qv::sampler::kits

@@ -49,6 +49,11 @@ void ImportService::startImport (const juce::String& path, int presetIndex)
 void ImportService::applyImport (const juce::String& path, importer::ImportedInstrument&& record)
 {
     const auto fileName = importer::fileNameOf (path);
+    if (record.writeProblem.isNotEmpty())
+    {
+        host.setStatus ("couldn't import " + fileName + ": " + record.writeProblem);
+        return;
+    }
     if (record.regions.empty() && record.error.isEmpty() && record.presets.size() >= 2)
     {
         offerPath = path;

@@ -6,7 +6,6 @@
 #include "framework/presets/service/Service.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/kits/KitFiles.h"
-#include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitState.h"
@@ -113,12 +112,22 @@ bool KitFileService::refuseKit (const juce::String& why)
 bool KitFileService::saveKit (const juce::File& parent, const juce::String& name, bool grooveKit)
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
+    return writeKit (parent, name, grooveKit, {}, {});
+}
+
+bool KitFileService::writeKit (const juce::File& parent, const juce::String& name, bool grooveKit, const juce::ValueTree& settings,
+                               const std::function<juce::String()>& beforeItTakesItsPlace)
+{
     const juce::ScopedLock hold (kitService.lock());
-    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (modes.kitMode()), stepPlayer.toValueTree());
+    auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (modes.kitMode()), stepPlayer.toValueTree(),
+                                     settings, beforeItTakesItsPlace);
+    if (! save.written)
+    {
+        host.setStatus ((grooveKit ? "couldn't save the groove kit: " : "couldn't save the kit: ") + save.problem);
+        return false;
+    }
     for (auto& [path, sample] : save.copied)
         kitService.sampleCache()[path] = sample;
-    if (! save.written)
-        return false;
 
     if (grooveKit)
     {
@@ -144,30 +153,23 @@ bool KitFileService::saveKitWithPreset (const juce::String& relName)
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto rel = presets::cleanFolderPath (relName);
-    if (rel.isEmpty() || ! saveKit (kits::userKitsFolder(), rel, false))
+    if (rel.isEmpty())
         return false;
-    const auto folder = kits::kitFolderOf (kits::userKitsFolder(), rel);
     auto settings = host.parameters().copyState();
     modService.model().writeMacros (settings);
     modService.model().writeLfoRoutes (settings);
-    kits::rewriteKitFile (folder, [&settings] (juce::XmlElement& root)
+    // The preset is written once the sounds and the kit file are: should it fail, the kit file
+    // written beside the old one goes, and the old kit and preset stay as they were.
+    const auto savePreset = [this, &rel]
     {
-        if (auto* old = root.getChildByName ("SETTINGS"))
-            root.removeChildElement (old, true);
-        auto* holder = root.createNewChildElement ("SETTINGS");
-        if (auto xml = settings.createXml())
-            holder->addChildElement (xml.release());
-    });
-    if (! presetService.save (rel))
+        presetKit = rel;
+        const bool saved = presetService.save (rel);
+        presetKit = {};
+        return saved ? juce::String() : juce::String ("its preset can't be written");
+    };
+    if (! writeKit (kits::userKitsFolder(), rel, false, settings, savePreset))
         return false;
-    const auto presetFile = presets::presetFile (presetService.store(), rel);
-    if (auto tree = kits::readPresetFile (presetFile); tree.isValid())
-    {
-        tree.setProperty ("kit", rel, nullptr);
-        kits::writePresetFile (tree, presetFile);
-    }
     const juce::ScopedLock hold (kitService.lock());
-    editing.setKitName (rel);
     presetService.setName (rel);
     presetService.guard().setBaseline (host.parameters().processor);
     host.setStatus ("saved: " + lastPart (rel));

@@ -23,6 +23,8 @@
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
+
 namespace qv::presets
 {
 class Service;
@@ -95,9 +97,17 @@ public:
     void applyKitSettings (const juce::ValueTree& tree);
     /** One undo step: the previous kit and the live one change places; false when there is none. */
     bool swapToPreviousKit();
+    /** While saveKitWithPreset writes its preset, the kit the preset names (the preset's save
+        hook writes it as "kit"); empty otherwise. */
+    const juce::String& kitOfPresetBeingSaved() const noexcept { return presetKit; }
 
 private:
     bool refuseKit (const juce::String& why);
+    /** saveKit with the settings (when valid) inside the kit file and, when given, a step that
+        runs before the new kit file takes the old one's place (kits::saveKitFolder); false, with
+        what happened in the status line, when nothing was saved. */
+    bool writeKit (const juce::File& parent, const juce::String& name, bool grooveKit, const juce::ValueTree& settings,
+                   const std::function<juce::String()>& beforeItTakesItsPlace);
 
     ServiceHost& host;
     Owner& owner;
@@ -109,5 +119,6 @@ private:
     ModulationService& modService;
     presets::Service& presetService;
     juce::String refusal;
+    juce::String presetKit;
 };
 } // namespace qv::sampler

@@ -1,5 +1,6 @@
 #include "sampler/processor/LoadingService.h"
 
+#include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
 #include "sampler/dsp/StarterSounds.h"
 #include "sampler/drops/Placement.h"
@@ -129,7 +130,7 @@ void settleArrivals (ServiceHost& host, std::vector<Zone>& list, double hostBpm)
     }
 }
 
-bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path); }
+bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFullPath (path) && xml::isValidUtf8 (path); }
 
 double LoadingService::songTempo() const { return kits::clampedTempo (live.hostTempo()); }
 

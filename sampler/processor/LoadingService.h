@@ -105,7 +105,9 @@ private:
 /** A sample path from a kit, a state or a drop that may be opened: a full local path. Refused:
     empty and relative paths, UNC (\\host\share, //host/share) and device paths (\\.\, \\?\),
     paths rooted at no drive ("\sounds" on Windows), drive-relative ones ("C:sounds"), home
-    shortcuts ("~/..."), and on Windows the reserved device names. */
+    shortcuts ("~/..."), on Windows the reserved device names, and a path whose bytes are no
+    strict UTF-8 (an encoded surrogate among them): a state or kit file cannot carry such a name,
+    so a kit holding one would be refused whole when it is read back. */
 bool isUsableSamplePath (const juce::String& path);
 
 /** The root pass over zones whose sample is there, each flag cleared as it acts:

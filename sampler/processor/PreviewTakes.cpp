@@ -3,6 +3,7 @@
 // moves only by its own atomic steps, and a take is read only once the audio thread is done with
 // it (state done).
 
+#include "framework/files/SafeWrite.h"
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
 #include "sampler/processor/KitEditing.h"
@@ -29,27 +30,23 @@ const char* takeWords (int how)
     return words[juce::jlimit (0, 4, how)];
 }
 
-/** Writes the take as 24-bit WAV through a temporary file beside the target, renamed over it
-    only once every byte is written: a failed or cut-short write leaves no half file. */
-bool writeTakeFile (const juce::File& target, const juce::AudioBuffer<float>& audio, int channels, int length, double rate)
+/** Writes the take as 24-bit WAV through the family's one writer: a failed or cut-short write
+    leaves no half file, and the answer says why. */
+files::WriteResult writeTakeFile (const juce::File& target, const juce::AudioBuffer<float>& audio, int channels, int length, double rate)
 {
-    juce::TemporaryFile temp (target);
+    juce::MemoryBlock bytes;
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp.getFile(), 16384);
-        if (! stream->openedOk())
-            return false;
+        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
             wav.createWriterFor (stream.get(), rate, (unsigned int) channels, 24, {}, 0));
         if (writer == nullptr)
-            return false;
+            return { false, "it couldn't be made" };
         stream.release(); // the writer owns it now
         if (! writer->writeFromAudioSampleBuffer (audio, 0, length))
-            return false;
-        if (! writer->flush())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+            return { false, "it couldn't be made" };
+    } // the writer completes the header as it goes
+    return files::writeFile (target, bytes);
 }
 } // namespace
 
@@ -144,10 +141,10 @@ juce::String PreviewService::saveTake()
     auto file = folder.getChildFile (stem + ".wav");
     for (int n = 2; file.exists(); ++n)
         file = folder.getChildFile (stem + " (" + juce::String (n) + ").wav");
-    if (! writeTakeFile (file, trimmed, channels, length, sr))
+    if (const auto written = writeTakeFile (file, trimmed, channels, length, sr); ! written)
     {
         keepTake();
-        host.setStatus ("couldn't save the take");
+        host.setStatus ("couldn't save the take: " + written.reason);
         return {};
     }
     setLastTake (file.getFullPathName(), length / sr);

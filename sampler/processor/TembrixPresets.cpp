@@ -61,6 +61,8 @@ presets::Service::Hooks TembrixProcessor::presetHooks()
     h.saveExtras = [this] (juce::ValueTree& file)
     {
         file.setProperty ("full", true, nullptr);
+        if (const auto& kit = kitFileService.kitOfPresetBeingSaved(); kit.isNotEmpty())
+            file.setProperty ("kit", kit, nullptr);
         modService.model().writeMacros (file);
         modService.model().writeLfoRoutes (file);
     };

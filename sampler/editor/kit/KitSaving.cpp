@@ -76,10 +76,13 @@ bool KitSaving::writeKitFile (const juce::String& relName)
     }
     else
     {
-        panel.showStatus ("couldn't save the kit: its folder can't be written", 6000);
+        // The processor's own sentence says what happened (a full disk is not a locked folder).
+        const auto said = panel.services().statusText();
+        panel.showStatus (said, 6000);
         presetbrowser::PromptRequest alert;
         alert.title = "Couldn't save";
-        alert.message = "Check that " + kits::userKitsFolder().getFullPathName() + " is writable.";
+        alert.message = said.contains ("can't be written") ? "Check that " + kits::userKitsFolder().getFullPathName() + " is writable."
+                                                           : said.substring (0, 1).toUpperCase() + said.substring (1) + ".";
         alert.button = "OK";
         panel.promptBox().ask (alert, nullptr);
     }
@@ -98,7 +101,7 @@ void KitSaving::saveKit()
     if (panel.services().kitFiles().saveKitWithPreset (name))
         panel.showStatus ("saved: " + afterLastSlash (name), 3000);
     else
-        panel.showStatus ("couldn't save the kit: its folder can't be written", 6000);
+        panel.showStatus (panel.services().statusText(), 6000);
     afterSave();
 }
 

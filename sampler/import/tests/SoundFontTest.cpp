@@ -1,7 +1,9 @@
 #include "sampler/import/Formats.h"
+#include "sampler/import/ImportWorker.h"
 #include "sampler/import/SoundFont.h"
 #include "sampler/import/tests/ImportFiles.h"
 #include "sampler/import/tests/SoundFontBuilder.h"
+#include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +224,35 @@ TEST (SoundFont, SamplesAreWrittenOnceAndNamedByWhatTheyHold)
     ASSERT_EQ (second.regions.size(), 1u);
     EXPECT_NE (second.regions[0].sample, first.regions[0].sample);
     EXPECT_EQ (juce::File (second.regions[0].sample).getParentDirectory(), wav.getParentDirectory());
+}
+
+// Samples written out on a disk that fills (a process whose files may not grow past 64 KiB,
+// and samples of 94 KiB): the import is refused with the reason, and nothing is left behind,
+// not even the first sample that fitted.
+TEST (SoundFont, SamplesThatCannotBeWrittenSayWhyAndLeaveNothing)
+{
+    importfiles::Folder folder;
+    auto b = onePreset ({ range (gKeys, 60, 127) });
+    b.samples[0].frames = sineFrames (440.0, 48000);
+    b.samples.push_back ({ "Small", sineFrames (220.0, 4800), 48000, 57 });
+    b.instruments[0].zones.insert (b.instruments[0].zones.begin(), { range (gKeys, 0, 59), { gSample, 1 } });
+    const auto data = b.build();
+    const auto file = folder.dir.getSiblingFile (folder.dir.getFileName() + " one.sf2");
+    ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+    const auto answer = qtest::withFileSizeLimit (64 * 1024, [&]
+    {
+        // As the import worker makes it: what a refused import wrote is removed.
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        const auto record = runImport (file.getFullPathName(), -1, folder.dir, formats, nullptr);
+        juce::StringArray left;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder.dir, true, "*", juce::File::findFiles))
+            left.add (entry.getFile().getFileName());
+        return (record.writeProblem + "|" + left.joinIntoString (",") + record.error).toStdString();
+    });
+    file.deleteFile();
+    ASSERT_TRUE (answer.has_value());
+    EXPECT_EQ (*answer, "the disk is full|");
 }
 
 TEST (SoundFont, WhatOneImportWritesIsCapped)

@@ -1,4 +1,6 @@
 #include "sampler/kits/Bundles.h"
+
+#include "framework/files/SafeWrite.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
 
@@ -112,17 +114,15 @@ TEST_F (Bundles, AnExportCarriesEachNamedKitOnceWithoutItsHiddenFiles)
 TEST_F (Bundles, AFailedExportLeavesTheTargetAsItWas)
 {
     ASSERT_TRUE (bundle().replaceWithText ("the bundle before"));
-    // The temporary file cannot be made: a folder holding a file takes its name.
-    ASSERT_TRUE (bundle().getSiblingFile ("Set.tembrix.part/inside").createDirectory());
+    // The disk fills part way through the bundle's bytes.
+    files::setWriteFault ({ 1, ENOSPC, true });
     EXPECT_FALSE (exportBundle ({ "Loose" }, bundle(), here.presets, here.kits));
+    files::clearWriteFault();
     EXPECT_EQ (bundle().loadFileAsString(), "the bundle before");
+    EXPECT_EQ (bundle().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
 
-    // An empty folder of that name is cleared away first, and the target then replaced whole.
-    ASSERT_TRUE (bundle().getSiblingFile ("Set.tembrix.part").deleteRecursively());
-    ASSERT_TRUE (bundle().getSiblingFile ("Set.tembrix.part").createDirectory());
     ASSERT_TRUE (exportBundle ({ "Loose" }, bundle(), here.presets, here.kits));
     EXPECT_EQ (entryNames (bundle()).size(), 4);
-    EXPECT_FALSE (bundle().getSiblingFile ("Set.tembrix.part").exists());
 }
 
 TEST_F (Bundles, InstallingTwiceNeverWritesOverAndKeepsPresetsWithTheirKits)
@@ -142,6 +142,36 @@ TEST_F (Bundles, InstallingTwiceNeverWritesOverAndKeepsPresetsWithTheirKits)
     ASSERT_NE (lonely, nullptr);
     EXPECT_FALSE (lonely->hasAttribute ("kit")) << "its kit was not in the bundle";
     EXPECT_TRUE (juce::File (readKitTree (there.kits.getChildFile ("Dusty 2")).getChild (0)["path"].toString()).existsAsFile());
+}
+
+// The disk fills at each write an install makes in turn: every install it stops takes back the
+// kits and presets it made, says why, and leaves what was there before as it was.
+TEST_F (Bundles, AnInstallTheDiskStopsLeavesNothingOfItsOwn)
+{
+    ASSERT_TRUE (exportBundle ({ "Drums/Tight", "Lonely" }, bundle(), here.presets, here.kits));
+    there.preset ("Lonely", {});
+    const auto before = filesBelow (home / "there");
+    bool gotThrough = false;
+    for (int n = 1; n < 32 && ! gotThrough; ++n)
+    {
+        SCOPED_TRACE ("the disk full from write " + std::to_string (n));
+        juce::String problem;
+        files::setWriteFault ({ n, ENOSPC });
+        const auto installed = installBundle (bundle(), there.presets, there.kits, &problem);
+        files::clearWriteFault();
+        if (problem.isEmpty())
+        {
+            gotThrough = true;
+            EXPECT_EQ (installed, juce::StringArray ({ "Drums/Tight", "Lonely 2" }));
+            EXPECT_GT (n, 4) << "two presets, a kit file and its sound at least";
+            continue;
+        }
+        EXPECT_EQ (problem, "the bundle couldn't be installed: the disk is full.");
+        EXPECT_TRUE (installed.isEmpty());
+        EXPECT_EQ (filesBelow (home / "there"), before);
+        EXPECT_FALSE (there.kits.getChildFile ("Dusty").exists()) << "no empty kit folder is left";
+    }
+    EXPECT_TRUE (gotThrough);
 }
 
 TEST_F (Bundles, AKitInAGroupFolderTravelsWithItsGroupAndTakesAFreeNameThere)

@@ -3,8 +3,11 @@
 // SoundFont as the common tool writes it. Each becomes what its maker meant, or says why not.
 
 #include "sampler/tests/EditorTestSupport.h"
+#include "framework/files/SafeWrite.h"
 #include "sampler/import/tests/ImportFiles.h"
 #include "sampler/import/tests/SoundFontBuilder.h"
+#include "sampler/import/tests/ZipWriter.h"
+#include "sampler/processor/UserFolders.h"
 
 #include <cmath>
 #include <map>
@@ -108,5 +111,52 @@ TEST (TembrixInstrumentDrops, ACompressedSoundFontAsTheCommonToolWritesItIsRefus
     EXPECT_EQ (p.statusText(), refusal);
     EXPECT_TRUE (qtest::pumpUntil ([&] { return rig.panel().statusLine().text() == refusal; }, 30000)) << rig.panel().statusLine().text();
     EXPECT_TRUE (p.editing().zones().empty());
+}
+
+// An instrument whose samples must be written out (a multisample's) dropped while the disk is
+// full or the folder cannot be written: the import says so, installs nothing and leaves nothing
+// behind, rather than blaming the file (a SoundFont's written samples: SoundFontTest).
+TEST (TembrixInstrumentDrops, AnImportThatCannotWriteItsSamplesSaysWhy)
+{
+    Folder folder;
+    juce::MemoryBlock tone;
+    importfiles::tone (folder, "t.wav", 220.0, 60, 0.5).loadFileAsData (tone);
+    const auto zip = zipwriter::build ({ { "multisample.xml", zipwriter::textBlock ("<multisample name=\"Two\"><sample file=\"a.wav\"/>"
+                                                                                     "<sample file=\"b.wav\"/></multisample>") },
+                                         { "a.wav", tone }, { "b.wav", tone } });
+    const auto multisample = folder.file ("two.multisample");
+    ASSERT_TRUE (multisample.replaceWithData (zip.getData(), zip.getSize()));
+
+    struct Case
+    {
+        juce::File file;
+        files::WriteFault fault;
+        juce::String said;
+    };
+    const Case cases[] = {
+        { multisample, { 1, ENOSPC }, "couldn't import two.multisample: the disk is full" },
+        { multisample, { 2, ENOSPC }, "couldn't import two.multisample: the disk is full" },
+        { multisample, { 1, EACCES }, "couldn't import two.multisample: its folder can't be written" },
+    };
+    kitsTestRoot = folder.file ("kits").getFullPathName();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.said.toStdString() + " from write " + std::to_string (c.fault.nthWrite));
+        folder.file ("kits").deleteRecursively();
+        TembrixProcessor p;
+        p.editing().setZones ({});
+        files::setWriteFault (c.fault);
+        ASSERT_TRUE (p.drops().addDroppedFiles ({ c.file.getFullPathName() }, -1));
+        const bool done = importedAndLoaded (p);
+        files::clearWriteFault();
+        ASSERT_TRUE (done) << p.statusText();
+        EXPECT_EQ (p.statusText(), c.said);
+        EXPECT_TRUE (p.editing().zones().empty());
+        juce::StringArray left;
+        for (const auto& entry : juce::RangedDirectoryIterator (folder.file ("kits"), true, "*", juce::File::findFiles))
+            left.add (entry.getFile().getFullPathName());
+        EXPECT_TRUE (left.isEmpty()) << left.joinIntoString ("\n");
+    }
+    kitsTestRoot = {};
 }
 } // namespace qv::sampler
