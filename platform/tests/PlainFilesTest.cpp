@@ -69,7 +69,7 @@ TEST (PlainFiles, OnlyRegularFilesWithinTheCapAreOpenedOrCopied)
 // success: the copy must not be reported whole.
 TEST (PlainFiles, ACopyCutShortByAFullDiskFailsAndLeavesNothing)
 {
-    const auto dir = freshFolder ("plain-full");
+    const auto dir = qtest::freshFolder ("plain-full");
     const auto source = dir.getChildFile ("sound.wav");
     const auto target = dir.getChildFile ("copy.wav");
     ASSERT_TRUE (source.replaceWithText (juce::String::repeatedString ("0123456789", 700)));
