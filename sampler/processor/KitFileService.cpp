@@ -165,7 +165,10 @@ bool KitFileService::saveKitWithPreset (const juce::String& relName)
         presetKit = rel;
         const bool saved = presetService.save (rel);
         presetKit = {};
-        return saved ? juce::String() : juce::String ("its preset can't be written");
+        if (saved)
+            return juce::String();
+        const auto why = presetService.saveFailure();
+        return why.isNotEmpty() ? why : juce::String ("its preset can't be written");
     };
     if (! writeKit (kits::userKitsFolder(), rel, false, settings, savePreset))
         return false;

@@ -483,7 +483,14 @@ TEST_F (ProcessorKits, EveryRefusedKitSaysWhyAndLeavesTheLiveKitAsItWas)
           [] (const juce::File& r) { return writeBadKit (r, "<KIT name=\"Bad\"><ZONE path=\"/sounds/Caf\xc3.wav\" lo=\"36\" hi=\"36\"/></KIT>"); },
           "couldn't load that kit: the kit file is not valid utf-8 text" },
         { "one entity used many times over (quadratic blow-up)", [] (const juce::File& r) { return writeBadKit (r, quadraticBlowup()); },
-          "couldn't load that kit: the kit file's values hold too many escapes" },
+          "couldn't load that kit: the kit file's entities expand to more than any file of ours" },
+        { "one entity used thousands of times in an element's text",
+          [] (const juce::File& r)
+          {
+              return writeBadKit (r, "<!DOCTYPE KIT [<!ENTITY a \"" + repeat ("a", 50000) + "\">]><KIT name=\"Bad\"><ZONE>"
+                                         + repeat ("&a;", 20000) + "</ZONE></KIT>");
+          },
+          "couldn't load that kit: the kit file's entities expand to more than any file of ours" },
         { "a document type declared inside the kit",
           [] (const juce::File& r) { return writeBadKit (r, "<KIT name=\"Bad\"><!DOCTYPE KIT [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><ZONE path=\"&x;\"/></KIT>"); },
           "couldn't load that kit: the kit file is not xml we can read" },
