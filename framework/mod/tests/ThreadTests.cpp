@@ -42,11 +42,7 @@ TEST (ModelThreadChecks, WindowAndPresetEditsFailTheirOwnCheckOffTheMessageThrea
 
     qtest::CaughtChecks caught;
     for (const auto& c : cases)
-    {
-        qtest::expectMessageThreadOnly (caught, c.what, c.call);
-        // The member's own check fires first, not one of a member it goes on to call.
-        EXPECT_TRUE (juce::String (caught.firstFile()).contains ("framework/mod/Model")) << c.what << ": " << caught.firstFile();
-    }
+        qtest::expectOwnMessageThreadCheck (caught, c.what, "framework/mod/Model", c.call);
 }
 
 TEST (ModelThreadChecks, WhatAHostsRestoreOrProgramReachesRaisesNoneOnItsThread)

@@ -40,16 +40,32 @@ const Case cases[] = {
 };
 } // namespace
 
-TEST (LostWindows, AnotherClientsGoneWindowIsDroppedUnseenAndOneOfOursIsCounted)
+/** The plug-in's connection (JUCE's, with the filter on) and another client's: the host. */
+class LostWindows : public ::testing::Test
 {
-    if (! qtest::needDisplay())
-        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
-    auto* ours = juce::XWindowSystem::getInstance()->getDisplay();
-    ASSERT_NE (ours, nullptr);
-    keepLostWindowErrorsOwn();
+protected:
+    void SetUp() override
+    {
+        if (! qtest::needDisplay())
+            GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
+        ours = juce::XWindowSystem::getInstance()->getDisplay();
+        ASSERT_NE (ours, nullptr);
+        keepLostWindowErrorsOwn();
+        other = XOpenDisplay (nullptr);
+        ASSERT_NE (other, nullptr);
+    }
+    void TearDown() override
+    {
+        if (other != nullptr)
+            XCloseDisplay (other);
+    }
 
-    auto* other = XOpenDisplay (nullptr); // another client: the host
-    ASSERT_NE (other, nullptr);
+    ::Display* ours = nullptr;
+    ::Display* other = nullptr;
+};
+
+TEST_F (LostWindows, AnotherClientsGoneWindowIsDroppedUnseenAndOneOfOursIsCounted)
+{
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -68,19 +84,10 @@ TEST (LostWindows, AnotherClientsGoneWindowIsDroppedUnseenAndOneOfOursIsCounted)
         for (const auto& e : qtest::xErrorsSince (reached))
             EXPECT_NE (e.connection, (const void*) ours) << e.describe();
     }
-    XCloseDisplay (other);
 }
 
-TEST (LostWindows, AGraphicsContextMadeForAnotherClientsGoneWindowIsFreedUnseen)
+TEST_F (LostWindows, AGraphicsContextMadeForAnotherClientsGoneWindowIsFreedUnseen)
 {
-    if (! qtest::needDisplay())
-        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
-    auto* ours = juce::XWindowSystem::getInstance()->getDisplay();
-    ASSERT_NE (ours, nullptr);
-    keepLostWindowErrorsOwn();
-    auto* other = XOpenDisplay (nullptr);
-    ASSERT_NE (other, nullptr);
-
     const auto reached = qtest::xErrorCount();
     const auto counted = lostErrorsNamingOurs();
     // Its making fails for the window (BadDrawable), its free for the context itself (BadGC),
@@ -91,17 +98,10 @@ TEST (LostWindows, AGraphicsContextMadeForAnotherClientsGoneWindowIsFreedUnseen)
     XSync (ours, False);
     EXPECT_EQ (lostErrorsNamingOurs(), counted);
     EXPECT_TRUE (qtest::xErrorsSince (reached).empty());
-    XCloseDisplay (other);
 }
 
-TEST (LostWindows, OtherErrorsStillReachTheProcesssHandler)
+TEST_F (LostWindows, OtherErrorsStillReachTheProcesssHandler)
 {
-    if (! qtest::needDisplay())
-        GTEST_SKIP() << "no virtual display: Xvfb (package xvfb) is missing";
-    auto* ours = juce::XWindowSystem::getInstance()->getDisplay();
-    ASSERT_NE (ours, nullptr);
-    keepLostWindowErrorsOwn();
-
     const auto reached = qtest::xErrorCount();
     const auto counted = lostErrorsNamingOurs();
     // A window of no size: BadValue, which no lost window explains.

@@ -365,10 +365,7 @@ TEST_F (PresetService, FileOperationsTheSwapAndTheGuardReadBackFailTheirOwnCheck
     };
     qtest::CaughtChecks caught;
     for (const auto& c : cases)
-    {
-        qtest::expectMessageThreadOnly (caught, c.what, c.call);
-        EXPECT_TRUE (juce::String (caught.firstFile()).endsWith ("Service.cpp")) << c.what << ": " << caught.firstFile();
-    }
+        qtest::expectOwnMessageThreadCheck (caught, c.what, "presets/service/Service.cpp", c.call);
 
     // The shell's history is checked against the same ids.
     qtest::expectMessageThreadOnly (caught, "the processor's history", [&] { (void) product.history().canUndo(); });
