@@ -486,7 +486,7 @@ juce::File ProgressionLibrary::exportProgressions (const std::vector<chords::pro
     if (! temp.getFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n") || ! temp.overwriteTargetFileWithTemporary())
         return {};
     // The user picks where the copy goes; the file here stays for the next export to replace.
-    libraryPage.exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");
+    libraryPage.actions().exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");
     return file;
 }
 } // namespace qv::styleplayer
