@@ -1,6 +1,7 @@
 // The page itself: construction, opening and closing, rows, layout, the arrow keys, the name
-// pill, the status message and the hint line. Painting, mouse and drags, and the library
-// operations are in the files beside this one.
+// pill, the status message and the hint line, and what it answers its library operations as
+// their frame. Painting, mouse and drags are in the files beside this one, the operations
+// themselves in PresetActions.cpp.
 
 #include "presetbrowser/PresetPage.h"
 
@@ -54,13 +55,13 @@ PresetPage::PresetPage (Library& libraryToUse, Traits traitsToUse)
     backButton.onClick = [this] { setOpen (false); };
     saveButton.caption = words.saveAs;
     saveButton.on = saveButton.filled = true;
-    saveButton.onClick = [this] { showSaveDialog(); };
+    saveButton.onClick = [this] { presetActions.showSaveDialog(); };
     renameButton.caption = words.rename;
-    renameButton.onClick = [this] { renameCurrent(); };
+    renameButton.onClick = [this] { presetActions.renameCurrent(); };
     deleteButton.caption = words.remove;
-    deleteButton.onClick = [this] { askDeleteCurrent(); };
+    deleteButton.onClick = [this] { presetActions.askDeleteCurrent(); };
     revealButton.caption = words.reveal;
-    revealButton.onClick = [this] { revealCurrent(); };
+    revealButton.onClick = [this] { presetActions.revealCurrent(); };
     for (auto* b : { &renameButton, &deleteButton, &revealButton })
         b->fontHeight = 9.5f;
     for (auto* b : { &backButton, &saveButton, &renameButton, &deleteButton, &revealButton })
@@ -186,6 +187,27 @@ void PresetPage::selectGroup (const juce::String& key)
     rebuildRows();
 }
 
+void PresetPage::showGroup (const juce::String& key, bool clearSearch)
+{
+    selectedGroup = key;
+    if (clearSearch)
+        search.setText ({}, juce::dontSendNotification);
+}
+
+void PresetPage::dropPicks()
+{
+    list.deselectAllRows();
+    repaint();
+}
+
+bool PresetPage::deleteOtherPicked (const juce::StringArray& presetPaths, const std::vector<PresetRef>& picked, int factoryCount)
+{
+    if (! otherRows.deletePicked)
+        return false;
+    otherRows.deletePicked (presetPaths, picked, factoryCount);
+    return true;
+}
+
 juce::Array<int> PresetPage::pickedRows() const
 {
     juce::Array<int> picked;
@@ -236,7 +258,7 @@ void PresetPage::loadUserPreset (const juce::String& relName)
     if (library.loadUserPreset (relName))
         library.setUserPreset (true);
     else
-        alert (traits.words.loadFailedTitle, traits.words.loadFailedMessage);
+        presetActions.alert (traits.words.loadFailedTitle, traits.words.loadFailedMessage);
     updatePresetName();
 }
 

@@ -3,9 +3,10 @@
 // presetbrowser::PresetPage, the preset page every product with presets shares: the folder
 // column (factory presets and their categories, the user's presets and every folder of them,
 // each with a count), the preset list with search, the "preset" box and its help, the hint line,
-// and the library operations behind its buttons, menus, drags and drops: loading, stepping,
-// saving, renaming, moving and copying into folders, new folders, deleting to the Trash,
-// importing and exporting.
+// loading and stepping, and the menus, drags and drops. It is the frame (PageFrame.h) of its
+// library operations (PresetActions.h: saving, renaming, moving and copying into folders, new
+// folders, deleting to the Trash, importing and exporting), which it owns and hands out as
+// actions(); they ask it for what the user sees and tell it what changed.
 //
 // A product configures it with its Traits (folder, extension, factory list and categories, group
 // keys, name cleaning, wording) and a Library over its processor, makes it a child of its panel
@@ -14,17 +15,13 @@
 // under the mouse, file drops, and the keys (attachKeys). All coordinates are the panel's design
 // coordinates (1120 x 690).
 //
-// Safety: paths shown in the file browser, exported or trashed are resolved inside the presets
-// folder (platform/ does the showing, with an argument list); a failed trash is reported and never
-// renames the loaded preset; a rename that only changes letter case renames the file in place;
-// a folder that could not be made is reported as such; dropped folders are walked without
-// following link loops.
-//
-// Threading: message thread only. Menus, prompts and file choosers answer later on the message
-// thread through a safe pointer to the page and do nothing once it has gone; no modal loop runs.
+// Threading: message thread only. Menus and prompts answer later on the message thread through a
+// safe pointer to the page (file choosers through a weak one to its actions, PresetActions.h)
+// and do nothing once it has gone; no modal loop runs.
 
-#include "presetbrowser/BundleInstaller.h"
 #include "presetbrowser/Library.h"
+#include "presetbrowser/PageFrame.h"
+#include "presetbrowser/PresetActions.h"
 #include "presetbrowser/Prompt.h"
 #include "presetbrowser/Rows.h"
 #include "presetbrowser/Traits.h"
@@ -55,7 +52,8 @@ juce::Font fitFont (const std::function<juce::Font (float)>& makeFont, const juc
 class PresetPage : public juce::Component,
                    public juce::ListBoxModel,
                    public juce::DragAndDropContainer,
-                   public juce::DragAndDropTarget
+                   public juce::DragAndDropTarget,
+                   private PageFrame
 {
 public:
     PresetPage (Library& library, Traits traits);
@@ -66,7 +64,7 @@ public:
     /** Opens (selecting the loaded preset's group, clearing the search, rebuilding the rows and
         giving the list the keyboard focus) or closes it; onOpenChanged lets the owner relayout. */
     void setOpen (bool shouldBeOpen);
-    bool isOpen() const noexcept { return open; }
+    bool isOpen() const noexcept override { return open; }
     std::function<void (bool open)> onOpenChanged;
 
     /** The owner's preset pill: its texts and open mark are kept up to date from here. */
@@ -153,8 +151,8 @@ public:
 
     //==============================================================================
     // Rows.
-    void rebuildRows();
-    const std::vector<PresetRef>& presetRows() const noexcept { return rows; }
+    void rebuildRows() override;
+    const std::vector<PresetRef>& presetRows() const noexcept override { return rows; }
     const std::vector<FolderRow>& folderRows() const noexcept { return folders; }
     juce::String selectedGroup;
     /** Selects a folder row's group: clears the search and rebuilds. */
@@ -171,7 +169,7 @@ public:
 
     //==============================================================================
     // The name pill.
-    void updatePresetName();
+    void updatePresetName() override;
     juce::String pillName, pillDetail;
     juce::String shownName; // the preset name the pill was last refreshed from
     bool shownEdited = false, shownUser = false;
@@ -180,7 +178,7 @@ public:
     //==============================================================================
     // Status message and hint line.
     /** name: the hint box's heading for it (empty: the product's wording). */
-    void setStatus (const juce::String& text, int milliseconds, const juce::String& name = {});
+    void setStatus (const juce::String& text, int milliseconds, const juce::String& name = {}) override;
     juce::String statusText, statusName;
     juce::int64 statusUntil = 0; // system clock, milliseconds
     /** Called whenever the status message is set or cleared (the owner's own hint box shows it
@@ -196,77 +194,12 @@ public:
     juce::Rectangle<int> hintArea() const { return traits.layout.hintBox; }
 
     //==============================================================================
-    // Library operations (Library.h does the processor's part).
+    // Loading, and the library operations (PresetActions.h; Library.h does the processor's part).
     void loadFactoryPreset (int index);
     void loadUserPreset (const juce::String& relName);
-
-    void showSaveDialog();
-    /** The folder the save dialog proposes before the remembered folder is considered. */
-    juce::String defaultSaveFolder() const;
-    void confirmSaveName (const juce::String& typed);
-    void finishSave (const juce::String& relName);
-
-    void renameCurrent();
-    void renameAnswer (const juce::String& oldName, const juce::String& typed);
-    /** A row's "rename...": the new name stays in the row's folder unless it holds "/" itself. */
-    void askRenameRow (const PresetRef& row);
-    void renameRowAnswer (const juce::String& oldName, const juce::String& typed);
-
-    void askDeleteCurrent();
-    void askDeleteRow (const PresetRef& row);
-    /** The answer of either question: the preset to the Trash (the loaded one or any row's). */
-    void deletePresetConfirmed (const juce::String& relName);
-    void askDeletePicked();
-    /** factoryCount: the picked factory rows, which stay (the report may say so). */
-    void deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount = 0);
-    /** The presets to the Trash (the loaded one leaves its name behind); the count that went. */
-    int trashPresets (const juce::StringArray& relNames, int& failed);
-
-    void askNewFolder (const juce::String& parent);
-    void createFolderNamed (const juce::String& typed);
-    void newFolderWithPreset (int rowIndex, const juce::String& typed);
-    void putPresetInFolder (int rowIndex, const juce::String& folder, bool copy);
-    void movePresets (const std::vector<PresetRef>& rowsToPut, const juce::String& folder, bool copy);
+    PresetActions& actions() noexcept { return presetActions; }
+    /** A drag of preset rows (its description) dropped on a folder row: moved, or copied. */
     void dropPresetsOnFolder (const juce::String& description, const juce::String& folder, bool copy);
-
-    void askRenameFolder (const juce::String& folder);
-    void renameFolderNamed (const juce::String& oldFolder, const juce::String& typed);
-    void askDeleteFolder (const juce::String& folder, int count);
-    void deleteFolderConfirmed (const juce::String& folder);
-
-    /** "show in finder": the loaded user preset's file, else the presets folder (made when missing). */
-    void revealCurrent();
-    void revealFolder (const juce::String& folder);
-
-    void exportPreset (const juce::File& source, const juce::String& title);
-    /** Where a save chooser goes: the title, the file it proposes, its pattern and flags.
-        launchSaveChooser shows it (a native chooser by default) and hands the chosen file on,
-        or none when cancelled; a test replaces it to answer as a user would. */
-    struct SaveChoice
-    {
-        juce::String title;
-        juce::File start;
-        juce::String pattern;
-        int flags = 0;
-    };
-    std::function<void (const SaveChoice&, std::function<void (const juce::File&)>)> launchSaveChooser;
-    /** The export chooser's answer: copies and reports. */
-    void exportFinished (const juce::File& source, const juce::File& chosen);
-    /** With traits.bundles: the presets (relative names) written as one bundle where a save
-        chooser says, proposed on the desktop as suggestedName; nothing for an empty list. */
-    void exportPresets (const juce::StringArray& relNames, const juce::String& suggestedName);
-    /** The bundle chooser's answer: its extension made the bundle's, written, reported, shown. */
-    void bundleChosen (const juce::StringArray& relNames, const juce::File& chosen);
-    /** The user presets inside a folder, sub-folders included, in the store's order. */
-    juce::StringArray presetsInFolder (const juce::String& folder) const;
-    void pickPresetsToImport();
-    /** Copies preset files and folders of them into the library and reports; the count of
-        presets copied. Bundles among them or found in the folders (traits.bundles) are
-        installed off the message thread meanwhile ("installing ..."), and then the report
-        counts their presets too. */
-    int importPresets (const juce::Array<juce::File>& items);
-    /** What the page takes from a file drag: preset files and folders. */
-    bool wantsFiles (const juce::StringArray& paths) const;
 
     //==============================================================================
     // Menus: built here, shown asynchronously, answered by the handlers. The row menu's ids come
@@ -331,8 +264,6 @@ public:
     } importZone { *this };
     static juce::Rectangle<int> importZoneBounds() { return { 852, 452, 226, 84 }; }
     Prompt prompt;
-    std::unique_ptr<juce::FileChooser> chooser;
-    std::unique_ptr<BundleInstaller> bundleInstaller; // made with the first bundle to install
 
     juce::Rectangle<int> newFolderBounds;
     int folderScroll = 0, folderMeasure = 0;
@@ -349,9 +280,14 @@ private:
         PresetPage& page;
     };
 
+    // PageFrame
+    juce::String shownGroup() const override { return selectedGroup; }
+    void showGroup (const juce::String& key, bool clearSearch) override;
+    juce::Array<int> pickedRows() const override;
+    void dropPicks() override;
+    bool deleteOtherPicked (const juce::StringArray& presetPaths, const std::vector<PresetRef>& picked, int factoryCount) override;
+
     void layoutPage();
-    /** The import's report, the yours group shown and the rows rebuilt. */
-    void importFinished (int count, const juce::String& problem);
     void paintFolders (juce::Graphics&, const uikit::Palette&);
     void paintInfo (juce::Graphics&, const uikit::Palette&);
     void paintImportZone (juce::Graphics&, const uikit::Palette&);
@@ -360,11 +296,6 @@ private:
     void showFolderMenuFor (const FolderRow& row);
     void showYoursMenu (const FolderRow& row);
     void refreshButtons();
-    void alert (const juce::String& title, const juce::String& message);
-    void ask (const juce::String& title, const juce::String& message, const juce::String& button,
-              const juce::String& initialName, std::function<void (PresetPage&, const juce::String&)> onOk);
-    juce::File presetFileOf (const juce::String& relName) const;
-    juce::Array<int> pickedRows() const;
 
     bool open = false, shownOtherMode = false;
     std::vector<FolderRow> folders;
@@ -372,6 +303,7 @@ private:
     BrowseKeys keys { *this };
     juce::Array<juce::Component::SafePointer<juce::Component>> keySources;
     juce::Component::SafePointer<uikit::PresetPill> pill;
+    PresetActions presetActions { library, traits, prompt, *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetPage)
 };

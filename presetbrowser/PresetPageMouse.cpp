@@ -33,7 +33,7 @@ void PresetPage::ImportZone::mouseUp (const juce::MouseEvent& e)
     if (page.onImportZone)
         page.onImportZone (e);
     else
-        page.pickPresetsToImport();
+        page.actions().pickPresetsToImport();
 }
 
 //==============================================================================
@@ -114,7 +114,7 @@ void PresetPage::backgroundClicked (const juce::MouseEvent&)
 void PresetPage::deleteKeyPressed (int)
 {
     if (open && (! showsOtherRows() || otherRows.deletePicked))
-        askDeletePicked();
+        presetActions.askDeletePicked();
 }
 
 juce::var PresetPage::getDragSourceDescription (const juce::SparseSet<int>& selected)
@@ -217,7 +217,7 @@ void PresetPage::dropPresetsOnFolder (const juce::String& description, const juc
     const auto taken = rowsFromDescription (rows, description);
     list.deselectAllRows();
     if (! taken.empty())
-        movePresets (taken, folder == "/" ? juce::String() : folder, copy);
+        presetActions.movePresets (taken, folder == "/" ? juce::String() : folder, copy);
 }
 
 //==============================================================================
@@ -235,7 +235,7 @@ void PresetPage::mouseUp (const juce::MouseEvent& e)
             if (inOtherMode() && otherRows.newFolder)
                 otherRows.newFolder();
             else
-                askNewFolder ({});
+                presetActions.askNewFolder ({});
             return;
         }
         for (const auto& row : folders)
@@ -319,33 +319,33 @@ void PresetPage::rowMenuChosen (int answer, int rowIndex, const juce::StringArra
     if (answer >= ids.copyTop && answer < ids.moveTop)
     {
         if (const auto folder = folderAt (answer - ids.copyTop - 1))
-            putPresetInFolder (rowIndex, *folder, true);
+            presetActions.putPresetInFolder (rowIndex, *folder, true);
     }
     else if (answer >= ids.moveTop && answer < ids.newFolder)
     {
         if (const auto folder = folderAt (answer - ids.moveTop - 1); folder && row.isUser())
-            putPresetInFolder (rowIndex, *folder, false);
+            presetActions.putPresetInFolder (rowIndex, *folder, false);
     }
     else if (answer == ids.newFolder)
     {
         const auto& w = traits.words;
-        ask (w.newFolderTitle, w.newFolderWithPresetMessage, w.newFolderButton, w.newFolderFirstName,
-             [rowIndex] (PresetPage& page, const juce::String& typed) { page.newFolderWithPreset (rowIndex, typed); });
+        presetActions.ask (w.newFolderTitle, w.newFolderWithPresetMessage, w.newFolderButton, w.newFolderFirstName,
+                           [rowIndex] (PresetActions& act, const juce::String& typed) { act.newFolderWithPreset (rowIndex, typed); });
     }
     else if (answer == ids.exportRow && row.isUser())
     {
         if (traits.bundles.enabled())
-            exportPresets ({ row.relPath }, leafName (row.relPath));
+            presetActions.exportPresets ({ row.relPath }, leafName (row.relPath));
         else
-            exportPreset (presetFileOf (row.relPath), traits.words.exportPresetTitle);
+            presetActions.exportPreset (presetActions.presetFileOf (row.relPath), traits.words.exportPresetTitle);
     }
     else if (answer == ids.remove && row.isUser())
     {
-        askDeleteRow (row);
+        presetActions.askDeleteRow (row);
     }
     else if (answer == ids.rename && row.isUser() && traits.words.renameItem.isNotEmpty())
     {
-        askRenameRow (row);
+        presetActions.askRenameRow (row);
     }
 }
 
@@ -363,7 +363,7 @@ void PresetPage::pickedMenuChosen (int answer)
 {
     if (answer == 1)
     {
-        askDeletePicked();
+        presetActions.askDeletePicked();
     }
     else if (answer == 2)
     {
@@ -383,9 +383,9 @@ juce::PopupMenu PresetPage::yoursMenu() const
 void PresetPage::yoursMenuChosen (int answer)
 {
     if (answer == 1)
-        askNewFolder ({});
+        presetActions.askNewFolder ({});
     else if (answer == 2)
-        pickPresetsToImport();
+        presetActions.pickPresetsToImport();
 }
 
 juce::PopupMenu PresetPage::folderMenu (int presetCount) const
@@ -405,15 +405,15 @@ void PresetPage::folderMenuChosen (int answer, const juce::String& folder, int c
 {
     switch (answer)
     {
-        case 1: askNewFolder (folder); break;
-        case 2: askRenameFolder (folder); break;
-        case 3: revealFolder (folder); break;
-        case 4: askDeleteFolder (folder, count); break;
+        case 1: presetActions.askNewFolder (folder); break;
+        case 2: presetActions.askRenameFolder (folder); break;
+        case 3: presetActions.revealFolder (folder); break;
+        case 4: presetActions.askDeleteFolder (folder, count); break;
         case 5:
             if (traits.bundles.enabled())
-                exportPresets (presetsInFolder (folder), leafName (folder));
+                presetActions.exportPresets (presetActions.presetsInFolder (folder), leafName (folder));
             else
-                exportPreset (platform::resolveInside (traits.store.root, traits.clean (folder)), traits.words.exportFolderTitle);
+                presetActions.exportPreset (platform::resolveInside (traits.store.root, traits.clean (folder)), traits.words.exportFolderTitle);
             break;
         default: break;
     }

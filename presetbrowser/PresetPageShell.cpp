@@ -52,6 +52,6 @@ int PresetPage::importDropped (const juce::StringArray& paths)
     juce::Array<juce::File> items;
     for (const auto& p : paths)
         items.add (juce::File (p));
-    return importPresets (items);
+    return presetActions.importPresets (items);
 }
 } // namespace qv::presetbrowser

@@ -77,4 +77,12 @@ inline void expectMessageThreadOnly (CaughtChecks& caught, const std::string& wh
     EXPECT_GE (caught.count(), 1) << what << " on another thread";
     EXPECT_EQ (caught.lastWanted(), "message thread") << what;
 }
+/** As expectMessageThreadOnly, and the first check to fail is in a source file whose path holds
+    ownFile: the member's own check at its entry, not one of a member it goes on to call. */
+inline void expectOwnMessageThreadCheck (CaughtChecks& caught, const std::string& what, const std::string& ownFile,
+                                         const std::function<void()>& call)
+{
+    expectMessageThreadOnly (caught, what, call);
+    EXPECT_NE (caught.firstFile().find (ownFile), std::string::npos) << what << ": " << caught.firstFile();
+}
 } // namespace qv::qtest

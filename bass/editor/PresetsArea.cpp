@@ -57,7 +57,7 @@ void PresetsArea::mount (Links l)
     };
     presetPage.onImportZone = [this] (const juce::MouseEvent& e) {
         if (e.mods.isShiftDown())
-            presetPage.pickPresetsToImport();
+            presetPage.actions().pickPresetsToImport();
         else
             showImportOverlay();
     };
@@ -126,7 +126,7 @@ void PresetsArea::filesDropped (const juce::StringArray& files)
         return;
     }
 
-    presetPage.importPresets (items);
+    presetPage.actions().importPresets (items);
     juce::StringArray fm;
     for (const auto& item : items)
         if (item.isDirectory() ? holdsFmFiles (item) : item.hasFileExtension (fmExtensions))

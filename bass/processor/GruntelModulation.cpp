@@ -36,8 +36,8 @@ double fraction (double x) noexcept { return x - std::floor (x); }
 } // namespace
 
 Modulation::Modulation (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
-                        const SettingsReader& reader)
-    : modModel (processor, tree, policy()), settings (reader)
+                        const SettingsReader& reader, const shell::ThreadIds* threads)
+    : modModel (processor, tree, policy(), threads), settings (reader)
 {
     for (int t = 0; t < voiceTargetCount; ++t)
         voiceTargetParam[(size_t) t] = tree.getParameter (voiceTargetIds[t]);

@@ -27,7 +27,8 @@ namespace qv::bass
 class Modulation
 {
 public:
-    Modulation (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree, const SettingsReader& reader);
+    Modulation (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree, const SettingsReader& reader,
+                const shell::ThreadIds* threads = nullptr);
 
     mod::Model& model() noexcept { return modModel; }
     const mod::Model& model() const noexcept { return modModel; }

@@ -46,7 +46,7 @@ GruntelProcessor::GruntelProcessor()
     : shell::Processor (makeBuses(), createParameterLayout(), { &factoryTable().programs(), keptParamIds(), "Init", false }),
       editGuard (keptParamIds()),
       paramIndex (*this, parameters()),
-      modulationUnit (*this, parameters(), settingsReader)
+      modulationUnit (*this, parameters(), settingsReader, &threads())
 {
     mergedMidi.ensureSize ((size_t) mergedCapacity);
     constants.prepare (rate);

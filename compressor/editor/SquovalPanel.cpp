@@ -403,7 +403,7 @@ uikit::Hint SquovalPanel::shownHint() const
     return presets.hintOver (Shell::shownHint());
 }
 
-bool SquovalPanel::isInterestedInFileDrag (const juce::StringArray& files) { return presets.wantsFiles (files); }
+bool SquovalPanel::isInterestedInFileDrag (const juce::StringArray& files) { return presets.actions().wantsFiles (files); }
 
 void SquovalPanel::filesDropped (const juce::StringArray& files, int, int)
 {

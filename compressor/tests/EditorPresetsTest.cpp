@@ -60,7 +60,7 @@ TEST (SquovalPresetPage, SaveRenameAndDeleteWithATruthfulFailure)
     auto& page = rig.panel().presetPage();
     rig.set ({ { "thresh", -27.0f } });
     page.setOpen (true);
-    page.showSaveDialog();
+    page.actions().showSaveDialog();
     EXPECT_EQ (promptTitle (page), "Save preset");
     answer (page, "Glue/Tight");
     const auto file = presetsFolder().getChildFile ("Glue/Tight.qvpreset");
@@ -70,7 +70,7 @@ TEST (SquovalPresetPage, SaveRenameAndDeleteWithATruthfulFailure)
     EXPECT_EQ (page.pillDetail, "yours  .  Glue");
     EXPECT_TRUE (page.renameButton.enabled && page.deleteButton.enabled);
 
-    page.renameCurrent();
+    page.actions().renameCurrent();
     EXPECT_EQ (promptTitle (page), "Rename preset");
     answer (page, "Glue/Tighter");
     EXPECT_EQ (rig.processor().getPresetName(), "Glue/Tighter");
@@ -78,7 +78,7 @@ TEST (SquovalPresetPage, SaveRenameAndDeleteWithATruthfulFailure)
     ASSERT_TRUE (renamed.existsAsFile());
 
     breakTrash();
-    page.askDeleteCurrent();
+    page.actions().askDeleteCurrent();
     EXPECT_EQ (promptTitle (page), "Delete preset");
     answer (page);
     EXPECT_TRUE (renamed.existsAsFile());
@@ -86,7 +86,7 @@ TEST (SquovalPresetPage, SaveRenameAndDeleteWithATruthfulFailure)
     EXPECT_TRUE (page.statusText.startsWith ("couldn't")) << page.statusText;
 
     platform::trashFolder().deleteFile();
-    page.askDeleteCurrent();
+    page.actions().askDeleteCurrent();
     answer (page);
     EXPECT_FALSE (renamed.exists());
     EXPECT_TRUE (platform::trashFolder().getChildFile ("files").getChildFile ("Tighter.qvpreset").exists());
@@ -111,9 +111,9 @@ TEST (SquovalPresetPage, ImportAndExport)
     ASSERT_TRUE (presetsFolder().getChildFile (written + ".qvpreset").copyFileTo (outside.getChildFile ("set/Inner.qvpreset")));
     outside.getChildFile ("notes.txt").replaceWithText ("not a preset");
 
-    EXPECT_TRUE (page.wantsFiles ({ outside.getChildFile ("Loud.qvpreset").getFullPathName() }));
-    EXPECT_FALSE (page.wantsFiles ({ outside.getChildFile ("notes.txt").getFullPathName() }));
-    const int n = page.importPresets ({ outside.getChildFile ("Loud.qvpreset"), outside.getChildFile ("set") });
+    EXPECT_TRUE (page.actions().wantsFiles ({ outside.getChildFile ("Loud.qvpreset").getFullPathName() }));
+    EXPECT_FALSE (page.actions().wantsFiles ({ outside.getChildFile ("notes.txt").getFullPathName() }));
+    const int n = page.actions().importPresets ({ outside.getChildFile ("Loud.qvpreset"), outside.getChildFile ("set") });
     EXPECT_EQ (n, 2);
     EXPECT_EQ (page.statusText, "2 presets imported, into yours");
     EXPECT_EQ (rig.panel().shownHint().name, "presets");
@@ -128,7 +128,7 @@ TEST (SquovalPresetPage, ImportAndExport)
     EXPECT_NEAR (rig.processor().plainValue ("thresh"), factoryPresets()[2].thresh, 0.01f);
 
     const auto target = outside.getChildFile ("out.qvpreset");
-    page.exportFinished (presetsFolder().getChildFile ("Loud.qvpreset"), target);
+    page.actions().exportFinished (presetsFolder().getChildFile ("Loud.qvpreset"), target);
     EXPECT_TRUE (target.existsAsFile());
     EXPECT_EQ (page.statusText, "exported Loud to elsewhere");
     outside.deleteRecursively();
@@ -186,7 +186,7 @@ TEST (SquovalPresetPage, DeletingTwoOfYoursAndAFactoryPresetFromTheList)
         }
     ASSERT_EQ (picked, 3);
 
-    page.askDeletePicked();
+    page.actions().askDeletePicked();
     EXPECT_EQ (promptTitle (page), "Delete 2");
     EXPECT_EQ (browsertest::promptMessage (page), "Move 2 presets to the Trash: Glue x, Glue y? 1 factory one stays.");
     answer (page);
@@ -200,7 +200,7 @@ TEST (SquovalPresetPage, DeletingTwoOfYoursAndAFactoryPresetFromTheList)
         if (page.presetRows()[i].isFactory())
             page.list.selectRow ((int) i, false, false);
     ASSERT_GT (page.list.getNumSelectedRows(), 0);
-    page.askDeletePicked();
+    page.actions().askDeletePicked();
     EXPECT_EQ (page.statusText, "factory presets can't be deleted: only yours");
 }
 } // namespace qv::compressor

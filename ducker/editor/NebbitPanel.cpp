@@ -251,7 +251,7 @@ uikit::Hint NebbitPanel::shownHint() const
     return presets.hintOver (hint);
 }
 
-bool NebbitPanel::isInterestedInFileDrag (const juce::StringArray& files) { return presets.wantsFiles (files); }
+bool NebbitPanel::isInterestedInFileDrag (const juce::StringArray& files) { return presets.actions().wantsFiles (files); }
 
 void NebbitPanel::filesDropped (const juce::StringArray& files, int, int)
 {

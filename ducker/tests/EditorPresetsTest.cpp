@@ -123,7 +123,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
 
     pickRows (page, { "one", "three" });
     breakTrash();
-    page.askDeletePicked();
+    page.actions().askDeletePicked();
     EXPECT_EQ (promptTitle (page), "Delete 2 presets");
     answer (page);
     EXPECT_TRUE (presetsFolder().getChildFile ("one.nbpreset").existsAsFile());
@@ -134,7 +134,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
 
     platform::trashFolder().deleteFile();
     pickRows (page, { "three" });
-    page.askDeletePicked();
+    page.actions().askDeletePicked();
     EXPECT_EQ (promptTitle (page), "Delete 1 preset");
     EXPECT_EQ (promptMessage (page), "Move \"three\" to the Trash?");
     answer (page);
@@ -147,7 +147,7 @@ TEST (NebbitPresetPage, AFailedTrashIsReportedAndKeepsTheFiles)
     // Only factory rows picked: nothing is asked.
     page.selectGroup ("f:all");
     page.list.selectRow (0);
-    page.askDeletePicked();
+    page.actions().askDeletePicked();
     EXPECT_FALSE (page.prompt.isOpen());
     EXPECT_EQ (page.statusText, "factory presets can't be deleted: only yours");
 }

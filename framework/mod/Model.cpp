@@ -48,8 +48,8 @@ struct Model::SetterMark
     JUCE_DECLARE_NON_COPYABLE (SetterMark)
 };
 
-Model::Model (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& t, Policy policy)
-    : tree (t), pol (std::move (policy)), files (pol.macroFolder, pol.macroExtension),
+Model::Model (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState& t, Policy policy, const shell::ThreadIds* threads)
+    : tree (t), pol (std::move (policy)), files (pol.macroFolder, pol.macroExtension), ids (threads),
       params (p.getParameters().begin(), p.getParameters().end())
 {
 
@@ -118,6 +118,7 @@ bool Model::canLink (const juce::String& id) const
 
 bool Model::toggleMacroLink (int macro, const juce::String& paramId)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (macro < 0 || macro >= 3 || ! canLink (paramId))
         return false;
 
@@ -151,6 +152,7 @@ bool Model::toggleMacroLink (int macro, const juce::String& paramId)
 
 void Model::setLinkTo (int macro, const juce::String& paramId, float to)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (! std::isfinite (to))
         return;
     {
@@ -206,6 +208,7 @@ juce::String Model::macroName (int index) const
 
 void Model::setMacroName (int index, const juce::String& name)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (index < 0 || index >= 3)
         return;
     auto n = name.trim().substring (0, 16);
@@ -419,6 +422,7 @@ void Model::publishLanesLocked()
 
 void Model::splitStep (int lane, int step, int parts)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (lane < 0 || lane >= 3)
         return;
     const juce::ScopedLock sl (editLock);

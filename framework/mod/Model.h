@@ -7,7 +7,10 @@
 // Threading contract
 // - Edits (links, names, lanes, sets, routes, state in and out, files) run on the message thread;
 //   a host that restores state on another thread is safe too: every edit holds `editLock`, which
-//   only non-audio threads ever take.
+//   only non-audio threads ever take. The state in, the clears and the routes from text also run
+//   where a host restores a state or selects a program (any thread); the edits only a window or
+//   a preset makes (links, names, lane steps, sets, moves, macro files, single routes) check the
+//   message thread at their entry against the thread ids the model is given (ThreadIds.h).
 // - Macro links reach readers as an immutable LinkTable behind an atomic pointer. A reader (the
 //   audio thread's block, or applyMacro on whatever thread the host automates a macro from)
 //   counts itself in `linkReaders`, loads the pointer, reads, and counts itself out: no lock, no
@@ -34,6 +37,7 @@
 #include "framework/mod/Policy.h"
 #include "framework/params/DeferredEdits.h"
 #include "framework/params/ParamIndex.h"
+#include "framework/shell/ThreadIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -102,7 +106,8 @@ public:
     /** Construct after the value tree holds every parameter; destroy on the message thread,
         before the tree. The processor's parameters macro1..macro3 (params::macroId) and the policy's
         switches must exist. */
-    Model (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree, Policy policy);
+    Model (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree, Policy policy,
+           const shell::ThreadIds* threads = nullptr);
     ~Model() override;
 
     const Policy& policy() const noexcept { return pol; }
@@ -260,6 +265,7 @@ private:
     juce::AudioProcessorValueTreeState& tree;
     const Policy pol;
     const MacroFiles files;
+    const shell::ThreadIds* ids; // null: the message-thread edits are not checked
 
     std::vector<juce::AudioProcessorParameter*> params;
     std::unique_ptr<std::atomic<float>[]> mirror;

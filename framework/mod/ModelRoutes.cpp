@@ -31,6 +31,7 @@ int Model::routeTargetCode (const juce::String& target) const
 
 bool Model::addLfoRoute (int lfo, const juce::String& target, float depth)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (lfo < 0 || lfo >= pol.routeSources || ! isRouteTarget (target))
         return false;
     if (pol.defaultRouteDepth && depth < -1.5f)
@@ -59,6 +60,7 @@ bool Model::addLfoRoute (int lfo, const juce::String& target, float depth)
 
 void Model::removeLfoRoute (int lfo, const juce::String& target)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     const juce::ScopedLock sl (editLock);
     routes.erase (std::remove_if (routes.begin(), routes.end(),
                                   [&] (const LfoRoute& r) { return r.lfo == lfo && r.target == target; }),
@@ -68,6 +70,7 @@ void Model::removeLfoRoute (int lfo, const juce::String& target)
 
 void Model::setLfoDepth (int lfo, const juce::String& target, float depth)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     const juce::ScopedLock sl (editLock);
     for (auto& r : routes)
         if (r.lfo == lfo && r.target == target)

@@ -80,6 +80,7 @@ void Model::writeMacros (juce::ValueTree& parent) const
 
 bool Model::applyMacroSet (const juce::ValueTree& set)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (! isMacroSet (set))
         return false;
     const auto macros = set.getChildWithName (macrosTag);
@@ -154,6 +155,7 @@ juce::ValueTree Model::makeMacroSet() const
 
 bool Model::loadMacroFile (const juce::String& name)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     const auto file = files.fileToRead (name);
     if (! file.existsAsFile())
         return false;
@@ -166,6 +168,7 @@ bool Model::loadMacroFile (const juce::String& name)
 
 bool Model::saveMacroFile (const juce::String& name)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     const auto file = files.fileToWrite (name);
     if (file == juce::File() || ! file.getParentDirectory().createDirectory().wasOk())
         return false;
@@ -192,6 +195,7 @@ juce::ValueTree Model::buildMoveSet (int index) const
 
 bool Model::applyMove (int index)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (index < 0 || index >= moveCount())
         return false;
     return applyMacroSet (buildMoveSet (index));

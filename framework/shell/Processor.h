@@ -216,7 +216,7 @@ protected:
 private:
     juce::AudioProcessorValueTreeState parameterTree;
     const juce::Identifier treeType;
-    undo::History undoHistory;
+    undo::History undoHistory { &ids }; // its message-thread members checked against ids, declared below
     std::atomic<float> scale { 1.0f };
     std::atomic<bool> dark { true };
 

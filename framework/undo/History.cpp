@@ -16,8 +16,8 @@ bool Snapshot::differs (const Snapshot& other) const noexcept
     return false;
 }
 
-History::History()
-    : clock ([] { return juce::Time::getMillisecondCounterHiRes(); })
+History::History (const shell::ThreadIds* threads)
+    : clock ([] { return juce::Time::getMillisecondCounterHiRes(); }), ids (threads)
 {
     // Create the weak-reference master here, on the constructing thread, so that clear() may
     // take a reference from another thread without racing its lazy creation.
@@ -47,6 +47,7 @@ void History::detach()
 
 void History::attach (juce::AudioProcessor* newProcessor, Hooks&& newHooks)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     stopTimer();
     detach();
     hooks = std::move (newHooks);
@@ -220,6 +221,7 @@ void History::clearNow()
 
 void History::applySnapshot (const Snapshot& snapshot)
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (processor == nullptr)
         return;
 
@@ -251,6 +253,7 @@ void History::applySnapshot (const Snapshot& snapshot)
 
 bool History::canUndo() const
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     if (! undoStack.empty())
         return true;
     return pending && before.differs (takeSnapshot());
@@ -258,6 +261,7 @@ bool History::canUndo() const
 
 bool History::canRedo() const
 {
+    QV_ASSERT_MESSAGE_THREAD (ids);
     return ! redoStack.empty();
 }
 

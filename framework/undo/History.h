@@ -8,7 +8,11 @@
 // automation and controller moves never become steps on their own. parameterValueChanged does
 // nothing at all. clear() called from another thread (a host restoring state off the message
 // thread) is carried out later on the message thread. No lock is held; the stacks are touched
-// only on the message thread.
+// only on the message thread. The members that have no such answer for another thread (attach,
+// applySnapshot, canUndo, canRedo) check it at their entry against the thread ids the history
+// is given (its processor's, ThreadIds.h; none: not checked).
+
+#include "framework/shell/ThreadIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -46,7 +50,8 @@ public:
     static constexpr float changeTolerance = 1.0e-5f;
     static constexpr float applyTolerance = 1.0e-6f;
 
-    History();
+    /** threads: the ids the message-thread members are checked against (null: not checked). */
+    explicit History (const shell::ThreadIds* threads = nullptr);
     ~History() override;
 
     /** Stops the commit timer, leaves the previous processor's parameters, takes the hooks and
@@ -113,6 +118,7 @@ private:
     int nesting = 0;
     double lastEndMs = 0.0;
     std::function<double()> clock;
+    const shell::ThreadIds* ids;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (History)
     JUCE_DECLARE_NON_COPYABLE (History)

@@ -365,7 +365,7 @@ void ThumporaPanel::hit()
 
 void ThumporaPanel::revealPresets()
 {
-    page.revealCurrent();
+    page.actions().revealCurrent();
 }
 
 void ThumporaPanel::stopAllSound()
@@ -390,7 +390,7 @@ void ThumporaPanel::mouseUp (const juce::MouseEvent& e)
 
 bool ThumporaPanel::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return page.wantsFiles (files);
+    return page.actions().wantsFiles (files);
 }
 
 void ThumporaPanel::filesDropped (const juce::StringArray& files, int, int)

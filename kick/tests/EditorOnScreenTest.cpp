@@ -55,7 +55,7 @@ TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
     EXPECT_TRUE (screen.press (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_EQ (rig.processor().getPresetName(), "Tight Warm");
 
-    page.askNewFolder ({});
+    page.actions().askNewFolder ({});
     ASSERT_TRUE (page.prompt.isOpen());
     const auto nameFieldFocused = [&page] { return page.prompt.current()->nameField.hasKeyboardFocus (false); };
     EXPECT_TRUE (qtest::pumpUntil (nameFieldFocused, waitMs));
@@ -64,7 +64,7 @@ TEST (KickEditorOnScreen, ArrowKeysStepThePresetListAndReturnAnswersAPrompt)
     EXPECT_FALSE (page.prompt.isOpen());
     EXPECT_TRUE (ThumporaProcessor::presetsFolder().getChildFile ("Go To").isDirectory());
 
-    page.askNewFolder ({});
+    page.actions().askNewFolder ({});
     ASSERT_TRUE (qtest::pumpUntil (nameFieldFocused, waitMs));
     screen.press (juce::KeyPress (juce::KeyPress::escapeKey));
     ASSERT_TRUE (qtest::settle (waitMs));

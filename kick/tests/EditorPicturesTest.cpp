@@ -126,7 +126,7 @@ TEST (KickPictures, TheLiveViewThePupAndTheDrawer)
 
     // The save prompt with its folder picker, over the page.
     ThumporaProcessor::presetsFolder().getChildFile ("Kicks").createDirectory();
-    panel.presetPage().showSaveDialog();
+    panel.presetPage().actions().showSaveDialog();
     ASSERT_TRUE (panel.presetPage().prompt.isOpen());
     image = editortest::savePicture (*rig.editor, "prompt-save-light");
     const auto box = panel.presetPage().prompt.current()->boxBounds();

@@ -120,7 +120,7 @@ TEST (KickPresets, RenamingTheLoadedPresetSavesItsSoundAndTrashesTheOld)
     EXPECT_NEAR (rig.get ("decay"), 777.0f, 0.5f);
 
     // Only the case changes: renamed in place, nothing more in the trash.
-    page.renameAnswer ("Two", "TWO");
+    page.actions().renameAnswer ("Two", "TWO");
     EXPECT_EQ (rig.processor().getPresetName(), "TWO");
     EXPECT_EQ (ThumporaProcessor::listUserPresets(), juce::StringArray { "TWO" });
     EXPECT_FALSE (platform::trashFolder().getChildFile ("files/Two.tppreset").exists());

@@ -16,6 +16,12 @@
 // where it means only that the window is gone, as JUCE already takes a failed query to mean.
 // Every other error still reaches the host's handler.
 //
+// An error that names an id of our own connection (its setup's id range: a window, drawable or
+// graphics context this process made) is dropped too, since our window goes with the host's, but
+// it is not hidden: it is counted and told on the standard error, for it may as well be a fault
+// in our own use of the display. Only the free of a graphics context whose making already failed
+// for a lost window goes uncounted.
+//
 // Threading: called on the host's UI thread when an editor is made; Xlib locks the display.
 
 namespace qv::platform
@@ -24,4 +30,6 @@ namespace qv::platform
     connection are dropped, and BadGC (the graphics context made for a window already gone).
     Set again on each call; nothing happens without a display. */
 void keepLostWindowErrorsOwn();
+/** How many of the dropped errors named an id of our own connection, since the process began. */
+int lostErrorsNamingOurs() noexcept;
 } // namespace qv::platform

@@ -89,7 +89,7 @@ TEST_F (PresetPage, DeletingTheLoadedPresetNamesItUntitledOnlyWhenItReachedTheTr
     const auto file = startOnUserPreset ("Kicks/One");
 
     browsertest::breakTrash();
-    page.askDeleteCurrent();
+    page.actions().askDeleteCurrent();
     EXPECT_EQ (promptTitle (page), "Delete preset");
     EXPECT_EQ (promptMessage (page), "Move \"Kicks/One\" to the Trash?");
     answer (page);
@@ -99,7 +99,7 @@ TEST_F (PresetPage, DeletingTheLoadedPresetNamesItUntitledOnlyWhenItReachedTheTr
     EXPECT_EQ (page.statusText, "couldn't move Kicks/One to the Trash");
 
     platform::trashFolder().deleteFile(); // the trash works again
-    page.askDeleteCurrent();
+    page.actions().askDeleteCurrent();
     answer (page);
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (browsertest::inTrash ("One.tstpreset"));
@@ -148,7 +148,7 @@ TEST_F (PresetPage, RenamingOnlyTheLetterCaseRenamesInPlaceAndTrashesNothing)
     startOnUserPreset ("Kicks/One", "before");
     lib.sound = "edited";
 
-    page.renameCurrent();
+    page.actions().renameCurrent();
     EXPECT_EQ (promptTitle (page), "Rename preset");
     EXPECT_EQ (page.prompt.current()->nameField.getText(), "Kicks/One");
     answer (page, "Kicks/ONE");
@@ -169,14 +169,14 @@ TEST_F (PresetPage, RenamingSavesUnderTheNewNameAndTrashesTheOld)
     // Taken, also when only the case differs (one file on a disk that ignores case).
     for (const auto* taken : { "Three", "three" })
     {
-        page.renameAnswer ("Kicks/One", taken);
+        page.actions().renameAnswer ("Kicks/One", taken);
         EXPECT_EQ (promptTitle (page), "Name taken");
         EXPECT_EQ (promptMessage (page), "\"" + juce::String (taken) + "\" already exists.");
         page.prompt.close();
     }
     EXPECT_EQ (browsertest::soundIn (presets::presetFile (store, "Three")), "three");
 
-    page.renameAnswer ("Kicks/One", "  Two  ");
+    page.actions().renameAnswer ("Kicks/One", "  Two  ");
     EXPECT_EQ (lib.name, "Two");
     EXPECT_EQ (browsertest::soundIn (presets::presetFile (store, "Two")), "edited");
     EXPECT_FALSE (presets::presetFile (store, "Kicks/One").exists());
@@ -185,7 +185,7 @@ TEST_F (PresetPage, RenamingSavesUnderTheNewNameAndTrashesTheOld)
 
     // The old file stays when its trash fails, and the message says so.
     browsertest::breakTrash();
-    page.renameAnswer ("Two", "Four");
+    page.actions().renameAnswer ("Two", "Four");
     EXPECT_TRUE (presets::presetFile (store, "Two").existsAsFile());
     EXPECT_EQ (page.statusText, "saved, but couldn't move Two to the Trash");
 }
@@ -194,7 +194,7 @@ TEST_F (PresetPage, NewFoldersReportWhetherTheyWereMade)
 {
     page.setOpen (true);
 
-    page.askNewFolder ({});
+    page.actions().askNewFolder ({});
     EXPECT_EQ (promptTitle (page), "New folder");
     EXPECT_EQ (page.prompt.current()->nameField.getText(), "Go To");
     answer (page);
@@ -202,18 +202,18 @@ TEST_F (PresetPage, NewFoldersReportWhetherTheyWereMade)
     EXPECT_EQ (page.selectedGroup, "u:Go To");
     EXPECT_EQ (page.statusText, "drag presets onto Go To to fill it. Factory ones are copied");
 
-    page.askNewFolder ("Go To");
+    page.actions().askNewFolder ("Go To");
     EXPECT_EQ (page.prompt.current()->nameField.getText(), "Go To/New Folder");
     page.prompt.close();
 
     // A file where the folder would go: reported, and the group stays.
     browsertest::testStore().root.getChildFile ("Blocked").replaceWithText ("a file");
-    page.createFolderNamed ("Blocked/Inner");
+    page.actions().createFolderNamed ("Blocked/Inner");
     EXPECT_EQ (page.statusText, "couldn't make the folder Inner");
     EXPECT_EQ (page.selectedGroup, "u:Go To");
 
     // A typed name that cleans to nothing does nothing.
-    page.createFolderNamed (" / .. / ");
+    page.actions().createFolderNamed (" / .. / ");
     EXPECT_EQ (page.statusText, "couldn't make the folder Inner");
 }
 
@@ -274,14 +274,14 @@ TEST_F (PresetPage, DeletingPickedRowsCountsWhatReallyWent)
     page.selectGroup ("f:all");
     page.list.selectRow (0);
     page.list.selectRow (1, false, false);
-    page.askDeletePicked();
+    page.actions().askDeletePicked();
     EXPECT_FALSE (page.prompt.isOpen());
     EXPECT_EQ (page.statusText, "factory ones can't be deleted: only yours");
 
     page.selectGroup ("u:all");
     page.list.selectRow (0);
     page.list.selectRow (1, false, false);
-    page.askDeletePicked();
+    page.actions().askDeletePicked();
     EXPECT_EQ (promptTitle (page), "Delete 2");
     EXPECT_EQ (promptMessage (page), "Move these 2 presets to the Trash?\n\nA\nB");
     answer (page);
@@ -297,7 +297,7 @@ TEST_F (PresetPage, DeletingPickedWithABrokenTrashRenamesNothing)
     startOnUserPreset ("A");
     browsertest::breakTrash();
 
-    page.deletePickedConfirmed ({ "A" });
+    page.actions().deletePickedConfirmed ({ "A" });
     EXPECT_EQ (page.statusText, "0 presets moved to the Trash (1 couldn't)");
     EXPECT_EQ (lib.name, "A");
     EXPECT_TRUE (lib.isUserPreset());
@@ -323,7 +323,7 @@ TEST_F (PresetPage, FolderRenameAndDeleteFollowTheLoadedPreset)
     EXPECT_EQ (page.selectedGroup, "u:Drums");
 
     platform::trashFolder().deleteFile();
-    page.deleteFolderConfirmed ("Drums");
+    page.actions().deleteFolderConfirmed ("Drums");
     EXPECT_FALSE (browsertest::testStore().root.getChildFile ("Drums").exists());
     EXPECT_EQ (lib.name, "Drums/One"); // the name and the sound stay
     EXPECT_FALSE (lib.isUserPreset());
@@ -341,12 +341,12 @@ TEST_F (PresetPage, ShowInFinderOpensOnlyWhatLiesInsideThePresetsFolder)
     const auto file = startOnUserPreset ("Kicks/One");
     const auto root = browsertest::testStore().root;
 
-    page.revealCurrent();
+    page.actions().revealCurrent();
     // A name that would climb out falls back to the presets folder.
     lib.name = "../../outside";
-    page.revealCurrent();
-    page.revealFolder ("../..");
-    page.revealFolder ("Kicks");
+    page.actions().revealCurrent();
+    page.actions().revealFolder ("../..");
+    page.actions().revealFolder ("Kicks");
 
     EXPECT_TRUE (qtest::pumpUntil ([&] { return juce::StringArray::fromLines (log.loadFileAsString().trim()).size() >= 3; }, 5000));
     qtest::pumpMessages (100);
@@ -366,14 +366,14 @@ TEST_F (PresetPage, AnswersAfterThePageHasGoneDoNothing)
     startOnUserPreset ("Kicks/One");
     {
         Host shortLived (lib);
-        shortLived.page.askDeleteCurrent();
+        shortLived.page.actions().askDeleteCurrent();
         shortLived.page.prompt.press (true); // the answer is posted...
     }                                        // ...and the page goes before it arrives
     ASSERT_TRUE (qtest::settle (10000));
     EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
     EXPECT_EQ (lib.name, "Kicks/One");
 
-    page.askDeleteCurrent();
+    page.actions().askDeleteCurrent();
     page.prompt.press (false); // Cancel
     ASSERT_TRUE (qtest::settle (10000));
     EXPECT_TRUE (presets::presetFile (browsertest::testStore(), "Kicks/One").existsAsFile());
@@ -448,10 +448,10 @@ TEST_F (PresetPage, ImportingReportsTheCount)
     drop.getChildFile ("sub/b.tstpreset").replaceWithText ("<PARAMS/>");
     browsertest::writePreset ("Drums/a");
 
-    EXPECT_TRUE (page.wantsFiles ({ drop.getFullPathName() }));
-    EXPECT_EQ (page.importPresets ({ drop }), 2);
+    EXPECT_TRUE (page.actions().wantsFiles ({ drop.getFullPathName() }));
+    EXPECT_EQ (page.actions().importPresets ({ drop }), 2);
     EXPECT_EQ (page.statusText, "2 presets imported, into yours");
-    EXPECT_EQ (page.importPresets ({ drop.getChildFile ("missing.wav") }), 0);
+    EXPECT_EQ (page.actions().importPresets ({ drop.getChildFile ("missing.wav") }), 0);
     EXPECT_EQ (page.statusText, "nothing to import there (presets only)");
 }
 
@@ -460,7 +460,7 @@ TEST_F (PresetPage, SavingProposesANameAndAFolderAndAsksBeforeReplacing)
     browsertest::writePreset ("Kicks/One", "old");
     lib.sound = "new";
 
-    page.showSaveDialog();
+    page.actions().showSaveDialog();
     auto* box = page.prompt.current();
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->nameField.getText(), "My Alpha One");
@@ -477,7 +477,7 @@ TEST_F (PresetPage, SavingProposesANameAndAFolderAndAsksBeforeReplacing)
     EXPECT_TRUE (lib.isUserPreset());
 
     // The next dialog starts in the folder of the loaded preset.
-    page.showSaveDialog();
+    page.actions().showSaveDialog();
     EXPECT_EQ (page.prompt.current()->nameField.getText(), "One");
     EXPECT_EQ (page.prompt.current()->picker->getFolder(), "Kicks");
 }

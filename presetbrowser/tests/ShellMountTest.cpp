@@ -118,7 +118,7 @@ TEST (PageInShell, DroppedPresetFilesAreImportedAndOtherFilesAreLeft)
     const auto text = outside.getChildFile ("notes.txt");
     ASSERT_TRUE (text.replaceWithText ("not a preset"));
 
-    EXPECT_FALSE (face.page.wantsFiles ({ text.getFullPathName() }));
+    EXPECT_FALSE (face.page.actions().wantsFiles ({ text.getFullPathName() }));
     EXPECT_EQ (face.page.importDropped ({ preset.getFullPathName(), text.getFullPathName() }), 1);
     const auto imported = presets::presetFile (browsertest::testStore(), "Dropped One");
     EXPECT_EQ (browsertest::soundIn (imported), "dropped");

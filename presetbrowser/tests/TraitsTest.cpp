@@ -62,13 +62,13 @@ TEST (PresetPageTraits, BundlesInADroppedFolderAreInstalledOnlyByAProductThatHas
             };
         }
         Host host (lib, traits);
-        EXPECT_EQ (host.page.importPresets ({ dropped }), 1) << "the preset file at once";
+        EXPECT_EQ (host.page.actions().importPresets ({ dropped }), 1) << "the preset file at once";
         EXPECT_TRUE (qtest::pumpUntil ([&] { return ! host.page.statusText.startsWith ("installing"); }, 30000));
         EXPECT_EQ (host.page.statusText, withBundles ? "3 presets imported, into yours" : "1 preset imported, into yours") << withBundles;
         EXPECT_EQ (installed.size(), withBundles ? 1 : 0);
         if (withBundles)
             EXPECT_EQ (installed[0], dropped.getChildFile ("deep/set.BNDL"));
-        EXPECT_EQ (host.page.wantsFiles ({ dropped.getChildFile ("deep/set.BNDL").getFullPathName() }), withBundles);
+        EXPECT_EQ (host.page.actions().wantsFiles ({ dropped.getChildFile ("deep/set.BNDL").getFullPathName() }), withBundles);
     }
 }
 

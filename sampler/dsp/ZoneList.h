@@ -17,8 +17,9 @@
 //     freeRetired()  message thread, every timer tick: frees the retired snapshots, and with them
 //                    the last references to samples that no zone holds any more.
 // - A snapshot is never changed after it is published.
-// - The owner may give the list and the mailbox its thread ids (checkThreads): a debug build then
-//   asserts the message thread at the entry of the list's edits, ids, installs and snapshots and
+// - The owner may give the list and the mailbox its thread ids (checkThreads): the message thread
+//   is then checked (ThreadIds.h: in every build while a failure handler is set, as the tests
+//   set one) at the entry of the list's edits, ids, installs and snapshots and
 //   of publish(). Without ids (the engine's own tests) nothing is checked.
 
 #include "framework/shell/ThreadIds.h"

@@ -15,8 +15,9 @@
 // window's kept chop offer. No service takes this; the window does.
 //
 // Threading contract:
-// - addDroppedFiles and applyNameMap are message thread only; a debug build asserts it at their
-//   entry (the host's thread ids, ThreadIds.h). They work under the kit's lock
+// - addDroppedFiles and applyNameMap are message thread only and check it at their entry against
+//   the host's thread ids (ThreadIds.h: in every build while a failure handler is set, as the
+//   tests set one). They work under the kit's lock
 //   (KitService.h); the loader is asked, never waited for.
 
 #include "sampler/drops/SampleNames.h"

@@ -7,8 +7,9 @@
 // rows, the compressor slots or the pick's clamp.
 //
 // Threading contract:
-// - Message thread only, every member that changes the kit or the pick: a debug build asserts it
-//   at their entry (the processor's thread ids, ThreadIds.h). They work under the kit's lock
+// - Message thread only, every member that changes the kit or the pick: each checks it at its
+//   entry against the processor's thread ids (ThreadIds.h: in every build while a failure
+//   handler is set, as the tests set one). They work under the kit's lock
 //   only where the host's calls could read at the same time (setKitName, the installs).
 // - The queries are plain reads of the message thread's list; the window reads them there
 //   without the kit's lock (KitService.h).

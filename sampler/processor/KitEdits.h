@@ -19,8 +19,9 @@
 // Threading contract:
 // - Message thread only, every member but songTempo (any thread; it reads the host's tempo as
 //   published): the kit is read and replaced under the kit's lock (KitService.h), and the
-//   replaced list reaches the audio thread with the next publish. A debug build asserts the
-//   message thread at the entry of each (the host's thread ids, ThreadIds.h).
+//   replaced list reaches the audio thread with the next publish. Each checks the message thread
+//   at its entry against the host's thread ids (ThreadIds.h: in every build while a failure
+//   handler is set, as the tests set one).
 // - The audition of a part is handed to the voice engine, whose own calls for it are safe
 //   against the audio thread (VoiceEngine.h).
 // - The drop waiting for its files is filled by the drop itself and by the timer's load results,

@@ -16,7 +16,8 @@
 //
 // Threading contract:
 // - loadKit, loadUserKit, saveKit, saveKitWithPreset and swapToPreviousKit are message thread
-//   only; a debug build asserts it at their entry (the host's thread ids, ThreadIds.h).
+//   only and check it at their entry against the host's thread ids (ThreadIds.h: in every build
+//   while a failure handler is set, as the tests set one).
 //   They read and replace the kit under the kit's lock (KitService.h).
 // - applyKitSettings replaces the parameters, as the thread that installs the kit does.
 

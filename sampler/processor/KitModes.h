@@ -17,8 +17,9 @@
 //   caller under the kit's lock) for the rest.
 // - setMode sets the parameter without a gesture or an undo step, on the thread that installs a
 //   kit (a host's program thread included), and so does modeForNewSound when it switches the kit.
-// - setKitMode, setSoundMode, transposeKit and moveKitTo are message thread only; a debug build
-//   asserts it at their entry (the host's thread ids, ThreadIds.h).
+// - setKitMode, setSoundMode, transposeKit and moveKitTo are message thread only and check it at
+//   their entry against the host's thread ids (ThreadIds.h: in every build while a failure
+//   handler is set, as the tests set one).
 
 #include "sampler/dsp/Zone.h"
 

@@ -5,8 +5,9 @@
 // never for a pick set to the sound it already was.
 //
 // Threading contract:
-// - Message thread only: pick, keepWithin and the listeners' add and remove, which a debug build
-//   asserts (ThreadIds.h), and the listeners are told there, inside the call that moved the pick.
+// - Message thread only: pick, keepWithin and the listeners' add and remove, which check it at
+//   their entry (ThreadIds.h: in every build while a failure handler is set, as the tests set
+//   one), and the listeners are told there, inside the call that moved the pick.
 // - picked() is a plain read: the host's state calls read it off the message thread under the
 //   kit's lock (KitService.h), which every change of the pick is made under too.
 // - The audio thread never reads the pick: its snapshot of the zones carries none (ZoneList.h).

@@ -20,7 +20,8 @@
 //   timer fills from their results under lock().
 // - The workers start in the order they are declared (the loader, then the renderer) and stop
 //   in the reverse order.
-// - Given the processor's thread ids, a debug build asserts the message thread at the entry of
+// - Given the processor's thread ids, a check of the message thread (ThreadIds.h: in every build
+//   while a failure handler is set, as the tests set one) stands at the entry of
 //   every member that changes the kit's name, baselines, previous kit or undo texts, and (through
 //   the zone list and mailbox, ZoneList.h) of the list's edits, installs and publishes.
 

@@ -21,8 +21,8 @@
 //   programWillChange gives back run in the shell's owned steps. The undo hooks run wherever an
 //   undo step is taken (a program's too, on a host's thread) and hold the kit's lock.
 // - keepAsPreviousKit runs on whichever thread installs a kit, under the kit's lock.
-// - Message thread only: the built-in kits, startFresh and isKitEdited; a debug build asserts it
-//   at their entry (ThreadIds.h).
+// - Message thread only: the built-in kits, startFresh and isKitEdited, which check it at their
+//   entry (ThreadIds.h: in every build while a failure handler is set, as the tests set one).
 // - The window's kept values keep their own contract (WindowValues.h); a save reads them under
 //   the kit's lock.
 

@@ -15,8 +15,9 @@
 // Threading contract:
 // - resolveSamples runs where a kit is installed: the message thread, or a host's state thread
 //   under the kit's lock (KitService.h); it only asks the loader, never waits for it.
-// - collectLoadedSamples (the timer's) and addFileOnKey are message thread only; a debug build
-//   asserts it at their entry (the host's thread ids, ThreadIds.h). Both work under the kit's
+// - collectLoadedSamples (the timer's) and addFileOnKey are message thread only and check it at
+//   their entry against the host's thread ids (ThreadIds.h: in every build while a failure
+//   handler is set, as the tests set one). Both work under the kit's
 //   lock, and so does the waiting drop, filled and laid out from collectLoadedSamples.
 // - The loader's thread takes requests and gives results under its own short lock (Loader.h);
 //   it never touches the zones or the cache, which only this side fills.

@@ -13,7 +13,7 @@ namespace qv::sampler
 {
 ModulationService::ModulationService (juce::AudioProcessor& processor, juce::AudioProcessorValueTreeState& tree,
                                       const shell::ThreadIds* threads)
-    : modModel (processor, tree, policy()), ids (threads)
+    : modModel (processor, tree, policy(), threads), ids (threads)
 {
     static constexpr const char* lfoIds[BlockLfos::count][7] = {
         { "lfo1shape", "lfo1sync", "lfo1div", "lfo1hz", "lfo1phase", "lfo1retrig", "lfo1fade" },

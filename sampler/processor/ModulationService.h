@@ -9,7 +9,8 @@
 // - Audio thread only: copyForBlock and run, which copy what the model publishes without
 //   waiting and fill the engine's LFO section, its per-voice routes and the whole-parameter
 //   offsets (offsets()). Plain members, no allocation, no lock. Given the processor's thread
-//   ids, a debug build asserts the audio thread at their entry (ThreadIds.h).
+//   ids, they check the audio thread at their entry (ThreadIds.h: in every build while a failure
+//   handler is set, as the tests set one).
 // - Published, all atomics: the LFO values (written by run, read by the editor's views) and the
 //   mod wheel and pressure (written by the audio thread from MIDI, read by anyone).
 

@@ -27,7 +27,8 @@
 // samples and step rows (KitEditing::Host). The kit's, the editing
 // road's, the pick's, the kit edits', the kit state's and the zone list's message-thread
 // members, and the modulation's
-// block members, assert their thread in a debug build (framework/shell/ThreadIds.h).
+// block members, check their thread at their entry (framework/shell/ThreadIds.h: in every build
+// while a failure handler is set, as the tests set one).
 //
 // Threading contract:
 // - The kit belongs to the message thread (KitService.h states the rule): only the message

@@ -675,7 +675,7 @@ bool OvlanderPanel::isInterestedInFileDrag (const juce::StringArray& files)
     for (const auto& f : files)
         if (proglib::isMidiFile (juce::File (f)) || f.endsWithIgnoreCase (".ovprog"))
             return true;
-    return library.wantsFiles (files);
+    return library.actions().wantsFiles (files);
 }
 
 void OvlanderPanel::filesDropped (const juce::StringArray& files, int, int) { imports.importFiles (files); }

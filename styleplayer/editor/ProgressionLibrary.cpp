@@ -486,7 +486,7 @@ juce::File ProgressionLibrary::exportProgressions (const std::vector<chords::pro
     if (! files::writeText (file, lines.joinIntoString ("\n")))
         return {};
     // The user picks where the copy goes; the file here stays for the next export to replace.
-    libraryPage.exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");
+    libraryPage.actions().exportPreset (file, list.size() == 1 ? "Export progression" : "Export progressions");
     return file;
 }
 } // namespace qv::styleplayer

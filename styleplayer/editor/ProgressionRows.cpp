@@ -405,7 +405,7 @@ void ProgressionRows::askDeletePicked (const juce::StringArray& presetPaths, con
 void ProgressionRows::deletePicked (const juce::StringArray& presetPaths, const std::vector<Progression>& progressions)
 {
     int failed = 0;
-    const int presetsGone = libraryPage.trashPresets (presetPaths, failed);
+    const int presetsGone = libraryPage.actions().trashPresets (presetPaths, failed);
     // Every progression of a picked one's name leaves yours, so every one of them is in the copy;
     // nothing the user deletes is destroyed: without a copy in the Trash they all stay.
     auto kept = processor.library().userProgressions;

@@ -92,7 +92,7 @@ OvlanderProcessor::OvlanderProcessor (VerbTypeLink verbType)
     scratchLeft.assign ((size_t) maxSlice, 0.0f);
     scratchRight.assign ((size_t) maxSlice, 0.0f);
 
-    model = std::make_unique<mod::Model> (*this, parameters(), macroPolicy());
+    model = std::make_unique<mod::Model> (*this, parameters(), macroPolicy(), &threads());
     paramJoin.attachToAll();
 
     // The first program is loaded before the history listens, so it is not an undo step.

@@ -428,9 +428,9 @@ TEST_F (OvlanderBrowse, ExportsGoThroughTheSaveChooserAndTheYoursMenuOffersThem)
     Rig rig;
     auto& panel = rig.panel();
     auto& page = panel.libraryPage();
-    std::vector<presetbrowser::PresetPage::SaveChoice> asked;
+    std::vector<presetbrowser::PresetActions::SaveChoice> asked;
     juce::File answerWith;
-    page.launchSaveChooser = [&] (const presetbrowser::PresetPage::SaveChoice& choice, std::function<void (const juce::File&)> then) {
+    page.actions().launchSaveChooser = [&] (const presetbrowser::PresetActions::SaveChoice& choice, std::function<void (const juce::File&)> then) {
         asked.push_back (choice);
         then (answerWith);
     };

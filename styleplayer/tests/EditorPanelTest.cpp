@@ -267,7 +267,7 @@ TEST (OvlanderPanel, TheExportFileHoldsOneLinePerProgression)
     b = rig.processor->allProgressions().front();
     // The file is offered in a save chooser; cancelled here, it stays in the export folder.
     juce::StringArray titles;
-    panel.libraryPage().launchSaveChooser = [&titles] (const presetbrowser::PresetPage::SaveChoice& choice,
+    panel.libraryPage().actions().launchSaveChooser = [&titles] (const presetbrowser::PresetActions::SaveChoice& choice,
                                                  std::function<void (const juce::File&)> then) {
         titles.add (choice.title);
         then ({});

@@ -322,7 +322,13 @@ TEST (MacroLinks, SwappedOutTablesAreFreedOnTheMessageThread)
     p.model->toggleMacroLink (0, "p10");
     EXPECT_EQ (p.model->retiredTableCount(), 0);
 
-    std::thread other ([&] { p.model->toggleMacroLink (0, "p11"); });
+    // An edit off the message thread (a host's restore reading the links back; the window's own
+    // edits check that they run on the message thread) retires the table it replaced.
+    p.model->toggleMacroLink (0, "p11");
+    ASSERT_EQ (p.model->retiredTableCount(), 0);
+    juce::ValueTree saved ("STATE");
+    p.model->writeMacros (saved);
+    std::thread other ([&] { p.model->readMacros (saved); });
     other.join();
     EXPECT_EQ (p.model->retiredTableCount(), 1); // not freed off the message thread
     ASSERT_TRUE (qtest::pumpUntil ([&] { return p.model->retiredTableCount() == 0; }, 2000));

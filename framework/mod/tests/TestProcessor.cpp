@@ -105,7 +105,8 @@ TestProcessor::TestProcessor (mod::Policy policy)
     : qtest::StubProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       tree (*this, nullptr, "PARAMS", makeLayout())
 {
-    model = std::make_unique<mod::Model> (*this, tree, std::move (policy));
+    threads.noteMessageThread();
+    model = std::make_unique<mod::Model> (*this, tree, std::move (policy), &threads);
 }
 
 TestProcessor::~TestProcessor()

@@ -54,6 +54,8 @@ public:
     bool acceptsMidi() const override { return true; }
 
     juce::AudioProcessorValueTreeState tree;
+    /** The ids the model's message-thread edits are checked against: this test's main thread. */
+    shell::ThreadIds threads;
     std::unique_ptr<mod::Model> model;
     ModOffsets offsets;
     mod::RouteTable routes;

@@ -95,6 +95,7 @@ void Service::soundReplaced (int factoryIndex)
 
 bool Service::load (const juce::String& relName)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const undo::EditScope step (&processor.history());
     return within ([&] { return loadFile (relName); });
 }
@@ -141,6 +142,7 @@ bool Service::loadFile (const juce::String& relName)
 
 bool Service::save (const juce::String& relName)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     saveProblem = {};
     const auto rel = cleanFolderPath (relName);
     if (rel.isEmpty())
@@ -168,6 +170,7 @@ bool Service::save (const juce::String& relName)
 
 juce::String Service::copyToFolder (int factoryIndex, const juce::String& relName, const juce::String& folder, bool move)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const auto into = cleanFolderPath (folder);
     const auto where = store();
 
@@ -217,6 +220,7 @@ juce::String Service::copyToFolder (int factoryIndex, const juce::String& relNam
 
 bool Service::rename (const juce::String& oldRelName, const juce::String& newName)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const auto newRel = cleanFolderPath (newName);
     if (newRel.isEmpty() || newRel == oldRelName)
         return false;
@@ -240,10 +244,15 @@ bool Service::rename (const juce::String& oldRelName, const juce::String& newNam
     return true;
 }
 
-bool Service::trash (const juce::String& relName) { return deletePreset (store(), relName, true); }
+bool Service::trash (const juce::String& relName)
+{
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
+    return deletePreset (store(), relName, true);
+}
 
 bool Service::swap()
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const undo::EditScope step (&processor.history());
     return within ([this] { return swapSound(); });
 }
@@ -286,6 +295,7 @@ juce::String Service::cleanedName (const juce::String& n) { return n.isEmpty() ?
 bool Service::restoreGuard (const juce::ValueTree& restored, const juce::StringArray& legacyIds, const juce::StringArray& untouchedIds,
                             const std::function<juce::ValueTree (const juce::ValueTree&)>& keep, bool otherLayoutResets)
 {
+    QV_ASSERT_MESSAGE_THREAD (processor.threads());
     auto tree = restored.createCopy();
     if (! tree.hasProperty ("paramLayout"))
         editguard::remapEditGuard (tree, legacyIds, processor, untouchedIds);

@@ -10,7 +10,10 @@
 //
 // Threading contract: the name and the user flag are kept under a spin lock of their own that
 // the audio thread never takes, so any other thread may read or set them (a host saving its state
-// off the message thread). Everything else, and every hook, runs on the message thread only.
+// off the message thread). Everything else, and every hook, runs on the message thread only:
+// the file operations, the swap and the guard's read-back check it at their entry against the
+// processor's thread ids (ThreadIds.h). The host's program steps run on the host's calling
+// thread and are not checked.
 
 #include "framework/editguard/EditGuard.h"
 #include "framework/presets/Factory.h"

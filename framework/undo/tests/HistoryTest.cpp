@@ -1,6 +1,7 @@
 #include "framework/undo/History.h"
 #include "GroupedProcessor.h"
 #include "testing/TestSupport.h"
+#include "testing/ThreadChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ struct GestureCounter : juce::AudioProcessorParameter::Listener
     int values = 0, begins = 0, ends = 0;
 };
 
-// A history on the grouped processor with a clock the test moves by hand.
+// A history on the grouped processor with a clock the test moves by hand, checked against the
+// test's main thread, so that every call the tests make elsewhere shows it needs no check.
 struct Fixture
 {
     Fixture()
@@ -50,8 +52,13 @@ struct Fixture
         return std::exchange (changes.count, 0);
     }
 
+    // What the history's message-thread members are checked against: this test's main thread.
+    struct MessageThreadIds : shell::ThreadIds
+    {
+        MessageThreadIds() { noteMessageThread(); }
+    } ids;
     GroupedProcessor proc;
-    undo::History history;
+    undo::History history { &ids };
     ChangeCounter changes;
     double now = 1000.0;
 };
@@ -466,6 +473,29 @@ TEST (UndoHistory, ReattachingFollowsOnlyTheNewProcessor)
     f.history.undo();
     EXPECT_FLOAT_EQ (second.value ("gain"), 0.5f);
     EXPECT_FLOAT_EQ (f.proc.value ("gain"), 0.9f);
+}
+TEST (UndoHistory, MembersWithNoAnswerForAnotherThreadFailTheirCheckThere)
+{
+    Fixture f;
+    f.proc.turn ("gain", 0.9f);
+    f.fireAt (f.now + 500.0);
+    ASSERT_EQ (f.history.undoSteps().size(), 1u);
+    const auto snapshot = f.history.undoSteps().front();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        { "attach", [&] { f.history.attach (&f.proc, {}); } },
+        { "a snapshot applied", [&] { f.history.applySnapshot (snapshot); } },
+        { "can undo", [&] { (void) f.history.canUndo(); } },
+        { "can redo", [&] { (void) f.history.canRedo(); } },
+    };
+    qtest::CaughtChecks caught;
+    for (const auto& c : cases)
+        qtest::expectMessageThreadOnly (caught, c.what, c.call);
 }
 } // namespace
 } // namespace qv

@@ -44,7 +44,7 @@ void PresetRoom::wireFrame()
         if (auto* kit = panel.kitArea())
             kit->saving.showSaveDialog();
         else
-            page.showSaveDialog();
+            page.actions().showSaveDialog();
     };
     page.onOpenChanged = [this] (bool open) { pageOpened (open); };
     page.onPresetLoaded = [this] { reportLoaded(); };
@@ -61,7 +61,7 @@ void PresetRoom::wireFrame()
             page.setOpen (open);
     };
     hooks.hintBox = page.hintArea();
-    hooks.importPresets = [this] (const juce::Array<juce::File>& files) { page.importPresets (files); };
+    hooks.importPresets = [this] (const juce::Array<juce::File>& files) { page.actions().importPresets (files); };
     hooks.hint = [this]() -> uikit::Hint {
         // The panel's own messages (an import dropped on the window, the processor's news) show
         // here too while the overlay covers the panel's hint line.

@@ -153,25 +153,25 @@ TEST (TembrixPresetOverlay, EveryFileOperationAgainstTheTestsOwnHome)
     };
     const std::vector<Step> steps {
         { "save under a new folder",
-          [&] { page.confirmSaveName ("Beats/Boom"); },
+          [&] { page.actions().confirmSaveName ("Beats/Boom"); },
           { "Beats/Boom" }, {}, {}, "Beats/Boom", {} },
         { "rename into another folder: saved there, the old file to the Trash",
-          [&] { page.renameCurrent(); answer (page, "Keys/Soft"); },
+          [&] { page.actions().renameCurrent(); answer (page, "Keys/Soft"); },
           { "Keys/Soft" }, { "Beats/Boom" }, { "Boom.tbpreset" }, "Keys/Soft", {} },
         { "a rename of the letter case only renames in place and trashes nothing",
-          [&] { page.renameCurrent(); answer (page, "Keys/SOFT"); },
+          [&] { page.actions().renameCurrent(); answer (page, "Keys/SOFT"); },
           { "Keys/SOFT" }, { "Keys/Soft" }, {}, "Keys/SOFT", {} },
         { "copy a factory preset into a folder",
-          [&] { page.movePresets ({ { "Warm Pad", "factory", presetui::factoryPresetNames().indexOf ("Warm Pad"), {} } }, "Keys", false); },
+          [&] { page.actions().movePresets ({ { "Warm Pad", "factory", presetui::factoryPresetNames().indexOf ("Warm Pad"), {} } }, "Keys", false); },
           { "Keys/Warm Pad" }, {}, {}, {}, "copied Warm Pad to Keys" },
         { "move a user preset to the top level",
-          [&] { page.movePresets ({ { "Warm Pad", "Keys", presetbrowser::PresetRef::user, "Keys/Warm Pad" } }, {}, false); },
+          [&] { page.actions().movePresets ({ { "Warm Pad", "Keys", presetbrowser::PresetRef::user, "Keys/Warm Pad" } }, {}, false); },
           { "Warm Pad" }, { "Keys/Warm Pad" }, {}, {}, "moved Warm Pad to yours" },
         { "a new folder is made without doubled slashes, dot parts or blanks",
-          [&] { page.askNewFolder ({}); answer (page, "Go To//..// Live "); },
+          [&] { page.actions().askNewFolder ({}); answer (page, "Go To//..// Live "); },
           {}, {}, {}, {}, "drag presets onto Live to fill it" },
         { "delete the loaded preset: to the Trash, the name becomes Untitled",
-          [&] { page.askDeleteCurrent(); answer (page); },
+          [&] { page.actions().askDeleteCurrent(); answer (page); },
           {}, { "Keys/SOFT" }, { "SOFT.tbpreset" }, "Untitled", {} },
     };
 
@@ -208,7 +208,7 @@ TEST (TembrixPresetOverlay, AFailedDeleteIsReportedAndKeepsTheNameAndTheFile)
     edtest::Rig rig;
     auto& page = overlayOf (rig.panel()).page;
     auto& p = *rig.processor;
-    page.confirmSaveName ("Keeper");
+    page.actions().confirmSaveName ("Keeper");
     ASSERT_TRUE (presetFile ("Keeper").existsAsFile());
     ASSERT_TRUE (page.library.isUserPreset());
 
@@ -218,7 +218,7 @@ TEST (TembrixPresetOverlay, AFailedDeleteIsReportedAndKeepsTheNameAndTheFile)
     trash.getParentDirectory().createDirectory();
     ASSERT_TRUE (trash.replaceWithText ("not a folder"));
 
-    page.askDeleteCurrent();
+    page.actions().askDeleteCurrent();
     answer (page);
     EXPECT_TRUE (presetFile ("Keeper").existsAsFile());
     EXPECT_EQ (p.presets().name(), "Keeper");
@@ -242,7 +242,7 @@ TEST (TembrixPresetOverlay, ARowRenamedMovesItsFileWithinItsFolderAndTheLoadedNa
     {
         const auto* row = rowNamed (page, from);
         ASSERT_NE (row, nullptr) << from;
-        page.askRenameRow (*row);
+        page.actions().askRenameRow (*row);
         answer (page, typed);
         EXPECT_TRUE (presetFile (to).existsAsFile()) << from;
         EXPECT_FALSE (presetFile (from).existsAsFile()) << from;
@@ -302,16 +302,16 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
     // than the bundle's is replaced.
     const auto out = qtest::testHome().getChildFile ("out");
     ASSERT_TRUE (out.createDirectory());
-    const auto names = page.presetsInFolder ("Live");
+    const auto names = page.actions().presetsInFolder ("Live");
     ASSERT_EQ (names, juce::StringArray ({ "Live/Set One", "Live/Set Two" }));
-    page.bundleChosen (names, out.getChildFile ("live.zip"));
+    page.actions().bundleChosen (names, out.getChildFile ("live.zip"));
     const auto bundle = out.getChildFile ("live.tembrix");
     ASSERT_TRUE (bundle.existsAsFile());
     EXPECT_FALSE (out.getChildFile ("live.zip").exists());
     EXPECT_EQ (page.statusText, "2 presets exported, with their sounds: live.tembrix");
-    page.bundleChosen ({ "Live/Set One" }, out.getChildFile ("one"));
+    page.actions().bundleChosen ({ "Live/Set One" }, out.getChildFile ("one"));
     EXPECT_EQ (page.statusText, "exported, with its sounds: one.tembrix");
-    page.bundleChosen ({ "Nowhere" }, out.getChildFile ("none"));
+    page.actions().bundleChosen ({ "Nowhere" }, out.getChildFile ("none"));
     EXPECT_EQ (page.statusText, "couldn't export there");
     EXPECT_FALSE (out.getChildFile ("none.tembrix").exists());
     const auto shown = [&] { return juce::StringArray::fromLines (shownLog.loadFileAsString().trim()); };
@@ -336,7 +336,7 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
     ASSERT_TRUE (bundle.copyFileTo (dropped.getChildFile ("Bass/shared.TEMBRIX")));
     ASSERT_TRUE (dropped.getChildFile ("notes.txt").replaceWithText ("hello"));
 
-    EXPECT_EQ (page.importPresets ({ dropped }), 2);
+    EXPECT_EQ (page.actions().importPresets ({ dropped }), 2);
     EXPECT_EQ (page.statusText, "installing shared.TEMBRIX");
     EXPECT_TRUE (qtest::pumpUntil ([&] { return page.statusText != "installing shared.TEMBRIX"; }, 30000));
     EXPECT_EQ (page.statusText, "4 presets imported, into yours");
@@ -347,23 +347,23 @@ TEST (TembrixPresetOverlay, ExportWritesABundleAndImportBringsItBackWithFoldersA
 
     // The same file twice: its name, then " 2"; a folder of nothing to import says so.
     const auto single = dropped.getChildFile ("Top.tbpreset");
-    EXPECT_EQ (page.importPresets ({ single }), 1);
-    EXPECT_EQ (page.importPresets ({ single }), 1);
+    EXPECT_EQ (page.actions().importPresets ({ single }), 1);
+    EXPECT_EQ (page.actions().importPresets ({ single }), 1);
     EXPECT_TRUE (presetFile ("Top").existsAsFile());
     EXPECT_TRUE (presetFile ("Top 2").existsAsFile());
     const auto empty = qtest::testHome().getChildFile ("Nothing Here");
     ASSERT_TRUE (empty.createDirectory());
     ASSERT_TRUE (empty.getChildFile ("readme.txt").replaceWithText ("-"));
-    EXPECT_EQ (page.importPresets ({ empty }), 0);
+    EXPECT_EQ (page.actions().importPresets ({ empty }), 0);
     EXPECT_EQ (page.statusText, "nothing to import there (presets only)");
 
     // A broken bundle is refused with the bundle reader's own sentence.
     const auto broken = out.getChildFile ("broken.tembrix");
     ASSERT_TRUE (broken.replaceWithText ("not a zip at all"));
-    EXPECT_EQ (page.importPresets ({ broken }), 0);
+    EXPECT_EQ (page.actions().importPresets ({ broken }), 0);
     EXPECT_TRUE (qtest::pumpUntil ([&] { return page.statusText != "installing broken.tembrix"; }, 30000));
     EXPECT_EQ (page.statusText, "the bundle holds nothing to install.");
-    EXPECT_TRUE (page.wantsFiles ({ broken.getFullPathName() }));
+    EXPECT_TRUE (page.actions().wantsFiles ({ broken.getFullPathName() }));
 }
 
 TEST (TembrixPresetOverlay, MenusOfferTheSamplersItems)
@@ -497,7 +497,7 @@ TEST (TembrixPresetOverlay, TheLoadedPresetsButtonsActOnlyOnTheUsersOwnFile)
     EXPECT_EQ (shown()[0], presetsRoot().getFullPathName());
 
     // The user's preset: its folder is shown; once its file is gone, the presets folder again.
-    page.confirmSaveName ("Sets/Gone Soon");
+    page.actions().confirmSaveName ("Sets/Gone Soon");
     // The tick that sees the new name comes before its file goes, as it does in use: one that
     // came only after would find no such file and rightly take the preset for no longer the user's.
     panel.tick();

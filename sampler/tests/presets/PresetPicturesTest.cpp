@@ -86,7 +86,7 @@ TEST (TembrixPresetPictures, ADeletePromptOverTheOverlay)
     auto& page = dynamic_cast<presetui::PresetRoom&> (panel.room ("presets")).page;
     page.library.setUserPreset (true);
     panel.showPresets (true);
-    page.askDeleteCurrent();
+    page.actions().askDeleteCurrent();
     auto* box = page.prompt.current();
     ASSERT_NE (box, nullptr);
     panel.timerCallback();

@@ -6,6 +6,8 @@
 #include "framework/presets/service/Service.h"
 #include "framework/shell/Processor.h"
 #include "testing/TestProcessor.h"
+#include "testing/TestSupport.h"
+#include "testing/ThreadChecks.h"
 #include "framework/xml/SafeXml.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +339,56 @@ TEST_F (PresetService, TheGuardReadBackCleansTheKeptNameAndMakesTheTreeTheProduc
     EXPECT_FALSE (service.restoreGuard (juce::ValueTree ("PARAMS"), {}, {}, [] (const juce::ValueTree& t) { return t; }));
     EXPECT_FALSE (product.guard.hasKept());
     EXPECT_FALSE (product.guard.isEdited (product));
+}
+
+TEST_F (PresetService, FileOperationsTheSwapAndTheGuardReadBackFailTheirOwnCheckOffTheMessageThread)
+{
+    ASSERT_TRUE (service.save ("Mine"));
+    ASSERT_TRUE (service.save ("Spare"));
+    juce::ValueTree state ("PARAMS");
+    state.setProperty ("paramLayout", 2, nullptr);
+    state.appendChild (product.guard.toTree(), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        { "load", [&] { (void) service.load ("Mine"); } },
+        { "save", [&] { (void) service.save ("Mine"); } },
+        { "copy into a folder", [&] { (void) service.copyToFolder (1, {}, "Kept", false); } },
+        { "rename", [&] { (void) service.rename ("Mine", "Ours"); } },
+        { "swap", [&] { (void) service.swap(); } },
+        { "guard read back", [&] { (void) service.restoreGuard (state, {}, {}, [] (const juce::ValueTree& t) { return t; }); } },
+        { "trash", [&] { (void) service.trash ("Spare"); } },
+    };
+    qtest::CaughtChecks caught;
+    for (const auto& c : cases)
+        qtest::expectOwnMessageThreadCheck (caught, c.what, "presets/service/Service.cpp", c.call);
+
+    // The shell's history is checked against the same ids.
+    qtest::expectMessageThreadOnly (caught, "the processor's history", [&] { (void) product.history().canUndo(); });
+}
+
+TEST_F (PresetService, TheIdentityAndTheHostsProgramStepsRaiseNoCheckOnAnotherThread)
+{
+    qtest::CaughtChecks caught;
+    qtest::onOtherThread ([&]
+    {
+        service.setIdentity ("Mine", true);
+        service.setName ("Ours");
+        (void) service.name();
+        (void) service.isUser();
+        // A host selecting a program on its own thread reaches programWillChange and
+        // programChanged there.
+        product.selectProgram (1);
+    });
+    EXPECT_EQ (caught.count(), 0) << caught.firstFile();
+    // The program's own step then runs here, on the message thread.
+    EXPECT_TRUE (qtest::settle (10000));
+    EXPECT_EQ (caught.count(), 0) << caught.firstFile();
+    EXPECT_EQ (service.name(), "Loud");
 }
 
 TEST_F (PresetService, AFolderAskedForAtEachUseFollowsItsMoves)

@@ -1,11 +1,7 @@
-// The page's library operations: saving, renaming, deleting to the Trash, folders, putting
-// presets into folders, showing files, export and import. The processor's part goes through
-// Library; the files' part through framework/presets, platform/ and Files.h. Every result is
-// reported in the status message or an alert; nothing here throws.
+#include "presetbrowser/PresetActions.h"
 
 #include "presetbrowser/Files.h"
 #include "presetbrowser/Messages.h"
-#include "presetbrowser/PresetPage.h"
 
 #include "framework/files/SafeWrite.h"
 #include "framework/settings/Settings.h"
@@ -25,8 +21,13 @@ bool nameTakenIgnoringCase (const juce::StringArray& userPresets, const juce::St
 }
 } // namespace
 
-void PresetPage::ask (const juce::String& title, const juce::String& message, const juce::String& button,
-                      const juce::String& initialName, std::function<void (PresetPage&, const juce::String&)> onOk)
+PresetActions::PresetActions (Library& libraryToUse, const Traits& traitsToUse, Prompt& promptToUse, PageFrame& frameToUse)
+    : library (libraryToUse), traits (traitsToUse), prompt (promptToUse), frame (frameToUse)
+{
+}
+
+void PresetActions::ask (const juce::String& title, const juce::String& message, const juce::String& button,
+                      const juce::String& initialName, std::function<void (PresetActions&, const juce::String&)> onOk)
 {
     PromptRequest request;
     request.title = title;
@@ -37,7 +38,7 @@ void PresetPage::ask (const juce::String& title, const juce::String& message, co
     prompt.ask (request, [this, onOk] (const juce::String& text) { onOk (*this, text); });
 }
 
-void PresetPage::alert (const juce::String& title, const juce::String& message)
+void PresetActions::alert (const juce::String& title, const juce::String& message)
 {
     PromptRequest request;
     request.title = title;
@@ -46,25 +47,26 @@ void PresetPage::alert (const juce::String& title, const juce::String& message)
     prompt.ask (request, nullptr);
 }
 
-juce::File PresetPage::presetFileOf (const juce::String& relName) const
+juce::File PresetActions::presetFileOf (const juce::String& relName) const
 {
     return presets::presetFile (traits.store, relName);
 }
 
 //==============================================================================
 // Saving.
-juce::String PresetPage::defaultSaveFolder() const
+juce::String PresetActions::defaultSaveFolder() const
 {
     const auto& groupKeys = traits.keys;
-    if (open && selectedGroup.startsWith (groupKeys.userPrefix) && selectedGroup != groupKeys.userAll)
-        return selectedGroup.substring (groupKeys.userPrefix.length());
+    const auto group = frame.shownGroup();
+    if (frame.isOpen() && group.startsWith (groupKeys.userPrefix) && group != groupKeys.userAll)
+        return group.substring (groupKeys.userPrefix.length());
     const auto name = library.presetName();
     if (library.isUserPreset() && name.containsChar ('/'))
         return folderPart (name);
     return {};
 }
 
-void PresetPage::showSaveDialog()
+void PresetActions::showSaveDialog()
 {
     const auto& w = traits.words;
     auto suggested = leafName (library.presetName());
@@ -86,7 +88,7 @@ void PresetPage::showSaveDialog()
     prompt.ask (request, [this] (const juce::String& typed) { confirmSaveName (typed); });
 }
 
-void PresetPage::confirmSaveName (const juce::String& typed)
+void PresetActions::confirmSaveName (const juce::String& typed)
 {
     const auto clean = traits.clean (typed);
     if (clean.isEmpty())
@@ -98,10 +100,10 @@ void PresetPage::confirmSaveName (const juce::String& typed)
     }
     const auto& w = traits.words;
     ask (w.replaceTitle, fill (w.replaceMessage, { { "path", clean } }), w.replaceButton, {},
-         [clean] (PresetPage& page, const juce::String&) { page.finishSave (clean); });
+         [clean] (PresetActions& act, const juce::String&) { act.finishSave (clean); });
 }
 
-void PresetPage::finishSave (const juce::String& relName)
+void PresetActions::finishSave (const juce::String& relName)
 {
     if (! library.savePreset (relName))
     {
@@ -115,24 +117,24 @@ void PresetPage::finishSave (const juce::String& relName)
     }
     settings::setLastSaveFolder (traits.settingsName, folderPart (relName));
     library.setUserPreset (true);
-    updatePresetName();
-    if (open)
-        rebuildRows();
+    frame.updatePresetName();
+    if (frame.isOpen())
+        frame.rebuildRows();
 }
 
 //==============================================================================
 // Renaming the loaded preset.
-void PresetPage::renameCurrent()
+void PresetActions::renameCurrent()
 {
     if (! library.isUserPreset())
         return;
     const auto old = library.presetName();
     const auto& w = traits.words;
     ask (w.renamePresetTitle, w.renamePresetMessage, w.renameButton, old,
-         [old] (PresetPage& page, const juce::String& typed) { page.renameAnswer (old, typed); });
+         [old] (PresetActions& act, const juce::String& typed) { act.renameAnswer (old, typed); });
 }
 
-void PresetPage::renameAnswer (const juce::String& oldName, const juce::String& typed)
+void PresetActions::renameAnswer (const juce::String& oldName, const juce::String& typed)
 {
     const auto newName = traits.clean (typed);
     if (newName.isEmpty() || newName == oldName)
@@ -156,22 +158,22 @@ void PresetPage::renameAnswer (const juce::String& oldName, const juce::String& 
     else if (library.savePreset (newName))
     {
         if (! presets::deletePreset (traits.store, oldName, true))
-            setStatus (fill (w.renameTrashFailed, { { "name", oldName } }), 7000);
+            frame.setStatus (fill (w.renameTrashFailed, { { "name", oldName } }), 7000);
     }
-    updatePresetName();
-    rebuildRows();
+    frame.updatePresetName();
+    frame.rebuildRows();
 }
 
-void PresetPage::askRenameRow (const PresetRef& row)
+void PresetActions::askRenameRow (const PresetRef& row)
 {
     if (! row.isUser() || row.relPath.isEmpty())
         return;
     const auto& w = traits.words;
     ask (w.renameRowTitle, w.renameRowMessage, w.renameButton, leafName (row.relPath),
-         [old = row.relPath] (PresetPage& page, const juce::String& typed) { page.renameRowAnswer (old, typed); });
+         [old = row.relPath] (PresetActions& act, const juce::String& typed) { act.renameRowAnswer (old, typed); });
 }
 
-void PresetPage::renameRowAnswer (const juce::String& oldName, const juce::String& typed)
+void PresetActions::renameRowAnswer (const juce::String& oldName, const juce::String& typed)
 {
     const auto name = typed.trim();
     if (name.isEmpty())
@@ -199,23 +201,23 @@ void PresetPage::renameRowAnswer (const juce::String& oldName, const juce::Strin
         alert (traits.words.renameRefusedTitle, fill (traits.words.renameRefusedMessage, { { "name", name } }));
         return;
     }
-    updatePresetName();
-    rebuildRows();
+    frame.updatePresetName();
+    frame.rebuildRows();
 }
 
 //==============================================================================
 // Deleting to the Trash.
-void PresetPage::askDeleteCurrent()
+void PresetActions::askDeleteCurrent()
 {
     if (! library.isUserPreset())
         return;
     const auto name = library.presetName();
     const auto& w = traits.words;
     ask (w.deletePresetTitle, fill (w.deletePresetMessage, { { "path", name } }), w.deleteButton, {},
-         [name] (PresetPage& page, const juce::String&) { page.deletePresetConfirmed (name); });
+         [name] (PresetActions& act, const juce::String&) { act.deletePresetConfirmed (name); });
 }
 
-void PresetPage::deletePresetConfirmed (const juce::String& relName)
+void PresetActions::deletePresetConfirmed (const juce::String& relName)
 {
     // Only a preset that really went to the Trash stops being the loaded one: after a failed
     // move the file is still there, under the name the pill shows.
@@ -229,27 +231,28 @@ void PresetPage::deletePresetConfirmed (const juce::String& relName)
     }
     else
     {
-        setStatus (fill (traits.words.deleteFailedOne, { { "name", relName } }), 7000);
+        frame.setStatus (fill (traits.words.deleteFailedOne, { { "name", relName } }), 7000);
     }
-    updatePresetName();
-    rebuildRows();
+    frame.updatePresetName();
+    frame.rebuildRows();
 }
 
-void PresetPage::askDeleteRow (const PresetRef& row)
+void PresetActions::askDeleteRow (const PresetRef& row)
 {
     if (! row.isUser())
         return;
     const auto& w = traits.words;
     ask (w.deletePresetTitle, fill (w.deletePresetMessage, { { "path", row.relPath } }), w.deleteButton, {},
-         [path = row.relPath] (PresetPage& page, const juce::String&) { page.deletePresetConfirmed (path); });
+         [path = row.relPath] (PresetActions& act, const juce::String&) { act.deletePresetConfirmed (path); });
 }
 
-void PresetPage::askDeletePicked()
+void PresetActions::askDeletePicked()
 {
     juce::StringArray paths;
     std::vector<PresetRef> others;
     int factory = 0;
-    for (auto index : pickedRows())
+    const auto& rows = frame.presetRows();
+    for (auto index : frame.pickedRows())
     {
         if (index < 0 || index >= (int) rows.size())
             continue;
@@ -263,16 +266,13 @@ void PresetPage::askDeletePicked()
         else
             ++factory;
     }
-    if (! others.empty() && otherRows.deletePicked)
-    {
-        otherRows.deletePicked (paths, others, factory);
+    if (! others.empty() && frame.deleteOtherPicked (paths, others, factory))
         return;
-    }
 
     if (paths.isEmpty())
     {
         if (factory > 0)
-            setStatus (traits.words.factoryOnly, 5000);
+            frame.setStatus (traits.words.factoryOnly, 5000);
         return;
     }
 
@@ -280,10 +280,10 @@ void PresetPage::askDeletePicked()
     const auto& title = paths.size() == 1 && w.deletePickedTitleOne.isNotEmpty() ? w.deletePickedTitleOne : w.deletePickedTitle;
     ask (fill (title, { { "n", juce::String (paths.size()) } }), deletePickedQuestion (traits, paths, factory),
          w.deleteButton, {},
-         [paths, factory] (PresetPage& page, const juce::String&) { page.deletePickedConfirmed (paths, factory); });
+         [paths, factory] (PresetActions& act, const juce::String&) { act.deletePickedConfirmed (paths, factory); });
 }
 
-int PresetPage::trashPresets (const juce::StringArray& relNames, int& failed)
+int PresetActions::trashPresets (const juce::StringArray& relNames, int& failed)
 {
     int deleted = 0;
     for (const auto& rel : relNames)
@@ -303,28 +303,27 @@ int PresetPage::trashPresets (const juce::StringArray& relNames, int& failed)
     return deleted;
 }
 
-void PresetPage::deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount)
+void PresetActions::deletePickedConfirmed (const juce::StringArray& relNames, int factoryCount)
 {
     int failed = 0;
     const int deleted = trashPresets (relNames, failed);
-    list.deselectAllRows();
-    setStatus (deletePickedReport (traits, deleted, failed, factoryCount), 7000);
-    updatePresetName();
-    rebuildRows();
-    repaint();
+    frame.dropPicks();
+    frame.setStatus (deletePickedReport (traits, deleted, failed, factoryCount), 7000);
+    frame.updatePresetName();
+    frame.rebuildRows();
 }
 
 //==============================================================================
 // Folders.
-void PresetPage::askNewFolder (const juce::String& parent)
+void PresetActions::askNewFolder (const juce::String& parent)
 {
     const auto& w = traits.words;
     const auto initial = parent.isEmpty() ? w.newFolderFirstName : parent + "/" + w.newFolderChildName;
     ask (w.newFolderTitle, w.newFolderMessage, w.newFolderButton, initial,
-         [] (PresetPage& page, const juce::String& typed) { page.createFolderNamed (typed); });
+         [] (PresetActions& act, const juce::String& typed) { act.createFolderNamed (typed); });
 }
 
-void PresetPage::createFolderNamed (const juce::String& typed)
+void PresetActions::createFolderNamed (const juce::String& typed)
 {
     const auto name = traits.clean (typed);
     if (name.isEmpty())
@@ -332,39 +331,39 @@ void PresetPage::createFolderNamed (const juce::String& typed)
     const auto& w = traits.words;
     if (presets::createFolder (traits.store, name))
     {
-        selectedGroup = traits.keys.userPrefix + name;
-        search.setText ({}, juce::dontSendNotification);
-        setStatus (fill (w.newFolderDone, { { "folder", leafName (name) } }), 8000);
+        frame.showGroup (traits.keys.userPrefix + name, true);
+        frame.setStatus (fill (w.newFolderDone, { { "folder", leafName (name) } }), 8000);
     }
     else
     {
-        setStatus (fill (w.newFolderFailed, { { "folder", leafName (name) } }), 8000);
+        frame.setStatus (fill (w.newFolderFailed, { { "folder", leafName (name) } }), 8000);
     }
-    rebuildRows();
+    frame.rebuildRows();
 }
 
-void PresetPage::newFolderWithPreset (int rowIndex, const juce::String& typed)
+void PresetActions::newFolderWithPreset (int rowIndex, const juce::String& typed)
 {
     const auto name = traits.clean (typed);
     if (name.isEmpty())
         return;
     if (! presets::createFolder (traits.store, name))
     {
-        setStatus (fill (traits.words.newFolderFailed, { { "folder", leafName (name) } }), 8000);
+        frame.setStatus (fill (traits.words.newFolderFailed, { { "folder", leafName (name) } }), 8000);
         return;
     }
     putPresetInFolder (rowIndex, name, true);
-    selectedGroup = traits.keys.userPrefix + name;
-    rebuildRows();
+    frame.showGroup (traits.keys.userPrefix + name);
+    frame.rebuildRows();
 }
 
-void PresetPage::putPresetInFolder (int rowIndex, const juce::String& folder, bool copy)
+void PresetActions::putPresetInFolder (int rowIndex, const juce::String& folder, bool copy)
 {
+    const auto& rows = frame.presetRows();
     if (rowIndex >= 0 && rowIndex < (int) rows.size())
         movePresets ({ rows[(size_t) rowIndex] }, folder, copy);
 }
 
-void PresetPage::movePresets (const std::vector<PresetRef>& rowsToPut, const juce::String& folder, bool copy)
+void PresetActions::movePresets (const std::vector<PresetRef>& rowsToPut, const juce::String& folder, bool copy)
 {
     std::vector<PutResult> results;
     for (const auto& row : rowsToPut)
@@ -377,19 +376,19 @@ void PresetPage::movePresets (const std::vector<PresetRef>& rowsToPut, const juc
     }
     if (results.empty())
         return;
-    setStatus (moveReport (traits.words, results, folder), 6000);
-    updatePresetName();
-    rebuildRows();
+    frame.setStatus (moveReport (traits.words, results, folder), 6000);
+    frame.updatePresetName();
+    frame.rebuildRows();
 }
 
-void PresetPage::askRenameFolder (const juce::String& folder)
+void PresetActions::askRenameFolder (const juce::String& folder)
 {
     const auto& w = traits.words;
     ask (w.renameFolderTitle, w.renameFolderMessage, w.renameButton, folder,
-         [folder] (PresetPage& page, const juce::String& typed) { page.renameFolderNamed (folder, typed); });
+         [folder] (PresetActions& act, const juce::String& typed) { act.renameFolderNamed (folder, typed); });
 }
 
-void PresetPage::renameFolderNamed (const juce::String& oldFolder, const juce::String& typed)
+void PresetActions::renameFolderNamed (const juce::String& oldFolder, const juce::String& typed)
 {
     const auto newFolder = traits.clean (typed);
     auto name = library.presetName();
@@ -397,20 +396,20 @@ void PresetPage::renameFolderNamed (const juce::String& oldFolder, const juce::S
     {
         if (name != library.presetName())
             library.setPresetName (name);
-        selectedGroup = traits.keys.userPrefix + newFolder;
+        frame.showGroup (traits.keys.userPrefix + newFolder);
     }
-    updatePresetName();
-    rebuildRows();
+    frame.updatePresetName();
+    frame.rebuildRows();
 }
 
-void PresetPage::askDeleteFolder (const juce::String& folder, int count)
+void PresetActions::askDeleteFolder (const juce::String& folder, int count)
 {
     const auto& w = traits.words;
     ask (w.deleteFolderTitle, deleteFolderQuestion (w, folder, count), w.deleteButton, {},
-         [folder] (PresetPage& page, const juce::String&) { page.deleteFolderConfirmed (folder); });
+         [folder] (PresetActions& act, const juce::String&) { act.deleteFolderConfirmed (folder); });
 }
 
-void PresetPage::deleteFolderConfirmed (const juce::String& folder)
+void PresetActions::deleteFolderConfirmed (const juce::String& folder)
 {
     const auto name = traits.clean (folder);
     const auto dir = name.isEmpty() ? juce::File() : platform::resolveInside (traits.store.root, name);
@@ -419,22 +418,22 @@ void PresetPage::deleteFolderConfirmed (const juce::String& folder)
         if (! presets::trashFolder (traits.store, name))
         {
             // Still there: the group, the loaded preset and its flag stay as they were.
-            setStatus (fill (traits.words.folderDeleteFailed, { { "folder", leafName (name) } }), 7000);
-            updatePresetName();
-            rebuildRows();
+            frame.setStatus (fill (traits.words.folderDeleteFailed, { { "folder", leafName (name) } }), 7000);
+            frame.updatePresetName();
+            frame.rebuildRows();
             return;
         }
         if (library.presetName().startsWith (folder + "/"))
             library.setUserPreset (false);
     }
-    selectedGroup = traits.keys.userAll;
-    updatePresetName();
-    rebuildRows();
+    frame.showGroup (traits.keys.userAll);
+    frame.updatePresetName();
+    frame.rebuildRows();
 }
 
 //==============================================================================
 // Showing files.
-void PresetPage::revealCurrent()
+void PresetActions::revealCurrent()
 {
     const auto& root = traits.store.root;
     const auto file = presetFileOf (library.presetName());
@@ -453,22 +452,22 @@ void PresetPage::revealCurrent()
         shown = platform::openFolder (root);
     }
     if (! shown)
-        setStatus (traits.words.revealFailed, 6000);
+        frame.setStatus (traits.words.revealFailed, 6000);
 }
 
-void PresetPage::revealFolder (const juce::String& folder)
+void PresetActions::revealFolder (const juce::String& folder)
 {
     const auto name = traits.clean (folder);
     const auto dir = name.isEmpty() ? juce::File() : platform::resolveInside (traits.store.root, name);
     if (dir == juce::File() || ! dir.isDirectory())
         return;
     if (! platform::openFolder (dir))
-        setStatus (traits.words.revealFailed, 6000);
+        frame.setStatus (traits.words.revealFailed, 6000);
 }
 
 //==============================================================================
 // Export and import.
-void PresetPage::exportPreset (const juce::File& source, const juce::String& title)
+void PresetActions::exportPreset (const juce::File& source, const juce::String& title)
 {
     if (source == juce::File() || ! source.exists())
         return;
@@ -480,7 +479,7 @@ void PresetPage::exportPreset (const juce::File& source, const juce::String& tit
     choice.pattern = folder ? juce::String() : "*" + source.getFileExtension();
     choice.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
                    | (folder ? juce::FileBrowserComponent::canSelectDirectories : juce::FileBrowserComponent::canSelectFiles);
-    juce::Component::SafePointer<PresetPage> safe (this);
+    juce::WeakReference<PresetActions> safe (this);
     auto then = [safe, source] (const juce::File& chosen) {
         if (safe != nullptr && chosen != juce::File())
             safe->exportFinished (source, chosen);
@@ -494,18 +493,18 @@ void PresetPage::exportPreset (const juce::File& source, const juce::String& tit
     chooser->launchAsync (choice.flags, [then] (const juce::FileChooser& fc) { then (fc.getResult()); });
 }
 
-void PresetPage::exportFinished (const juce::File& source, const juce::File& chosen)
+void PresetActions::exportFinished (const juce::File& source, const juce::File& chosen)
 {
     const auto target = exportCopy (source, chosen);
     // The wording picks what it names: the whole path, or the preset and the folder it went to.
-    setStatus (target != juce::File() ? fill (traits.words.savedTo, { { "path", target.getFullPathName() },
+    frame.setStatus (target != juce::File() ? fill (traits.words.savedTo, { { "path", target.getFullPathName() },
                                                                       { "name", source.getFileNameWithoutExtension() },
                                                                       { "folder", target.getParentDirectory().getFileName() } })
                                       : traits.words.saveThereFailed,
                7000);
 }
 
-void PresetPage::exportPresets (const juce::StringArray& relNames, const juce::String& suggestedName)
+void PresetActions::exportPresets (const juce::StringArray& relNames, const juce::String& suggestedName)
 {
     const auto& bundles = traits.bundles;
     if (relNames.isEmpty() || ! bundles.enabled())
@@ -516,14 +515,14 @@ void PresetPage::exportPresets (const juce::StringArray& relNames, const juce::S
                                                    "*" + bundles.extension);
     const int chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                              | juce::FileBrowserComponent::warnAboutOverwriting;
-    juce::Component::SafePointer<PresetPage> safe (this);
+    juce::WeakReference<PresetActions> safe (this);
     chooser->launchAsync (chooserFlags, [safe, relNames] (const juce::FileChooser& fc) {
         if (safe != nullptr)
             safe->bundleChosen (relNames, fc.getResult());
     });
 }
 
-void PresetPage::bundleChosen (const juce::StringArray& relNames, const juce::File& chosen)
+void PresetActions::bundleChosen (const juce::StringArray& relNames, const juce::File& chosen)
 {
     if (chosen == juce::File() || chosen.getFullPathName().isEmpty())
         return;
@@ -531,16 +530,16 @@ void PresetPage::bundleChosen (const juce::StringArray& relNames, const juce::Fi
     const auto& w = traits.words;
     if (! traits.bundles.write (relNames, target))
     {
-        setStatus (w.exportFailed, 7000);
+        frame.setStatus (w.exportFailed, 7000);
         return;
     }
-    setStatus (fill (relNames.size() == 1 ? w.exportedOne : w.exportedMany,
+    frame.setStatus (fill (relNames.size() == 1 ? w.exportedOne : w.exportedMany,
                      { { "n", juce::String (relNames.size()) }, { "file", target.getFileName() } }),
                7000);
     platform::revealToUser (target);
 }
 
-juce::StringArray PresetPage::presetsInFolder (const juce::String& folder) const
+juce::StringArray PresetActions::presetsInFolder (const juce::String& folder) const
 {
     juce::StringArray inside;
     for (const auto& rel : presets::listUserPresets (traits.store))
@@ -549,7 +548,7 @@ juce::StringArray PresetPage::presetsInFolder (const juce::String& folder) const
     return inside;
 }
 
-void PresetPage::pickPresetsToImport()
+void PresetActions::pickPresetsToImport()
 {
     auto patterns = "*" + traits.store.extension;
     if (traits.bundles.enabled())
@@ -558,7 +557,7 @@ void PresetPage::pickPresetsToImport()
     const int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                       | juce::FileBrowserComponent::canSelectDirectories
                       | juce::FileBrowserComponent::canSelectMultipleItems;
-    juce::Component::SafePointer<PresetPage> safe (this);
+    juce::WeakReference<PresetActions> safe (this);
     chooser->launchAsync (chooserFlags, [safe] (const juce::FileChooser& fc) {
         const auto chosen = fc.getResults();
         if (safe != nullptr && ! chosen.isEmpty())
@@ -566,7 +565,7 @@ void PresetPage::pickPresetsToImport()
     });
 }
 
-int PresetPage::importPresets (const juce::Array<juce::File>& items)
+int PresetActions::importPresets (const juce::Array<juce::File>& items)
 {
     // Bundles, chosen or found in a chosen folder, go in whole with their kits; the preset files
     // are copied in under the folder they came in.
@@ -599,23 +598,23 @@ int PresetPage::importPresets (const juce::Array<juce::File>& items)
     // The presets copied are there at once; the report waits for the bundles' too.
     if (bundleInstaller == nullptr)
         bundleInstaller = std::make_unique<BundleInstaller> (bundles.install);
-    setStatus (fill (traits.words.installingBundles, { { "file", bundleFiles.getFirst().getFileName() } }), 60000);
+    frame.setStatus (fill (traits.words.installingBundles, { { "file", bundleFiles.getFirst().getFileName() } }), 60000);
     bundleInstaller->install (bundleFiles, [this, count] (const juce::StringArray& installed, const juce::String& problem)
                               { importFinished (count + installed.size(), problem); });
     return count;
 }
 
-void PresetPage::importFinished (int count, const juce::String& problem)
+void PresetActions::importFinished (int count, const juce::String& problem)
 {
-    setStatus (count == 0 && problem.isNotEmpty() ? problem : importReport (traits.words, count), 7000);
+    frame.setStatus (count == 0 && problem.isNotEmpty() ? problem : importReport (traits.words, count), 7000);
     if (traits.importShowsYours && count > 0)
-        selectedGroup = traits.keys.userAll;
-    if (open)
-        rebuildRows();
-    updatePresetName();
+        frame.showGroup (traits.keys.userAll);
+    if (frame.isOpen())
+        frame.rebuildRows();
+    frame.updatePresetName();
 }
 
-bool PresetPage::wantsFiles (const juce::StringArray& paths) const
+bool PresetActions::wantsFiles (const juce::StringArray& paths) const
 {
     if (presetbrowser::wantsFiles (paths, traits.store.extension))
         return true;
