@@ -131,7 +131,7 @@ TEST_F (PresetPage, AFailedSaveSaysWhyAndKeepsTheFileThere)
     {
         SCOPED_TRACE (c.error);
         files::setWriteFault ({ 1, c.error, true, 0 });
-        page.finishSave ("Kicks/One");
+        page.actions().finishSave ("Kicks/One");
         files::clearWriteFault();
         EXPECT_EQ (promptTitle (page), "Couldn't save preset");
         EXPECT_EQ (promptMessage (page), c.message);
