@@ -140,7 +140,6 @@ public:
     // The host state's part that is the preset's: "presetName" (and "presetIsUser" where the
     // product keeps the flag), cleaned on the way back so that no file operation sees a name that
     // would leave the folder.
-    void saveIdentity (juce::ValueTree& state) const;
     /** A name from a state or another outside source, cleaned like a typed one (factory names
         clean to themselves). */
     static juce::String cleanedName (const juce::String& name);
