@@ -160,7 +160,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     addAndMakeVisible (keysButton);
     live.addPup (*this);
 
-    refreshCurrentProgression();
+    progression.refreshCurrent();
     macros.stepLanes().refresh();
     macros.refreshMacroMapping();
     resized();
@@ -310,15 +310,7 @@ void OvlanderPanel::buildControls()
     setHint (echoPower, "echo", "the echo on or off (its settings stay)");
     setHint (roomPower, "room", "the room on or off (its settings stay)");
 
-    setHint (progBar, "progression", "arrows: the next one. The name: all of them. The heart: a favourite");
-    addChildComponent (progBar);
-    setHint (progMenuButton, "progression", "save chords or a take, import MIDI, rename or delete");
-    addChildComponent (progMenuButton);
-    dragPill.label = "drag";
-    dragPill.dragStyle = true;
-    setHint (dragPill, "drag", "drag the progression onto a track: in your key, a chord per its beats");
-    dragPill.makeDragFile = [this] { return progressionLib.writeProgressionDragFile(); };
-    addChildComponent (dragPill);
+    progression.addBar (*this);
 }
 
 void OvlanderPanel::buildButtons()
@@ -327,17 +319,10 @@ void OvlanderPanel::buildButtons()
         { &layersButton, "layers", "mix other styles in under the main one: keys over a pad, say", 10.5f },
         { &progressionsButton, "progressions", "chords in order: play, hear, drag, save your own, import MIDI", 10.5f },
         { &macrosButton, "macros", "three knobs, each turning any controls you map to it", 10.5f },
-        { &playOnKeysButton, "play on the keys", "on: C plays the first chord, D the second... Off: keys as before", 11.0f },
-        { &progKeyButton, "key", "the key it plays and drags in (the same as KEY on CHORDS)", 11.0f },
-        { &progBassButton, "bass", "adds each chord's root underneath: on PLAY, on the keys and in DRAG", 11.0f },
-        { &progFeelButton, "feel", "how PLAY and DRAG play it: held chords, or highlife chops", 11.0f },
-        { &progDawButton, "with daw", "with the progression on, it plays in time with the DAW", 11.0f },
-        { &progOnceButton, "once", "plays it one time, then stops: to record it at the cursor", 11.0f },
         { &echoAuxButton, "aux", "on: the dry stays as it is and MIX adds the echo, like an aux send", 9.0f },
         { &roomAuxButton, "aux", "on: the dry stays as it is and MIX adds the room, like an aux send", 9.0f },
         { &monoButton, "mono", "one note at a time, no overlaps. With GLIDE it slides", 9.0f },
         { &mpeButton, "mpe", "for MPE keyboards: each note bends, swells and brightens on its own", 9.0f },
-        { &importButton, "import midi", "MIDI files of chords into yours (or drop them on the plugin)", 11.0f },
         { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f },
     };
     for (const auto& e : table)
@@ -346,11 +331,15 @@ void OvlanderPanel::buildButtons()
         if (e.button == &layersButton || e.button == &progressionsButton || e.button == &macrosButton)
             e.button->setVisible (true);
         if (e.button == &macrosButton)
+        {
             macros.addModeButtons (*this);
+            progression.addSwitches (*this);
+        }
         if (e.button == &mpeButton)
         {
             stepRow.addButtons (*this);
             rows.addButtons (*this);
+            progression.addImportButton (*this);
         }
     }
     resetButton.framed = false;
@@ -441,8 +430,15 @@ void OvlanderPanel::wireActions()
         refreshProgressionControls();
     };
     macros.wireActions();
-    stepRow.onProgressionChanged = [this] { refreshCurrentProgression(); };
-    progressionLib.onCurrentChanged = [this] { refreshCurrentProgression(); };
+    stepRow.onProgressionChanged = [this] { progression.refreshCurrent(); };
+    progressionLib.onCurrentChanged = [this] { progression.refreshCurrent(); };
+    progression.wire (progressionLib, imports, rows);
+    progression.onSwitched = [this] { refreshProgressionControls(); };
+    progression.onPlayOnKeysSwitched = [this] {
+        refreshProgressionControls();
+        macros.refreshMacroMapping();
+        repaint();
+    };
     progressionLib.openProgressionsPage = [this] {
         pageBeforeProgressions = page;
         showPage ("progressions");
@@ -474,49 +470,6 @@ void OvlanderPanel::wireActions()
             repaint();
         }
     };
-    playOnKeysButton.onClick = [this] {
-        const int m = intParam ("chordmode");
-        int next = 4;
-        if (m == 4)
-            next = chordModeBeforeProgression == 4 ? 0 : chordModeBeforeProgression;
-        else
-            chordModeBeforeProgression = m;
-        setParam ("chordmode", (float) next);
-        refreshProgressionControls();
-        macros.refreshMacroMapping();
-        repaint();
-    };
-    progKeyButton.onClick = [this] {
-        juce::PopupMenu menu;
-        for (int k = 0; k < 12; ++k)
-            menu.addItem (k + 1, text::flatName (k), true, k == intParam ("chordkey"));
-        showPopupMenu (menu, &progKeyButton, [this] (int r) {
-            if (r < 1 || r > 12)
-                return;
-            setParam ("chordkey", (float) (r - 1));
-            refreshProgressionControls();
-            repaint();
-        });
-    };
-    progBassButton.onClick = [this] {
-        setParam ("progbass", (float) ((juce::jlimit (0, 2, intParam ("progbass")) + 1) % 3));
-        refreshProgressionControls();
-    };
-    progFeelButton.onClick = [this] {
-        const int f = intParam ("progfeel");
-        setParam ("progfeel", f == 0 ? 1.0f : 0.0f);
-        if (f == 0 && intParam ("progbass") == 0)
-            setParam ("progbass", 1.0f);
-        refreshProgressionControls();
-    };
-    progDawButton.onClick = rows.libraryDawButton.onClick = [this] {
-        flipParam ("progsync");
-        refreshProgressionControls();
-    };
-    progOnceButton.onClick = [this] {
-        flipParam ("progonce");
-        refreshProgressionControls();
-    };
     echoAuxButton.onClick = [this] { flipParam ("echoaux"); };
     roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
     monoButton.onClick = [this] { flipParam ("mono"); };
@@ -525,36 +478,6 @@ void OvlanderPanel::wireActions()
     playButton.shouldLatch = [this] { return intParam ("chordmode") == 4 || page == "PROGRESSIONS"; };
     playButton.onStart = [this] { setAuditioning (true); };
     playButton.onStop = [this] { setAuditioning (false); };
-
-    progBar.onStep = [this] (int delta) {
-        const auto all = processor.allProgressions();
-        if (all.empty())
-            return;
-        const auto& current = processor.currentProgression();
-        int b = 0;
-        for (int i = 0; i < (int) all.size(); ++i)
-            if (all[(size_t) i].genre == current.genre && all[(size_t) i].name == current.name)
-                b = i;
-        const int n = (int) all.size();
-        processor.setProgression (all[(size_t) ((n + b + delta) % n)]);
-        refreshCurrentProgression();
-        stepRow.refreshLabels();
-        repaint();
-    };
-    progBar.onFavourite = [this] {
-        const auto& current = processor.currentProgression();
-        const auto key = current.genre + "/" + current.name;
-        auto& favourites = processor.library().favouriteProgressions;
-        if (favourites.contains (key))
-            favourites.removeString (key);
-        else
-            favourites.add (key);
-        processor.saveUserProgressions();
-        refreshCurrentProgression();
-    };
-    progMenuButton.onClick = [this] (const juce::MouseEvent&) { progressionLib.showProgressionMenu(); };
-    progBar.onPick = [this] { progressionLib.showProgressionPicker(); };
-    importButton.onClick = rows.importMidiButton.onClick = [this] { imports.chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();

@@ -32,6 +32,7 @@
 #include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/editor/PageViews.h"
+#include "styleplayer/editor/ProgressionControls.h"
 #include "styleplayer/editor/ProgressionLibrary.h"
 #include "styleplayer/editor/ProgressionRows.h"
 #include "styleplayer/editor/PanelFrame.h"
@@ -137,12 +138,6 @@ public:
     void applyLookToControls (juce::Component& root);
     juce::Colour litColour() const override;
 
-    struct SectionHeader
-    {
-        juce::Rectangle<float> area;
-        juce::String text;
-    };
-
     //==============================================================================
     // Texts of the chord readout (OvlanderPanelPaint.cpp).
     juce::String chordModeStatus() const;
@@ -167,8 +162,8 @@ public:
                      std::function<void (int)> onResult) override;
 
     //==============================================================================
-    // The progression bar and the PROGRESSIONS page's switches (OvlanderPanelLayout.cpp).
-    void refreshCurrentProgression();
+    // The PROGRESSIONS tab and the progression's controls as the parameters stand
+    // (OvlanderPanelLayout.cpp).
     void refreshProgressionControls();
 
     //==============================================================================
@@ -188,12 +183,10 @@ public:
     juce::Component* underlinedPageTab() const noexcept { return underlinedTab; }
     /** The page the PROGRESSIONS page was opened from, where its back leads. */
     const juce::String& pageBeforeProgressionsOpened() const noexcept { return pageBeforeProgressions; }
-    ProgBar& progressionBar() noexcept { return progBar; }
-    CogButton& progressionMenuButton() noexcept { return progMenuButton; }
-    ChordPill& chordDragPill() noexcept { return dragPill; }
+    /** The progression bar, its menu and drag pill, the PROGRESSIONS page's switches. */
+    ProgressionControls& progressionControls() noexcept { return progression; }
     uikit::Button& macrosToggle() noexcept { return macrosButton; }
     uikit::Button& progressionsToggle() noexcept { return progressionsButton; }
-    uikit::Button& progressionBassButton() noexcept { return progBassButton; }
     uikit::Button& layersToggle() noexcept { return layersButton; }
     PlayButton& mainPlayButton() noexcept { return playButton; }
     uikit::Meter& outputMeter() noexcept { return meter; }
@@ -222,9 +215,6 @@ private:
     juce::OwnedArray<SwitchTab> pageTabs;
     uikit::Power echoPower, roomPower;
     int chordModeMemory = 2;
-    ProgBar progBar;
-    CogButton progMenuButton;
-    ChordPill dragPill;
 
     juce::OwnedArray<uikit::ShapeButton> scoopShapeButtons, glideShapeButtons;
     uikit::Button macrosButton { "macros" };
@@ -235,13 +225,8 @@ private:
     juce::Component* underlinedMacroMode = nullptr;
     juce::String pageBeforeMacros;
     uikit::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
-    uikit::Button playOnKeysButton { "play on the keys" };
-    uikit::Button progKeyButton { "key: c" }, progBassButton { "bass: off" }, progFeelButton { "feel: hold" },
-        progDawButton { "with daw: off" }, progOnceButton { "once: off" };
-    uikit::Button importButton { "import" };
     uikit::Button echoAuxButton { "aux" }, roomAuxButton { "aux" }, monoButton { "mono" }, mpeButton { "mpe" };
     juce::String pageBeforeProgressions;
-    int chordModeBeforeProgression = 0;
     uikit::Button layersButton { "layers" };
     bool layerPickedByUser = false;
     int pickedLayer = 1;
@@ -274,10 +259,8 @@ private:
     void placeShapeRow (juce::OwnedArray<uikit::ShapeButton>& buttons, const char* shapeId, const char* amountId,
                         float threshold, int y);
     void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
-    void layoutProgressionsPage();
 
     void paintPageView (juce::Graphics&, const uikit::Palette&);
-    void paintProgressions (juce::Graphics&, const uikit::Palette&);
     void paintKeyBox (juce::Graphics&, const uikit::Palette&);
 
     void tickDimming();
@@ -289,7 +272,7 @@ private:
     /** knob() by an id literal, through a cache keyed by the literal's address (no allocation). */
     uikit::Knob* knobAt (const char* id) const;
     std::array<uikit::Knob*, 8> layerKnobs {};
-    int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2, shownProgStamp = -1;
+    int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2;
     juce::String shownProgName;
     std::vector<int> shownNotes;
     std::vector<juce::RangedAudioParameter*> allParams;
@@ -298,9 +281,10 @@ private:
 
     MacrosArea macros { *this, processor };
     StepRow stepRow { *this, processor };
+    ProgressionControls progression { *this, processor, stepRow };
     PageViews views { *this, processor };
     KeyDetection keys { *this, processor };
-    ProgressionLibrary progressionLib { *this, processor, library, progBar, progMenuButton, stepRow };
+    ProgressionLibrary progressionLib { *this, processor, library, progression.bar(), progression.menuButton(), stepRow };
     ProgressionImports imports { *this, processor, library, progressionLib };
     ProgressionRows rows { *this, processor, library, progressionLib, imports };
     LiveDisplay live { *this, processor };

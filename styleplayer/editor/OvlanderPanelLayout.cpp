@@ -101,14 +101,11 @@ void OvlanderPanel::resized()
         k->setVisible (false);
     for (juce::Component* c : { (juce::Component*) &echoPower, (juce::Component*) &roomPower, (juce::Component*) scaleStepper.get(),
                                 (juce::Component*) &echoAuxButton, (juce::Component*) &roomAuxButton, (juce::Component*) &monoButton,
-                                (juce::Component*) &mpeButton, (juce::Component*) &progBar, (juce::Component*) &dragPill,
-                                (juce::Component*) &progMenuButton, (juce::Component*) &playOnKeysButton,
-                                (juce::Component*) &progKeyButton, (juce::Component*) &progBassButton,
-                                (juce::Component*) &progFeelButton, (juce::Component*) &progDawButton,
-                                (juce::Component*) &progOnceButton, (juce::Component*) &stepRow.gridButton, (juce::Component*) &stepRow.lengthButton,
-                                (juce::Component*) &importButton, (juce::Component*) frontStepper.get() })
+                                (juce::Component*) &mpeButton, (juce::Component*) &stepRow.gridButton,
+                                (juce::Component*) &stepRow.lengthButton, (juce::Component*) frontStepper.get() })
         if (c != nullptr)
             c->setVisible (false);
+    progression.hideControls();
     for (auto* b : scoopShapeButtons)
         b->setVisible (false);
     for (auto* b : glideShapeButtons)
@@ -252,12 +249,7 @@ void OvlanderPanel::layoutPage()
         const int y = juce::roundToInt (bottom() + 14.0f);
         if (intParam ("chordmode") == 4)
         {
-            progBar.setBounds (320, y, 362, 30);
-            progMenuButton.setBounds (688, y, 32, 30);
-            dragPill.setBounds (726, y, 74, 30);
-            progBar.setVisible (true);
-            progMenuButton.setVisible (true);
-            dragPill.setVisible (true);
+            progression.placeBar ({ 320, y, 362, 30 }, 32);
         }
         else
         {
@@ -272,7 +264,7 @@ void OvlanderPanel::layoutPage()
     }
     else if (page == "PROGRESSIONS")
     {
-        layoutProgressionsPage();
+        progression.layoutPage (sectionHeaders, separators);
     }
     else
     {
@@ -293,36 +285,6 @@ void OvlanderPanel::layoutPage()
                                     (juce::Component*) &echoAuxButton, (juce::Component*) &roomAuxButton })
             c->setVisible (true);
     }
-}
-
-void OvlanderPanel::layoutProgressionsPage()
-{
-    progBar.setBounds (300, 396, 382, 30);
-    progMenuButton.setBounds (688, 396, 30, 30);
-    dragPill.setBounds (726, 396, 74, 30);
-    progBar.setVisible (true);
-    progMenuButton.setVisible (true);
-    dragPill.setVisible (true);
-    stepRow.setTop (440);
-    const char* headers[] = { "key", "bass", "feel", "with daw", "once", "grid", "length" };
-    uikit::Button* switches[] = { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton,
-                                &stepRow.gridButton, &stepRow.lengthButton };
-    for (int i = 0; i < 7; ++i)
-    {
-        const int x = 300 + juce::roundToInt (500.0 * i / 7.0);
-        sectionHeaders.push_back ({ { (float) x, 538.0f, 67.0f, 12.0f }, headers[i] });
-        switches[i]->fontHeight = 10.0f;
-        switches[i]->setBounds (x, 550, 67, 24);
-        switches[i]->setVisible (true);
-        if (i < 6)
-            separators.push_back ({ x + 69, 542, 1, 28 });
-    }
-    playOnKeysButton.fontHeight = importButton.fontHeight = 10.0f;
-    playOnKeysButton.setBounds (300, 588, 172, 30);
-    importButton.setBounds (480, 588, 96, 30);
-    playOnKeysButton.setVisible (true);
-    importButton.setVisible (true);
-    stepRow.refreshLabels();
 }
 
 void OvlanderPanel::layoutPageTabs()
@@ -357,34 +319,15 @@ void OvlanderPanel::layoutPageTabs()
 }
 
 //==============================================================================
-void OvlanderPanel::refreshCurrentProgression()
-{
-    const auto& p = processor.currentProgression();
-    const auto key = p.genre + "/" + p.name;
-    const bool favourite = processor.library().favouriteProgressions.contains (key);
-    const auto detail = p.genre == "Yours" ? juce::String ("yours") : p.genre.toLowerCase();
-    if (progBar.title != p.name || progBar.detail != detail || progBar.favourite != favourite)
-    {
-        progBar.title = p.name;
-        progBar.detail = detail;
-        progBar.favourite = favourite;
-        progBar.repaint();
-    }
-}
-
 void OvlanderPanel::refreshProgressionControls()
 {
-    // Rebuilt only when what they show changed, so the tick stays free of allocation.
-    const int stamp = (((((intParam ("chordkey") * 4 + juce::jlimit (0, 2, intParam ("progbass"))) * 2 + (intParam ("progfeel") > 0 ? 1 : 0)) * 2
-                         + (paramValue ("progsync") > 0.5f ? 1 : 0)) * 2 + (paramValue ("progonce") > 0.5f ? 1 : 0)) * 8)
-                      + juce::jlimit (0, 7, intParam ("chordmode"));
+    progression.refreshSwitches();
     const bool stopShown = intParam ("chordmode") == 4 && ! library.isOpen() && live.tilesShown();
     const bool tabLit = page == "PROGRESSIONS" || intParam ("chordmode") == 4;
     const char* const tab = page == "PROGRESSIONS" ? "x close progressions" : intParam ("chordmode") == 4 ? "playing on the keys" : "progressions";
-    if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown && progressionsButton.caption == tab && (progressionsButton.colour.getAlpha() != 0) == tabLit
+    if (stopProgressionButton.isVisible() == stopShown && progressionsButton.caption == tab && (progressionsButton.colour.getAlpha() != 0) == tabLit
         && ! progressionsButton.framed)
         return;
-    shownProgStamp = stamp;
     // The big tab speaks for the progression on the keys: lit while it plays them or shows.
     setSwitchLit (progressionsButton, tabLit, false, juce::Colour());
     if (progressionsButton.caption != tab)
@@ -392,26 +335,10 @@ void OvlanderPanel::refreshProgressionControls()
         progressionsButton.caption = tab;
         layoutPageTabs();
     }
-    progKeyButton.caption = "key: " + text::flatName (intParam ("chordkey")).toLowerCase();
-    static const char* const bass[] = { "bass: off", "bass: root", "bass: low" };
-    progBassButton.caption = bass[juce::jlimit (0, 2, intParam ("progbass"))];
-    progFeelButton.caption = intParam ("progfeel") > 0 ? "feel: chops" : "feel: hold";
-    const bool sync = paramValue ("progsync") > 0.5f;
-    progDawButton.caption = sync ? "with daw: on" : "with daw: off";
-    rows.libraryDawButton.caption = progDawButton.caption;
-    progOnceButton.caption = paramValue ("progonce") > 0.5f ? "once: on" : "once: off";
-    setSwitchLit (progDawButton, sync, false, juce::Colour());
-    setSwitchLit (progOnceButton, paramValue ("progonce") > 0.5f, false, juce::Colour());
-    setSwitchLit (playOnKeysButton, intParam ("chordmode") == 4, false, juce::Colour());
-    for (auto* b : { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton, &rows.libraryDawButton })
-        b->repaint();
-    if (library.isOpen()) // the tempo line says whether it plays in time with the DAW
-        repaint (836, 412, 260, 220);
     if (stopProgressionButton.isVisible() != stopShown)
     {
         stopProgressionButton.setVisible (stopShown);
         layoutPageTabs();
     }
 }
-
 } // namespace qv::styleplayer

@@ -145,7 +145,7 @@ void OvlanderPanel::paintPageView (juce::Graphics& g, const uikit::Palette& pale
     }
     if (page == "PROGRESSIONS")
     {
-        paintProgressions (g, palette);
+        progression.paintPage (g, palette);
         return;
     }
     PageViews::Shown shown { pageArea, captionArea };
@@ -154,14 +154,5 @@ void OvlanderPanel::paintPageView (juce::Graphics& g, const uikit::Palette& pale
     if (scaleStepper != nullptr)
         shown.scaleTop = scaleStepper->getY();
     views.paint (g, palette, page, shown);
-}
-
-void OvlanderPanel::paintProgressions (juce::Graphics& g, const uikit::Palette& palette)
-{
-    stepRow.paint (g);
-    const float y0 = (float) playOnKeysButton.getY();
-    const auto font = uikit::monoFont (8.0f, 0.04f);
-    uikit::drawText (g, "DRAG: MOVE . EDGES: STRETCH", { 590.0f, y0, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
-    uikit::drawText (g, "DOUBLE-CLICK: ADD", { 590.0f, y0 + 15.0f, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
 }
 } // namespace qv::styleplayer

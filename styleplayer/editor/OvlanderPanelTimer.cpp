@@ -41,7 +41,7 @@ void OvlanderPanel::tick()
 
     // 6. Once a second: the library file, when another instance changed it.
     if (++tickCount % 30 == 0 && processor.reloadIfChanged())
-        refreshCurrentProgression();
+        progression.refreshCurrent();
 
     // 8. A progression that stopped by itself releases the play button.
     if (processor.chordPlayer().stoppedSignal.exchange (false))
@@ -225,7 +225,7 @@ void OvlanderPanel::tickChordModeControls()
     full (scaleStepper.get(), m == 2 || m == 3);
     full (knobAt ("chordsize"), m == 2);
     full (knobAt ("basssplit"), m != 0);
-    if (page == "CHORDS" && ! library.isOpen() && progBar.isVisible() != (m == 4))
+    if (page == "CHORDS" && ! library.isOpen() && progression.barShown() != (m == 4))
         resized();
     refreshProgressionControls();
 }

@@ -30,6 +30,13 @@ class Button;
 
 namespace qv::styleplayer
 {
+/** A small heading the frame paints over a row of switches. */
+struct SectionHeader
+{
+    juce::Rectangle<float> area;
+    juce::String text;
+};
+
 class PanelFrame
 {
 public:

@@ -541,8 +541,8 @@ TEST (OvlanderBrowseTexts, TheTabTheBassAndTheKeyCardsSayWhatPlays)
     juce::StringArray bass;
     for (int i = 0; i < 4; ++i)
     {
-        bass.add (panel.progressionBassButton().caption);
-        panel.progressionBassButton().onClick();
+        bass.add (panel.progressionControls().bassButton().caption);
+        panel.progressionControls().bassButton().onClick();
     }
     EXPECT_EQ (bass.joinIntoString ("|"), "bass: off|bass: root|bass: low|bass: off");
 

@@ -543,17 +543,17 @@ TEST (OvlanderPanel, TheProgressionBarsArrowsWrapRound)
     const auto all = rig.processor->allProgressions();
     ASSERT_GT (all.size(), 1u);
     rig.processor->setProgression (all.front());
-    panel.progressionBar().onStep (-1);
+    panel.progressionControls().bar().onStep (-1);
     EXPECT_EQ (rig.processor->currentProgression().name, all.back().name);
-    EXPECT_EQ (panel.progressionBar().title, all.back().name);
-    panel.progressionBar().onStep (1);
+    EXPECT_EQ (panel.progressionControls().bar().title, all.back().name);
+    panel.progressionControls().bar().onStep (1);
     EXPECT_EQ (rig.processor->currentProgression().name, all.front().name);
 
     // The heart keeps a favourite in the library and takes it back.
-    panel.progressionBar().onFavourite();
-    EXPECT_TRUE (panel.progressionBar().favourite);
-    panel.progressionBar().onFavourite();
-    EXPECT_FALSE (panel.progressionBar().favourite);
+    panel.progressionControls().bar().onFavourite();
+    EXPECT_TRUE (panel.progressionControls().bar().favourite);
+    panel.progressionControls().bar().onFavourite();
+    EXPECT_FALSE (panel.progressionControls().bar().favourite);
 }
 } // namespace qv::styleplayer
 
@@ -569,7 +569,7 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     p.steps = { chords::prog::makeStep (0, "M", 4.0), chords::prog::makeStep (7, "M", 4.0) };
     rig.processor->setProgression (p);
     rig.set ("chordkey", 2.0f);
-    const auto path = panel.chordDragPill().makeDragFile();
+    const auto path = panel.progressionControls().dragPill().makeDragFile();
     const juce::File file (path);
     ASSERT_TRUE (file.existsAsFile()) << path;
     EXPECT_TRUE (file.isAChildOf (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander chords")));
@@ -593,6 +593,6 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     // Nothing to drag without a chord.
     p.steps = { { {}, 4.0 } };
     rig.processor->setProgression (p);
-    EXPECT_TRUE (panel.chordDragPill().makeDragFile().isEmpty());
+    EXPECT_TRUE (panel.progressionControls().dragPill().makeDragFile().isEmpty());
 }
 } // namespace qv::styleplayer
