@@ -90,17 +90,6 @@ const KnobEntry knobTable[] = {
 const char* const shapeNames[] = { "s curve", "straight", "quick", "late" };
 const char* const shapeDescriptions[] = { "lingers low, rises, settles in", "an even slide", "fast, then settles in",
                                           "stays put, then moves late" };
-const char* const styleDescriptions[] = {
-    "keys: an fm electric piano, struck and fading",
-    "pad: soft saws that swell in and hold",
-    "bell: an fm bell that rings on",
-    "strings: wide saws, slow to swell",
-    "brass: saws that swell open, for stabs",
-    "organ: the 90s house organ, a click then it holds",
-    "lead: 80s and 90s leads, warm sine to retro saw. Try GLIDE and MONO on ENV",
-    "pluck: plucked synth notes, a snap then gone. Great for arps",
-};
-
 } // namespace
 
 OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
@@ -291,19 +280,8 @@ void OvlanderPanel::buildControls()
         addKnob (id + "pan", "pan", "the " + name + " layer to the left or right");
         addKnob (id + "tone", "tone", "the " + name + " layer darker or brighter than the rest");
         knob (id)->addMouseListener (this, true);
-        layerKnobs[(size_t) i] = knob (id);
     }
-
-    for (int i = 0; i < styleCount; ++i)
-    {
-        auto* box = styleBoxes.add (new StyleBox (names[i].toLowerCase(), {}, styleDescriptions[i]));
-        box->captionSize = 18.0f;
-        styleHints.add (styleDescriptions[i]);
-        box->getProperties().set ("paramId", "style");
-        box->path = StyleBox::stylePath (i);
-        box->onClick = [this, i] { styleClicked (i); };
-        addAndMakeVisible (box);
-    }
+    tiles.addTiles (*this);
 
     addChildComponent (echoPower);
     addChildComponent (roomPower);
@@ -369,7 +347,7 @@ void OvlanderPanel::buildButtons()
             tab->isDotLit = [this, bypass] { return paramValue (bypass) < 0.5f; };
             tab->onDotClick = [this, bypass] {
                 flipParam (bypass);
-                refreshStyleButtons();
+                tiles.refresh();
                 repaint();
             };
         }
@@ -412,17 +390,17 @@ void OvlanderPanel::wireActions()
 {
     layersButton.onClick = [this] {
         togglePage ("LAYERS", pageBeforeLayers);
-        refreshStyleButtons();
+        tiles.refresh();
     };
     macrosButton.onClick = [this] {
         togglePage ("MACROS", pageBeforeMacros);
-        refreshStyleButtons();
+        tiles.refresh();
         refreshProgressionControls();
         macros.refreshMacroMapping();
     };
     progressionsButton.onClick = [this] {
         togglePage ("PROGRESSIONS", pageBeforeProgressions);
-        refreshStyleButtons();
+        tiles.refresh();
         refreshProgressionControls();
     };
     stopProgressionButton.onClick = [this] {
@@ -515,42 +493,6 @@ void OvlanderPanel::togglePage (const juce::String& upperName, juce::String& bef
     showPage (upperName);
 }
 
-void OvlanderPanel::styleClicked (int style)
-{
-    if (page != "LAYERS")
-    {
-        for (const auto& [id, value] : styleDefaults (style))
-            if (processor.parameters().getParameter (id) != nullptr)
-                setParam (id, value);
-        return;
-    }
-    toggleLayer (style);
-}
-
-void OvlanderPanel::toggleLayer (int style)
-{
-    if (style == intParam ("style"))
-        return;
-    const auto id = "l" + styleNames()[style].toLowerCase();
-    const float v = processor.parameters().getRawParameterValue (id)->load();
-    float next = 0.0f;
-    if (v > 0.005f)
-        layerLevelMemory[style] = v;
-    else
-        next = layerLevelMemory[style] > 0.005f ? layerLevelMemory[style] : 0.6f;
-    setParam (id, next);
-    if (next > 0.0f)
-    {
-        pickedLayer = style;
-        layerPickedByUser = false;
-        if (paramValue ("layersbypass") > 0.5f)
-            flipParam ("layersbypass");
-    }
-    refreshStyleButtons();
-    resized();
-    repaint();
-}
-
 void OvlanderPanel::setParam (const juce::String& id, float plainValue)
 {
     if (auto* p = processor.parameters().getParameter (id))
@@ -632,21 +574,7 @@ void OvlanderPanel::mouseDown (const juce::MouseEvent& e)
         if (page == "PROGRESSIONS" && stepRow.press (e))
             return;
     }
-    const int main = intParam ("style");
-    for (int i = 0; i < 8; ++i)
-        if (auto* k = layerKnobs[(size_t) i]; k != nullptr && (e.eventComponent == k || k->isParentOf (e.eventComponent)))
-        {
-            if (i == main)
-                return;
-            layerPickedByUser = true;
-            if (i != pickedLayer)
-            {
-                pickedLayer = i;
-                resized();
-                repaint();
-            }
-            return;
-        }
+    tiles.pressLayerKnob (e);
 }
 
 void OvlanderPanel::mouseDrag (const juce::MouseEvent& e)

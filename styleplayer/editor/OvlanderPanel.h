@@ -38,6 +38,7 @@
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
 #include "styleplayer/editor/StepRow.h"
+#include "styleplayer/editor/StyleTiles.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Knob.h"
 #include "uikit/Meter.h"
@@ -59,7 +60,7 @@ class OvlanderPanel : public uikit::Shell,
                       public juce::FileDragAndDropTarget
 {
 public:
-    static constexpr juce::uint32 accentArgb = 0xFF2BB5A0, lightAccentArgb = 0xFF127A6A, amberArgb = 0xFFE8A33D;
+    static constexpr juce::uint32 accentArgb = 0xFF2BB5A0, lightAccentArgb = 0xFF127A6A;
 
     explicit OvlanderPanel (OvlanderProcessor& processor);
     ~OvlanderPanel() override;
@@ -116,8 +117,6 @@ public:
     // Pages and actions.
     void showPage (const juce::String& name);
     void togglePage (const juce::String& upperName, juce::String& before);
-    void toggleLayer (int style);
-    void styleClicked (int style);
     bool libraryOpen() const noexcept { return library.isOpen(); }
 
     /** A parameter set to a plain value as one host gesture; flipped as an on/off. */
@@ -146,9 +145,6 @@ public:
 
     //==============================================================================
     // Timer and live views (OvlanderPanelTimer.cpp).
-    void refreshStyleButtons();
-    int shownLayer() const;
-    bool isLayerOn (int style) const;
     void setAuditioning (bool on);
     void applyDarkMode (bool dark);
     /** Every menu that opens under a control: shown asynchronously, the result (0 when
@@ -177,7 +173,8 @@ public:
 
     // The parts the tests look at and work.
     presetbrowser::PresetPage& libraryPage() noexcept { return library; }
-    const juce::OwnedArray<StyleBox>& styleTiles() const noexcept { return styleBoxes; }
+    /** The style tiles and the layers under the main style. */
+    StyleTiles& styles() noexcept { return tiles; }
     const juce::OwnedArray<SwitchTab>& pageTabButtons() const noexcept { return pageTabs; }
     /** The page tab drawn underlined (null: none). */
     juce::Component* underlinedPageTab() const noexcept { return underlinedTab; }
@@ -209,9 +206,6 @@ private:
 
     KnobMap knobs;
 
-    juce::OwnedArray<StyleBox> styleBoxes;
-    juce::StringArray styleHints;
-    float layerLevelMemory[8] {};
     juce::OwnedArray<SwitchTab> pageTabs;
     uikit::Power echoPower, roomPower;
     int chordModeMemory = 2;
@@ -228,8 +222,6 @@ private:
     uikit::Button echoAuxButton { "aux" }, roomAuxButton { "aux" }, monoButton { "mono" }, mpeButton { "mpe" };
     juce::String pageBeforeProgressions;
     uikit::Button layersButton { "layers" };
-    bool layerPickedByUser = false;
-    int pickedLayer = 1;
     juce::String pageBeforeLayers;
     juce::String chordText, modeLineText, playedText;
     std::unique_ptr<uikit::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
@@ -271,8 +263,7 @@ private:
     mutable std::vector<std::pair<const char*, uikit::Knob*>> knobCache;
     /** knob() by an id literal, through a cache keyed by the literal's address (no allocation). */
     uikit::Knob* knobAt (const char* id) const;
-    std::array<uikit::Knob*, 8> layerKnobs {};
-    int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2;
+    int shownModeStamp = -1, shownPupCount = -2;
     juce::String shownProgName;
     std::vector<int> shownNotes;
     std::vector<juce::RangedAudioParameter*> allParams;
@@ -288,6 +279,7 @@ private:
     ProgressionImports imports { *this, processor, library, progressionLib };
     ProgressionRows rows { *this, processor, library, progressionLib, imports };
     LiveDisplay live { *this, processor };
+    StyleTiles tiles { *this, processor, layersButton };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

@@ -121,8 +121,7 @@ void OvlanderPanel::resized()
         c->setVisible (! open);
 
     const bool tilesShown = ! open && live.tilesShown();
-    for (auto* box : styleBoxes)
-        box->setVisible (tilesShown);
+    tiles.setShown (tilesShown);
     layersButton.setVisible (tilesShown);
     progressionsButton.setVisible (tilesShown);
     macrosButton.setVisible (tilesShown);
@@ -143,13 +142,7 @@ void OvlanderPanel::resized()
     hintBox = hintArea;
     placeBigKnob ("bright", 131);
     placeBigKnob ("space", 989);
-    const int style = intParam ("style");
-    for (int i = 0; i < styleBoxes.size(); ++i)
-    {
-        styleBoxes[i]->setBounds (222 + 85 * i, 160, 78, 104);
-        styleBoxes[i]->selected = i == style;
-    }
-    refreshStyleButtons();
+    tiles.place();
     refreshProgressionControls();
     layoutPageTabs();
 
@@ -235,7 +228,7 @@ void OvlanderPanel::layoutPage()
         const auto& names = styleNames();
         for (int i = 0; i < styleCount; ++i)
             placeKnob ("l" + names[i].toLowerCase(), juce::roundToInt (((float) i - 3.5f) * 72.0f + 560.0f));
-        const auto id = "l" + names[shownLayer()].toLowerCase();
+        const auto id = "l" + names[tiles.shownLayer()].toLowerCase();
         placeKnob (id + "oct", 560, 536);
         placeKnob (id + "pan", 652, 536);
         placeKnob (id + "tone", 744, 536);

@@ -22,7 +22,7 @@ namespace qv::styleplayer
 {
 namespace
 {
-const juce::Colour amber { OvlanderPanel::amberArgb };
+const juce::Colour amber { amberArgb };
 } // namespace
 
 //==============================================================================
@@ -150,7 +150,7 @@ void OvlanderPanel::paintPageView (juce::Graphics& g, const uikit::Palette& pale
     }
     PageViews::Shown shown { pageArea, captionArea };
     if (page == "LAYERS")
-        shown.layer = shownLayer();
+        shown.layer = tiles.shownLayer();
     if (scaleStepper != nullptr)
         shown.scaleTop = scaleStepper->getY();
     views.paint (g, palette, page, shown);

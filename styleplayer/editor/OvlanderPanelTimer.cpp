@@ -53,14 +53,7 @@ void OvlanderPanel::tick()
         rows.tickOpen();
 
     // 10. The style tiles.
-    const int style = intParam ("style");
-    for (int i = 0; i < styleBoxes.size(); ++i)
-        if (styleBoxes[i]->selected != (i == style))
-        {
-            styleBoxes[i]->selected = i == style;
-            styleBoxes[i]->repaint();
-        }
-    refreshStyleButtons();
+    tiles.tick();
 
     // 11. The chord readout.
     heldNotes.clear();
@@ -228,98 +221,6 @@ void OvlanderPanel::tickChordModeControls()
     if (page == "CHORDS" && ! library.isOpen() && progression.barShown() != (m == 4))
         resized();
     refreshProgressionControls();
-}
-
-//==============================================================================
-//==============================================================================
-bool OvlanderPanel::isLayerOn (int style) const
-{
-    static const char* const ids[] = { "lkeys", "lpad", "lbell", "lstrings", "lbrass", "lorgan", "llead", "lpluck" };
-    return style >= 0 && style < 8 && paramValue (ids[style]) > 0.005f;
-}
-
-int OvlanderPanel::shownLayer() const
-{
-    const int main = intParam ("style");
-    if (pickedLayer != main && (layerPickedByUser || isLayerOn (pickedLayer)))
-        return pickedLayer;
-    for (int i = 0; i < 8; ++i)
-        if (i != main && isLayerOn (i))
-            return i;
-    return main == 1 ? 0 : 1;
-}
-
-void OvlanderPanel::refreshStyleButtons()
-{
-    const int main = intParam ("style");
-    const bool bypass = paramValue ("layersbypass") > 0.5f;
-    const bool onLayersPage = page == "LAYERS";
-    int on = 0, stamp = (main * 2 + (bypass ? 1 : 0)) * 2 + (onLayersPage ? 1 : 0);
-    for (int i = 0; i < 8; ++i)
-        if (isLayerOn (i) && i != main)
-            stamp |= 1 << (8 + i);
-    const auto& names = styleNames();
-    for (int i = 0; i < 8; ++i)
-    {
-        const bool layerOn = isLayerOn (i) && i != main;
-        if (layerOn)
-            ++on;
-        if (auto* k = layerKnobs[(size_t) i])
-        {
-            const float a = (i == main || bypass) ? 0.35f : 1.0f;
-            if (k->getAlpha() != a)
-                k->setAlpha (a);
-        }
-    }
-    auto& shownStamp = shownStyleStamp;
-    const bool lightMode = ! look.palette.dark;
-    stamp = stamp * 2 + (lightMode ? 1 : 0);
-    if (shownStamp == stamp + 1)
-        return;
-    shownStamp = stamp + 1;
-
-    juce::StringArray layersOn;
-    for (int i = 0; i < 8; ++i)
-    {
-        const bool flag = i != main && ! bypass && isLayerOn (i);
-        if (i != main && isLayerOn (i))
-            layersOn.add (names[i].toLowerCase());
-        auto* box = styleBoxes[i];
-        juce::String hintText = styleHints[i];
-        if (onLayersPage)
-            hintText = i == main ? "the main sound: click the others to layer them under it"
-                                 : "click: " + names[i].toLowerCase() + " on or off, layered under the main sound";
-        if (box->layered != flag || box->hint != hintText)
-        {
-            box->layered = flag;
-            box->hint = hintText;
-            box->repaint();
-        }
-    }
-    juce::String caption = "layers";
-    const int n = layersOn.size();
-    if (n > 0)
-    {
-        const auto list = n <= 2 ? layersOn.joinIntoString (" + ") : juce::String (n);
-        caption = bypass ? "layers off: " + list : (n <= 2 ? "layers: " + list : "layers: " + juce::String (n) + " on");
-    }
-    if (caption != layersButton.caption)
-    {
-        layersButton.caption = caption;
-        layoutPageTabs();
-    }
-    juce::Colour colour;
-    if (n > 0 && ! bypass)
-        colour = juce::Colour (amberArgb);
-    else if (onLayersPage)
-        colour = litColour();
-    if (colour != layersButton.colour || layersButton.on || layersButton.filled || layersButton.framed)
-    {
-        layersButton.on = layersButton.filled = layersButton.framed = false;
-        layersButton.colour = colour;
-        layersButton.repaint();
-    }
-    juce::ignoreUnused (on);
 }
 
 //==============================================================================

@@ -30,6 +30,9 @@ class Button;
 
 namespace qv::styleplayer
 {
+/** The colour of what is layered under the main style: the tiles' marks, the LAYERS tab. */
+inline constexpr juce::uint32 amberArgb = 0xFFE8A33D;
+
 /** A small heading the frame paints over a row of switches. */
 struct SectionHeader
 {

@@ -76,33 +76,33 @@ TEST (OvlanderPanel, StyleTilesSetTheStyleAndLayerOnTheLayersPage)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.styleTiles()[1]->onClick();
+    panel.styles().tiles()[1]->onClick();
     EXPECT_EQ ((int) rig.get ("style"), 1);
-    panel.styleClicked (0);
+    panel.styles().clicked (0);
     EXPECT_EQ ((int) rig.get ("style"), 0);
     rig.ticks (1);
-    EXPECT_TRUE (panel.styleTiles()[0]->selected);
+    EXPECT_TRUE (panel.styles().tiles()[0]->selected);
 
     panel.showPage ("layers");
     rig.set ("lpad", 0.0f);
-    panel.styleTiles()[1]->onClick(); // a silent layer comes in at 0.6
+    panel.styles().tiles()[1]->onClick(); // a silent layer comes in at 0.6
     EXPECT_NEAR (rig.get ("lpad"), 0.6f, 1e-3);
     rig.set ("lpad", 0.4f);
-    panel.styleTiles()[1]->onClick(); // a sounding one is silenced and remembered
+    panel.styles().tiles()[1]->onClick(); // a sounding one is silenced and remembered
     EXPECT_NEAR (rig.get ("lpad"), 0.0f, 1e-6);
-    panel.styleTiles()[1]->onClick();
+    panel.styles().tiles()[1]->onClick();
     EXPECT_NEAR (rig.get ("lpad"), 0.4f, 1e-3);
-    panel.styleTiles()[0]->onClick(); // the main style is no layer
+    panel.styles().tiles()[0]->onClick(); // the main style is no layer
     EXPECT_EQ ((int) rig.get ("style"), 0);
 
     rig.set ("lstrings", 0.3f);
     rig.ticks (1);
     EXPECT_EQ (panel.layersToggle().caption, "layers: pad + strings");
-    EXPECT_TRUE (panel.styleTiles()[1]->layered);
+    EXPECT_TRUE (panel.styles().tiles()[1]->layered);
     rig.set ("layersbypass", 1.0f);
     rig.ticks (1);
     EXPECT_EQ (panel.layersToggle().caption, "layers off: pad + strings");
-    EXPECT_FALSE (panel.styleTiles()[1]->layered);
+    EXPECT_FALSE (panel.styles().tiles()[1]->layered);
 }
 
 TEST (OvlanderPanel, TheChordsDotRemembersTheMode)

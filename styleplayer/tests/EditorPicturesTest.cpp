@@ -74,7 +74,7 @@ TEST (OvlanderPictures, EveryPageInBothPalettes)
             rig.ticks (2);
             editortest::savePicture (*rig.editor, "presets" + suffix);
             EXPECT_FALSE (panel.mainPlayButton().isVisible());
-            EXPECT_FALSE (panel.styleTiles()[0]->isVisible());
+            EXPECT_FALSE (panel.styles().tiles()[0]->isVisible());
             EXPECT_FALSE (panel.pageTabButtons()[0]->isVisible());
             EXPECT_TRUE (panel.libraryPage().isVisible());
             panel.showPage ("sound");
@@ -139,7 +139,7 @@ TEST (OvlanderPictures, TheLiveViewAndThePupFromPlayedChords)
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
         panel.liveDisplay().seeItButton.onClick();
         EXPECT_TRUE (rig.processor->ring().enabled.load());
-        EXPECT_FALSE (panel.styleTiles()[0]->isVisible()) << "the view takes the tiles' place";
+        EXPECT_FALSE (panel.styles().tiles()[0]->isVisible()) << "the view takes the tiles' place";
         EXPECT_TRUE (panel.pageTabButtons()[0]->isVisible());
         rig.playChords ({ { 60, 64, 67 } }, 20, 2);
         auto image = editortest::savePicture (*rig.editor, "seeit" + suffix);
