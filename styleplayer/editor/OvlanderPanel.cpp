@@ -105,7 +105,6 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     for (auto* param : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
             allParams.push_back (ranged);
-    heldNotes.reserve (128);
     rawValues.reserve (96);
     knobCache.reserve (64);
 
@@ -168,14 +167,7 @@ OvlanderPanel::~OvlanderPanel()
 {
     stopTimer();
     rows.stopPlay(); // what the library was playing ends with the window, as a preview does
-    if (auditioning)
-    {
-        processor.chordPlayer().uiPlay.exchange (false);
-        auditioning = false;
-    }
-    for (const int n : auditionNotes)
-        processor.keyboardState().noteOff (1, n, 0.0f);
-    auditionNotes.clear();
+    auditionArea.setAuditioning (false);
     processor.ring().enabled.exchange (false);
     processor.auditionShift().store (0);
     prompt.close();
@@ -381,8 +373,7 @@ void OvlanderPanel::buildButtons()
     addAndMakeVisible (*transposeStepper);
     addChildComponent (*frontStepper);
 
-    setHint (playButton, "play", "hold to hear a chord. A progression: click to loop, click to stop");
-    addAndMakeVisible (playButton);
+    auditionArea.addButton (*this);
     addAndMakeVisible (meter);
 }
 
@@ -421,12 +412,12 @@ void OvlanderPanel::wireActions()
         pageBeforeProgressions = page;
         showPage ("progressions");
     };
-    rows.isAuditioning = [this] { return auditioning; };
+    rows.isAuditioning = [this] { return auditionArea.isAuditioning(); };
     rows.openProgressionsPage = progressionLib.openProgressionsPage;
     progressionLib.onImportAsked = [this] { imports.chooseMidiImport(); };
     progressionLib.stopAudition = [this] {
-        if (auditioning)
-            setAuditioning (false);
+        if (auditionArea.isAuditioning())
+            auditionArea.setAuditioning (false);
     };
     // The MACROS tab tells how many controls the macros move, and is lit while mapping.
     macros.onMappingRefreshed = [this] (int total) {
@@ -452,10 +443,6 @@ void OvlanderPanel::wireActions()
     roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
     monoButton.onClick = [this] { flipParam ("mono"); };
     mpeButton.onClick = [this] { flipParam ("mpe"); };
-
-    playButton.shouldLatch = [this] { return intParam ("chordmode") == 4 || page == "PROGRESSIONS"; };
-    playButton.onStart = [this] { setAuditioning (true); };
-    playButton.onStop = [this] { setAuditioning (false); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();

@@ -27,6 +27,8 @@
 #include "chords/KeyFinding.h"
 #include "chords/Theory.h"
 #include "presetbrowser/PresetPage.h"
+#include "styleplayer/editor/Audition.h"
+#include "styleplayer/editor/ChordReadout.h"
 #include "styleplayer/editor/KeyDetection.h"
 #include "styleplayer/editor/LiveDisplay.h"
 #include "styleplayer/editor/MacrosArea.h"
@@ -138,14 +140,7 @@ public:
     juce::Colour litColour() const override;
 
     //==============================================================================
-    // Texts of the chord readout (OvlanderPanelPaint.cpp).
-    juce::String chordModeStatus() const;
-    juce::String chordDegree (const juce::String& chordName) const;
-    juce::String spellChordForKey (const juce::String& chordName) const;
-
-    //==============================================================================
     // Timer and live views (OvlanderPanelTimer.cpp).
-    void setAuditioning (bool on);
     void applyDarkMode (bool dark);
     /** Every menu that opens under a control: shown asynchronously, the result (0 when
         dismissed) delivered only while the panel exists. */
@@ -185,10 +180,12 @@ public:
     uikit::Button& macrosToggle() noexcept { return macrosButton; }
     uikit::Button& progressionsToggle() noexcept { return progressionsButton; }
     uikit::Button& layersToggle() noexcept { return layersButton; }
-    PlayButton& mainPlayButton() noexcept { return playButton; }
+    /** The audition button and what it plays. */
+    Audition& audition() noexcept { return auditionArea; }
     uikit::Meter& outputMeter() noexcept { return meter; }
-    /** The chord readout's text and the status message, as last shown. */
-    const juce::String& shownChordText() const noexcept { return chordText; }
+    /** The key box's chord readout. */
+    ChordReadout& chordReadout() noexcept { return readout; }
+    /** The status message, as last shown. */
     const juce::String& shownStatusText() const noexcept { return statusText; }
 
 private:
@@ -223,11 +220,7 @@ private:
     juce::String pageBeforeProgressions;
     uikit::Button layersButton { "layers" };
     juce::String pageBeforeLayers;
-    juce::String chordText, modeLineText, playedText;
     std::unique_ptr<uikit::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
-    PlayButton playButton;
-    std::vector<int> auditionNotes;
-    bool auditioning = false;   // the main play button holds a progression preview
     uikit::Meter meter;
     uikit::Button keysButton { "keys" };
     juce::String page { "SOUND" };
@@ -253,7 +246,6 @@ private:
     void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
 
     void paintPageView (juce::Graphics&, const uikit::Palette&);
-    void paintKeyBox (juce::Graphics&, const uikit::Palette&);
 
     void tickDimming();
     void tickChordModeControls();
@@ -263,11 +255,8 @@ private:
     mutable std::vector<std::pair<const char*, uikit::Knob*>> knobCache;
     /** knob() by an id literal, through a cache keyed by the literal's address (no allocation). */
     uikit::Knob* knobAt (const char* id) const;
-    int shownModeStamp = -1, shownPupCount = -2;
-    juce::String shownProgName;
-    std::vector<int> shownNotes;
+    int shownPupCount = -2;
     std::vector<juce::RangedAudioParameter*> allParams;
-    std::vector<int> heldNotes; // reused by the tick
     juce::String shownPresetName;
 
     MacrosArea macros { *this, processor };
@@ -275,6 +264,8 @@ private:
     ProgressionControls progression { *this, processor, stepRow };
     PageViews views { *this, processor };
     KeyDetection keys { *this, processor };
+    ChordReadout readout { *this, processor, keys };
+    Audition auditionArea { *this, processor };
     ProgressionLibrary progressionLib { *this, processor, library, progression.bar(), progression.menuButton(), stepRow };
     ProgressionImports imports { *this, processor, library, progressionLib };
     ProgressionRows rows { *this, processor, library, progressionLib, imports };

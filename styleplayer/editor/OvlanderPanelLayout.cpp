@@ -117,7 +117,7 @@ void OvlanderPanel::resized()
     rows.importMidiButton.setBounds (1004, 588, 74, 28);
     rows.showControls();
     for (juce::Component* c : { (juce::Component*) octaveStepper.get(), (juce::Component*) transposeStepper.get(),
-                                (juce::Component*) &playButton, (juce::Component*) &meter })
+                                (juce::Component*) &auditionArea.button(), (juce::Component*) &meter })
         c->setVisible (! open);
 
     const bool tilesShown = ! open && live.tilesShown();
@@ -152,7 +152,7 @@ void OvlanderPanel::resized()
 
     octaveStepper->setBounds (27, 374, 100, 42);
     transposeStepper->setBounds (135, 374, 100, 42);
-    playButton.setBounds (27, 572, 208, 42);
+    auditionArea.button().setBounds (27, 572, 208, 42);
     placeKnob ("volume", 930, 410);
     placeKnob ("chorus", 930, 505);
     placeKnob ("crackle", 930, 600);

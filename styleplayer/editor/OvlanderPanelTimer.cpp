@@ -46,7 +46,7 @@ void OvlanderPanel::tick()
     // 8. A progression that stopped by itself releases the play button.
     if (processor.chordPlayer().stoppedSignal.exchange (false))
     {
-        playButton.release();
+        auditionArea.button().release();
         rows.playStopped();
     }
     if (open)
@@ -56,45 +56,7 @@ void OvlanderPanel::tick()
     tiles.tick();
 
     // 11. The chord readout.
-    heldNotes.clear();
-    for (int n = 0; n < 128; ++n)
-        if (processor.chordPlayer().isSounding (n))
-            heldNotes.push_back (n);
-    if (! heldNotes.empty() && heldNotes != shownNotes)
-    {
-        shownNotes = heldNotes;
-        const int s = shift();
-        const auto name = spellChordForKey (chords::nameNotes (heldNotes));
-        juce::String played;
-        if (s != 0)
-        {
-            auto lowered = heldNotes;
-            for (auto& n : lowered)
-                n -= s;
-            played = chords::nameNotes (lowered);
-        }
-        if (name != chordText || played != playedText)
-        {
-            chordText = name;
-            playedText = played;
-            repaint (27, 434, 208, 96);
-        }
-    }
-    {
-        const int stamp = ((((intParam ("chordmode") * 64 + intParam ("chordtype")) * 16 + intParam ("chordkey")) * 16
-                            + intParam ("chordscale")) * 32) + shift() + 16;
-        if (stamp != shownModeStamp || shownProgName != processor.currentProgression().name)
-        {
-            shownModeStamp = stamp;
-            shownProgName = processor.currentProgression().name;
-            const auto line = chordModeStatus();
-            if (line != modeLineText)
-            {
-                modeLineText = line;
-                repaint (27, 434, 208, 96);
-            }
-        }
-    }
+    readout.tick();
 
     // 12. The live view, and 13. the pup.
     live.tick (level, heardLately, open);
@@ -261,38 +223,6 @@ void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, 
     else if (! screenArea.isEmpty())
         options = options.withTargetScreenArea (screenArea);
     menu.showMenuAsync (options, std::move (onResult));
-}
-
-void OvlanderPanel::setAuditioning (bool on)
-{
-    auto& player = processor.chordPlayer();
-    if (auditioning)
-    {
-        player.uiPlay.store (false);
-        auditioning = false;
-    }
-    for (const int n : auditionNotes)
-        processor.keyboardState().noteOff (1, n, 0.0f);
-    auditionNotes.clear();
-    if (! on)
-        return;
-    // A progression (chords on the keys, or the progressions page) is previewed; otherwise keys
-    // that show what the chord mode does sound while the button is held, through the chord mode.
-    const int mode = intParam ("chordmode");
-    if (mode == 4 || page == "PROGRESSIONS")
-    {
-        player.uiPlay.store (true);
-        auditioning = true;
-        return;
-    }
-    if (mode == 1)
-        auditionNotes = { 53 };
-    else if (mode == 2)
-        auditionNotes = { 48 + intParam ("chordkey") };
-    else
-        auditionNotes = { 41, 48, 52, 55, 57, 60 };
-    for (const int n : auditionNotes)
-        processor.keyboardState().noteOn (1, n, 0.8f);
 }
 
 void OvlanderPanel::applyDarkMode (bool dark)

@@ -371,14 +371,14 @@ TEST (OvlanderPanel, ThePlayButtonAuditionsWhatTheChordModeDoes)
         auto& panel = rig.panel();
         rig.set ("chordmode", (float) c.mode);
         rig.set ("chordkey", 2.0f);
-        panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
+        panel.audition().button().mouseDown (editortest::mouseAt (panel.audition().button(), { 10.0f, 10.0f }));
         for (const int n : c.notes)
             EXPECT_TRUE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
         EXPECT_EQ (rig.processor->chordPlayer().uiPlay.load(), c.mode == 4) << c.mode;
-        EXPECT_EQ (panel.mainPlayButton().latched, c.mode == 4) << "a progression keeps playing after the release";
-        panel.mainPlayButton().mouseUp (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
+        EXPECT_EQ (panel.audition().button().latched, c.mode == 4) << "a progression keeps playing after the release";
+        panel.audition().button().mouseUp (editortest::mouseAt (panel.audition().button(), { 10.0f, 10.0f }));
         if (c.mode == 4)
-            panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
+            panel.audition().button().mouseDown (editortest::mouseAt (panel.audition().button(), { 10.0f, 10.0f }));
         for (const int n : c.notes)
             EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
         EXPECT_FALSE (rig.processor->chordPlayer().uiPlay.load());
