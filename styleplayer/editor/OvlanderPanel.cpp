@@ -22,83 +22,12 @@ namespace qv::styleplayer
 {
 const juce::StringArray OvlanderPanel::pageTabNames { "sound", "front", "env", "eq", "mod", "fx", "layers", "chords" };
 
-namespace
-{
-struct KnobEntry
-{
-    const char* id;
-    const char* label;
-    const char* hint;
-};
-
-const KnobEntry knobTable[] = {
-    { "bright", "bright", "how bright the sound is: dark and warm (left) to open (right)" },
-    { "space", "space", "how much room around it: the reverb" },
-    { "colour", "colour", "plain (left) to rich (right): the tine, the clang, the saws" },
-    { "width", "width", "the sound's two sides pulled apart: wider and thicker" },
-    { "bite", "bite", "a ring where the brightness stops: more edge" },
-    { "sweep", "sweep", "each note opens up bright, then settles" },
-    { "velsens", "velocity", "softer playing = softer and darker" },
-    { "rate", "rate", "the sample rate: turn it down (anticlockwise) and the top rolls off" },
-    { "drive", "drive", "a little stress: warm and pushed, then crunchy as it goes up" },
-    { "frontlvl", "level", "how loud the front is, on top of the body" },
-    { "frontlen", "length", "how long the front lasts" },
-    { "attack", "attack", "how it fades in. Slow = a swell" },
-    { "decay", "decay", "how long it takes to settle after the start" },
-    { "sustain", "sustain", "the level held while the key is down" },
-    { "release", "release", "how long it rings on after you let go" },
-    { "vibrato", "vibrato", "a vibrato that creeps in on held notes. Off: a steady pitch" },
-    { "scoop", "scoop", "a chord out of silence starts this far below and slides up into place" },
-    // The scoop and glide shape buttons come here.
-    { "glide", "glide", "each new note slides in from the last one. Off: straight to the note" },
-    { "chorus", "chorus", "the 80s stereo chorus: wide and wobbly" },
-    { "size", "size", "how long the room rings" },
-    { "echo", "echo", "echoes left, right, left, in time with the song" },
-    { "echotime", "time", "how far apart the echoes are, in time with the song. D: dotted" },
-    { "echotype", "type", "ping pong: side to side. stereo: wide. tape: warm and wobbly" },
-    { "echofb", "feedback", "how many times it echoes" },
-    { "echomix", "mix", "dry against echo. 100 %: echo only. AUX on: how much echo" },
-    { "echolow", "low cut", "takes the low end out of the echoes" },
-    { "echohigh", "high cut", "darkens the echoes" },
-    { "verbtype", "verb", "the kind of room: room, hall, plate or a big 80s hall" },
-    { "predelay", "pre delay", "a gap before the room starts: keeps the notes clear" },
-    { "verblow", "low cut", "takes the low end out of the room (less mud)" },
-    { "verbhigh", "high cut", "darkens the room" },
-    { "verbmix", "mix", "dry against room. 100 %: room only. AUX on: how much room" },
-    { "crackle", "crackle", "old record dust: ticks and pops while it plays" },
-    { "filter", "filter", "low pass, a steeper low pass, band pass or high pass" },
-    { "lowcut", "low cut", "takes away everything under this" },
-    { "eqlow", "low", "more or less low end (under 120 hz)" },
-    { "eqmid", "mid", "more or less of the middle, around mid freq" },
-    { "eqmidhz", "mid freq", "where the mid knob works" },
-    { "eqhigh", "high", "more or less top end (over 6 khz)" },
-    { "highcut", "high cut", "takes away everything over this" },
-    { "chordmode", "chords", "one key plays a whole chord: one shape, or the chords of your key" },
-    { "chordtype", "chord", "the chord every key plays: m7 and m9 are the house stabs" },
-    { "chordkey", "key", "the song's key, for key chords and stay in key" },
-    // The scale stepper comes here.
-    { "chordsize", "size", "key chords: plain triads, or 7ths, 9ths, 11ths" },
-    { "basssplit", "split", "bass split: keys under it play single bass notes under your chords" },
-    { "strum", "strum", "rolls each chord up, low to high. Great with plucks" },
-    { "humanize", "humanize", "a chord's notes come in a touch apart, like hands, not all at once" },
-    { "modtype", "type", "tremolo, pan, phaser, or tape: a worn tape's wobble" },
-    { "modrate", "rate", "how fast it moves" },
-    { "moddepth", "depth", "how much it moves. Fully left: off" },
-    { "volume", "volume", "output level (never past 0 dbfs)" },
-};
-
-const char* const shapeNames[] = { "s curve", "straight", "quick", "late" };
-const char* const shapeDescriptions[] = { "lingers low, rises, settles in", "an even slide", "fast, then settles in",
-                                          "stays put, then moves late" };
-} // namespace
 
 OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     : uikit::Shell ({ "style", "Ovlander", juce::Colour (accentArgb), {} }, { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processor (p),
       libraryAdapter (p),
-      library (libraryAdapter, browserTraits()),
-      echoPower (p.parameters(), "echobypass"),
-      roomPower (p.parameters(), "verbbypass")
+      library (libraryAdapter, browserTraits())
 {
     darkShown = processor.darkMode().load();
     controlLook.setPalette (makeControlPalette (darkShown));
@@ -106,7 +35,6 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
             allParams.push_back (ranged);
     rawValues.reserve (96);
-    knobCache.reserve (64);
 
     buildControls();
     buildButtons();
@@ -196,16 +124,6 @@ uikit::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String&
     return raw;
 }
 
-uikit::Knob* OvlanderPanel::knobAt (const char* id) const
-{
-    for (const auto& [key, k] : knobCache)
-        if (key == id)
-            return k;
-    auto* k = knob (id);
-    knobCache.emplace_back (id, k);
-    return k;
-}
-
 uikit::Knob* OvlanderPanel::knob (const juce::String& id) const
 {
     const auto it = knobs.find (id);
@@ -214,52 +132,7 @@ uikit::Knob* OvlanderPanel::knob (const juce::String& id) const
 
 void OvlanderPanel::buildControls()
 {
-    int n = 0;
-    for (const auto& e : knobTable)
-    {
-        addKnob (e.id, e.label, e.hint);
-        if (juce::String (e.id) == "rate")
-            knob ("rate")->slider.getProperties().set ("fromEnd", true);
-        if (++n == 17)
-        {
-            // The curve pickers of the scoop and the glide.
-            for (int group = 0; group < 2; ++group)
-            {
-                auto& buttons = group == 0 ? scoopShapeButtons : glideShapeButtons;
-                const juce::String prefix = group == 0 ? "scoop" : "glide";
-                const char* paramId = group == 0 ? "scoopshape" : "glideshape";
-                for (int s = 0; s < 4; ++s)
-                {
-                    auto* b = buttons.add (new uikit::ShapeButton (prefix + ": " + shapeNames[s], {},
-                                                                 "the " + prefix + " " + shapeDescriptions[s]));
-                    for (int k = 0; k <= 30; ++k)
-                    {
-                        const float x = (float) k / 30.0f;
-                        const float px = 6.0f + 46.0f * x, py = 22.0f - 18.0f * shapeCurve (s, x);
-                        if (k == 0)
-                            b->path.startNewSubPath (px, py);
-                        else
-                            b->path.lineTo (px, py);
-                    }
-                    b->onClick = [this, s, paramId, &buttons] {
-                        setParam (paramId, (float) s);
-                        for (int j = 0; j < buttons.size(); ++j)
-                        {
-                            buttons[j]->selected = j == s;
-                            buttons[j]->repaint();
-                        }
-                    };
-                    addChildComponent (b);
-                }
-            }
-        }
-        if (n == 43)
-        {
-            scaleStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "chordscale", "scale",
-                                                           "the scale your key chords come from: major, minor, the modes and more");
-            addChildComponent (*scaleStepper);
-        }
-    }
+    sounds.addKnobs (*this);
 
     // The layers' knobs; a press on a layer's level knob picks it for the LAYERS page.
     const auto& names = styleNames();
@@ -275,43 +148,30 @@ void OvlanderPanel::buildControls()
     }
     tiles.addTiles (*this);
 
-    addChildComponent (echoPower);
-    addChildComponent (roomPower);
-    setHint (echoPower, "echo", "the echo on or off (its settings stay)");
-    setHint (roomPower, "room", "the room on or off (its settings stay)");
+    sounds.addPowers (*this);
 
     progression.addBar (*this);
 }
 
 void OvlanderPanel::buildButtons()
 {
-    const HintedButton table[] = {
+    const HintedButton tabs[] = {
         { &layersButton, "layers", "mix other styles in under the main one: keys over a pad, say", 10.5f },
         { &progressionsButton, "progressions", "chords in order: play, hear, drag, save your own, import MIDI", 10.5f },
         { &macrosButton, "macros", "three knobs, each turning any controls you map to it", 10.5f },
-        { &echoAuxButton, "aux", "on: the dry stays as it is and MIX adds the echo, like an aux send", 9.0f },
-        { &roomAuxButton, "aux", "on: the dry stays as it is and MIX adds the room, like an aux send", 9.0f },
-        { &monoButton, "mono", "one note at a time, no overlaps. With GLIDE it slides", 9.0f },
-        { &mpeButton, "mpe", "for MPE keyboards: each note bends, swells and brightens on its own", 9.0f },
-        { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f },
     };
-    for (const auto& e : table)
+    for (const auto& e : tabs)
     {
         addHintedButton (*this, e);
-        if (e.button == &layersButton || e.button == &progressionsButton || e.button == &macrosButton)
-            e.button->setVisible (true);
-        if (e.button == &macrosButton)
-        {
-            macros.addModeButtons (*this);
-            progression.addSwitches (*this);
-        }
-        if (e.button == &mpeButton)
-        {
-            stepRow.addButtons (*this);
-            rows.addButtons (*this);
-            progression.addImportButton (*this);
-        }
+        e.button->setVisible (true);
     }
+    macros.addModeButtons (*this);
+    progression.addSwitches (*this);
+    sounds.addSwitches (*this);
+    stepRow.addButtons (*this);
+    rows.addButtons (*this);
+    progression.addImportButton (*this);
+    addHintedButton (*this, { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f });
     resetButton.framed = false;
     stopProgressionButton.fontHeight = 10.5f;
     stopProgressionButton.framed = false;
@@ -368,10 +228,9 @@ void OvlanderPanel::buildButtons()
     octaveStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "octave", "octave", "play it higher or lower, in octaves");
     transposeStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "transpose", "transpose",
                                                        "play in one key, hear it in another: +2 plays a c as a d");
-    frontStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "front", "front", "the short sound at the start of each note");
     addAndMakeVisible (*octaveStepper);
     addAndMakeVisible (*transposeStepper);
-    addChildComponent (*frontStepper);
+    sounds.addFrontStepper (*this);
 
     auditionArea.addButton (*this);
     addAndMakeVisible (meter);
@@ -439,10 +298,6 @@ void OvlanderPanel::wireActions()
             repaint();
         }
     };
-    echoAuxButton.onClick = [this] { flipParam ("echoaux"); };
-    roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
-    monoButton.onClick = [this] { flipParam ("mono"); };
-    mpeButton.onClick = [this] { flipParam ("mpe"); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();

@@ -39,6 +39,7 @@
 #include "styleplayer/editor/ProgressionRows.h"
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
+#include "styleplayer/editor/SmallPages.h"
 #include "styleplayer/editor/StepRow.h"
 #include "styleplayer/editor/StyleTiles.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
@@ -158,7 +159,7 @@ public:
     void refreshProgressionControls();
 
     //==============================================================================
-    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
+    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText) override;
     uikit::Knob* knob (const juce::String& id) const override;
 
     static const juce::StringArray pageTabNames;
@@ -204,10 +205,8 @@ private:
     KnobMap knobs;
 
     juce::OwnedArray<SwitchTab> pageTabs;
-    uikit::Power echoPower, roomPower;
     int chordModeMemory = 2;
 
-    juce::OwnedArray<uikit::ShapeButton> scoopShapeButtons, glideShapeButtons;
     uikit::Button macrosButton { "macros" };
     juce::Rectangle<float> pageArea { 320, 510, 480, 70 }, captionArea { 320, 600, 480, 16 };
     std::vector<SectionHeader> sectionHeaders;
@@ -216,11 +215,10 @@ private:
     juce::Component* underlinedMacroMode = nullptr;
     juce::String pageBeforeMacros;
     uikit::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
-    uikit::Button echoAuxButton { "aux" }, roomAuxButton { "aux" }, monoButton { "mono" }, mpeButton { "mpe" };
     juce::String pageBeforeProgressions;
     uikit::Button layersButton { "layers" };
     juce::String pageBeforeLayers;
-    std::unique_ptr<uikit::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
+    std::unique_ptr<uikit::Stepper> octaveStepper, transposeStepper;
     uikit::Meter meter;
     uikit::Button keysButton { "keys" };
     juce::String page { "SOUND" };
@@ -240,21 +238,12 @@ private:
     void wireActions();
     void layoutPage();
     void placeBigKnob (const juce::String& id, int cx);
-    void placeKnob (const juce::String& id, int cx, int cy = 431, int radius = 24);
-    void placeShapeRow (juce::OwnedArray<uikit::ShapeButton>& buttons, const char* shapeId, const char* amountId,
-                        float threshold, int y);
-    void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
 
     void paintPageView (juce::Graphics&, const uikit::Palette&);
 
-    void tickDimming();
-    void tickChordModeControls();
     double checksum() const;
 
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
-    mutable std::vector<std::pair<const char*, uikit::Knob*>> knobCache;
-    /** knob() by an id literal, through a cache keyed by the literal's address (no allocation). */
-    uikit::Knob* knobAt (const char* id) const;
     int shownPupCount = -2;
     std::vector<juce::RangedAudioParameter*> allParams;
     juce::String shownPresetName;
@@ -271,6 +260,7 @@ private:
     ProgressionRows rows { *this, processor, library, progressionLib, imports };
     LiveDisplay live { *this, processor };
     StyleTiles tiles { *this, processor, layersButton };
+    SmallPages sounds { *this, processor, tiles, progression };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

@@ -64,30 +64,6 @@ void OvlanderPanel::placeBigKnob (const juce::String& id, int cx)
     }
 }
 
-void OvlanderPanel::placeKnob (const juce::String& id, int cx, int cy, int radius)
-{
-    if (auto* k = knob (id))
-    {
-        k->place (cx, cy, radius);
-        k->setVisible (true);
-    }
-}
-
-void OvlanderPanel::placeShapeRow (juce::OwnedArray<uikit::ShapeButton>& buttons, const char* shapeId, const char* amountId,
-                                   float threshold, int y)
-{
-    const int chosen = intParam (shapeId);
-    const float alpha = paramValue (amountId) > threshold ? 1.0f : 0.4f;
-    for (int i = 0; i < buttons.size(); ++i)
-    {
-        auto* b = buttons[i];
-        b->setBounds (652 + 35 * i, y, 31, 30);
-        b->selected = i == chosen;
-        b->setAlpha (alpha);
-        b->setVisible (true);
-    }
-}
-
 void OvlanderPanel::resized()
 {
     applyLookToControls (*this);
@@ -99,17 +75,10 @@ void OvlanderPanel::resized()
 
     for (auto& [id, k] : knobs)
         k->setVisible (false);
-    for (juce::Component* c : { (juce::Component*) &echoPower, (juce::Component*) &roomPower, (juce::Component*) scaleStepper.get(),
-                                (juce::Component*) &echoAuxButton, (juce::Component*) &roomAuxButton, (juce::Component*) &monoButton,
-                                (juce::Component*) &mpeButton, (juce::Component*) &stepRow.gridButton,
-                                (juce::Component*) &stepRow.lengthButton, (juce::Component*) frontStepper.get() })
-        if (c != nullptr)
-            c->setVisible (false);
+    sounds.hideControls();
+    stepRow.gridButton.setVisible (false);
+    stepRow.lengthButton.setVisible (false);
     progression.hideControls();
-    for (auto* b : scoopShapeButtons)
-        b->setVisible (false);
-    for (auto* b : glideShapeButtons)
-        b->setVisible (false);
 
     const bool open = library.layOver (*this);
     rows.libraryPlayButton.setBounds (852, 588, 60, 28);
@@ -153,9 +122,9 @@ void OvlanderPanel::resized()
     octaveStepper->setBounds (27, 374, 100, 42);
     transposeStepper->setBounds (135, 374, 100, 42);
     auditionArea.button().setBounds (27, 572, 208, 42);
-    placeKnob ("volume", 930, 410);
-    placeKnob ("chorus", 930, 505);
-    placeKnob ("crackle", 930, 600);
+    sounds.placeKnob ("volume", 930, 410);
+    sounds.placeKnob ("chorus", 930, 505);
+    sounds.placeKnob ("crackle", 930, 600);
     meter.setBounds (1000, 402, 100, 224);
 
     static constexpr int tabWidths[] = { 66, 68, 52, 44, 70, 56, 94, 94 };
@@ -179,105 +148,12 @@ void OvlanderPanel::resized()
 
 void OvlanderPanel::layoutPage()
 {
-    const auto bottom = [this] { return (float) juce::roundToInt (pageArea.getBottom()); };
-    if (page == "SOUND")
-    {
-        int i = 0;
-        for (const char* id : { "filter", "colour", "width", "bite", "sweep", "drive", "rate", "velsens" })
-            placeKnob (id, 306 + 72 * i++);
-        setCaptionTop (bottom() + 32.0f);
-    }
-    else if (page == "EQ")
-    {
-        int i = 0;
-        for (const char* id : { "lowcut", "eqlow", "eqmid", "eqmidhz", "eqhigh", "highcut" })
-            placeKnob (id, juce::roundToInt (((float) i++ - 2.5f) * 92.0f + 560.0f));
-        setCaptionTop (bottom() + 32.0f);
-    }
-    else if (page == "MOD")
-    {
-        placeKnob ("modtype", 450);
-        placeKnob ("modrate", 560);
-        placeKnob ("moddepth", 670);
-        setCaptionTop (bottom() + 14.0f);
-    }
-    else if (page == "FRONT")
-    {
-        frontStepper->setBounds (274, 409, 240, 44);
-        frontStepper->setVisible (true);
-        placeKnob ("frontlvl", 670);
-        placeKnob ("frontlen", 780);
-        setCaptionTop (bottom() + 14.0f);
-    }
-    else if (page == "ENV")
-    {
-        int i = 0;
-        for (const char* id : { "attack", "decay", "sustain", "release", "vibrato", "scoop", "glide" })
-            placeKnob (id, 314 + 82 * i++);
-        placeShapeRow (scoopShapeButtons, "scoopshape", "scoop", 0.05f, 503);
-        placeShapeRow (glideShapeButtons, "glideshape", "glide", 0.5f, 539);
-        const int e = juce::roundToInt (bottom() + 14.0f);
-        monoButton.setBounds (652, e, 66, 24);
-        mpeButton.setBounds (722, e, 66, 24);
-        monoButton.setVisible (true);
-        mpeButton.setVisible (true);
-        captionArea = { 320.0f, (float) e + 4.0f, 284.0f, 16.0f };
-    }
-    else if (page == "LAYERS")
-    {
-        const auto& names = styleNames();
-        for (int i = 0; i < styleCount; ++i)
-            placeKnob ("l" + names[i].toLowerCase(), juce::roundToInt (((float) i - 3.5f) * 72.0f + 560.0f));
-        const auto id = "l" + names[tiles.shownLayer()].toLowerCase();
-        placeKnob (id + "oct", 560, 536);
-        placeKnob (id + "pan", 652, 536);
-        placeKnob (id + "tone", 744, 536);
-    }
-    else if (page == "CHORDS")
-    {
-        int i = 0;
-        for (const char* id : { "chordmode", "chordtype", "chordkey", "chordsize", "strum", "humanize", "basssplit" })
-            placeKnob (id, 314 + 82 * i++);
-        pageArea.setHeight (60.0f);
-        const int y = juce::roundToInt (bottom() + 14.0f);
-        if (intParam ("chordmode") == 4)
-        {
-            progression.placeBar ({ 320, y, 362, 30 }, 32);
-        }
-        else
-        {
-            scaleStepper->setBounds (442, y, 270, 30);
-            scaleStepper->setVisible (true);
-            setCaptionTop (bottom() + 58.0f);
-        }
-    }
-    else if (page == "MACROS")
-    {
+    if (page == "MACROS")
         macros.layout (hintArea.getY(), separators);
-    }
     else if (page == "PROGRESSIONS")
-    {
         progression.layoutPage (sectionHeaders, separators);
-    }
     else
-    {
-        // FX: the echo's row over the room's.
-        const int echoX[] = { 340, 412, 484, 556, 632, 710, 788 };
-        int i = 0;
-        for (const char* id : { "echo", "echomix", "echotype", "echotime", "echofb", "echolow", "echohigh" })
-            placeKnob (id, echoX[i++]);
-        const int roomX[] = { 340, 412, 484, 562, 644, 724 };
-        i = 0;
-        for (const char* id : { "verbtype", "verbmix", "size", "predelay", "verblow", "verbhigh" })
-            placeKnob (id, roomX[i++], 536);
-        echoPower.setBounds (270, 416, 30, 30);
-        roomPower.setBounds (270, 521, 30, 30);
-        echoAuxButton.setBounds (269, 465, 32, 22);
-        roomAuxButton.setBounds (269, 570, 32, 22);
-        for (juce::Component* c : { (juce::Component*) &echoPower, (juce::Component*) &roomPower,
-                                    (juce::Component*) &echoAuxButton, (juce::Component*) &roomAuxButton })
-            c->setVisible (true);
-    }
+        sounds.layoutPage (page, pageArea, captionArea);
 }
 
 void OvlanderPanel::layoutPageTabs()

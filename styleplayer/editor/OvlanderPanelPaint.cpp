@@ -93,8 +93,7 @@ void OvlanderPanel::paintPageView (juce::Graphics& g, const uikit::Palette& pale
     PageViews::Shown shown { pageArea, captionArea };
     if (page == "LAYERS")
         shown.layer = tiles.shownLayer();
-    if (scaleStepper != nullptr)
-        shown.scaleTop = scaleStepper->getY();
+    shown.scaleTop = sounds.scaleTop();
     views.paint (g, palette, page, shown);
 }
 } // namespace qv::styleplayer

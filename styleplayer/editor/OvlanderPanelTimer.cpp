@@ -74,7 +74,7 @@ void OvlanderPanel::tick()
         repaint (265, 382, 590, 264);
     }
 
-    tickDimming();
+    sounds.tickDimming();
 
     // 17. The tab dots.
     for (auto* tab : pageTabs)
@@ -90,7 +90,10 @@ void OvlanderPanel::tick()
             }
         }
 
-    tickChordModeControls();
+    sounds.tickChordMode();
+    if (page == "CHORDS" && ! library.isOpen() && progression.barShown() != (intParam ("chordmode") == 4))
+        resized();
+    refreshProgressionControls();
 
     // 19. The hint line (the shell took the hint under the mouse) and the status's deadline.
     if (statusText.isNotEmpty() && juce::Time::getMillisecondCounter() >= statusUntil)
@@ -122,67 +125,6 @@ double OvlanderPanel::checksum() const
                 c += lane.first[(size_t) s].load() * (s + 1) * (j + 2);
         }
     return c;
-}
-
-void OvlanderPanel::tickDimming()
-{
-    setSwitchLit (echoAuxButton, paramValue ("echoaux") > 0.5f, false, juce::Colour());
-    setSwitchLit (roomAuxButton, paramValue ("verbaux") > 0.5f, false, juce::Colour());
-    setSwitchLit (monoButton, paramValue ("mono") > 0.5f, false, juce::Colour());
-    setSwitchLit (mpeButton, paramValue ("mpe") > 0.5f, false, juce::Colour());
-    if (processor.mpeAutoNotice().exchange (false) && paramValue ("mpe") < 0.5f)
-        setParam ("mpe", 1.0f);
-
-    const bool fxOff = paramValue ("fxbypass") > 0.5f;
-    const bool echoOff = fxOff || paramValue ("echobypass") > 0.5f;
-    const bool roomOff = fxOff || paramValue ("verbbypass") > 0.5f;
-    const bool echoSilent = paramValue ("echo") <= 0.005f || echoOff;
-    const bool roomSilent = paramValue ("space") <= 0.005f || roomOff;
-    const bool modOff = paramValue ("modbypass") > 0.5f;
-    const auto dim = [] (juce::Component* c, bool off) {
-        if (c != nullptr)
-        {
-            const float a = off ? 0.35f : 1.0f;
-            if (c->getAlpha() != a)
-                c->setAlpha (a);
-        }
-    };
-    const bool frontOff = paramValue ("frontlvl") <= 0.005f;
-    dim (knobAt ("frontlen"), frontOff);
-    dim (frontStepper.get(), frontOff);
-    dim (&echoAuxButton, echoSilent);
-    dim (&roomAuxButton, roomSilent);
-    dim (knobAt ("echo"), echoOff);
-    for (const char* id : { "echomix", "echotime", "echotype", "echofb", "echolow", "echohigh" })
-        dim (knobAt (id), echoSilent);
-    for (const char* id : { "verbmix", "size", "verbtype", "predelay", "verblow", "verbhigh" })
-        dim (knobAt (id), roomSilent);
-    dim (knobAt ("space"), roomOff);
-    dim (knobAt ("chorus"), fxOff);
-    dim (knobAt ("crackle"), fxOff);
-    const bool modSilent = paramValue ("moddepth") <= 0.005f || modOff;
-    dim (knobAt ("modtype"), modSilent);
-    dim (knobAt ("modrate"), modSilent);
-    dim (knobAt ("moddepth"), modOff);
-    dim (&echoPower, fxOff);
-    dim (&roomPower, fxOff);
-}
-
-void OvlanderPanel::tickChordModeControls()
-{
-    const int m = intParam ("chordmode");
-    const auto full = [] (juce::Component* c, bool on) {
-        if (c != nullptr && c->getAlpha() != (on ? 1.0f : 0.35f))
-            c->setAlpha (on ? 1.0f : 0.35f);
-    };
-    full (knobAt ("chordtype"), m == 1);
-    full (knobAt ("chordkey"), m >= 2 && m <= 4);
-    full (scaleStepper.get(), m == 2 || m == 3);
-    full (knobAt ("chordsize"), m == 2);
-    full (knobAt ("basssplit"), m != 0);
-    if (page == "CHORDS" && ! library.isOpen() && progression.barShown() != (m == 4))
-        resized();
-    refreshProgressionControls();
 }
 
 //==============================================================================

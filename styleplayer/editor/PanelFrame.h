@@ -55,6 +55,8 @@ public:
     virtual bool libraryShown() const = 0;
 
     virtual uikit::Knob* knob (const juce::String& id) const = 0;
+    /** A knob bound to its parameter, added hidden to the frame, which hears its mouse. */
+    virtual uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText) = 0;
     virtual const KnobMap& allKnobs() const = 0;
     /** A parameter's plain value through a cache of its atomic (0 for an unknown id). */
     virtual float paramValue (const char* id) const = 0;
