@@ -1,6 +1,7 @@
-// The chord/style player's panel: construction (every control, bound to its parameter by id, with
-// its hint) and what the controls do. Layout, painting, the timer, the step row and the macros
-// page are in the other OvlanderPanel*.cpp files.
+// The chord/style player's panel: construction (the frame's own controls and the areas' in the
+// order they are stacked), what the frame's controls do, the areas' callbacks wired, the
+// parameters as the areas read and set them, the status, the file drops and the mouse routed to
+// the areas. Layout, painting and the timer are in the other OvlanderPanel*.cpp files.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 #include "styleplayer/processor/OvlanderProgressions.h"

@@ -9,15 +9,20 @@
 // Pages: "SOUND", "FRONT", "ENV", "EQ", "MOD", "FX", "LAYERS" and "CHORDS" (the eight small tabs),
 // "MACROS" and "PROGRESSIONS" (the big tabs), and the shared preset page over the whole panel.
 //
-// Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
-// OvlanderPanelLayout.cpp (with the progression bar and switches as the parameters stand),
-// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the menus' helper). Areas of their
-// own, owned here and reaching the panel only through PanelFrame and the callbacks it sets: the
+// The frame keeps the header, the pages and their tabs, the layout, the hint line and the one
+// timer. Files of this panel: OvlanderPanel.cpp (construction, the frame's own controls' actions,
+// the parameters, the status and the mouse routed to the areas), OvlanderPanelLayout.cpp (with
+// the PROGRESSIONS tab as the parameters stand), OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp
+// (the tick, the menus' helper). Areas of their own, owned here and reaching the panel only
+// through PanelFrame and the callbacks it sets: the small pages' controls (SmallPages), the style
+// tiles and layers (StyleTiles), the key box's chord readout (ChordReadout), the audition button
+// (Audition), the progression bar and the PROGRESSIONS page's switches (ProgressionControls), the
 // MACROS page (MacrosArea), the progression's step row (StepRow), the small pages' pictures
 // (PageViews), the key found from what is played (KeyDetection), the progression library's menus,
 // saves, drags and exports (ProgressionLibrary), what comes into it from files
 // (ProgressionImports), the progressions on the shared library page (ProgressionRows) and the
-// display band's live view and pup (LiveDisplay).
+// display band's live view and pup (LiveDisplay). An area that needs another is handed it at
+// construction; each is built onto the panel in the order its controls are stacked.
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)

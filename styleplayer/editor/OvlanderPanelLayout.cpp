@@ -1,7 +1,7 @@
-// The panel's layout in its fixed 1120 x 690 design space: the header, the left column, the style
-// tiles and the big tabs, the page tabs and each page's controls, and the geometry the painting
-// draws around them (page area, caption, section headers, separators, underlines); and the
-// progression bar and the PROGRESSIONS page's switches as the parameters stand.
+// The panel's layout in its fixed 1120 x 690 design space: the header, the left column, the right
+// column, the big tabs and the page tabs, the page on show through the area that owns it, and the
+// geometry the painting draws around them (page area, caption, section headers, separators,
+// underlines); and the PROGRESSIONS tab as the parameters stand.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 

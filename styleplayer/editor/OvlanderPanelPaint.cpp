@@ -1,6 +1,6 @@
-// The panel's painting: the header, the stage outline, the left column's captions, key box and
-// chord readout, the page's own picture (below), the section headers and separators, the big
-// tab's underline and the hint line; and the chord texts of the readout.
+// The panel's painting: the header, the stage outline, the left column's captions, the key box
+// (ChordReadout's), the page's own picture (its area's), the section headers and separators, the
+// big tab's underline and the hint line.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 

@@ -1,8 +1,8 @@
-// The panel's 30 Hz tick and what it keeps up to date: the macro lanes' step marks, the playhead,
-// the key detection's poll, the chord readout, the live view's and the pup's tick, the meter, the
-// dimming of controls whose effect is off, the tab dots and the chord-mode controls; the style and
-// layer buttons; the menus' helper; the dark/light switch. Once settled, a tick allocates nothing:
-// every text is rebuilt only when what it shows changed.
+// The panel's 30 Hz tick and what it keeps up to date, most of it through its areas: the macro
+// lanes' step marks, the playhead, the key detection's poll, the style tiles, the chord readout,
+// the live view's and the pup's tick, the meter, the small pages' dimming, the tab dots and the
+// chord-mode controls; the menus' helper; the dark/light switch. Once settled, a tick allocates
+// nothing: every text is rebuilt only when what it shows changed.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 

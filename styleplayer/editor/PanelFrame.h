@@ -2,8 +2,9 @@
 
 // What an area of the chord/style player's panel may ask of the frame that owns it: the component
 // its controls sit on and that it repaints, the page on show, the knobs by parameter id, the
-// parameters as the panel reads and sets them, the hint line, the prompt, the menus and the look.
-// The frame (OvlanderPanel) implements it; an area holds a reference to it from its construction
+// parameters as the panel reads and sets them, the hint line, the prompt, the menus and the look;
+// and a knob added to the frame's knobs. Beside it, what the frame and its areas both draw with:
+// the layers' amber and a switch row's heading. The frame (OvlanderPanel) implements it; an area holds a reference to it from its construction
 // and never outlives it.
 //
 // Threading: message thread only.
