@@ -1,6 +1,7 @@
-// The chord/style player's panel: construction (every control, bound to its parameter by id, with
-// its hint) and what the controls do. Layout, painting, the timer, the step row and the macros
-// page are in the other OvlanderPanel*.cpp files.
+// The chord/style player's panel: construction (the frame's own controls and the areas' in the
+// order they are stacked), what the frame's controls do, the areas' callbacks wired, the
+// parameters as the areas read and set them, the status, the file drops and the mouse routed to
+// the areas. Layout, painting and the timer are in the other OvlanderPanel*.cpp files.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 #include "styleplayer/processor/OvlanderProgressions.h"
@@ -22,103 +23,19 @@ namespace qv::styleplayer
 {
 const juce::StringArray OvlanderPanel::pageTabNames { "sound", "front", "env", "eq", "mod", "fx", "layers", "chords" };
 
-namespace
-{
-struct KnobEntry
-{
-    const char* id;
-    const char* label;
-    const char* hint;
-};
-
-const KnobEntry knobTable[] = {
-    { "bright", "bright", "how bright the sound is: dark and warm (left) to open (right)" },
-    { "space", "space", "how much room around it: the reverb" },
-    { "colour", "colour", "plain (left) to rich (right): the tine, the clang, the saws" },
-    { "width", "width", "the sound's two sides pulled apart: wider and thicker" },
-    { "bite", "bite", "a ring where the brightness stops: more edge" },
-    { "sweep", "sweep", "each note opens up bright, then settles" },
-    { "velsens", "velocity", "softer playing = softer and darker" },
-    { "rate", "rate", "the sample rate: turn it down (anticlockwise) and the top rolls off" },
-    { "drive", "drive", "a little stress: warm and pushed, then crunchy as it goes up" },
-    { "frontlvl", "level", "how loud the front is, on top of the body" },
-    { "frontlen", "length", "how long the front lasts" },
-    { "attack", "attack", "how it fades in. Slow = a swell" },
-    { "decay", "decay", "how long it takes to settle after the start" },
-    { "sustain", "sustain", "the level held while the key is down" },
-    { "release", "release", "how long it rings on after you let go" },
-    { "vibrato", "vibrato", "a vibrato that creeps in on held notes. Off: a steady pitch" },
-    { "scoop", "scoop", "a chord out of silence starts this far below and slides up into place" },
-    // The scoop and glide shape buttons come here.
-    { "glide", "glide", "each new note slides in from the last one. Off: straight to the note" },
-    { "chorus", "chorus", "the 80s stereo chorus: wide and wobbly" },
-    { "size", "size", "how long the room rings" },
-    { "echo", "echo", "echoes left, right, left, in time with the song" },
-    { "echotime", "time", "how far apart the echoes are, in time with the song. D: dotted" },
-    { "echotype", "type", "ping pong: side to side. stereo: wide. tape: warm and wobbly" },
-    { "echofb", "feedback", "how many times it echoes" },
-    { "echomix", "mix", "dry against echo. 100 %: echo only. AUX on: how much echo" },
-    { "echolow", "low cut", "takes the low end out of the echoes" },
-    { "echohigh", "high cut", "darkens the echoes" },
-    { "verbtype", "verb", "the kind of room: room, hall, plate or a big 80s hall" },
-    { "predelay", "pre delay", "a gap before the room starts: keeps the notes clear" },
-    { "verblow", "low cut", "takes the low end out of the room (less mud)" },
-    { "verbhigh", "high cut", "darkens the room" },
-    { "verbmix", "mix", "dry against room. 100 %: room only. AUX on: how much room" },
-    { "crackle", "crackle", "old record dust: ticks and pops while it plays" },
-    { "filter", "filter", "low pass, a steeper low pass, band pass or high pass" },
-    { "lowcut", "low cut", "takes away everything under this" },
-    { "eqlow", "low", "more or less low end (under 120 hz)" },
-    { "eqmid", "mid", "more or less of the middle, around mid freq" },
-    { "eqmidhz", "mid freq", "where the mid knob works" },
-    { "eqhigh", "high", "more or less top end (over 6 khz)" },
-    { "highcut", "high cut", "takes away everything over this" },
-    { "chordmode", "chords", "one key plays a whole chord: one shape, or the chords of your key" },
-    { "chordtype", "chord", "the chord every key plays: m7 and m9 are the house stabs" },
-    { "chordkey", "key", "the song's key, for key chords and stay in key" },
-    // The scale stepper comes here.
-    { "chordsize", "size", "key chords: plain triads, or 7ths, 9ths, 11ths" },
-    { "basssplit", "split", "bass split: keys under it play single bass notes under your chords" },
-    { "strum", "strum", "rolls each chord up, low to high. Great with plucks" },
-    { "humanize", "humanize", "a chord's notes come in a touch apart, like hands, not all at once" },
-    { "modtype", "type", "tremolo, pan, phaser, or tape: a worn tape's wobble" },
-    { "modrate", "rate", "how fast it moves" },
-    { "moddepth", "depth", "how much it moves. Fully left: off" },
-    { "volume", "volume", "output level (never past 0 dbfs)" },
-};
-
-const char* const shapeNames[] = { "s curve", "straight", "quick", "late" };
-const char* const shapeDescriptions[] = { "lingers low, rises, settles in", "an even slide", "fast, then settles in",
-                                          "stays put, then moves late" };
-const char* const styleDescriptions[] = {
-    "keys: an fm electric piano, struck and fading",
-    "pad: soft saws that swell in and hold",
-    "bell: an fm bell that rings on",
-    "strings: wide saws, slow to swell",
-    "brass: saws that swell open, for stabs",
-    "organ: the 90s house organ, a click then it holds",
-    "lead: 80s and 90s leads, warm sine to retro saw. Try GLIDE and MONO on ENV",
-    "pluck: plucked synth notes, a snap then gone. Great for arps",
-};
-
-} // namespace
 
 OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     : uikit::Shell ({ "style", "Ovlander", juce::Colour (accentArgb), {} }, { p.parameters(), "bypass", p.history(), p.darkMode() }),
       processor (p),
       libraryAdapter (p),
-      library (libraryAdapter, browserTraits()),
-      echoPower (p.parameters(), "echobypass"),
-      roomPower (p.parameters(), "verbbypass")
+      library (libraryAdapter, browserTraits())
 {
     darkShown = processor.darkMode().load();
     controlLook.setPalette (makeControlPalette (darkShown));
     for (auto* param : processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
             allParams.push_back (ranged);
-    heldNotes.reserve (128);
     rawValues.reserve (96);
-    knobCache.reserve (64);
 
     buildControls();
     buildButtons();
@@ -160,7 +77,7 @@ OvlanderPanel::OvlanderPanel (OvlanderProcessor& p)
     addAndMakeVisible (keysButton);
     live.addPup (*this);
 
-    refreshCurrentProgression();
+    progression.refreshCurrent();
     macros.stepLanes().refresh();
     macros.refreshMacroMapping();
     resized();
@@ -179,14 +96,7 @@ OvlanderPanel::~OvlanderPanel()
 {
     stopTimer();
     rows.stopPlay(); // what the library was playing ends with the window, as a preview does
-    if (auditioning)
-    {
-        processor.chordPlayer().uiPlay.exchange (false);
-        auditioning = false;
-    }
-    for (const int n : auditionNotes)
-        processor.keyboardState().noteOff (1, n, 0.0f);
-    auditionNotes.clear();
+    auditionArea.setAuditioning (false);
     processor.ring().enabled.exchange (false);
     processor.auditionShift().store (0);
     prompt.close();
@@ -215,16 +125,6 @@ uikit::Knob* OvlanderPanel::addKnob (const juce::String& id, const juce::String&
     return raw;
 }
 
-uikit::Knob* OvlanderPanel::knobAt (const char* id) const
-{
-    for (const auto& [key, k] : knobCache)
-        if (key == id)
-            return k;
-    auto* k = knob (id);
-    knobCache.emplace_back (id, k);
-    return k;
-}
-
 uikit::Knob* OvlanderPanel::knob (const juce::String& id) const
 {
     const auto it = knobs.find (id);
@@ -233,52 +133,7 @@ uikit::Knob* OvlanderPanel::knob (const juce::String& id) const
 
 void OvlanderPanel::buildControls()
 {
-    int n = 0;
-    for (const auto& e : knobTable)
-    {
-        addKnob (e.id, e.label, e.hint);
-        if (juce::String (e.id) == "rate")
-            knob ("rate")->slider.getProperties().set ("fromEnd", true);
-        if (++n == 17)
-        {
-            // The curve pickers of the scoop and the glide.
-            for (int group = 0; group < 2; ++group)
-            {
-                auto& buttons = group == 0 ? scoopShapeButtons : glideShapeButtons;
-                const juce::String prefix = group == 0 ? "scoop" : "glide";
-                const char* paramId = group == 0 ? "scoopshape" : "glideshape";
-                for (int s = 0; s < 4; ++s)
-                {
-                    auto* b = buttons.add (new uikit::ShapeButton (prefix + ": " + shapeNames[s], {},
-                                                                 "the " + prefix + " " + shapeDescriptions[s]));
-                    for (int k = 0; k <= 30; ++k)
-                    {
-                        const float x = (float) k / 30.0f;
-                        const float px = 6.0f + 46.0f * x, py = 22.0f - 18.0f * shapeCurve (s, x);
-                        if (k == 0)
-                            b->path.startNewSubPath (px, py);
-                        else
-                            b->path.lineTo (px, py);
-                    }
-                    b->onClick = [this, s, paramId, &buttons] {
-                        setParam (paramId, (float) s);
-                        for (int j = 0; j < buttons.size(); ++j)
-                        {
-                            buttons[j]->selected = j == s;
-                            buttons[j]->repaint();
-                        }
-                    };
-                    addChildComponent (b);
-                }
-            }
-        }
-        if (n == 43)
-        {
-            scaleStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "chordscale", "scale",
-                                                           "the scale your key chords come from: major, minor, the modes and more");
-            addChildComponent (*scaleStepper);
-        }
-    }
+    sounds.addKnobs (*this);
 
     // The layers' knobs; a press on a layer's level knob picks it for the LAYERS page.
     const auto& names = styleNames();
@@ -291,68 +146,33 @@ void OvlanderPanel::buildControls()
         addKnob (id + "pan", "pan", "the " + name + " layer to the left or right");
         addKnob (id + "tone", "tone", "the " + name + " layer darker or brighter than the rest");
         knob (id)->addMouseListener (this, true);
-        layerKnobs[(size_t) i] = knob (id);
     }
+    tiles.addTiles (*this);
 
-    for (int i = 0; i < styleCount; ++i)
-    {
-        auto* box = styleBoxes.add (new StyleBox (names[i].toLowerCase(), {}, styleDescriptions[i]));
-        box->captionSize = 18.0f;
-        styleHints.add (styleDescriptions[i]);
-        box->getProperties().set ("paramId", "style");
-        box->path = StyleBox::stylePath (i);
-        box->onClick = [this, i] { styleClicked (i); };
-        addAndMakeVisible (box);
-    }
+    sounds.addPowers (*this);
 
-    addChildComponent (echoPower);
-    addChildComponent (roomPower);
-    setHint (echoPower, "echo", "the echo on or off (its settings stay)");
-    setHint (roomPower, "room", "the room on or off (its settings stay)");
-
-    setHint (progBar, "progression", "arrows: the next one. The name: all of them. The heart: a favourite");
-    addChildComponent (progBar);
-    setHint (progMenuButton, "progression", "save chords or a take, import MIDI, rename or delete");
-    addChildComponent (progMenuButton);
-    dragPill.label = "drag";
-    dragPill.dragStyle = true;
-    setHint (dragPill, "drag", "drag the progression onto a track: in your key, a chord per its beats");
-    dragPill.makeDragFile = [this] { return progressionLib.writeProgressionDragFile(); };
-    addChildComponent (dragPill);
+    progression.addBar (*this);
 }
 
 void OvlanderPanel::buildButtons()
 {
-    const HintedButton table[] = {
+    const HintedButton tabs[] = {
         { &layersButton, "layers", "mix other styles in under the main one: keys over a pad, say", 10.5f },
         { &progressionsButton, "progressions", "chords in order: play, hear, drag, save your own, import MIDI", 10.5f },
         { &macrosButton, "macros", "three knobs, each turning any controls you map to it", 10.5f },
-        { &playOnKeysButton, "play on the keys", "on: C plays the first chord, D the second... Off: keys as before", 11.0f },
-        { &progKeyButton, "key", "the key it plays and drags in (the same as KEY on CHORDS)", 11.0f },
-        { &progBassButton, "bass", "adds each chord's root underneath: on PLAY, on the keys and in DRAG", 11.0f },
-        { &progFeelButton, "feel", "how PLAY and DRAG play it: held chords, or highlife chops", 11.0f },
-        { &progDawButton, "with daw", "with the progression on, it plays in time with the DAW", 11.0f },
-        { &progOnceButton, "once", "plays it one time, then stops: to record it at the cursor", 11.0f },
-        { &echoAuxButton, "aux", "on: the dry stays as it is and MIX adds the echo, like an aux send", 9.0f },
-        { &roomAuxButton, "aux", "on: the dry stays as it is and MIX adds the room, like an aux send", 9.0f },
-        { &monoButton, "mono", "one note at a time, no overlaps. With GLIDE it slides", 9.0f },
-        { &mpeButton, "mpe", "for MPE keyboards: each note bends, swells and brightens on its own", 9.0f },
-        { &importButton, "import midi", "MIDI files of chords into yours (or drop them on the plugin)", 11.0f },
-        { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f },
     };
-    for (const auto& e : table)
+    for (const auto& e : tabs)
     {
         addHintedButton (*this, e);
-        if (e.button == &layersButton || e.button == &progressionsButton || e.button == &macrosButton)
-            e.button->setVisible (true);
-        if (e.button == &macrosButton)
-            macros.addModeButtons (*this);
-        if (e.button == &mpeButton)
-        {
-            stepRow.addButtons (*this);
-            rows.addButtons (*this);
-        }
+        e.button->setVisible (true);
     }
+    macros.addModeButtons (*this);
+    progression.addSwitches (*this);
+    sounds.addSwitches (*this);
+    stepRow.addButtons (*this);
+    rows.addButtons (*this);
+    progression.addImportButton (*this);
+    addHintedButton (*this, { &resetButton, "reset", "back to the preset as it was (your edit is kept in the browser)", 9.0f });
     resetButton.framed = false;
     stopProgressionButton.fontHeight = 10.5f;
     stopProgressionButton.framed = false;
@@ -380,7 +200,7 @@ void OvlanderPanel::buildButtons()
             tab->isDotLit = [this, bypass] { return paramValue (bypass) < 0.5f; };
             tab->onDotClick = [this, bypass] {
                 flipParam (bypass);
-                refreshStyleButtons();
+                tiles.refresh();
                 repaint();
             };
         }
@@ -409,13 +229,11 @@ void OvlanderPanel::buildButtons()
     octaveStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "octave", "octave", "play it higher or lower, in octaves");
     transposeStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "transpose", "transpose",
                                                        "play in one key, hear it in another: +2 plays a c as a d");
-    frontStepper = std::make_unique<uikit::Stepper> (processor.parameters(), "front", "front", "the short sound at the start of each note");
     addAndMakeVisible (*octaveStepper);
     addAndMakeVisible (*transposeStepper);
-    addChildComponent (*frontStepper);
+    sounds.addFrontStepper (*this);
 
-    setHint (playButton, "play", "hold to hear a chord. A progression: click to loop, click to stop");
-    addAndMakeVisible (playButton);
+    auditionArea.addButton (*this);
     addAndMakeVisible (meter);
 }
 
@@ -423,17 +241,17 @@ void OvlanderPanel::wireActions()
 {
     layersButton.onClick = [this] {
         togglePage ("LAYERS", pageBeforeLayers);
-        refreshStyleButtons();
+        tiles.refresh();
     };
     macrosButton.onClick = [this] {
         togglePage ("MACROS", pageBeforeMacros);
-        refreshStyleButtons();
+        tiles.refresh();
         refreshProgressionControls();
         macros.refreshMacroMapping();
     };
     progressionsButton.onClick = [this] {
         togglePage ("PROGRESSIONS", pageBeforeProgressions);
-        refreshStyleButtons();
+        tiles.refresh();
         refreshProgressionControls();
     };
     stopProgressionButton.onClick = [this] {
@@ -441,18 +259,25 @@ void OvlanderPanel::wireActions()
         refreshProgressionControls();
     };
     macros.wireActions();
-    stepRow.onProgressionChanged = [this] { refreshCurrentProgression(); };
-    progressionLib.onCurrentChanged = [this] { refreshCurrentProgression(); };
+    stepRow.onProgressionChanged = [this] { progression.refreshCurrent(); };
+    progressionLib.onCurrentChanged = [this] { progression.refreshCurrent(); };
+    progression.wire (progressionLib, imports, rows);
+    progression.onSwitched = [this] { refreshProgressionControls(); };
+    progression.onPlayOnKeysSwitched = [this] {
+        refreshProgressionControls();
+        macros.refreshMacroMapping();
+        repaint();
+    };
     progressionLib.openProgressionsPage = [this] {
         pageBeforeProgressions = page;
         showPage ("progressions");
     };
-    rows.isAuditioning = [this] { return auditioning; };
+    rows.isAuditioning = [this] { return auditionArea.isAuditioning(); };
     rows.openProgressionsPage = progressionLib.openProgressionsPage;
     progressionLib.onImportAsked = [this] { imports.chooseMidiImport(); };
     progressionLib.stopAudition = [this] {
-        if (auditioning)
-            setAuditioning (false);
+        if (auditionArea.isAuditioning())
+            auditionArea.setAuditioning (false);
     };
     // The MACROS tab tells how many controls the macros move, and is lit while mapping.
     macros.onMappingRefreshed = [this] (int total) {
@@ -474,87 +299,6 @@ void OvlanderPanel::wireActions()
             repaint();
         }
     };
-    playOnKeysButton.onClick = [this] {
-        const int m = intParam ("chordmode");
-        int next = 4;
-        if (m == 4)
-            next = chordModeBeforeProgression == 4 ? 0 : chordModeBeforeProgression;
-        else
-            chordModeBeforeProgression = m;
-        setParam ("chordmode", (float) next);
-        refreshProgressionControls();
-        macros.refreshMacroMapping();
-        repaint();
-    };
-    progKeyButton.onClick = [this] {
-        juce::PopupMenu menu;
-        for (int k = 0; k < 12; ++k)
-            menu.addItem (k + 1, text::flatName (k), true, k == intParam ("chordkey"));
-        showPopupMenu (menu, &progKeyButton, [this] (int r) {
-            if (r < 1 || r > 12)
-                return;
-            setParam ("chordkey", (float) (r - 1));
-            refreshProgressionControls();
-            repaint();
-        });
-    };
-    progBassButton.onClick = [this] {
-        setParam ("progbass", (float) ((juce::jlimit (0, 2, intParam ("progbass")) + 1) % 3));
-        refreshProgressionControls();
-    };
-    progFeelButton.onClick = [this] {
-        const int f = intParam ("progfeel");
-        setParam ("progfeel", f == 0 ? 1.0f : 0.0f);
-        if (f == 0 && intParam ("progbass") == 0)
-            setParam ("progbass", 1.0f);
-        refreshProgressionControls();
-    };
-    progDawButton.onClick = rows.libraryDawButton.onClick = [this] {
-        flipParam ("progsync");
-        refreshProgressionControls();
-    };
-    progOnceButton.onClick = [this] {
-        flipParam ("progonce");
-        refreshProgressionControls();
-    };
-    echoAuxButton.onClick = [this] { flipParam ("echoaux"); };
-    roomAuxButton.onClick = [this] { flipParam ("verbaux"); };
-    monoButton.onClick = [this] { flipParam ("mono"); };
-    mpeButton.onClick = [this] { flipParam ("mpe"); };
-
-    playButton.shouldLatch = [this] { return intParam ("chordmode") == 4 || page == "PROGRESSIONS"; };
-    playButton.onStart = [this] { setAuditioning (true); };
-    playButton.onStop = [this] { setAuditioning (false); };
-
-    progBar.onStep = [this] (int delta) {
-        const auto all = processor.allProgressions();
-        if (all.empty())
-            return;
-        const auto& current = processor.currentProgression();
-        int b = 0;
-        for (int i = 0; i < (int) all.size(); ++i)
-            if (all[(size_t) i].genre == current.genre && all[(size_t) i].name == current.name)
-                b = i;
-        const int n = (int) all.size();
-        processor.setProgression (all[(size_t) ((n + b + delta) % n)]);
-        refreshCurrentProgression();
-        stepRow.refreshLabels();
-        repaint();
-    };
-    progBar.onFavourite = [this] {
-        const auto& current = processor.currentProgression();
-        const auto key = current.genre + "/" + current.name;
-        auto& favourites = processor.library().favouriteProgressions;
-        if (favourites.contains (key))
-            favourites.removeString (key);
-        else
-            favourites.add (key);
-        processor.saveUserProgressions();
-        refreshCurrentProgression();
-    };
-    progMenuButton.onClick = [this] (const juce::MouseEvent&) { progressionLib.showProgressionMenu(); };
-    progBar.onPick = [this] { progressionLib.showProgressionPicker(); };
-    importButton.onClick = rows.importMidiButton.onClick = [this] { imports.chooseMidiImport(); };
 
     resetButton.onClick = [this] {
         const auto name = processor.getPresetName();
@@ -590,42 +334,6 @@ void OvlanderPanel::togglePage (const juce::String& upperName, juce::String& bef
     }
     before = page;
     showPage (upperName);
-}
-
-void OvlanderPanel::styleClicked (int style)
-{
-    if (page != "LAYERS")
-    {
-        for (const auto& [id, value] : styleDefaults (style))
-            if (processor.parameters().getParameter (id) != nullptr)
-                setParam (id, value);
-        return;
-    }
-    toggleLayer (style);
-}
-
-void OvlanderPanel::toggleLayer (int style)
-{
-    if (style == intParam ("style"))
-        return;
-    const auto id = "l" + styleNames()[style].toLowerCase();
-    const float v = processor.parameters().getRawParameterValue (id)->load();
-    float next = 0.0f;
-    if (v > 0.005f)
-        layerLevelMemory[style] = v;
-    else
-        next = layerLevelMemory[style] > 0.005f ? layerLevelMemory[style] : 0.6f;
-    setParam (id, next);
-    if (next > 0.0f)
-    {
-        pickedLayer = style;
-        layerPickedByUser = false;
-        if (paramValue ("layersbypass") > 0.5f)
-            flipParam ("layersbypass");
-    }
-    refreshStyleButtons();
-    resized();
-    repaint();
 }
 
 void OvlanderPanel::setParam (const juce::String& id, float plainValue)
@@ -709,21 +417,7 @@ void OvlanderPanel::mouseDown (const juce::MouseEvent& e)
         if (page == "PROGRESSIONS" && stepRow.press (e))
             return;
     }
-    const int main = intParam ("style");
-    for (int i = 0; i < 8; ++i)
-        if (auto* k = layerKnobs[(size_t) i]; k != nullptr && (e.eventComponent == k || k->isParentOf (e.eventComponent)))
-        {
-            if (i == main)
-                return;
-            layerPickedByUser = true;
-            if (i != pickedLayer)
-            {
-                pickedLayer = i;
-                resized();
-                repaint();
-            }
-            return;
-        }
+    tiles.pressLayerKnob (e);
 }
 
 void OvlanderPanel::mouseDrag (const juce::MouseEvent& e)

@@ -9,15 +9,20 @@
 // Pages: "SOUND", "FRONT", "ENV", "EQ", "MOD", "FX", "LAYERS" and "CHORDS" (the eight small tabs),
 // "MACROS" and "PROGRESSIONS" (the big tabs), and the shared preset page over the whole panel.
 //
-// Files of this panel: OvlanderPanel.cpp (construction, the controls' actions and the mouse),
-// OvlanderPanelLayout.cpp (with the progression bar and switches as the parameters stand),
-// OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp (the tick, the menus' helper). Areas of their
-// own, owned here and reaching the panel only through PanelFrame and the callbacks it sets: the
+// The frame keeps the header, the pages and their tabs, the layout, the hint line and the one
+// timer. Files of this panel: OvlanderPanel.cpp (construction, the frame's own controls' actions,
+// the parameters, the status and the mouse routed to the areas), OvlanderPanelLayout.cpp (with
+// the PROGRESSIONS tab as the parameters stand), OvlanderPanelPaint.cpp and OvlanderPanelTimer.cpp
+// (the tick, the menus' helper). Areas of their own, owned here and reaching the panel only
+// through PanelFrame and the callbacks it sets: the small pages' controls (SmallPages), the style
+// tiles and layers (StyleTiles), the key box's chord readout (ChordReadout), the audition button
+// (Audition), the progression bar and the PROGRESSIONS page's switches (ProgressionControls), the
 // MACROS page (MacrosArea), the progression's step row (StepRow), the small pages' pictures
 // (PageViews), the key found from what is played (KeyDetection), the progression library's menus,
 // saves, drags and exports (ProgressionLibrary), what comes into it from files
 // (ProgressionImports), the progressions on the shared library page (ProgressionRows) and the
-// display band's live view and pup (LiveDisplay).
+// display band's live view and pup (LiveDisplay). An area that needs another is handed it at
+// construction; each is built onto the panel in the order its controls are stacked.
 //
 // Threading contract: message thread only. Of the processor the panel reads the atomics the audio
 // thread publishes (peaks, the sounding notes' masks, the lanes' steps, the playhead, the tempo)
@@ -27,16 +32,21 @@
 #include "chords/KeyFinding.h"
 #include "chords/Theory.h"
 #include "presetbrowser/PresetPage.h"
+#include "styleplayer/editor/Audition.h"
+#include "styleplayer/editor/ChordReadout.h"
 #include "styleplayer/editor/KeyDetection.h"
 #include "styleplayer/editor/LiveDisplay.h"
 #include "styleplayer/editor/MacrosArea.h"
 #include "styleplayer/editor/OvlanderBrowser.h"
 #include "styleplayer/editor/PageViews.h"
+#include "styleplayer/editor/ProgressionControls.h"
 #include "styleplayer/editor/ProgressionLibrary.h"
 #include "styleplayer/editor/ProgressionRows.h"
 #include "styleplayer/editor/PanelFrame.h"
 #include "styleplayer/editor/SmallButtons.h"
+#include "styleplayer/editor/SmallPages.h"
 #include "styleplayer/editor/StepRow.h"
+#include "styleplayer/editor/StyleTiles.h"
 #include "styleplayer/processor/OvlanderProcessor.h"
 #include "uikit/Knob.h"
 #include "uikit/Meter.h"
@@ -58,7 +68,7 @@ class OvlanderPanel : public uikit::Shell,
                       public juce::FileDragAndDropTarget
 {
 public:
-    static constexpr juce::uint32 accentArgb = 0xFF2BB5A0, lightAccentArgb = 0xFF127A6A, amberArgb = 0xFFE8A33D;
+    static constexpr juce::uint32 accentArgb = 0xFF2BB5A0, lightAccentArgb = 0xFF127A6A;
 
     explicit OvlanderPanel (OvlanderProcessor& processor);
     ~OvlanderPanel() override;
@@ -115,8 +125,6 @@ public:
     // Pages and actions.
     void showPage (const juce::String& name);
     void togglePage (const juce::String& upperName, juce::String& before);
-    void toggleLayer (int style);
-    void styleClicked (int style);
     bool libraryOpen() const noexcept { return library.isOpen(); }
 
     /** A parameter set to a plain value as one host gesture; flipped as an on/off. */
@@ -137,24 +145,8 @@ public:
     void applyLookToControls (juce::Component& root);
     juce::Colour litColour() const override;
 
-    struct SectionHeader
-    {
-        juce::Rectangle<float> area;
-        juce::String text;
-    };
-
-    //==============================================================================
-    // Texts of the chord readout (OvlanderPanelPaint.cpp).
-    juce::String chordModeStatus() const;
-    juce::String chordDegree (const juce::String& chordName) const;
-    juce::String spellChordForKey (const juce::String& chordName) const;
-
     //==============================================================================
     // Timer and live views (OvlanderPanelTimer.cpp).
-    void refreshStyleButtons();
-    int shownLayer() const;
-    bool isLayerOn (int style) const;
-    void setAuditioning (bool on);
     void applyDarkMode (bool dark);
     /** Every menu that opens under a control: shown asynchronously, the result (0 when
         dismissed) delivered only while the panel exists. */
@@ -167,12 +159,12 @@ public:
                      std::function<void (int)> onResult) override;
 
     //==============================================================================
-    // The progression bar and the PROGRESSIONS page's switches (OvlanderPanelLayout.cpp).
-    void refreshCurrentProgression();
+    // The PROGRESSIONS tab and the progression's controls as the parameters stand
+    // (OvlanderPanelLayout.cpp).
     void refreshProgressionControls();
 
     //==============================================================================
-    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText);
+    uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText) override;
     uikit::Knob* knob (const juce::String& id) const override;
 
     static const juce::StringArray pageTabNames;
@@ -182,23 +174,24 @@ public:
 
     // The parts the tests look at and work.
     presetbrowser::PresetPage& libraryPage() noexcept { return library; }
-    const juce::OwnedArray<StyleBox>& styleTiles() const noexcept { return styleBoxes; }
+    /** The style tiles and the layers under the main style. */
+    StyleTiles& styles() noexcept { return tiles; }
     const juce::OwnedArray<SwitchTab>& pageTabButtons() const noexcept { return pageTabs; }
     /** The page tab drawn underlined (null: none). */
     juce::Component* underlinedPageTab() const noexcept { return underlinedTab; }
     /** The page the PROGRESSIONS page was opened from, where its back leads. */
     const juce::String& pageBeforeProgressionsOpened() const noexcept { return pageBeforeProgressions; }
-    ProgBar& progressionBar() noexcept { return progBar; }
-    CogButton& progressionMenuButton() noexcept { return progMenuButton; }
-    ChordPill& chordDragPill() noexcept { return dragPill; }
+    /** The progression bar, its menu and drag pill, the PROGRESSIONS page's switches. */
+    ProgressionControls& progressionControls() noexcept { return progression; }
     uikit::Button& macrosToggle() noexcept { return macrosButton; }
     uikit::Button& progressionsToggle() noexcept { return progressionsButton; }
-    uikit::Button& progressionBassButton() noexcept { return progBassButton; }
     uikit::Button& layersToggle() noexcept { return layersButton; }
-    PlayButton& mainPlayButton() noexcept { return playButton; }
+    /** The audition button and what it plays. */
+    Audition& audition() noexcept { return auditionArea; }
     uikit::Meter& outputMeter() noexcept { return meter; }
-    /** The chord readout's text and the status message, as last shown. */
-    const juce::String& shownChordText() const noexcept { return chordText; }
+    /** The key box's chord readout. */
+    ChordReadout& chordReadout() noexcept { return readout; }
+    /** The status message, as last shown. */
     const juce::String& shownStatusText() const noexcept { return statusText; }
 
 private:
@@ -216,17 +209,9 @@ private:
 
     KnobMap knobs;
 
-    juce::OwnedArray<StyleBox> styleBoxes;
-    juce::StringArray styleHints;
-    float layerLevelMemory[8] {};
     juce::OwnedArray<SwitchTab> pageTabs;
-    uikit::Power echoPower, roomPower;
     int chordModeMemory = 2;
-    ProgBar progBar;
-    CogButton progMenuButton;
-    ChordPill dragPill;
 
-    juce::OwnedArray<uikit::ShapeButton> scoopShapeButtons, glideShapeButtons;
     uikit::Button macrosButton { "macros" };
     juce::Rectangle<float> pageArea { 320, 510, 480, 70 }, captionArea { 320, 600, 480, 16 };
     std::vector<SectionHeader> sectionHeaders;
@@ -235,22 +220,10 @@ private:
     juce::Component* underlinedMacroMode = nullptr;
     juce::String pageBeforeMacros;
     uikit::Button progressionsButton { "progressions" }, stopProgressionButton { "x" }, resetButton { "reset" };
-    uikit::Button playOnKeysButton { "play on the keys" };
-    uikit::Button progKeyButton { "key: c" }, progBassButton { "bass: off" }, progFeelButton { "feel: hold" },
-        progDawButton { "with daw: off" }, progOnceButton { "once: off" };
-    uikit::Button importButton { "import" };
-    uikit::Button echoAuxButton { "aux" }, roomAuxButton { "aux" }, monoButton { "mono" }, mpeButton { "mpe" };
     juce::String pageBeforeProgressions;
-    int chordModeBeforeProgression = 0;
     uikit::Button layersButton { "layers" };
-    bool layerPickedByUser = false;
-    int pickedLayer = 1;
     juce::String pageBeforeLayers;
-    juce::String chordText, modeLineText, playedText;
-    std::unique_ptr<uikit::Stepper> octaveStepper, frontStepper, transposeStepper, scaleStepper;
-    PlayButton playButton;
-    std::vector<int> auditionNotes;
-    bool auditioning = false;   // the main play button holds a progression preview
+    std::unique_ptr<uikit::Stepper> octaveStepper, transposeStepper;
     uikit::Meter meter;
     uikit::Button keysButton { "keys" };
     juce::String page { "SOUND" };
@@ -270,40 +243,29 @@ private:
     void wireActions();
     void layoutPage();
     void placeBigKnob (const juce::String& id, int cx);
-    void placeKnob (const juce::String& id, int cx, int cy = 431, int radius = 24);
-    void placeShapeRow (juce::OwnedArray<uikit::ShapeButton>& buttons, const char* shapeId, const char* amountId,
-                        float threshold, int y);
-    void setCaptionTop (float y) { captionArea = { 320.0f, y, 480.0f, 16.0f }; }
-    void layoutProgressionsPage();
 
     void paintPageView (juce::Graphics&, const uikit::Palette&);
-    void paintProgressions (juce::Graphics&, const uikit::Palette&);
-    void paintKeyBox (juce::Graphics&, const uikit::Palette&);
 
-    void tickDimming();
-    void tickChordModeControls();
     double checksum() const;
 
     mutable std::vector<std::pair<const char*, std::atomic<float>*>> rawValues;
-    mutable std::vector<std::pair<const char*, uikit::Knob*>> knobCache;
-    /** knob() by an id literal, through a cache keyed by the literal's address (no allocation). */
-    uikit::Knob* knobAt (const char* id) const;
-    std::array<uikit::Knob*, 8> layerKnobs {};
-    int shownStyleStamp = -1, shownModeStamp = -1, shownPupCount = -2, shownProgStamp = -1;
-    juce::String shownProgName;
-    std::vector<int> shownNotes;
+    int shownPupCount = -2;
     std::vector<juce::RangedAudioParameter*> allParams;
-    std::vector<int> heldNotes; // reused by the tick
     juce::String shownPresetName;
 
     MacrosArea macros { *this, processor };
     StepRow stepRow { *this, processor };
+    ProgressionControls progression { *this, processor, stepRow };
     PageViews views { *this, processor };
     KeyDetection keys { *this, processor };
-    ProgressionLibrary progressionLib { *this, processor, library, progBar, progMenuButton, stepRow };
+    ChordReadout readout { *this, processor, keys };
+    Audition auditionArea { *this, processor };
+    ProgressionLibrary progressionLib { *this, processor, library, progression.bar(), progression.menuButton(), stepRow };
     ProgressionImports imports { *this, processor, library, progressionLib };
     ProgressionRows rows { *this, processor, library, progressionLib, imports };
     LiveDisplay live { *this, processor };
+    StyleTiles tiles { *this, processor, layersButton };
+    SmallPages sounds { *this, processor, tiles, progression };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OvlanderPanel)
 };

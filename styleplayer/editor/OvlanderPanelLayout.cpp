@@ -1,7 +1,7 @@
-// The panel's layout in its fixed 1120 x 690 design space: the header, the left column, the style
-// tiles and the big tabs, the page tabs and each page's controls, and the geometry the painting
-// draws around them (page area, caption, section headers, separators, underlines); and the
-// progression bar and the PROGRESSIONS page's switches as the parameters stand.
+// The panel's layout in its fixed 1120 x 690 design space: the header, the left column, the right
+// column, the big tabs and the page tabs, the page on show through the area that owns it, and the
+// geometry the painting draws around them (page area, caption, section headers, separators,
+// underlines); and the PROGRESSIONS tab as the parameters stand.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 
@@ -64,30 +64,6 @@ void OvlanderPanel::placeBigKnob (const juce::String& id, int cx)
     }
 }
 
-void OvlanderPanel::placeKnob (const juce::String& id, int cx, int cy, int radius)
-{
-    if (auto* k = knob (id))
-    {
-        k->place (cx, cy, radius);
-        k->setVisible (true);
-    }
-}
-
-void OvlanderPanel::placeShapeRow (juce::OwnedArray<uikit::ShapeButton>& buttons, const char* shapeId, const char* amountId,
-                                   float threshold, int y)
-{
-    const int chosen = intParam (shapeId);
-    const float alpha = paramValue (amountId) > threshold ? 1.0f : 0.4f;
-    for (int i = 0; i < buttons.size(); ++i)
-    {
-        auto* b = buttons[i];
-        b->setBounds (652 + 35 * i, y, 31, 30);
-        b->selected = i == chosen;
-        b->setAlpha (alpha);
-        b->setVisible (true);
-    }
-}
-
 void OvlanderPanel::resized()
 {
     applyLookToControls (*this);
@@ -99,20 +75,10 @@ void OvlanderPanel::resized()
 
     for (auto& [id, k] : knobs)
         k->setVisible (false);
-    for (juce::Component* c : { (juce::Component*) &echoPower, (juce::Component*) &roomPower, (juce::Component*) scaleStepper.get(),
-                                (juce::Component*) &echoAuxButton, (juce::Component*) &roomAuxButton, (juce::Component*) &monoButton,
-                                (juce::Component*) &mpeButton, (juce::Component*) &progBar, (juce::Component*) &dragPill,
-                                (juce::Component*) &progMenuButton, (juce::Component*) &playOnKeysButton,
-                                (juce::Component*) &progKeyButton, (juce::Component*) &progBassButton,
-                                (juce::Component*) &progFeelButton, (juce::Component*) &progDawButton,
-                                (juce::Component*) &progOnceButton, (juce::Component*) &stepRow.gridButton, (juce::Component*) &stepRow.lengthButton,
-                                (juce::Component*) &importButton, (juce::Component*) frontStepper.get() })
-        if (c != nullptr)
-            c->setVisible (false);
-    for (auto* b : scoopShapeButtons)
-        b->setVisible (false);
-    for (auto* b : glideShapeButtons)
-        b->setVisible (false);
+    sounds.hideControls();
+    stepRow.gridButton.setVisible (false);
+    stepRow.lengthButton.setVisible (false);
+    progression.hideControls();
 
     const bool open = library.layOver (*this);
     rows.libraryPlayButton.setBounds (852, 588, 60, 28);
@@ -120,12 +86,11 @@ void OvlanderPanel::resized()
     rows.importMidiButton.setBounds (1004, 588, 74, 28);
     rows.showControls();
     for (juce::Component* c : { (juce::Component*) octaveStepper.get(), (juce::Component*) transposeStepper.get(),
-                                (juce::Component*) &playButton, (juce::Component*) &meter })
+                                (juce::Component*) &auditionArea.button(), (juce::Component*) &meter })
         c->setVisible (! open);
 
     const bool tilesShown = ! open && live.tilesShown();
-    for (auto* box : styleBoxes)
-        box->setVisible (tilesShown);
+    tiles.setShown (tilesShown);
     layersButton.setVisible (tilesShown);
     progressionsButton.setVisible (tilesShown);
     macrosButton.setVisible (tilesShown);
@@ -146,13 +111,7 @@ void OvlanderPanel::resized()
     hintBox = hintArea;
     placeBigKnob ("bright", 131);
     placeBigKnob ("space", 989);
-    const int style = intParam ("style");
-    for (int i = 0; i < styleBoxes.size(); ++i)
-    {
-        styleBoxes[i]->setBounds (222 + 85 * i, 160, 78, 104);
-        styleBoxes[i]->selected = i == style;
-    }
-    refreshStyleButtons();
+    tiles.place();
     refreshProgressionControls();
     layoutPageTabs();
 
@@ -162,10 +121,10 @@ void OvlanderPanel::resized()
 
     octaveStepper->setBounds (27, 374, 100, 42);
     transposeStepper->setBounds (135, 374, 100, 42);
-    playButton.setBounds (27, 572, 208, 42);
-    placeKnob ("volume", 930, 410);
-    placeKnob ("chorus", 930, 505);
-    placeKnob ("crackle", 930, 600);
+    auditionArea.button().setBounds (27, 572, 208, 42);
+    sounds.placeKnob ("volume", 930, 410);
+    sounds.placeKnob ("chorus", 930, 505);
+    sounds.placeKnob ("crackle", 930, 600);
     meter.setBounds (1000, 402, 100, 224);
 
     static constexpr int tabWidths[] = { 66, 68, 52, 44, 70, 56, 94, 94 };
@@ -189,140 +148,12 @@ void OvlanderPanel::resized()
 
 void OvlanderPanel::layoutPage()
 {
-    const auto bottom = [this] { return (float) juce::roundToInt (pageArea.getBottom()); };
-    if (page == "SOUND")
-    {
-        int i = 0;
-        for (const char* id : { "filter", "colour", "width", "bite", "sweep", "drive", "rate", "velsens" })
-            placeKnob (id, 306 + 72 * i++);
-        setCaptionTop (bottom() + 32.0f);
-    }
-    else if (page == "EQ")
-    {
-        int i = 0;
-        for (const char* id : { "lowcut", "eqlow", "eqmid", "eqmidhz", "eqhigh", "highcut" })
-            placeKnob (id, juce::roundToInt (((float) i++ - 2.5f) * 92.0f + 560.0f));
-        setCaptionTop (bottom() + 32.0f);
-    }
-    else if (page == "MOD")
-    {
-        placeKnob ("modtype", 450);
-        placeKnob ("modrate", 560);
-        placeKnob ("moddepth", 670);
-        setCaptionTop (bottom() + 14.0f);
-    }
-    else if (page == "FRONT")
-    {
-        frontStepper->setBounds (274, 409, 240, 44);
-        frontStepper->setVisible (true);
-        placeKnob ("frontlvl", 670);
-        placeKnob ("frontlen", 780);
-        setCaptionTop (bottom() + 14.0f);
-    }
-    else if (page == "ENV")
-    {
-        int i = 0;
-        for (const char* id : { "attack", "decay", "sustain", "release", "vibrato", "scoop", "glide" })
-            placeKnob (id, 314 + 82 * i++);
-        placeShapeRow (scoopShapeButtons, "scoopshape", "scoop", 0.05f, 503);
-        placeShapeRow (glideShapeButtons, "glideshape", "glide", 0.5f, 539);
-        const int e = juce::roundToInt (bottom() + 14.0f);
-        monoButton.setBounds (652, e, 66, 24);
-        mpeButton.setBounds (722, e, 66, 24);
-        monoButton.setVisible (true);
-        mpeButton.setVisible (true);
-        captionArea = { 320.0f, (float) e + 4.0f, 284.0f, 16.0f };
-    }
-    else if (page == "LAYERS")
-    {
-        const auto& names = styleNames();
-        for (int i = 0; i < styleCount; ++i)
-            placeKnob ("l" + names[i].toLowerCase(), juce::roundToInt (((float) i - 3.5f) * 72.0f + 560.0f));
-        const auto id = "l" + names[shownLayer()].toLowerCase();
-        placeKnob (id + "oct", 560, 536);
-        placeKnob (id + "pan", 652, 536);
-        placeKnob (id + "tone", 744, 536);
-    }
-    else if (page == "CHORDS")
-    {
-        int i = 0;
-        for (const char* id : { "chordmode", "chordtype", "chordkey", "chordsize", "strum", "humanize", "basssplit" })
-            placeKnob (id, 314 + 82 * i++);
-        pageArea.setHeight (60.0f);
-        const int y = juce::roundToInt (bottom() + 14.0f);
-        if (intParam ("chordmode") == 4)
-        {
-            progBar.setBounds (320, y, 362, 30);
-            progMenuButton.setBounds (688, y, 32, 30);
-            dragPill.setBounds (726, y, 74, 30);
-            progBar.setVisible (true);
-            progMenuButton.setVisible (true);
-            dragPill.setVisible (true);
-        }
-        else
-        {
-            scaleStepper->setBounds (442, y, 270, 30);
-            scaleStepper->setVisible (true);
-            setCaptionTop (bottom() + 58.0f);
-        }
-    }
-    else if (page == "MACROS")
-    {
+    if (page == "MACROS")
         macros.layout (hintArea.getY(), separators);
-    }
     else if (page == "PROGRESSIONS")
-    {
-        layoutProgressionsPage();
-    }
+        progression.layoutPage (sectionHeaders, separators);
     else
-    {
-        // FX: the echo's row over the room's.
-        const int echoX[] = { 340, 412, 484, 556, 632, 710, 788 };
-        int i = 0;
-        for (const char* id : { "echo", "echomix", "echotype", "echotime", "echofb", "echolow", "echohigh" })
-            placeKnob (id, echoX[i++]);
-        const int roomX[] = { 340, 412, 484, 562, 644, 724 };
-        i = 0;
-        for (const char* id : { "verbtype", "verbmix", "size", "predelay", "verblow", "verbhigh" })
-            placeKnob (id, roomX[i++], 536);
-        echoPower.setBounds (270, 416, 30, 30);
-        roomPower.setBounds (270, 521, 30, 30);
-        echoAuxButton.setBounds (269, 465, 32, 22);
-        roomAuxButton.setBounds (269, 570, 32, 22);
-        for (juce::Component* c : { (juce::Component*) &echoPower, (juce::Component*) &roomPower,
-                                    (juce::Component*) &echoAuxButton, (juce::Component*) &roomAuxButton })
-            c->setVisible (true);
-    }
-}
-
-void OvlanderPanel::layoutProgressionsPage()
-{
-    progBar.setBounds (300, 396, 382, 30);
-    progMenuButton.setBounds (688, 396, 30, 30);
-    dragPill.setBounds (726, 396, 74, 30);
-    progBar.setVisible (true);
-    progMenuButton.setVisible (true);
-    dragPill.setVisible (true);
-    stepRow.setTop (440);
-    const char* headers[] = { "key", "bass", "feel", "with daw", "once", "grid", "length" };
-    uikit::Button* switches[] = { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton,
-                                &stepRow.gridButton, &stepRow.lengthButton };
-    for (int i = 0; i < 7; ++i)
-    {
-        const int x = 300 + juce::roundToInt (500.0 * i / 7.0);
-        sectionHeaders.push_back ({ { (float) x, 538.0f, 67.0f, 12.0f }, headers[i] });
-        switches[i]->fontHeight = 10.0f;
-        switches[i]->setBounds (x, 550, 67, 24);
-        switches[i]->setVisible (true);
-        if (i < 6)
-            separators.push_back ({ x + 69, 542, 1, 28 });
-    }
-    playOnKeysButton.fontHeight = importButton.fontHeight = 10.0f;
-    playOnKeysButton.setBounds (300, 588, 172, 30);
-    importButton.setBounds (480, 588, 96, 30);
-    playOnKeysButton.setVisible (true);
-    importButton.setVisible (true);
-    stepRow.refreshLabels();
+        sounds.layoutPage (page, pageArea, captionArea);
 }
 
 void OvlanderPanel::layoutPageTabs()
@@ -357,34 +188,15 @@ void OvlanderPanel::layoutPageTabs()
 }
 
 //==============================================================================
-void OvlanderPanel::refreshCurrentProgression()
-{
-    const auto& p = processor.currentProgression();
-    const auto key = p.genre + "/" + p.name;
-    const bool favourite = processor.library().favouriteProgressions.contains (key);
-    const auto detail = p.genre == "Yours" ? juce::String ("yours") : p.genre.toLowerCase();
-    if (progBar.title != p.name || progBar.detail != detail || progBar.favourite != favourite)
-    {
-        progBar.title = p.name;
-        progBar.detail = detail;
-        progBar.favourite = favourite;
-        progBar.repaint();
-    }
-}
-
 void OvlanderPanel::refreshProgressionControls()
 {
-    // Rebuilt only when what they show changed, so the tick stays free of allocation.
-    const int stamp = (((((intParam ("chordkey") * 4 + juce::jlimit (0, 2, intParam ("progbass"))) * 2 + (intParam ("progfeel") > 0 ? 1 : 0)) * 2
-                         + (paramValue ("progsync") > 0.5f ? 1 : 0)) * 2 + (paramValue ("progonce") > 0.5f ? 1 : 0)) * 8)
-                      + juce::jlimit (0, 7, intParam ("chordmode"));
+    progression.refreshSwitches();
     const bool stopShown = intParam ("chordmode") == 4 && ! library.isOpen() && live.tilesShown();
     const bool tabLit = page == "PROGRESSIONS" || intParam ("chordmode") == 4;
     const char* const tab = page == "PROGRESSIONS" ? "x close progressions" : intParam ("chordmode") == 4 ? "playing on the keys" : "progressions";
-    if (stamp == shownProgStamp && stopProgressionButton.isVisible() == stopShown && progressionsButton.caption == tab && (progressionsButton.colour.getAlpha() != 0) == tabLit
+    if (stopProgressionButton.isVisible() == stopShown && progressionsButton.caption == tab && (progressionsButton.colour.getAlpha() != 0) == tabLit
         && ! progressionsButton.framed)
         return;
-    shownProgStamp = stamp;
     // The big tab speaks for the progression on the keys: lit while it plays them or shows.
     setSwitchLit (progressionsButton, tabLit, false, juce::Colour());
     if (progressionsButton.caption != tab)
@@ -392,26 +204,10 @@ void OvlanderPanel::refreshProgressionControls()
         progressionsButton.caption = tab;
         layoutPageTabs();
     }
-    progKeyButton.caption = "key: " + text::flatName (intParam ("chordkey")).toLowerCase();
-    static const char* const bass[] = { "bass: off", "bass: root", "bass: low" };
-    progBassButton.caption = bass[juce::jlimit (0, 2, intParam ("progbass"))];
-    progFeelButton.caption = intParam ("progfeel") > 0 ? "feel: chops" : "feel: hold";
-    const bool sync = paramValue ("progsync") > 0.5f;
-    progDawButton.caption = sync ? "with daw: on" : "with daw: off";
-    rows.libraryDawButton.caption = progDawButton.caption;
-    progOnceButton.caption = paramValue ("progonce") > 0.5f ? "once: on" : "once: off";
-    setSwitchLit (progDawButton, sync, false, juce::Colour());
-    setSwitchLit (progOnceButton, paramValue ("progonce") > 0.5f, false, juce::Colour());
-    setSwitchLit (playOnKeysButton, intParam ("chordmode") == 4, false, juce::Colour());
-    for (auto* b : { &progKeyButton, &progBassButton, &progFeelButton, &progDawButton, &progOnceButton, &rows.libraryDawButton })
-        b->repaint();
-    if (library.isOpen()) // the tempo line says whether it plays in time with the DAW
-        repaint (836, 412, 260, 220);
     if (stopProgressionButton.isVisible() != stopShown)
     {
         stopProgressionButton.setVisible (stopShown);
         layoutPageTabs();
     }
 }
-
 } // namespace qv::styleplayer

@@ -1,6 +1,6 @@
-// The panel's painting: the header, the stage outline, the left column's captions, key box and
-// chord readout, the page's own picture (below), the section headers and separators, the big
-// tab's underline and the hint line; and the chord texts of the readout.
+// The panel's painting: the header, the stage outline, the left column's captions, the key box
+// (ChordReadout's), the page's own picture (its area's), the section headers and separators, the
+// big tab's underline and the hint line.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 
@@ -20,28 +20,6 @@
 
 namespace qv::styleplayer
 {
-namespace
-{
-const juce::Colour amber { OvlanderPanel::amberArgb };
-} // namespace
-
-//==============================================================================
-juce::String OvlanderPanel::chordDegree (const juce::String& name) const
-{
-    return chords::degreeName (name, intParam ("chordkey") + shift(), intParam ("chordscale"));
-}
-
-juce::String OvlanderPanel::spellChordForKey (const juce::String& name) const
-{
-    return text::spellChordForKey (name, intParam ("chordmode"), intParam ("chordkey") + shift());
-}
-
-juce::String OvlanderPanel::chordModeStatus() const
-{
-    return text::chordModeStatus (intParam ("chordmode"), intParam ("chordtype"), intParam ("chordkey"), intParam ("chordscale"),
-                                  shift(), processor.currentProgression().name);
-}
-
 //==============================================================================
 void OvlanderPanel::paint (juce::Graphics& g)
 {
@@ -54,7 +32,7 @@ void OvlanderPanel::paint (juce::Graphics& g)
     uikit::drawCaps (g, palette, { 27, 350, 100, 16 }, "octave", 12.0f, palette.text);
     uikit::drawCaps (g, palette, { 135, 350, 100, 16 }, "transpose", 12.0f, palette.text);
     uikit::drawCaps (g, palette, { 27, 548, 208, 16 }, "audition", 12.0f, palette.text);
-    paintKeyBox (g, palette);
+    readout.paint (g, palette);
 
     if (g.clipRegionIntersects ({ 265, 382, 590, 264 }))
         paintPageView (g, palette);
@@ -100,42 +78,6 @@ uikit::Hint OvlanderPanel::shownHint() const
     return hint;
 }
 
-void OvlanderPanel::paintKeyBox (juce::Graphics& g, const uikit::Palette& palette)
-{
-    g.setColour (palette.field.withAlpha (0.45f));
-    g.fillRoundedRectangle (27.0f, 434.0f, 208.0f, 96.0f, 14.0f);
-
-    keys.paintKeyLine (g, palette);
-
-    if (chordText.isNotEmpty())
-    {
-        const auto degree = chordDegree (chordText);
-        const auto font = uikit::sansFont (26.0f, 0.0f);
-        const float nw = uikit::textWidth (font, chordText);
-        const float tw = degree.isNotEmpty() ? (float) degree.length() * 9.0f + 18.0f : 0.0f;
-        const float x = 131.0f - ((tw > 0.0f ? tw + 10.0f : 0.0f) + nw) / 2.0f;
-        uikit::drawText (g, chordText, { x - 4.0f, 456.0f, nw + 8.0f, 32.0f }, font, palette.accent, juce::Justification::centred);
-        if (tw > 0.0f)
-        {
-            const juce::Rectangle<float> tag { x + nw + 10.0f, 460.0f, tw, 24.0f };
-            g.setColour (palette.text);
-            g.drawRoundedRectangle (tag, 12.0f, 2.0f);
-            uikit::drawText (g, degree, tag, uikit::sansFont (15.0f, 0.0f), palette.text, juce::Justification::centred);
-        }
-    }
-    else
-    {
-        uikit::drawText (g, "PLAY A CHORD: ITS NAME SHOWS HERE", { 27, 478, 208, 16 }, uikit::monoFont (7.5f, 0.1f), palette.dim,
-                       juce::Justification::centred);
-    }
-    if (playedText.isNotEmpty() && shift() != 0)
-        uikit::drawText (g, "PLAYED: " + playedText, { 27, 494, 208, 12 }, uikit::monoFont (7.5f, 0.1f), amber,
-                       juce::Justification::centred);
-    if (modeLineText.isNotEmpty())
-        uikit::drawText (g, modeLineText, { 31, 510, 200, 12 }, uikit::monoFont (7.0f, 0.08f), palette.text,
-                       juce::Justification::centred);
-}
-
 void OvlanderPanel::paintPageView (juce::Graphics& g, const uikit::Palette& palette)
 {
     if (page == "MACROS")
@@ -145,23 +87,13 @@ void OvlanderPanel::paintPageView (juce::Graphics& g, const uikit::Palette& pale
     }
     if (page == "PROGRESSIONS")
     {
-        paintProgressions (g, palette);
+        progression.paintPage (g, palette);
         return;
     }
     PageViews::Shown shown { pageArea, captionArea };
     if (page == "LAYERS")
-        shown.layer = shownLayer();
-    if (scaleStepper != nullptr)
-        shown.scaleTop = scaleStepper->getY();
+        shown.layer = tiles.shownLayer();
+    shown.scaleTop = sounds.scaleTop();
     views.paint (g, palette, page, shown);
-}
-
-void OvlanderPanel::paintProgressions (juce::Graphics& g, const uikit::Palette& palette)
-{
-    stepRow.paint (g);
-    const float y0 = (float) playOnKeysButton.getY();
-    const auto font = uikit::monoFont (8.0f, 0.04f);
-    uikit::drawText (g, "DRAG: MOVE . EDGES: STRETCH", { 590.0f, y0, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
-    uikit::drawText (g, "DOUBLE-CLICK: ADD", { 590.0f, y0 + 15.0f, 210.0f, 15.0f }, font, palette.dim, juce::Justification::centredRight);
 }
 } // namespace qv::styleplayer

@@ -1,8 +1,8 @@
-// The panel's 30 Hz tick and what it keeps up to date: the macro lanes' step marks, the playhead,
-// the key detection's poll, the chord readout, the live view's and the pup's tick, the meter, the
-// dimming of controls whose effect is off, the tab dots and the chord-mode controls; the style and
-// layer buttons; the menus' helper; the dark/light switch. Once settled, a tick allocates nothing:
-// every text is rebuilt only when what it shows changed.
+// The panel's 30 Hz tick and what it keeps up to date, most of it through its areas: the macro
+// lanes' step marks, the playhead, the key detection's poll, the style tiles, the chord readout,
+// the live view's and the pup's tick, the meter, the small pages' dimming, the tab dots and the
+// chord-mode controls; the menus' helper; the dark/light switch. Once settled, a tick allocates
+// nothing: every text is rebuilt only when what it shows changed.
 
 #include "styleplayer/editor/OvlanderPanel.h"
 
@@ -41,67 +41,22 @@ void OvlanderPanel::tick()
 
     // 6. Once a second: the library file, when another instance changed it.
     if (++tickCount % 30 == 0 && processor.reloadIfChanged())
-        refreshCurrentProgression();
+        progression.refreshCurrent();
 
     // 8. A progression that stopped by itself releases the play button.
     if (processor.chordPlayer().stoppedSignal.exchange (false))
     {
-        playButton.release();
+        auditionArea.button().release();
         rows.playStopped();
     }
     if (open)
         rows.tickOpen();
 
     // 10. The style tiles.
-    const int style = intParam ("style");
-    for (int i = 0; i < styleBoxes.size(); ++i)
-        if (styleBoxes[i]->selected != (i == style))
-        {
-            styleBoxes[i]->selected = i == style;
-            styleBoxes[i]->repaint();
-        }
-    refreshStyleButtons();
+    tiles.tick();
 
     // 11. The chord readout.
-    heldNotes.clear();
-    for (int n = 0; n < 128; ++n)
-        if (processor.chordPlayer().isSounding (n))
-            heldNotes.push_back (n);
-    if (! heldNotes.empty() && heldNotes != shownNotes)
-    {
-        shownNotes = heldNotes;
-        const int s = shift();
-        const auto name = spellChordForKey (chords::nameNotes (heldNotes));
-        juce::String played;
-        if (s != 0)
-        {
-            auto lowered = heldNotes;
-            for (auto& n : lowered)
-                n -= s;
-            played = chords::nameNotes (lowered);
-        }
-        if (name != chordText || played != playedText)
-        {
-            chordText = name;
-            playedText = played;
-            repaint (27, 434, 208, 96);
-        }
-    }
-    {
-        const int stamp = ((((intParam ("chordmode") * 64 + intParam ("chordtype")) * 16 + intParam ("chordkey")) * 16
-                            + intParam ("chordscale")) * 32) + shift() + 16;
-        if (stamp != shownModeStamp || shownProgName != processor.currentProgression().name)
-        {
-            shownModeStamp = stamp;
-            shownProgName = processor.currentProgression().name;
-            const auto line = chordModeStatus();
-            if (line != modeLineText)
-            {
-                modeLineText = line;
-                repaint (27, 434, 208, 96);
-            }
-        }
-    }
+    readout.tick();
 
     // 12. The live view, and 13. the pup.
     live.tick (level, heardLately, open);
@@ -119,7 +74,7 @@ void OvlanderPanel::tick()
         repaint (265, 382, 590, 264);
     }
 
-    tickDimming();
+    sounds.tickDimming();
 
     // 17. The tab dots.
     for (auto* tab : pageTabs)
@@ -135,7 +90,10 @@ void OvlanderPanel::tick()
             }
         }
 
-    tickChordModeControls();
+    sounds.tickChordMode();
+    if (page == "CHORDS" && ! library.isOpen() && progression.barShown() != (intParam ("chordmode") == 4))
+        resized();
+    refreshProgressionControls();
 
     // 19. The hint line (the shell took the hint under the mouse) and the status's deadline.
     if (statusText.isNotEmpty() && juce::Time::getMillisecondCounter() >= statusUntil)
@@ -167,159 +125,6 @@ double OvlanderPanel::checksum() const
                 c += lane.first[(size_t) s].load() * (s + 1) * (j + 2);
         }
     return c;
-}
-
-void OvlanderPanel::tickDimming()
-{
-    setSwitchLit (echoAuxButton, paramValue ("echoaux") > 0.5f, false, juce::Colour());
-    setSwitchLit (roomAuxButton, paramValue ("verbaux") > 0.5f, false, juce::Colour());
-    setSwitchLit (monoButton, paramValue ("mono") > 0.5f, false, juce::Colour());
-    setSwitchLit (mpeButton, paramValue ("mpe") > 0.5f, false, juce::Colour());
-    if (processor.mpeAutoNotice().exchange (false) && paramValue ("mpe") < 0.5f)
-        setParam ("mpe", 1.0f);
-
-    const bool fxOff = paramValue ("fxbypass") > 0.5f;
-    const bool echoOff = fxOff || paramValue ("echobypass") > 0.5f;
-    const bool roomOff = fxOff || paramValue ("verbbypass") > 0.5f;
-    const bool echoSilent = paramValue ("echo") <= 0.005f || echoOff;
-    const bool roomSilent = paramValue ("space") <= 0.005f || roomOff;
-    const bool modOff = paramValue ("modbypass") > 0.5f;
-    const auto dim = [] (juce::Component* c, bool off) {
-        if (c != nullptr)
-        {
-            const float a = off ? 0.35f : 1.0f;
-            if (c->getAlpha() != a)
-                c->setAlpha (a);
-        }
-    };
-    const bool frontOff = paramValue ("frontlvl") <= 0.005f;
-    dim (knobAt ("frontlen"), frontOff);
-    dim (frontStepper.get(), frontOff);
-    dim (&echoAuxButton, echoSilent);
-    dim (&roomAuxButton, roomSilent);
-    dim (knobAt ("echo"), echoOff);
-    for (const char* id : { "echomix", "echotime", "echotype", "echofb", "echolow", "echohigh" })
-        dim (knobAt (id), echoSilent);
-    for (const char* id : { "verbmix", "size", "verbtype", "predelay", "verblow", "verbhigh" })
-        dim (knobAt (id), roomSilent);
-    dim (knobAt ("space"), roomOff);
-    dim (knobAt ("chorus"), fxOff);
-    dim (knobAt ("crackle"), fxOff);
-    const bool modSilent = paramValue ("moddepth") <= 0.005f || modOff;
-    dim (knobAt ("modtype"), modSilent);
-    dim (knobAt ("modrate"), modSilent);
-    dim (knobAt ("moddepth"), modOff);
-    dim (&echoPower, fxOff);
-    dim (&roomPower, fxOff);
-}
-
-void OvlanderPanel::tickChordModeControls()
-{
-    const int m = intParam ("chordmode");
-    const auto full = [] (juce::Component* c, bool on) {
-        if (c != nullptr && c->getAlpha() != (on ? 1.0f : 0.35f))
-            c->setAlpha (on ? 1.0f : 0.35f);
-    };
-    full (knobAt ("chordtype"), m == 1);
-    full (knobAt ("chordkey"), m >= 2 && m <= 4);
-    full (scaleStepper.get(), m == 2 || m == 3);
-    full (knobAt ("chordsize"), m == 2);
-    full (knobAt ("basssplit"), m != 0);
-    if (page == "CHORDS" && ! library.isOpen() && progBar.isVisible() != (m == 4))
-        resized();
-    refreshProgressionControls();
-}
-
-//==============================================================================
-//==============================================================================
-bool OvlanderPanel::isLayerOn (int style) const
-{
-    static const char* const ids[] = { "lkeys", "lpad", "lbell", "lstrings", "lbrass", "lorgan", "llead", "lpluck" };
-    return style >= 0 && style < 8 && paramValue (ids[style]) > 0.005f;
-}
-
-int OvlanderPanel::shownLayer() const
-{
-    const int main = intParam ("style");
-    if (pickedLayer != main && (layerPickedByUser || isLayerOn (pickedLayer)))
-        return pickedLayer;
-    for (int i = 0; i < 8; ++i)
-        if (i != main && isLayerOn (i))
-            return i;
-    return main == 1 ? 0 : 1;
-}
-
-void OvlanderPanel::refreshStyleButtons()
-{
-    const int main = intParam ("style");
-    const bool bypass = paramValue ("layersbypass") > 0.5f;
-    const bool onLayersPage = page == "LAYERS";
-    int on = 0, stamp = (main * 2 + (bypass ? 1 : 0)) * 2 + (onLayersPage ? 1 : 0);
-    for (int i = 0; i < 8; ++i)
-        if (isLayerOn (i) && i != main)
-            stamp |= 1 << (8 + i);
-    const auto& names = styleNames();
-    for (int i = 0; i < 8; ++i)
-    {
-        const bool layerOn = isLayerOn (i) && i != main;
-        if (layerOn)
-            ++on;
-        if (auto* k = layerKnobs[(size_t) i])
-        {
-            const float a = (i == main || bypass) ? 0.35f : 1.0f;
-            if (k->getAlpha() != a)
-                k->setAlpha (a);
-        }
-    }
-    auto& shownStamp = shownStyleStamp;
-    const bool lightMode = ! look.palette.dark;
-    stamp = stamp * 2 + (lightMode ? 1 : 0);
-    if (shownStamp == stamp + 1)
-        return;
-    shownStamp = stamp + 1;
-
-    juce::StringArray layersOn;
-    for (int i = 0; i < 8; ++i)
-    {
-        const bool flag = i != main && ! bypass && isLayerOn (i);
-        if (i != main && isLayerOn (i))
-            layersOn.add (names[i].toLowerCase());
-        auto* box = styleBoxes[i];
-        juce::String hintText = styleHints[i];
-        if (onLayersPage)
-            hintText = i == main ? "the main sound: click the others to layer them under it"
-                                 : "click: " + names[i].toLowerCase() + " on or off, layered under the main sound";
-        if (box->layered != flag || box->hint != hintText)
-        {
-            box->layered = flag;
-            box->hint = hintText;
-            box->repaint();
-        }
-    }
-    juce::String caption = "layers";
-    const int n = layersOn.size();
-    if (n > 0)
-    {
-        const auto list = n <= 2 ? layersOn.joinIntoString (" + ") : juce::String (n);
-        caption = bypass ? "layers off: " + list : (n <= 2 ? "layers: " + list : "layers: " + juce::String (n) + " on");
-    }
-    if (caption != layersButton.caption)
-    {
-        layersButton.caption = caption;
-        layoutPageTabs();
-    }
-    juce::Colour colour;
-    if (n > 0 && ! bypass)
-        colour = juce::Colour (amberArgb);
-    else if (onLayersPage)
-        colour = litColour();
-    if (colour != layersButton.colour || layersButton.on || layersButton.filled || layersButton.framed)
-    {
-        layersButton.on = layersButton.filled = layersButton.framed = false;
-        layersButton.colour = colour;
-        layersButton.repaint();
-    }
-    juce::ignoreUnused (on);
 }
 
 //==============================================================================
@@ -360,38 +165,6 @@ void OvlanderPanel::showMenuAt (juce::PopupMenu& menu, juce::Component* target, 
     else if (! screenArea.isEmpty())
         options = options.withTargetScreenArea (screenArea);
     menu.showMenuAsync (options, std::move (onResult));
-}
-
-void OvlanderPanel::setAuditioning (bool on)
-{
-    auto& player = processor.chordPlayer();
-    if (auditioning)
-    {
-        player.uiPlay.store (false);
-        auditioning = false;
-    }
-    for (const int n : auditionNotes)
-        processor.keyboardState().noteOff (1, n, 0.0f);
-    auditionNotes.clear();
-    if (! on)
-        return;
-    // A progression (chords on the keys, or the progressions page) is previewed; otherwise keys
-    // that show what the chord mode does sound while the button is held, through the chord mode.
-    const int mode = intParam ("chordmode");
-    if (mode == 4 || page == "PROGRESSIONS")
-    {
-        player.uiPlay.store (true);
-        auditioning = true;
-        return;
-    }
-    if (mode == 1)
-        auditionNotes = { 53 };
-    else if (mode == 2)
-        auditionNotes = { 48 + intParam ("chordkey") };
-    else
-        auditionNotes = { 41, 48, 52, 55, 57, 60 };
-    for (const int n : auditionNotes)
-        processor.keyboardState().noteOn (1, n, 0.8f);
 }
 
 void OvlanderPanel::applyDarkMode (bool dark)

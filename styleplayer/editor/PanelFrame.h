@@ -2,8 +2,9 @@
 
 // What an area of the chord/style player's panel may ask of the frame that owns it: the component
 // its controls sit on and that it repaints, the page on show, the knobs by parameter id, the
-// parameters as the panel reads and sets them, the hint line, the prompt, the menus and the look.
-// The frame (OvlanderPanel) implements it; an area holds a reference to it from its construction
+// parameters as the panel reads and sets them, the hint line, the prompt, the menus and the look;
+// and a knob added to the frame's knobs. Beside it, what the frame and its areas both draw with:
+// the layers' amber and a switch row's heading. The frame (OvlanderPanel) implements it; an area holds a reference to it from its construction
 // and never outlives it.
 //
 // Threading: message thread only.
@@ -30,6 +31,16 @@ class Button;
 
 namespace qv::styleplayer
 {
+/** The colour of what is layered under the main style: the tiles' marks, the LAYERS tab. */
+inline constexpr juce::uint32 amberArgb = 0xFFE8A33D;
+
+/** A small heading the frame paints over a row of switches. */
+struct SectionHeader
+{
+    juce::Rectangle<float> area;
+    juce::String text;
+};
+
 class PanelFrame
 {
 public:
@@ -45,6 +56,8 @@ public:
     virtual bool libraryShown() const = 0;
 
     virtual uikit::Knob* knob (const juce::String& id) const = 0;
+    /** A knob bound to its parameter, added hidden to the frame, which hears its mouse. */
+    virtual uikit::Knob* addKnob (const juce::String& paramId, const juce::String& label, const juce::String& hintText) = 0;
     virtual const KnobMap& allKnobs() const = 0;
     /** A parameter's plain value through a cache of its atomic (0 for an unknown id). */
     virtual float paramValue (const char* id) const = 0;

@@ -216,7 +216,7 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
 
     // While the main play button holds the playback, a click picks another one and it plays on.
     panel.showPage ("progressions");
-    panel.setAuditioning (true);
+    panel.audition().setAuditioning (true);
     ASSERT_TRUE (playing.load());
     page.setOpen (true);
     page.selectGroup ("p:g:Pop");
@@ -226,7 +226,7 @@ TEST_F (OvlanderBrowse, AClickHearsOrStopsAProgressionAndADoubleClickTakesItToTh
     EXPECT_TRUE (playing.load()) << "the library did not start it, so it does not stop it";
     page.setOpen (false);
     EXPECT_TRUE (playing.load());
-    panel.setAuditioning (false);
+    panel.audition().setAuditioning (false);
     EXPECT_FALSE (playing.load());
 
     // Closing the page ends what it started.
@@ -541,8 +541,8 @@ TEST (OvlanderBrowseTexts, TheTabTheBassAndTheKeyCardsSayWhatPlays)
     juce::StringArray bass;
     for (int i = 0; i < 4; ++i)
     {
-        bass.add (panel.progressionBassButton().caption);
-        panel.progressionBassButton().onClick();
+        bass.add (panel.progressionControls().bassButton().caption);
+        panel.progressionControls().bassButton().onClick();
     }
     EXPECT_EQ (bass.joinIntoString ("|"), "bass: off|bass: root|bass: low|bass: off");
 

@@ -121,8 +121,8 @@ TEST_F (OvlanderLibraryWindow, ThePickerListsTheGenresFavouritesAndYours)
     mine.steps = chords::prog::stepsFromText ("4:0,4,7");
     rig.processor->library().userProgressions.push_back (mine);
 
-    panel.progressionBar().onPick();
-    ASSERT_EQ (rig.lastMenuTarget, &panel.progressionBar());
+    panel.progressionControls().bar().onPick();
+    ASSERT_EQ (rig.lastMenuTarget, &panel.progressionControls().bar());
     juce::StringArray subMenus;
     bool favouritesEnabled = true, caughtEnabled = true;
     for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu); it.next();)
@@ -145,17 +145,17 @@ TEST_F (OvlanderLibraryWindow, ThePickerListsTheGenresFavouritesAndYours)
     const auto all = rig.processor->allProgressions();
     EXPECT_EQ (editortest::itemText (rig.lastMenu, (int) all.size()), "Mine");
     rig.answerMenu ((int) all.size());
-    EXPECT_EQ (panel.progressionBar().title, "Mine");
-    panel.progressionBar().onPick();
+    EXPECT_EQ (panel.progressionControls().bar().title, "Mine");
+    panel.progressionControls().bar().onPick();
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 5001), "delete \"Mine\"");
 
     // The progression menu's favourite item fills the picker's favourites.
-    panel.progressionMenuButton().onClick (editortest::mouseAt (panel.progressionMenuButton(), { 5, 5 }));
+    panel.progressionControls().menuButton().onClick (editortest::mouseAt (panel.progressionControls().menuButton(), { 5, 5 }));
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 6001), "add it to favourites");
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 6002), "rename \"Mine\"...");
     rig.answerMenu (6001);
-    EXPECT_TRUE (panel.progressionBar().favourite);
-    panel.progressionBar().onPick();
+    EXPECT_TRUE (panel.progressionControls().bar().favourite);
+    panel.progressionControls().bar().onPick();
     bool foundFavourite = false;
     for (juce::PopupMenu::MenuItemIterator it (rig.lastMenu); it.next();)
         if (it.getItem().text == "Favourites")
@@ -364,7 +364,7 @@ TEST_F (OvlanderLibraryWindow, RowsDraggedOntoAFolderOrOutOfTheWindowCarryTheirP
 
     // The picker's "browse them all..." opens the page on the current progression's genre.
     rig.processor->setProgression (chords::prog::factoryLibrary().front());
-    panel.progressionBar().onPick();
+    panel.progressionControls().bar().onPick();
     EXPECT_EQ (editortest::itemText (rig.lastMenu, 6000), "browse them all...");
     rig.answerMenu (6000);
     ASSERT_TRUE (page.isOpen());
@@ -444,12 +444,12 @@ TEST_F (OvlanderLibraryWindow, FoldersAreMadeRenamedAndDeletedAndRenamesTakeEver
 
     // A progression renamed from its menu: both of the name, and the current one with them.
     panel.progressionLibrary().selectProgression (mine);
-    panel.progressionMenuButton().onClick (editortest::mouseAt (panel.progressionMenuButton(), { 5, 5 }));
+    panel.progressionControls().menuButton().onClick (editortest::mouseAt (panel.progressionControls().menuButton(), { 5, 5 }));
     rig.answerMenu (6002);
     answer (panel, "  Pair ", true);
     EXPECT_EQ (userNames (*rig.processor).joinIntoString ("|"), "Pair|Pair");
     EXPECT_EQ (rig.processor->currentProgression().name, "Pair");
-    EXPECT_EQ (panel.progressionBar().title, "Pair");
+    EXPECT_EQ (panel.progressionControls().bar().title, "Pair");
 
     // Deleted: the progressions stay, without a folder, and all of yours show.
     panel.progressionLibrary().showProgressionFolderMenu ("Song B");

@@ -76,33 +76,33 @@ TEST (OvlanderPanel, StyleTilesSetTheStyleAndLayerOnTheLayersPage)
 {
     Rig rig;
     auto& panel = rig.panel();
-    panel.styleTiles()[1]->onClick();
+    panel.styles().tiles()[1]->onClick();
     EXPECT_EQ ((int) rig.get ("style"), 1);
-    panel.styleClicked (0);
+    panel.styles().clicked (0);
     EXPECT_EQ ((int) rig.get ("style"), 0);
     rig.ticks (1);
-    EXPECT_TRUE (panel.styleTiles()[0]->selected);
+    EXPECT_TRUE (panel.styles().tiles()[0]->selected);
 
     panel.showPage ("layers");
     rig.set ("lpad", 0.0f);
-    panel.styleTiles()[1]->onClick(); // a silent layer comes in at 0.6
+    panel.styles().tiles()[1]->onClick(); // a silent layer comes in at 0.6
     EXPECT_NEAR (rig.get ("lpad"), 0.6f, 1e-3);
     rig.set ("lpad", 0.4f);
-    panel.styleTiles()[1]->onClick(); // a sounding one is silenced and remembered
+    panel.styles().tiles()[1]->onClick(); // a sounding one is silenced and remembered
     EXPECT_NEAR (rig.get ("lpad"), 0.0f, 1e-6);
-    panel.styleTiles()[1]->onClick();
+    panel.styles().tiles()[1]->onClick();
     EXPECT_NEAR (rig.get ("lpad"), 0.4f, 1e-3);
-    panel.styleTiles()[0]->onClick(); // the main style is no layer
+    panel.styles().tiles()[0]->onClick(); // the main style is no layer
     EXPECT_EQ ((int) rig.get ("style"), 0);
 
     rig.set ("lstrings", 0.3f);
     rig.ticks (1);
     EXPECT_EQ (panel.layersToggle().caption, "layers: pad + strings");
-    EXPECT_TRUE (panel.styleTiles()[1]->layered);
+    EXPECT_TRUE (panel.styles().tiles()[1]->layered);
     rig.set ("layersbypass", 1.0f);
     rig.ticks (1);
     EXPECT_EQ (panel.layersToggle().caption, "layers off: pad + strings");
-    EXPECT_FALSE (panel.styleTiles()[1]->layered);
+    EXPECT_FALSE (panel.styles().tiles()[1]->layered);
 }
 
 TEST (OvlanderPanel, TheChordsDotRemembersTheMode)
@@ -371,14 +371,14 @@ TEST (OvlanderPanel, ThePlayButtonAuditionsWhatTheChordModeDoes)
         auto& panel = rig.panel();
         rig.set ("chordmode", (float) c.mode);
         rig.set ("chordkey", 2.0f);
-        panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
+        panel.audition().button().mouseDown (editortest::mouseAt (panel.audition().button(), { 10.0f, 10.0f }));
         for (const int n : c.notes)
             EXPECT_TRUE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
         EXPECT_EQ (rig.processor->chordPlayer().uiPlay.load(), c.mode == 4) << c.mode;
-        EXPECT_EQ (panel.mainPlayButton().latched, c.mode == 4) << "a progression keeps playing after the release";
-        panel.mainPlayButton().mouseUp (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
+        EXPECT_EQ (panel.audition().button().latched, c.mode == 4) << "a progression keeps playing after the release";
+        panel.audition().button().mouseUp (editortest::mouseAt (panel.audition().button(), { 10.0f, 10.0f }));
         if (c.mode == 4)
-            panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 10.0f, 10.0f }));
+            panel.audition().button().mouseDown (editortest::mouseAt (panel.audition().button(), { 10.0f, 10.0f }));
         for (const int n : c.notes)
             EXPECT_FALSE (rig.processor->keyboardState().isNoteOn (1, n)) << c.mode << " " << n;
         EXPECT_FALSE (rig.processor->chordPlayer().uiPlay.load());
@@ -543,17 +543,17 @@ TEST (OvlanderPanel, TheProgressionBarsArrowsWrapRound)
     const auto all = rig.processor->allProgressions();
     ASSERT_GT (all.size(), 1u);
     rig.processor->setProgression (all.front());
-    panel.progressionBar().onStep (-1);
+    panel.progressionControls().bar().onStep (-1);
     EXPECT_EQ (rig.processor->currentProgression().name, all.back().name);
-    EXPECT_EQ (panel.progressionBar().title, all.back().name);
-    panel.progressionBar().onStep (1);
+    EXPECT_EQ (panel.progressionControls().bar().title, all.back().name);
+    panel.progressionControls().bar().onStep (1);
     EXPECT_EQ (rig.processor->currentProgression().name, all.front().name);
 
     // The heart keeps a favourite in the library and takes it back.
-    panel.progressionBar().onFavourite();
-    EXPECT_TRUE (panel.progressionBar().favourite);
-    panel.progressionBar().onFavourite();
-    EXPECT_FALSE (panel.progressionBar().favourite);
+    panel.progressionControls().bar().onFavourite();
+    EXPECT_TRUE (panel.progressionControls().bar().favourite);
+    panel.progressionControls().bar().onFavourite();
+    EXPECT_FALSE (panel.progressionControls().bar().favourite);
 }
 } // namespace qv::styleplayer
 
@@ -569,7 +569,7 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     p.steps = { chords::prog::makeStep (0, "M", 4.0), chords::prog::makeStep (7, "M", 4.0) };
     rig.processor->setProgression (p);
     rig.set ("chordkey", 2.0f);
-    const auto path = panel.chordDragPill().makeDragFile();
+    const auto path = panel.progressionControls().dragPill().makeDragFile();
     const juce::File file (path);
     ASSERT_TRUE (file.existsAsFile()) << path;
     EXPECT_TRUE (file.isAChildOf (panel.progressionLibrary().tempRoot.getChildFile ("Ovlander chords")));
@@ -593,6 +593,6 @@ TEST (OvlanderPanel, TheProgressionDragsOutAsAMidiFileInTheKey)
     // Nothing to drag without a chord.
     p.steps = { { {}, 4.0 } };
     rig.processor->setProgression (p);
-    EXPECT_TRUE (panel.chordDragPill().makeDragFile().isEmpty());
+    EXPECT_TRUE (panel.progressionControls().dragPill().makeDragFile().isEmpty());
 }
 } // namespace qv::styleplayer

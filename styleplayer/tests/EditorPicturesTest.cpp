@@ -49,7 +49,7 @@ TEST (OvlanderPictures, EveryPageInBothPalettes)
                 // The accent rule under the header runs across the window.
                 EXPECT_GT (editortest::countNear (image, { 0, 117, 1120, 3 }, editortest::accent, 12), 3000) << page;
                 // The chord the key played is named in the readout.
-                EXPECT_FALSE (panel.shownChordText().isEmpty()) << page;
+                EXPECT_FALSE (panel.chordReadout().chordText().isEmpty()) << page;
                 EXPECT_GT (editortest::countNear (image, { 27, 456, 208, 32 }, editortest::accent, 40), 20) << page;
                 EXPECT_GT (panel.outputMeter().leftPos, 0.0f) << page;
                 if (keys)
@@ -73,13 +73,13 @@ TEST (OvlanderPictures, EveryPageInBothPalettes)
             ASSERT_TRUE (panel.libraryOpen());
             rig.ticks (2);
             editortest::savePicture (*rig.editor, "presets" + suffix);
-            EXPECT_FALSE (panel.mainPlayButton().isVisible());
-            EXPECT_FALSE (panel.styleTiles()[0]->isVisible());
+            EXPECT_FALSE (panel.audition().button().isVisible());
+            EXPECT_FALSE (panel.styles().tiles()[0]->isVisible());
             EXPECT_FALSE (panel.pageTabButtons()[0]->isVisible());
             EXPECT_TRUE (panel.libraryPage().isVisible());
             panel.showPage ("sound");
             EXPECT_FALSE (panel.libraryOpen());
-            EXPECT_TRUE (panel.mainPlayButton().isVisible());
+            EXPECT_TRUE (panel.audition().button().isVisible());
         }
 }
 
@@ -103,9 +103,9 @@ TEST (OvlanderPictures, TheDrawerWithCaughtChordsAndARunningProgression)
         // A progression on the keys, running from the play button.
         rig.set ("chordmode", 4.0f);
         panel.showPage ("progressions");
-        panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 20.0f, 20.0f }));
-        panel.mainPlayButton().mouseUp (editortest::mouseAt (panel.mainPlayButton(), { 20.0f, 20.0f }));
-        EXPECT_TRUE (panel.mainPlayButton().latched);
+        panel.audition().button().mouseDown (editortest::mouseAt (panel.audition().button(), { 20.0f, 20.0f }));
+        panel.audition().button().mouseUp (editortest::mouseAt (panel.audition().button(), { 20.0f, 20.0f }));
+        EXPECT_TRUE (panel.audition().button().latched);
         rig.ticks (30);
         EXPECT_GE (rig.processor->chordPlayer().displayPosition.load(), 0.0) << "the progression plays";
         auto image = editortest::savePicture (*rig.editor, "drawer-progression" + suffix);
@@ -119,8 +119,8 @@ TEST (OvlanderPictures, TheDrawerWithCaughtChordsAndARunningProgression)
         panel.showPage ("chords");
         rig.ticks (6);
         editortest::savePicture (*rig.editor, "drawer-chords" + suffix);
-        panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 20.0f, 20.0f })); // stops
-        EXPECT_FALSE (panel.mainPlayButton().latched);
+        panel.audition().button().mouseDown (editortest::mouseAt (panel.audition().button(), { 20.0f, 20.0f })); // stops
+        EXPECT_FALSE (panel.audition().button().latched);
 
         // At 1.5 the whole window scales, drawer included.
         rig.editor->setSize (1680, 1371);
@@ -139,7 +139,7 @@ TEST (OvlanderPictures, TheLiveViewAndThePupFromPlayedChords)
         const auto suffix = dark ? juce::String ("-dark") : juce::String ("-light");
         panel.liveDisplay().seeItButton.onClick();
         EXPECT_TRUE (rig.processor->ring().enabled.load());
-        EXPECT_FALSE (panel.styleTiles()[0]->isVisible()) << "the view takes the tiles' place";
+        EXPECT_FALSE (panel.styles().tiles()[0]->isVisible()) << "the view takes the tiles' place";
         EXPECT_TRUE (panel.pageTabButtons()[0]->isVisible());
         rig.playChords ({ { 60, 64, 67 } }, 20, 2);
         auto image = editortest::savePicture (*rig.editor, "seeit" + suffix);

@@ -60,7 +60,7 @@ void expectSettledTicksAllocateNothing (Rig& rig, const std::function<void()>& r
     // A progression running on the PROGRESSIONS page, the playhead moving each tick.
     rig.set ("chordmode", 4.0f);
     panel.showPage ("progressions");
-    panel.mainPlayButton().mouseDown (editortest::mouseAt (panel.mainPlayButton(), { 20.0f, 20.0f }));
+    panel.audition().button().mouseDown (editortest::mouseAt (panel.audition().button(), { 20.0f, 20.0f }));
     SCOPED_TRACE ("progressions");
     qtest::expectNoAllocationsOrLocks (holdAndTick (40));
 }

@@ -91,7 +91,7 @@ TEST (OvlanderKeysDrawer, TheHeldChordIsNamedAsItSoundsAndAsPlayed)
         rig.playChords ({ { 60, 64, 67 } }, 4, 2);
         EXPECT_EQ (rig.drawer().heldChordName, c.held) << c.transpose;
         EXPECT_EQ (rig.drawer().playedChordName, c.played) << c.transpose;
-        EXPECT_EQ (rig.panel().shownChordText(), c.held) << "the panel's readout names it too";
+        EXPECT_EQ (rig.panel().chordReadout().chordText(), c.held) << "the panel's readout names it too";
     }
 }
 
