@@ -9,8 +9,9 @@
 //
 // JUCE's FileOutputStream is not used for the file itself: it takes a short write as success (its
 // flush drops the result of writing its buffer), so on a full disk a cut-off file would replace a
-// good one. Its formatting is kept, though: a writer given a stream writes into memory, and the
-// bytes are then written here, so files keep the bytes they always had.
+// good one. Its formatting is kept, though: a writer given a stream writes through a stream of
+// ours over the temporary that checks every write as JUCE's does not, so files keep the bytes
+// they always had, and a file of gigabytes is written as it is made, never held whole in memory.
 //
 // Threading: any thread but the audio thread. The test fault is process-wide.
 
@@ -35,12 +36,30 @@ struct WriteResult
     write fails, so that a failed save leaves no empty folder), or the write fails without them. */
 enum class Folders { mustExist, make };
 
+/** A stream that hands every call to another and owns nothing: JUCE's audio format writers delete
+    the stream they are given, and the one writeFile gives its writer is its own. */
+class LentStream final : public juce::OutputStream
+{
+public:
+    explicit LentStream (juce::OutputStream& destination) : to (destination) {}
+
+    void flush() override { to.flush(); }
+    bool setPosition (juce::int64 position) override { return to.setPosition (position); }
+    juce::int64 getPosition() override { return to.getPosition(); }
+    bool write (const void* data, size_t bytes) override { return to.write (data, bytes); }
+    bool writeRepeatedByte (juce::uint8 byte, size_t count) override { return to.writeRepeatedByte (byte, count); }
+
+private:
+    juce::OutputStream& to;
+};
+
 /** The bytes as the whole of target, through a temporary beside it renamed over it. */
 WriteResult writeFile (const juce::File& target, const void* data, size_t bytes, Folders folders = Folders::mustExist);
 WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes, Folders folders = Folders::mustExist);
 
-/** What write puts into the stream (it writes into memory first) as the whole of target; false
-    from write writes nothing. */
+/** What write puts into the stream as the whole of target, written as it comes; false from write
+    writes nothing. The stream seeks. Once the disk has failed a write, that write and every one
+    after it answer false, and the answer is the disk's reason whatever write returns. */
 WriteResult writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
                        Folders folders = Folders::mustExist);
 
