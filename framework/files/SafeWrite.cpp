@@ -408,7 +408,7 @@ WriteResult copyFile (const juce::File& source, const juce::File& target, Folder
 {
     const auto in = platform::openPlainFile (source);
     if (in == nullptr)
-        return { false, "it couldn't be read" };
+        return { false, unreadable };
     bool readWhole = true;
     auto result = replaceWith (target, folders, [&in, &readWhole] (int fd)
     {
@@ -430,7 +430,7 @@ WriteResult copyFile (const juce::File& source, const juce::File& target, Folder
         return Written { 0, done };
     });
     if (! readWhole)
-        result.reason = "it couldn't be read";
+        result.reason = unreadable;
     return result;
 }
 

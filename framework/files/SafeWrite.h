@@ -71,8 +71,11 @@ WriteResult writeText (const juce::File& target, const juce::String& text, const
 WriteResult writeXml (const juce::File& target, const juce::XmlElement& xml,
                       const juce::XmlElement::TextFormat& format = {}, Folders folders = Folders::mustExist);
 
+/** What copyFile answers when its source is missing, no plain file, or fails as it is read. */
+inline const juce::String unreadable = "it couldn't be read";
+
 /** A copy of source (a plain file only, read as platform::openPlainFile reads it) as the whole of
-    target, written the same way; "it couldn't be read" when source is missing or no plain file. */
+    target, written the same way; unreadable when source is missing or no plain file. */
 WriteResult copyFile (const juce::File& source, const juce::File& target, Folders folders = Folders::mustExist);
 
 /** The reason for an errno value: "the disk is full" (ENOSPC, EDQUOT, EFBIG), "its folder can't be
