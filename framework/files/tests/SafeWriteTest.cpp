@@ -284,10 +284,12 @@ TEST_F (SafeWriteTest, AWavWrittenAsItIsMadeReadsBackRight)
     };
     const auto writeWav = [&] (juce::OutputStream& out)
     {
+        auto stream = std::make_unique<LentStream> (out);
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new LentStream (out), rate, 2, 24, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
         if (writer == nullptr)
             return false;
+        stream.release();
         juce::AudioBuffer<float> block (2, blockFrames);
         for (int b = 0; b < blocks; ++b)
         {
