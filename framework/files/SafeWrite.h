@@ -36,23 +36,6 @@ struct WriteResult
     write fails, so that a failed save leaves no empty folder), or the write fails without them. */
 enum class Folders { mustExist, make };
 
-/** A stream that hands every call to another and owns nothing: JUCE's audio format writers delete
-    the stream they are given, and the one writeFile gives its writer is its own. */
-class LentStream final : public juce::OutputStream
-{
-public:
-    explicit LentStream (juce::OutputStream& destination) : to (destination) {}
-
-    void flush() override { to.flush(); }
-    bool setPosition (juce::int64 position) override { return to.setPosition (position); }
-    juce::int64 getPosition() override { return to.getPosition(); }
-    bool write (const void* data, size_t bytes) override { return to.write (data, bytes); }
-    bool writeRepeatedByte (juce::uint8 byte, size_t count) override { return to.writeRepeatedByte (byte, count); }
-
-private:
-    juce::OutputStream& to;
-};
-
 /** The bytes as the whole of target, through a temporary beside it renamed over it. */
 WriteResult writeFile (const juce::File& target, const void* data, size_t bytes, Folders folders = Folders::mustExist);
 WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes, Folders folders = Folders::mustExist);

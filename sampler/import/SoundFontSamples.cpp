@@ -1,6 +1,6 @@
 #include "sampler/import/SoundFontSamples.h"
 
-#include "framework/files/SafeWrite.h"
+#include "framework/files/WavWrite.h"
 #include "platform/Paths.h"
 #include "sampler/dsp/Loader.h"
 #include "sampler/import/SoundFont.h"
@@ -86,15 +86,8 @@ bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::
         stopped = true;
         return false;
     };
-    const auto written = files::writeFile (target, [&] (juce::OutputStream& out)
+    const auto written = files::writeWav (target, rate, partner >= 0 ? 2 : 1, 16, [&] (juce::AudioFormatWriter& writer)
     {
-        auto stream = std::make_unique<files::LentStream> (out);
-        juce::WavAudioFormat wav;
-        const int channels = partner >= 0 ? 2 : 1;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned) channels, 16, {}, 0));
-        if (writer == nullptr)
-            return giveUp();
-        stream.release(); // the writer owns it now
         std::vector<int> left, right;
         for (std::int64_t at = 0; at < frames; at += blockFrames)
         {
@@ -108,7 +101,7 @@ bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::
                 for (auto& x : *v)
                     x *= 65536;
             const int* data[] = { left.data(), partner >= 0 ? right.data() : nullptr, nullptr };
-            if (! writer->write (data, n))
+            if (! writer.write (data, n))
                 return false;
         }
         return true;

@@ -3,7 +3,7 @@
 // moves only by its own atomic steps, and a take is read only once the audio thread is done with
 // it (state done).
 
-#include "framework/files/SafeWrite.h"
+#include "framework/files/WavWrite.h"
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
 #include "sampler/processor/KitEditing.h"
@@ -34,15 +34,9 @@ const char* takeWords (int how)
     cut-short write leaves no half file, and the answer says why. */
 files::WriteResult writeTakeFile (const juce::File& target, const juce::AudioBuffer<float>& audio, int channels, int length, double rate)
 {
-    return files::writeFile (target, [&] (juce::OutputStream& out)
+    return files::writeWav (target, rate, channels, 24, [&] (juce::AudioFormatWriter& writer)
     {
-        auto stream = std::make_unique<files::LentStream> (out);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned int) channels, 24, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release(); // the writer owns it now, and completes the header as it goes
-        return writer->writeFromAudioSampleBuffer (audio, 0, length);
+        return writer.writeFromAudioSampleBuffer (audio, 0, length);
     });
 }
 } // namespace

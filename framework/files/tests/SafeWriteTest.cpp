@@ -1,9 +1,8 @@
 #include "framework/files/SafeWrite.h"
+#include "framework/files/WavWrite.h"
 #include "testing/Budget.h"
 #include "testing/FullDisk.h"
 #include "testing/TestSupport.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -282,21 +281,15 @@ TEST_F (SafeWriteTest, AWavWrittenAsItIsMadeReadsBackRight)
     {
         return 0.5f * (float) std::sin ((double) frame * (channel == 0 ? 0.01 : 0.0173)) + (float) (frame % 1000) * 1.0e-4f;
     };
-    const auto writeWav = [&] (juce::OutputStream& out)
+    const auto fill = [&] (juce::AudioFormatWriter& writer)
     {
-        auto stream = std::make_unique<LentStream> (out);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        if (writer == nullptr)
-            return false;
-        stream.release();
         juce::AudioBuffer<float> block (2, blockFrames);
         for (int b = 0; b < blocks; ++b)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockFrames; ++i)
                     block.setSample (ch, i, valueAt (ch, (juce::int64) b * blockFrames + i));
-            if (! writer->writeFromAudioSampleBuffer (block, 0, blockFrames))
+            if (! writer.writeFromAudioSampleBuffer (block, 0, blockFrames))
                 return false;
         }
         return true;
@@ -304,14 +297,14 @@ TEST_F (SafeWriteTest, AWavWrittenAsItIsMadeReadsBackRight)
 
     {
         const FaultGuard fault ({ 300, ENOSPC, true, 0 });
-        const auto result = writeFile (target, writeWav);
+        const auto result = writeWav (target, rate, 2, 24, fill);
         EXPECT_FALSE (result.ok);
         EXPECT_EQ (result.reason, "the disk is full") << "the disk's word, not the writer's giving up";
         EXPECT_EQ (bytesOf (target), oldBytes);
     }
 
     WriteResult result;
-    const auto cost = qtest::costOf ([&] { result = writeFile (target, writeWav); });
+    const auto cost = qtest::costOf ([&] { result = writeWav (target, rate, 2, 24, fill); });
     juce::String spent;
     EXPECT_TRUE (qtest::keeps (cost, streamed, spent)) << spent;
     RecordProperty ("spentOnAWav", spent.toStdString());
