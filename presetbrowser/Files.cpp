@@ -65,7 +65,7 @@ bool copyTree (const juce::File& source, const juce::File& target, int depth, st
         if (child.isDirectory())
             ok = copyTree (child, destination, depth + 1, seen, entries) && ok;
         else
-            ok = platform::copyPlainFile (child, destination) && ok; // a pipe or a device never ends
+            ok = files::copyFile (child, destination).ok && ok; // a pipe or a device is refused: it never ends
     }
     return ok;
 }
@@ -121,7 +121,7 @@ ImportResult importPresets (const presets::Store& store, const juce::Array<juce:
 
             const auto target = presets::presetFile (store, chosen);
             if (platform::isPlainFile (file) && target.getParentDirectory().createDirectory().wasOk()
-                && platform::copyPlainFile (file, target))
+                && files::copyFile (file, target).ok)
             {
                 ++result.count;
                 result.names.add (chosen);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -116,6 +117,7 @@ int openNew (const juce::File& f)
                      _S_IREAD | _S_IWRITE);
 }
 long long writeSome (int fd, const char* data, size_t bytes) { return ::_write (fd, data, (unsigned int) bytes); }
+long long seekTo (int fd, long long position) { return ::_lseeki64 (fd, position, SEEK_SET); }
 int syncFile (int fd) { return ::_commit (fd); }
 long long sizeOf (int fd)
 {
@@ -129,6 +131,7 @@ int openNew (const juce::File& f)
     return ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
 }
 long long writeSome (int fd, const char* data, size_t bytes) { return (long long) ::write (fd, data, bytes); }
+long long seekTo (int fd, long long position) { return (long long) ::lseek (fd, (off_t) position, SEEK_SET); }
 int syncFile (int fd) { return ::fsync (fd); }
 long long sizeOf (int fd)
 {
@@ -160,6 +163,81 @@ int writeAll (int fd, const char* data, size_t bytes)
     }
     return 0;
 }
+
+/** The temporary as a stream, so that what a writer makes goes to the disk as it is made and is
+    never held whole. Buffered, each buffer's worth through writeAll; the first failure is kept,
+    and it and every write after it answer false (XmlElement::writeTo and JUCE's audio writers
+    drop some answers, so the record decides). It seeks, as JUCE's WAV writer does to complete
+    its header. */
+class TemporaryStream final : public juce::OutputStream
+{
+public:
+    explicit TemporaryStream (int descriptor) : fd (descriptor) {}
+
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (! flushBuffer())
+            return false;
+        if (newPosition < 0)
+            return false;
+        if (seekTo (fd, newPosition) < 0)
+        {
+            error = errno;
+            return false;
+        }
+        position = newPosition;
+        return true;
+    }
+
+    bool write (const void* data, size_t bytes) override
+    {
+        if (error != 0)
+            return false;
+        if (held + bytes > chunkBytes && ! flushBuffer())
+            return false;
+        if (bytes >= chunkBytes)
+        {
+            if ((error = writeAll (fd, static_cast<const char*> (data), bytes)) != 0)
+                return false;
+        }
+        else
+        {
+            std::memcpy (buffer.get() + held, data, bytes);
+            held += bytes;
+        }
+        position += (juce::int64) bytes;
+        end = std::max (end, position);
+        return true;
+    }
+
+    void flush() override { flushBuffer(); }
+
+    bool flushBuffer()
+    {
+        if (error != 0)
+            return false;
+        if (held == 0)
+            return true;
+        error = writeAll (fd, buffer.get(), held);
+        held = 0;
+        return error == 0;
+    }
+
+    /** 0, or the errno of the first write or seek that failed. */
+    int failure() const noexcept { return error; }
+
+    /** How long the file is once the buffer is down: the furthest any write reached. */
+    juce::int64 length() const noexcept { return end; }
+
+private:
+    int fd;
+    juce::HeapBlock<char> buffer { chunkBytes };
+    size_t held = 0;
+    juce::int64 position = 0, end = 0;
+    int error = 0;
+};
 
 /** The error and the bytes a writer put through the temporary's descriptor. */
 struct Written
@@ -291,10 +369,21 @@ WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes,
 
 WriteResult writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, Folders folders)
 {
-    juce::MemoryOutputStream out;
-    if (! write (out))
-        return { false, "it couldn't be made" };
-    return writeFile (target, out.getData(), out.getDataSize(), folders);
+    bool gaveUp = false;
+    auto result = replaceWith (target, folders, [&write, &gaveUp] (int fd)
+    {
+        TemporaryStream out (fd);
+        const bool made = write (out);
+        out.flushBuffer();
+        // What the disk said comes first: a writer that stops when its stream fails is no fault of its own.
+        if (const auto error = out.failure())
+            return Written { error, out.length() };
+        gaveUp = ! made;
+        return Written { made ? 0 : EIO, out.length() };
+    });
+    if (gaveUp)
+        result.reason = "it couldn't be made";
+    return result;
 }
 
 WriteResult writeText (const juce::File& target, const juce::String& text, const char* lineEndings, Folders folders)
@@ -319,7 +408,7 @@ WriteResult copyFile (const juce::File& source, const juce::File& target, Folder
 {
     const auto in = platform::openPlainFile (source);
     if (in == nullptr)
-        return { false, "it couldn't be read" };
+        return { false, unreadable };
     bool readWhole = true;
     auto result = replaceWith (target, folders, [&in, &readWhole] (int fd)
     {
@@ -341,7 +430,7 @@ WriteResult copyFile (const juce::File& source, const juce::File& target, Folder
         return Written { 0, done };
     });
     if (! readWhole)
-        result.reason = "it couldn't be read";
+        result.reason = unreadable;
     return result;
 }
 

@@ -9,8 +9,9 @@
 //
 // JUCE's FileOutputStream is not used for the file itself: it takes a short write as success (its
 // flush drops the result of writing its buffer), so on a full disk a cut-off file would replace a
-// good one. Its formatting is kept, though: a writer given a stream writes into memory, and the
-// bytes are then written here, so files keep the bytes they always had.
+// good one. Its formatting is kept, though: a writer given a stream writes through a stream of
+// ours over the temporary that checks every write as JUCE's does not, so files keep the bytes
+// they always had, and a file of gigabytes is written as it is made, never held whole in memory.
 //
 // Threading: any thread but the audio thread. The test fault is process-wide.
 
@@ -39,8 +40,9 @@ enum class Folders { mustExist, make };
 WriteResult writeFile (const juce::File& target, const void* data, size_t bytes, Folders folders = Folders::mustExist);
 WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes, Folders folders = Folders::mustExist);
 
-/** What write puts into the stream (it writes into memory first) as the whole of target; false
-    from write writes nothing. */
+/** What write puts into the stream as the whole of target, written as it comes; false from write
+    writes nothing. The stream seeks. Once the disk has failed a write, that write and every one
+    after it answer false, and the answer is the disk's reason whatever write returns. */
 WriteResult writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
                        Folders folders = Folders::mustExist);
 
@@ -52,8 +54,11 @@ WriteResult writeText (const juce::File& target, const juce::String& text, const
 WriteResult writeXml (const juce::File& target, const juce::XmlElement& xml,
                       const juce::XmlElement::TextFormat& format = {}, Folders folders = Folders::mustExist);
 
+/** What copyFile answers when its source is missing, no plain file, or fails as it is read. */
+inline const juce::String unreadable = "it couldn't be read";
+
 /** A copy of source (a plain file only, read as platform::openPlainFile reads it) as the whole of
-    target, written the same way; "it couldn't be read" when source is missing or no plain file. */
+    target, written the same way; unreadable when source is missing or no plain file. */
 WriteResult copyFile (const juce::File& source, const juce::File& target, Folders folders = Folders::mustExist);
 
 /** The reason for an errno value: "the disk is full" (ENOSPC, EDQUOT, EFBIG), "its folder can't be

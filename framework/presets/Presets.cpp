@@ -1,5 +1,6 @@
 #include "framework/presets/Presets.h"
 #include "framework/files/Listing.h"
+#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
@@ -246,7 +247,7 @@ juce::String placeUserPreset (const Store& store, const juce::String& relName, c
         if (! target.getParentDirectory().createDirectory().wasOk())
             return {};
         // A copy reads the file whole: a pipe or a device under a preset's name would never end.
-        return (move ? source.moveFileTo (target) : platform::copyPlainFile (source, target)) ? candidate : juce::String();
+        return (move ? source.moveFileTo (target) : files::copyFile (source, target).ok) ? candidate : juce::String();
     }
     return {};
 }

@@ -1,6 +1,6 @@
 #include "sampler/import/SoundFontSamples.h"
 
-#include "framework/files/SafeWrite.h"
+#include "framework/files/WavWrite.h"
 #include "platform/Paths.h"
 #include "sampler/dsp/Loader.h"
 #include "sampler/import/SoundFont.h"
@@ -8,7 +8,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace qv::sampler::importer::soundfont
 {
@@ -77,71 +76,39 @@ std::uint64_t SampleWriter::hashOf (int s, int partner, std::int64_t frames, int
     return h;
 }
 
-namespace
-{
-/** JUCE's stream drops the result of the write it makes as it closes: the file is whole only
-    when it is as long as its RIFF header, written last, says. */
-bool isWholeWav (const juce::File& file)
-{
-    juce::FileInputStream in (file);
-    char magic[4] = {};
-    if (! in.openedOk() || in.read (magic, 4) != 4 || std::memcmp (magic, "RIFF", 4) != 0)
-        return false;
-    const auto size = (juce::int64) (juce::uint32) in.readInt();
-    return file.getSize() == size + 8;
-}
-} // namespace
-
 bool SampleWriter::writeWav (const juce::File& target, int s, int partner, std::int64_t frames, int rate)
 {
-    // A name of its own: another instance may be writing the same sample at the same moment.
-    const auto temp = target.getSiblingFile (target.getFileNameWithoutExtension() + " " + juce::Uuid().toString() + ".part");
-    // Streamed, not made in memory first as the family's writer does: a sample may be hundreds
-    // of megabytes, and an import holds a few of its own. So the checks that writer makes are
-    // made here: the stream's every write, and the file's length against its header.
-    enum class Outcome { written, notWritten, writeFailed };
-    const auto outcome = [&]
+    // Streamed by the family's writer: a sample may be hundreds of megabytes, and an import holds
+    // a few of its own. Two instances writing the same sample each write their own temporary.
+    bool stopped = false; // stopped, or the font could not be read: nothing to report of the disk
+    const auto giveUp = [&stopped]
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (temp);
-        if (! stream->openedOk())
-            return Outcome::writeFailed; // its errno is the open's
-        juce::WavAudioFormat wav;
-        const int channels = partner >= 0 ? 2 : 1;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, (unsigned) channels, 16, {}, 0));
-        if (writer == nullptr)
-            return Outcome::notWritten;
-        stream.release(); // the writer owns it now
+        stopped = true;
+        return false;
+    };
+    const auto written = files::writeWav (target, rate, partner >= 0 ? 2 : 1, 16, [&] (juce::AudioFormatWriter& writer)
+    {
         std::vector<int> left, right;
         for (std::int64_t at = 0; at < frames; at += blockFrames)
         {
             if (stop != nullptr && stop->load (std::memory_order_relaxed))
-                return Outcome::notWritten;
+                return giveUp();
             const int n = (int) juce::jmin ((std::int64_t) blockFrames, frames - at);
             if (! readFrames (s, at, n, left) || (partner >= 0 && ! readFrames (partner, at, n, right)))
-                return Outcome::notWritten;
+                return giveUp();
             // The writer takes 32-bit samples: the 16-bit values go in whole.
             for (auto* v : { &left, &right })
                 for (auto& x : *v)
                     x *= 65536;
             const int* data[] = { left.data(), partner >= 0 ? right.data() : nullptr, nullptr };
-            errno = 0; // what the stream's system calls leave here is then the write's own error
-            if (! writer->write (data, n))
-                return Outcome::writeFailed;
+            if (! writer.write (data, n))
+                return false;
         }
-        errno = 0; // and here the last writes', made as the writer and its stream close
-        return Outcome::written;
-    }();
-    const bool whole = outcome == Outcome::written && isWholeWav (temp);
-    // A write the disk cut short sets no error of its own: only a full disk does that.
-    const int error = errno != 0 ? errno : ENOSPC;
-    if (! whole || ! temp.moveFileTo (target))
-    {
-        if (outcome != Outcome::notWritten)
-            record.writeProblem = files::reasonFor (error);
-        temp.deleteFile();
-        return false;
-    }
-    return true;
+        return true;
+    });
+    if (! written && ! stopped)
+        record.writeProblem = written.reason;
+    return written.ok;
 }
 
 SampleInfo SampleWriter::write (int s, int partner)

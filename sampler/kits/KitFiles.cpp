@@ -192,9 +192,9 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
             continue;
         }
         // A sound is missing when its file cannot be had; one that is there but cannot be
-        // written into the kit fails the save, which then says why.
-        juce::MemoryBlock bytes;
-        if (! plain || ! platform::readPlainFile (file, bytes))
+        // written into the kit fails the save, which then says why. Copied as it is read: a
+        // sound may be larger than a host would like to hold.
+        if (! plain)
         {
             ++save.missing;
             continue;
@@ -202,8 +202,13 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
         const auto target = freeCopyTarget (samples, file.getFileName());
         if (target == juce::File())
             return fail (save, made, {});
-        if (const auto written = files::writeFile (target, bytes); ! written)
-            return fail (save, made, written.reason);
+        if (const auto written = files::copyFile (file, target); ! written)
+        {
+            if (written.reason != files::unreadable)
+                return fail (save, made, written.reason);
+            ++save.missing;
+            continue;
+        }
         made.files.push_back (target);
         const auto from = z.path;
         z.path = target.getFullPathName();

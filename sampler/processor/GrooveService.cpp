@@ -6,6 +6,7 @@
 
 #include "sampler/processor/GrooveService.h"
 
+#include "framework/files/SafeWrite.h"
 #include "framework/presets/Presets.h"
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
@@ -168,10 +169,10 @@ bool GrooveService::saveGroove (const juce::String& name)
     const auto folder = kits::groovesFolder();
     const auto file = folder.getChildFile (clean + ".tbgroove");
     const auto xml = steps::grooveToTree (groove).createXml();
-    if (folder.getFullPathName().isEmpty() || xml == nullptr || ! file.getParentDirectory().createDirectory().wasOk()
-        || ! kits::replaceWithXml (file, *xml))
+    files::WriteResult written;
+    if (folder.getFullPathName().isEmpty() || xml == nullptr || ! (written = files::writeXml (file, *xml, {}, files::Folders::make)))
     {
-        host.setStatus ("couldn't save the groove");
+        host.setStatus ("couldn't save the groove" + (written.reason.isEmpty() ? juce::String() : ": " + written.reason));
         return false;
     }
     stepPlayer.grooveName = groove.name;

@@ -3,7 +3,7 @@
 // moves only by its own atomic steps, and a take is read only once the audio thread is done with
 // it (state done).
 
-#include "framework/files/SafeWrite.h"
+#include "framework/files/WavWrite.h"
 #include "sampler/dsp/KitTranspose.h"
 #include "sampler/dsp/SoundModes.h"
 #include "sampler/processor/KitEditing.h"
@@ -30,23 +30,14 @@ const char* takeWords (int how)
     return words[juce::jlimit (0, 4, how)];
 }
 
-/** Writes the take as 24-bit WAV through the family's one writer: a failed or cut-short write
-    leaves no half file, and the answer says why. */
+/** Writes the take as 24-bit WAV through the family's one writer, as it is made: a failed or
+    cut-short write leaves no half file, and the answer says why. */
 files::WriteResult writeTakeFile (const juce::File& target, const juce::AudioBuffer<float>& audio, int channels, int length, double rate)
 {
-    juce::MemoryBlock bytes;
+    return files::writeWav (target, rate, channels, 24, [&] (juce::AudioFormatWriter& writer)
     {
-        auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), rate, (unsigned int) channels, 24, {}, 0));
-        if (writer == nullptr)
-            return { false, "it couldn't be made" };
-        stream.release(); // the writer owns it now
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, length))
-            return { false, "it couldn't be made" };
-    } // the writer completes the header as it goes
-    return files::writeFile (target, bytes);
+        return writer.writeFromAudioSampleBuffer (audio, 0, length);
+    });
 }
 } // namespace
 

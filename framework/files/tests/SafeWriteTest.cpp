@@ -1,8 +1,13 @@
 #include "framework/files/SafeWrite.h"
+#include "framework/files/WavWrite.h"
+#include "testing/Budget.h"
 #include "testing/FullDisk.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace qv::files::test
 {
@@ -163,6 +168,170 @@ TEST_F (SafeWriteTest, StreamWritersThatFailWriteNothing)
     EXPECT_FALSE (result.ok);
     EXPECT_FALSE (result.reason.isEmpty());
     EXPECT_EQ (bytesOf (target), oldBytes);
+}
+
+namespace
+{
+constexpr juce::int64 megabyte = 1 << 20;
+
+/** The budget of a writer whose output is many times this: what it holds is its own chunk and
+    the stream's buffer, never the file. Time is no matter here, the disk's speed is not ours. */
+const qtest::Budget streamed { 120.0, 24 * megabyte };
+
+/** A writer of megabytes megabytes of generated data, a chunk at a time, each chunk numbered so
+    that one put in the wrong place shows. */
+std::function<bool (juce::OutputStream&)> generated (int megabytes)
+{
+    return [megabytes] (juce::OutputStream& out)
+    {
+        std::vector<char> chunk ((size_t) megabyte, 'g');
+        for (int i = 0; i < megabytes; ++i)
+        {
+            std::memcpy (chunk.data(), &i, sizeof (i));
+            if (! out.write (chunk.data(), chunk.size()))
+                return false;
+        }
+        return true;
+    };
+}
+
+/** Whether file is what generated (megabytes) writes, read a chunk at a time. */
+bool isGenerated (const juce::File& file, int megabytes)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk() || in.getTotalLength() != megabytes * megabyte)
+        return false;
+    std::vector<char> chunk ((size_t) megabyte);
+    for (int i = 0; i < megabytes; ++i)
+    {
+        int n = -1;
+        if (in.read (chunk.data(), (int) chunk.size()) != (int) chunk.size() || (std::memcpy (&n, chunk.data(), sizeof (n)), n != i)
+            || chunk[sizeof (n)] != 'g' || chunk.back() != 'g')
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// A bundle export or a long take is made as it is written: none of it waits whole in memory, and
+// it still fails whole.
+TEST_F (SafeWriteTest, AStreamOfHundredsOfMegabytesIsNeverHeldWholeAndStillFailsWhole)
+{
+    constexpr int size = 256;
+    struct Case
+    {
+        const char* what;
+        bool fault;
+        const char* reason;
+    };
+    for (const auto& c : { Case { "written", false, "" }, Case { "the disk full after some megabytes", true, "the disk is full" } })
+    {
+        SCOPED_TRACE (c.what);
+        if (c.fault)
+            setWriteFault ({ 150, ENOSPC, true, 0 });
+        WriteResult result;
+        const auto cost = qtest::costOf ([&] { result = writeFile (target, generated (size)); });
+        clearWriteFault();
+        juce::String spent;
+        EXPECT_TRUE (qtest::keeps (cost, streamed, spent)) << spent;
+        RecordProperty (c.fault ? "spentFailing" : "spentWriting", spent.toStdString());
+        EXPECT_EQ (result.ok, ! c.fault);
+        EXPECT_EQ (result.reason, c.reason);
+        if (c.fault)
+            EXPECT_EQ (bytesOf (target), oldBytes);
+        else
+            EXPECT_TRUE (isGenerated (target, size));
+        EXPECT_EQ (strays (folder, { target.getFileName() }), juce::StringArray());
+        ASSERT_TRUE (target.replaceWithData (oldBytes.getData(), oldBytes.getSize()));
+    }
+
+   #if ! JUCE_WINDOWS
+    // A real kernel's short write and EFBIG, met by a writer that never looks at its stream's answers.
+    const auto said = qtest::withFileSizeLimit ((rlim_t) (40 * megabyte), [this]
+    {
+        WriteResult r;
+        const auto cost = qtest::costOf ([&]
+        {
+            r = writeFile (target, [] (juce::OutputStream& out)
+            {
+                const std::vector<char> chunk ((size_t) megabyte, 'g');
+                for (int i = 0; i < size; ++i)
+                    out.write (chunk.data(), chunk.size());
+                return true;
+            });
+        });
+        juce::String spent;
+        return std::string (r.ok ? "true" : "false") + "|" + r.reason.toStdString() + "|"
+             + (qtest::keeps (cost, streamed, spent) ? "kept its budget" : spent.toStdString());
+    });
+    ASSERT_TRUE (said.has_value());
+    EXPECT_EQ (*said, "false|the disk is full|kept its budget");
+    EXPECT_EQ (bytesOf (target), oldBytes);
+    EXPECT_EQ (strays (folder, { target.getFileName() }), juce::StringArray());
+   #endif
+}
+
+// JUCE's WAV writer writes its header last, seeking back over what is already on the disk.
+TEST_F (SafeWriteTest, AWavWrittenAsItIsMadeReadsBackRight)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockFrames = 1 << 16;
+    constexpr int blocks = 150; // about 56 MB of 24-bit stereo
+    const auto valueAt = [] (int channel, juce::int64 frame)
+    {
+        return 0.5f * (float) std::sin ((double) frame * (channel == 0 ? 0.01 : 0.0173)) + (float) (frame % 1000) * 1.0e-4f;
+    };
+    const auto fill = [&] (juce::AudioFormatWriter& writer)
+    {
+        juce::AudioBuffer<float> block (2, blockFrames);
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockFrames; ++i)
+                    block.setSample (ch, i, valueAt (ch, (juce::int64) b * blockFrames + i));
+            if (! writer.writeFromAudioSampleBuffer (block, 0, blockFrames))
+                return false;
+        }
+        return true;
+    };
+
+    {
+        const FaultGuard fault ({ 300, ENOSPC, true, 0 });
+        const auto result = writeWav (target, rate, 2, 24, fill);
+        EXPECT_FALSE (result.ok);
+        EXPECT_EQ (result.reason, "the disk is full") << "the disk's word, not the writer's giving up";
+        EXPECT_EQ (bytesOf (target), oldBytes);
+    }
+
+    WriteResult result;
+    const auto cost = qtest::costOf ([&] { result = writeWav (target, rate, 2, 24, fill); });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, streamed, spent)) << spent;
+    RecordProperty ("spentOnAWav", spent.toStdString());
+    ASSERT_TRUE (result.ok) << result.reason;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (target), true));
+    ASSERT_NE (reader, nullptr);
+    const juce::int64 frames = (juce::int64) blocks * blockFrames;
+    EXPECT_EQ (reader->lengthInSamples, frames);
+    EXPECT_EQ ((int) reader->numChannels, 2);
+    EXPECT_EQ ((int) reader->bitsPerSample, 24);
+    {
+        juce::FileInputStream in (target);
+        in.skipNextBytes (4);
+        EXPECT_EQ ((juce::int64) (juce::uint32) in.readInt() + 8, target.getSize()) << "as long as its header says";
+    }
+    juce::AudioBuffer<float> read (2, 4096);
+    for (const juce::int64 at : { (juce::int64) 0, (juce::int64) blockFrames - 100, frames / 2 + 17, frames - 4096 })
+    {
+        ASSERT_TRUE (reader->read (&read, 0, 4096, at, true, true));
+        float worst = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 4096; ++i)
+                worst = std::max (worst, std::abs (read.getSample (ch, i) - valueAt (ch, at + i)));
+        EXPECT_LT (worst, 1.0e-5f) << "frames from " << at;
+    }
 }
 
 TEST_F (SafeWriteTest, ACopyReplacesTheTargetOnlyWhenWhole)

@@ -1,12 +1,13 @@
 #include "sampler/editor/drops/ClipWriter.h"
 
+#include "framework/files/WavWrite.h"
 #include "sampler/dsp/Loader.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 namespace qv::sampler::kitui
 {
-juce::String writeClip (const dawdrop::HostRegion& region)
+juce::String writeClip (const dawdrop::HostRegion& region, juce::String* problem)
 {
     const juce::File source (region.file);
     juce::AudioFormatManager formats;
@@ -27,24 +28,15 @@ juce::String writeClip (const dawdrop::HostRegion& region)
         return region.file;
     const auto target = folder.getChildFile (source.getFileNameWithoutExtension() + " (clip).wav");
     const int bits = reader->usesFloatingPointData && reader->bitsPerSample == 32 ? 32 : (reader->bitsPerSample < 24 ? 16 : 24);
-    bool written = false;
+    const auto written = files::writeWav (target, reader->sampleRate, (int) reader->numChannels, bits, [&] (juce::AudioFormatWriter& writer)
     {
-        auto out = target.createOutputStream();
-        if (out == nullptr)
-            return region.file;
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (out.get(), reader->sampleRate, reader->numChannels, bits, {}, 0));
-        if (writer != nullptr)
-        {
-            out.release(); // the writer owns the stream now
-            written = writer->writeFromAudioReader (*reader, start, end - start);
-        }
-    }
+        return writer.writeFromAudioReader (*reader, start, end - start);
+    });
     if (! written)
     {
-        target.deleteFile();
         folder.deleteRecursively();
+        if (problem != nullptr)
+            *problem = written.reason;
         return region.file;
     }
     return target.getFullPathName();

@@ -196,8 +196,9 @@ void PanelDrops::textDropped (const juce::String& text, int x, int y)
         return;
     }
     juce::StringArray files;
+    juce::String clipProblem;
     for (const auto& region : dawdrop::parseVstXml (text))
-        if (const auto clip = kitui::writeClip (region); clip.isNotEmpty())
+        if (const auto clip = kitui::writeClip (region, &clipProblem); clip.isNotEmpty())
             files.add (clip);
     if (files.isEmpty())
         files = kitui::filesInText (text);
@@ -205,6 +206,8 @@ void PanelDrops::textDropped (const juce::String& text, int x, int y)
         fileDragExit ({});
     else
         filesDropped (files, x, y);
+    if (clipProblem.isNotEmpty()) // the whole file loads instead, and the status says why
+        panel.showStatus ("couldn't write the clip: " + clipProblem, 6000);
 }
 
 void PanelDrops::lookUpNext()

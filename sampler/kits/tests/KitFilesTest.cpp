@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -169,6 +170,37 @@ TEST_F (KitFiles, AMissingSoundIsCountedAndKeepsItsPath)
     ASSERT_TRUE (save.written);
     EXPECT_EQ (save.missing, 1);
     EXPECT_EQ (pathsOf (readKitTree (kits.getChildFile ("Partly")))[0], "/nowhere/Gone.wav");
+}
+
+// A long recording is copied into the kit as it is read, never held whole: a host holding a few
+// of them at once would run out of memory.
+TEST_F (KitFiles, ALargeSoundIsCopiedIntoTheKitWithoutBeingHeld)
+{
+    constexpr int megabytes = 64;
+    const auto big = elsewhere.getChildFile ("Long Take.wav");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    {
+        juce::FileOutputStream out (big);
+        ASSERT_TRUE (out.openedOk());
+        std::vector<char> chunk ((size_t) 1 << 20);
+        for (int i = 0; i < megabytes; ++i)
+        {
+            std::fill (chunk.begin(), chunk.end(), (char) ('a' + i % 26));
+            ASSERT_TRUE (out.write (chunk.data(), chunk.size()));
+        }
+    }
+    ASSERT_EQ (big.getSize(), (juce::int64) megabytes << 20);
+
+    KitSave save;
+    const auto cost = qtest::costOf ([&] { save = saveKitFolder (kits, "Long", { zoneOn (36, 36, 1, big.getFullPathName()) }, 0, {}); });
+    juce::String spent;
+    EXPECT_TRUE (qtest::keeps (cost, { 10.0, (juce::int64) 16 << 20 }, spent)) << spent;
+    RecordProperty ("spentCopying", spent.toStdString());
+    ASSERT_TRUE (save.written) << save.problem;
+    EXPECT_EQ (save.missing, 0);
+    const auto copy = kits.getChildFile ("Long/samples/Long Take.wav");
+    EXPECT_TRUE (copy.hasIdenticalContentTo (big));
+    EXPECT_EQ (pathsOf (readKitTree (kits.getChildFile ("Long")))[0], copy.getFullPathName());
 }
 
 // A device may never end (/dev/zero) and a pipe blocks its reader: saving a kit that names either,

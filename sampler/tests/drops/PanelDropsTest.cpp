@@ -16,7 +16,9 @@
 #include "sampler/kits/Bundles.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/processor/UserFolders.h"
+#include "framework/files/SafeWrite.h"
 #include "testing/Budget.h"
+#include "testing/FullDisk.h"
 #include "testing/HostileFiles.h"
 #include "testing/MessageHolds.h"
 
@@ -412,6 +414,33 @@ TEST (TembrixPanelDrops, AHostRegionIsCutIntoAClipOfItsOwn)
         EXPECT_LT (worst, 1.0e-4f) << "the clip holds the source's frames from the region's start";
     }
     EXPECT_FALSE (watch.released()) << "the pipe was opened";
+    dawdrop::droppedFolderOverride() = {};
+}
+
+// A clip the disk cannot take whole is no clip: the whole source loads instead, and the status
+// says why. A real kernel's short write and EFBIG first, then the panel's word under the test fault.
+TEST (TembrixPanelDrops, AClipThatCannotBeWrittenLeavesNothingAndSaysWhy)
+{
+    Folder folder;
+    const auto dropped = folder.file ("dropped");
+    dawdrop::droppedFolderOverride() = dropped.getFullPathName();
+    const auto src = tone (folder, "take.wav", 200.0, 0.5);
+    const auto said = qtest::withFileSizeLimit (4096, [&]
+    {
+        juce::String problem;
+        const auto result = kitui::writeClip ({ src.getFullPathName(), 1000, 5000 }, &problem);
+        return (result == src.getFullPathName() ? "the source|" : "a clip|") + problem.toStdString();
+    });
+    ASSERT_TRUE (said.has_value());
+    EXPECT_EQ (*said, "the source|the disk is full");
+    EXPECT_EQ (dropped.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0) << "nothing of the clip is left";
+
+    edtest::Rig rig (edtest::Kit::empty);
+    files::setWriteFault ({ 1, ENOSPC, true, 0 });
+    rig.panel().textDropped ("<vst-xml><region filename=\"" + src.getFullPathName() + "\" start=\"2400\" end=\"12000\"/></vst-xml>", 4, 4);
+    files::clearWriteFault();
+    EXPECT_EQ (status (rig), "couldn't write the clip: the disk is full");
+    EXPECT_EQ (dropped.findChildFiles (juce::File::findFiles, true).size(), 0);
     dawdrop::droppedFolderOverride() = {};
 }
 

@@ -7,6 +7,7 @@
 #include "sampler/processor/TembrixProcessor.h"
 #include "sampler/processor/UserFolders.h"
 
+#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,28 @@ TEST_F (Grooves, APatternSavedAsAGrooveIsListedAndReadsBackWithItsLanes)
     EXPECT_EQ (p->statusText(), "nothing to save: this pattern has no steps");
     EXPECT_FALSE ((home / "Grooves/empty.tbgroove").exists());
     EXPECT_FALSE (p->grooves().saveGroove (" / .. / ")) << "a name that cleans to nothing";
+}
+
+TEST_F (Grooves, AGrooveTheDiskCannotTakeSaysWhyAndLeavesTheOldOne)
+{
+    putHits (1, 36, { 0, 8 });
+    ASSERT_TRUE (p->grooves().saveGroove ("late night"));
+    const auto file = home / "Grooves/late night.tbgroove";
+    const auto before = file.loadFileAsString();
+    putHits (2, 38, { 4, 12 });
+
+    files::setWriteFault ({ 1, ENOSPC, true, 0 });
+    const bool savedOver = p->grooves().saveGroove ("late night");
+    const auto overStatus = p->statusText();
+    const bool savedNew = p->grooves().saveGroove ("house/early");
+    files::clearWriteFault();
+
+    EXPECT_FALSE (savedOver);
+    EXPECT_EQ (overStatus, "couldn't save the groove: the disk is full");
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_FALSE (savedNew);
+    EXPECT_EQ (p->statusText(), "couldn't save the groove: the disk is full");
+    EXPECT_FALSE ((home / "Grooves/house").exists()) << "no folder is left for a groove that was not saved";
 }
 
 TEST_F (Grooves, AGrooveKitKeepsItsSoundsAndStepsAndLoadsBackUnedited)
