@@ -371,7 +371,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
             zone.choke = 1;
         kit.push_back (std::move (zone));
     }
-    kitService.selection().pick (0);
+    editing.pick (0);
     editing.setZones (std::move (kit));
     modes.setMode (PlayMode::beats);
 

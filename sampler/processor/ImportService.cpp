@@ -78,7 +78,7 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
     host.setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
     if (kit.randomTakes)
         host.setPlain ("rrmode", 1.0f);
-    kitService.selection().pick (0);
+    editing.pick (0);
     editing.setZones (std::move (kit.zones));
     editing.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
     host.setStatus (kit.summary);

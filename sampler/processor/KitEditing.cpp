@@ -51,6 +51,15 @@ void KitEditing::removeZone (int index)
     setZones (std::move (copy));
 }
 
+void KitEditing::takePaths (const std::vector<Zone>& saved)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    auto& live = kitService.list().zones();
+    for (size_t i = 0; i < live.size() && i < saved.size(); ++i)
+        live[i].path = saved[i].path;
+    publishZones();
+}
+
 void KitEditing::publishZones()
 {
     QV_ASSERT_MESSAGE_THREAD (ids);

@@ -80,6 +80,9 @@ public:
     void setZones (std::vector<Zone>&& zones);
     /** One undo step: the sound at index gone; nothing for an index outside the kit. */
     void removeZone (int index);
+    /** Each sound given the path of the sound at its index in saved (a kit just written with
+        its samples copied beside it), and published. */
+    void takePaths (const std::vector<Zone>& saved);
     /** The live list as it is now, to the audio thread, with the step rows bound to it. */
     void publishZones();
     /** The kit's name, with the kit and its steps as they are now as the baselines "edited" is

@@ -65,7 +65,7 @@ int KitEdits::sliceOnKeys (int zone)
     const auto& installed = list.zones();
     for (size_t i = 0; i < installed.size(); ++i)
         if (installed[i].id == plan.sourceId)
-            kitService.selection().pick ((int) i);
+            editing.pick ((int) i);
     host.setStatus (plan.status);
     return plan.count;
 }
@@ -104,7 +104,7 @@ int KitEdits::makeSoundFromTake (int zone, double from, double to)
     if (edit.kitMode != modes.kitMode())
         modes.setMode (edit.kitMode);
     editing.setZones (std::move (edit.zones));
-    kitService.selection().pick (edit.index);
+    editing.pick (edit.index);
     list.setLastSpreadZoneId (list.zones()[(size_t) edit.index].id);
     host.setStatus (edit.status);
     return edit.index;
@@ -128,7 +128,7 @@ int KitEdits::addPartAsSound (int zone, double from, double to, int key, bool re
     const auto path = edit.zones[(size_t) edit.index].path;
     windowValues.setNextSoundKey (edit.nextSoundKey);
     editing.setZones (std::move (edit.zones));
-    kitService.selection().pick (edit.index);
+    editing.pick (edit.index);
     windowValues.setLastKey (edit.lastKey);
     host.setStatus (edit.status);
     host.notifySoundUsed (path);
@@ -143,7 +143,7 @@ int KitEdits::moveSoundKeys (int zone, int fromKey, int toKey, bool copy)
     if (edit.index < 0)
         return zone;
     const undo::EditScope step (&host.history());
-    kitService.selection().pick (edit.index);
+    editing.pick (edit.index);
     windowValues.setLastKey (edit.lastKey);
     editing.setZones (std::move (edit.zones));
     return edit.index;
@@ -280,7 +280,7 @@ void KitEdits::claimKeyRange (int keyA, int keyB, int keepId)
     for (int i = 0; i < list.size(); ++i)
         if (picked != 0 && list.zones()[(size_t) i].id == picked)
             kept = i;
-    kitService.selection().pick (kept);
+    editing.pick (kept);
 }
 
 int KitEdits::setPreviewZone (const juce::String& path)
@@ -297,7 +297,7 @@ int KitEdits::setPreviewZone (const juce::String& path)
     if (! zones.has_value())
         return -1;
     editing.setZones (std::move (*zones));
-    kitService.selection().pick (list.size() - 1);
+    editing.pick (list.size() - 1);
     return kitService.selection().picked();
 }
 

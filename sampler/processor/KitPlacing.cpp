@@ -35,7 +35,7 @@ void KitEdits::placeDroppedSounds()
     if (kit.switchToBeats)
         host.setPlain ("mode", 0.0f);
     kitState.keepAsPreviousKit();
-    kitService.selection().pick (0);
+    editing.pick (0);
     if (! kit.melodic)
     {
         windowValues.setLastKey (36);

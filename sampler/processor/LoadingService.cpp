@@ -267,7 +267,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKe
     }
 
     editing.setZones (std::move (copy));
-    kitService.selection().pick (std::max (0, kitService.list().size() - 1));
+    editing.pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
         kitService.list().setLastSpreadZoneId (kitService.list().zones().back().id);
     host.notifySoundUsed (path);

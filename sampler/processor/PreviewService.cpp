@@ -213,7 +213,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
     copy.push_back (std::move (z));
     editing.setZones (std::move (copy));
     const int index = kitService.list().size() - 1;
-    kitService.selection().pick (index);
+    editing.pick (index);
     const auto& added = kitService.list().zones()[(size_t) index];
 
     if (how == 4)
