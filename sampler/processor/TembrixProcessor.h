@@ -351,21 +351,17 @@ private:
     DropService dropService { { servicesHost, kitService, kitEditing, loadingService, kitEditService, kitStateService,
                                 importService, previewService, windowValues } };
 
-    /** What the kit state reaches back for: the editing road's installs, the modes, the step rows, the status line and the shell's program. */
+    /** What only the kit state reaches back for: the step rows and the shell's program. */
     struct StateOwner final : KitState::Owner
     {
         explicit StateOwner (TembrixProcessor& p) noexcept : processor (p) {}
-        void setZones (std::vector<Zone>&& zones) override { processor.kitEditing.setZones (std::move (zones)); }
-        void setKitName (const juce::String& name) override { processor.kitEditing.setKitName (name); }
-        void setMode (PlayMode mode) override { processor.kitModeService.setMode (mode); }
         void syncStepRows() override { processor.syncStepRows(); }
-        void setStatus (const juce::String& message) override { processor.setStatus (message); }
         void stopProgression() override { processor.stopProgression(); }
         int program() const override { return processor.currentProgram.load(); }
         void setProgram (int index) override { processor.currentProgram.store (index); }
         TembrixProcessor& processor;
     } stateOwner { *this };
-    KitState kitStateService { { *this, stateOwner, kitService, modService, presetService, editGuard, stepPlayer,
+    KitState kitStateService { { *this, stateOwner, servicesHost, kitService, kitEditing, kitModeService, modService, presetService, editGuard, stepPlayer,
                                  progressionPlayer, windowValues, bulkChanges, lifeline } };
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
