@@ -1,6 +1,7 @@
 #include "sampler/processor/KitEditing.h"
 
 #include "sampler/dsp/KitText.h"
+#include "sampler/processor/SampleResolver.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,7 +35,7 @@ void KitEditing::setZones (std::vector<Zone>&& newZones)
     auto& list = kitService.list();
     ZoneList::capToMaximum (newZones);
     list.assignIds (newZones);
-    host.resolveSamples (newZones);
+    resolver.resolveSamples (newZones);
     list.install (std::move (newZones));
     kitService.selection().keepWithin (list.size());
     publishZones();

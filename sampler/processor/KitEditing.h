@@ -27,23 +27,25 @@
 
 namespace qv::sampler
 {
+class SampleResolver;
+
 class KitEditing
 {
 public:
-    /** What an install asks of the plug-in that owns the kit. */
+    /** What a publish asks of the plug-in that owns the kit. */
     class Host
     {
     public:
         virtual ~Host() = default;
-        /** Gives every zone of a list about to be installed its sample. */
-        virtual void resolveSamples (std::vector<Zone>& zones) = 0;
         /** The step rows bound again to the sounds of the list just installed. */
         virtual void syncStepRows() = 0;
     };
 
-    KitEditing (Host& owner, KitService& kit, SamplerEngine& engine, undo::History& undoHistory,
+    /** samples: gives every zone of a list about to be installed its sample. */
+    KitEditing (Host& owner, SampleResolver& samples, KitService& kit, SamplerEngine& engine, undo::History& undoHistory,
                 steps::StepPlayer& stepPlayer, const shell::ThreadIds* threads = nullptr) noexcept
-        : host (owner), kitService (kit), voices (engine), history (undoHistory), steps (stepPlayer), ids (threads)
+        : host (owner), resolver (samples), kitService (kit), voices (engine), history (undoHistory), steps (stepPlayer),
+          ids (threads)
     {
     }
 
@@ -91,6 +93,7 @@ public:
 
 private:
     Host& host;
+    SampleResolver& resolver;
     KitService& kitService;
     SamplerEngine& voices;
     undo::History& history;
