@@ -106,7 +106,7 @@ void DropService::applyNameMap (const importer::NameMap& map, const juce::String
         used.add (z.path);
     host.notifySoundsUsed (used);
     host.setPlain ("mode", 1.0f);
-    kitService.selection().pick (0);
+    editing.pick (0);
     editing.setZones (std::move (made));
     editing.setKitName (name);
     host.setStatus (importer::describeNameMap (map));

@@ -3,7 +3,7 @@
 // The one entry for files and folders dropped on the sampler: an instrument file alone starts
 // its import, a single sound goes on the key, sounds whose names carry their notes become one
 // instrument (the automap), and any other set waits in the placement plan until the loader has
-// read it all, to be laid out by kind (the kit edits' placing, KitPlacing.cpp). The walk of the
+// read it all, to be laid out by kind (the kit edits' placing, KitEdits.cpp). The walk of the
 // drop, the names and the automap are sampler/drops; this installs what they make through the
 // editing road (KitEditing.h), one undo step per drop, and says what happened through the status line.
 //

@@ -1,8 +1,8 @@
-// The groove library's side of the grooves: the shown pattern saved as a groove file or, with
-// its sounds, as a groove kit, and the groove behind a list entry read back. Putting a groove
-// into the steps is GroovePlacing.cpp.
-//
-// Threading: message thread only, under the kit's lock where the kit is read.
+// The grooves and drum files put into the steps: the groove library's side (the shown pattern
+// saved as a groove file or, with its sounds, as a groove kit, and the groove behind a list entry
+// read back), a standard MIDI drum file read into the shown pattern, and a groove placed onto the
+// kit's sounds or loaded with its own. The threading contract is GrooveService.h's: message thread
+// only, checked at every entry, under the kit's lock where the kit is read or replaced.
 
 #include "sampler/processor/GrooveService.h"
 
@@ -16,11 +16,15 @@
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitEdits.h"
 #include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitService.h"
+#include "sampler/processor/KitState.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/StepRows.h"
 #include "sampler/processor/UserFolders.h"
+#include "steps/DrumFiles.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -116,6 +120,7 @@ steps::Groove grooveOfKit (const steps::GrooveEntry& entry)
 
 bool GrooveService::grooveExists (const juce::String& name, bool asKit) const
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto clean = presets::cleanFolderPath (name);
     const auto folder = kits::groovesFolder();
     if (clean.isEmpty() || folder.getFullPathName().isEmpty())
@@ -125,6 +130,7 @@ bool GrooveService::grooveExists (const juce::String& name, bool asKit) const
 
 steps::Groove GrooveService::patternToGroove (int pattern)
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     pattern = limitedPattern (pattern);
     steps::Groove groove;
@@ -155,6 +161,7 @@ steps::Groove GrooveService::patternToGroove (int pattern)
 
 bool GrooveService::saveGroove (const juce::String& name)
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto clean = presets::cleanFolderPath (name);
     if (clean.isEmpty())
         return false;
@@ -183,6 +190,7 @@ bool GrooveService::saveGroove (const juce::String& name)
 
 bool GrooveService::saveGrooveKit (const juce::String& name)
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     if (! kitFiles.saveKit (kits::groovesFolder(), name, true))
         return false;
     stepPlayer.grooveName = platform::lastPathPart (presets::cleanFolderPath (name));
@@ -192,6 +200,7 @@ bool GrooveService::saveGrooveKit (const juce::String& name)
 
 steps::Groove GrooveService::grooveFromEntry (const steps::GrooveEntry& entry) const
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     if (entry.index >= 0)
         return steps::factoryGroove (entry.index);
     if (entry.isKit)
@@ -204,5 +213,223 @@ steps::Groove GrooveService::grooveFromEntry (const steps::GrooveEntry& entry) c
         groove.name = entry.name;
     groove.file = file;
     return groove;
+}
+
+//==============================================================================
+// A standard MIDI file of a drum part as the shown pattern on the kit's sounds. The file is read
+// by steps/DrumFiles (behind its size cap); here each note finds its row: the sound on its key,
+// else the first sound of the kind the General MIDI drum map gives the note.
+namespace
+{
+const rows::StepRowSound* rowForNote (const std::vector<rows::StepRowSound>& rows, const std::vector<int>& kinds, int note)
+{
+    for (const auto& row : rows)
+        if (row.homeKey == note)
+            return &row;
+    const int kind = steps::gmDrumKind (note);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (kinds[i] == kind)
+            return &rows[i];
+    return nullptr;
+}
+} // namespace
+
+int GrooveService::importMidiDrums (const juce::File& midiFile)
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const auto read = steps::readDrumFile (midiFile);
+    if (! read.readable)
+    {
+        host.setStatus ("we can't read that midi file");
+        return 0;
+    }
+    if (read.notes.empty())
+    {
+        host.setStatus ("no notes in that midi file");
+        return 0;
+    }
+
+    const int length = steps::drumPatternLength (read.notes);
+    const juce::ScopedLock hold (kitService.lock());
+    const undo::EditScope edit (&host.history());
+    const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
+    const auto kinds = rows::drumKinds (rows, kitService.list().zones());
+
+    const int pattern = juce::jlimit (0, steps::StepPlayer::numPatterns - 1, stepPlayer.showing.load());
+    stepPlayer.clearPattern (pattern);
+    stepPlayer.lengths[(size_t) pattern] = length;
+    ++stepPlayer.changeCount;
+
+    int placed = 0, homeless = 0;
+    for (const auto& note : read.notes)
+    {
+        const auto* row = note.step < length ? rowForNote (rows, kinds, note.note) : nullptr;
+        const int storeRow = row != nullptr ? stepPlayer.rowForSound (row->zoneId, row->homeKey) : -1;
+        if (storeRow < 0)
+        {
+            ++homeless;
+            continue;
+        }
+        auto step = stepPlayer.getStep (pattern, storeRow, note.step);
+        if (step.velocity <= 0)
+            step = {};
+        // Several notes on one sixteenth and sound make one step, as loud as the loudest.
+        step.velocity = juce::jlimit (1, 127, std::max (step.velocity, note.velocity));
+        stepPlayer.setStep (pattern, storeRow, note.step, step);
+        ++placed;
+    }
+
+    const auto name = midiFile.getFileNameWithoutExtension();
+    stepPlayer.grooveName = name;
+    ++stepPlayer.changeCount;
+    auto message = name.substring (0, 24) + ": " + juce::String (placed) + " notes on your sounds";
+    if (homeless > 0)
+        message << ", " << homeless << " with no sound to go on";
+    host.setStatus (message);
+    return placed;
+}
+
+//==============================================================================
+// A groove put into the shown pattern: onto the kit's sounds, each lane on the first free row of
+// its drum kind, or with the groove's own sounds (a groove kit's kit, or one sound per lane from
+// the lanes' files). Lane files are paths written into groove files, which packs bring from other
+// machines: only full local paths are opened, never network shares or devices.
+namespace
+{
+float laneSwing (float swing) { return swing <= 0.0f ? 0.0f : juce::jlimit (0.5f, 0.75f, swing); }
+
+/** The shown pattern emptied, with the groove's length (when it is one a pattern can have) and
+    swing, and no feel. */
+int startGroovePattern (steps::StepPlayer& player, const steps::Groove& groove)
+{
+    const int pattern = juce::jlimit (0, steps::StepPlayer::numPatterns - 1, player.showing.load());
+    player.clearPattern (pattern);
+    if (groove.length == 8 || groove.length == 16 || groove.length == 32 || groove.length == 64)
+    {
+        player.lengths[(size_t) pattern] = groove.length;
+        ++player.changeCount;
+    }
+    player.swing = juce::jlimit (0.5f, 0.75f, groove.swing);
+    player.clearFeel();
+    ++player.changeCount;
+    return pattern;
+}
+
+void putLane (steps::StepPlayer& player, int pattern, int row, const steps::GrooveLane& lane)
+{
+    for (const auto& s : lane.steps)
+        if (s.step >= 0 && s.step < steps::StepPlayer::numSteps)
+            player.setStep (pattern, row, s.step, s.toStep());
+    player.rowSwing[(size_t) row] = laneSwing (lane.swing);
+    ++player.changeCount;
+}
+
+bool bringsItsSounds (const steps::Groove& groove)
+{
+    return ! groove.lanes.empty()
+           && std::all_of (groove.lanes.begin(), groove.lanes.end(), [] (const steps::GrooveLane& lane)
+                           { return lane.key >= 0 && lane.key <= 127 && platform::isLocalFullPath (lane.path)
+                                    && juce::File (lane.path).existsAsFile(); });
+}
+} // namespace
+
+bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const juce::ScopedLock hold (kitService.lock());
+    if (groove.kitFile != juce::File())
+    {
+        if (! kitFiles.loadKit (groove.kitFile, groove.name))
+        {
+            host.setStatus ("couldn't load that groove kit");
+            return false;
+        }
+        stepPlayer.grooveName = groove.name;
+        ++stepPlayer.changeCount;
+        kitService.setStepsBase (stepPlayer.stateXml()); // a groove kit just loaded is not an edit
+        return true;
+    }
+
+    const undo::EditScope edit (&host.history());
+    if (! bringsItsSounds (groove))
+    {
+        kitState.loadBuiltinKit ("drums");
+        placeGrooveOnSounds (groove);
+        return true;
+    }
+
+    kitState.keepAsPreviousKit();
+    std::vector<Zone> kit;
+    for (const auto& lane : groove.lanes)
+    {
+        if (std::any_of (kit.begin(), kit.end(), [&lane] (const Zone& z) { return z.keyLow == lane.key; }))
+            continue;
+        Zone zone;
+        zone.path = lane.path;
+        zone.keyLow = zone.keyHigh = zone.root = lane.key;
+        zone.mode = PlayMode::beats;
+        if (lane.type == soundinfo::closedHat || lane.type == soundinfo::openHat)
+            zone.choke = 1;
+        kit.push_back (std::move (zone));
+    }
+    editing.pick (0);
+    editing.setZones (std::move (kit));
+    modes.setMode (PlayMode::beats);
+
+    const int pattern = startGroovePattern (stepPlayer, groove);
+    for (const auto& lane : groove.lanes)
+    {
+        const auto& zones = kitService.list().zones();
+        const auto sound = std::find_if (zones.begin(), zones.end(), [&lane] (const Zone& z) { return z.keyLow == lane.key; });
+        if (sound == zones.end())
+            continue;
+        if (const int row = stepPlayer.rowForSound (sound->id, lane.key); row >= 0)
+            putLane (stepPlayer, pattern, row, lane);
+    }
+    stepPlayer.grooveName = groove.name;
+    ++stepPlayer.changeCount;
+    editing.setKitName (groove.name);
+    host.setStatus (groove.name.substring (0, 30) + ": the pattern and its sounds");
+    return true;
+}
+
+int GrooveService::placeGrooveOnSounds (const steps::Groove& groove)
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const juce::ScopedLock hold (kitService.lock());
+    const undo::EditScope edit (&host.history());
+    const auto rows = rows::stepRowSounds (stepPlayer, kitService.list().zones());
+    const auto kinds = rows::drumKinds (rows, kitService.list().zones());
+    std::vector<bool> taken (rows.size(), false);
+
+    const int pattern = startGroovePattern (stepPlayer, groove);
+    int placed = 0;
+    juce::StringArray missing;
+    for (const auto& lane : groove.lanes)
+    {
+        size_t r = 0;
+        while (r < rows.size() && (taken[r] || kinds[r] != lane.type))
+            ++r;
+        if (r == rows.size())
+        {
+            missing.addIfNotAlreadyThere (steps::laneTypeNames[juce::jlimit (0, 7, lane.type)]);
+            continue;
+        }
+        taken[r] = true;
+        if (const int row = stepPlayer.rowForSound (rows[r].zoneId, rows[r].homeKey); row >= 0)
+        {
+            putLane (stepPlayer, pattern, row, lane);
+            ++placed;
+        }
+    }
+    stepPlayer.grooveName = groove.name;
+    ++stepPlayer.changeCount;
+
+    auto message = groove.name.substring (0, 28) + ": " + juce::String (placed) + " of " + juce::String ((int) groove.lanes.size())
+                   + " on your sounds";
+    if (! missing.isEmpty())
+        message << " (no " << missing.joinIntoString (", ") << ")";
+    host.setStatus (message);
+    return placed;
 }
 } // namespace qv::sampler

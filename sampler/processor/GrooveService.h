@@ -7,7 +7,8 @@
 // file service and installed through the editing road.
 //
 // Threading contract:
-// - Message thread only, every member, under the kit's lock where the kit is read or replaced.
+// - Message thread only, every member (each checks it at its entry), under the kit's lock where
+//   the kit is read or replaced.
 //   Each change of the steps or the kit is one undo step and leaves one status message; the list
 //   and read operations report nothing.
 // - The audio thread plays on meanwhile: steps are cleared and written as whole words and the

@@ -38,6 +38,7 @@ bool postImportResult (ImportService& service, std::shared_ptr<MessageLifeline> 
 
 void ImportService::startImport (const juce::String& path, int presetIndex)
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     host.setStatus ("reading " + importer::fileNameOf (path));
     worker.start (path, presetIndex, importer::importedFolder (kits::userKitsFolder()),
                         [this, life = lifeline, path] (importer::ImportedInstrument&& record)
@@ -48,6 +49,7 @@ void ImportService::startImport (const juce::String& path, int presetIndex)
 
 void ImportService::applyImport (const juce::String& path, importer::ImportedInstrument&& record)
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const auto fileName = importer::fileNameOf (path);
     if (record.writeProblem.isNotEmpty())
     {
@@ -76,7 +78,7 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
     host.setPlain ("mode", record.drumKit ? 0.0f : 1.0f);
     if (kit.randomTakes)
         host.setPlain ("rrmode", 1.0f);
-    kitService.selection().pick (0);
+    editing.pick (0);
     editing.setZones (std::move (kit.zones));
     editing.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
     host.setStatus (kit.summary);

@@ -5,7 +5,8 @@
 // built in one undo step through the editing road. A failure leaves the kit as it was.
 //
 // Threading contract:
-// - startImport, applyImport and the offer's members: message thread only.
+// - startImport, applyImport and the offer's members: message thread only; startImport and
+//   applyImport check it at their entry.
 // - The worker's thread reads and checks; its done callback only posts the record to the message
 //   thread, where it is applied while the lifeline says the processor is there.
 // - The worker starts with this service and stops before it goes.

@@ -1,6 +1,7 @@
 #include "sampler/processor/KitEditing.h"
 
 #include "sampler/dsp/KitText.h"
+#include "sampler/processor/SampleResolver.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,7 +35,7 @@ void KitEditing::setZones (std::vector<Zone>&& newZones)
     auto& list = kitService.list();
     ZoneList::capToMaximum (newZones);
     list.assignIds (newZones);
-    host.resolveSamples (newZones);
+    resolver.resolveSamples (newZones);
     list.install (std::move (newZones));
     kitService.selection().keepWithin (list.size());
     publishZones();
@@ -49,6 +50,15 @@ void KitEditing::removeZone (int index)
     auto copy = kitService.list().zones();
     copy.erase (copy.begin() + index);
     setZones (std::move (copy));
+}
+
+void KitEditing::takePaths (const std::vector<Zone>& saved)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    auto& live = kitService.list().zones();
+    for (size_t i = 0; i < live.size() && i < saved.size(); ++i)
+        live[i].path = saved[i].path;
+    publishZones();
 }
 
 void KitEditing::publishZones()

@@ -27,23 +27,25 @@
 
 namespace qv::sampler
 {
+class SampleResolver;
+
 class KitEditing
 {
 public:
-    /** What an install asks of the plug-in that owns the kit. */
+    /** What a publish asks of the plug-in that owns the kit. */
     class Host
     {
     public:
         virtual ~Host() = default;
-        /** Gives every zone of a list about to be installed its sample. */
-        virtual void resolveSamples (std::vector<Zone>& zones) = 0;
         /** The step rows bound again to the sounds of the list just installed. */
         virtual void syncStepRows() = 0;
     };
 
-    KitEditing (Host& owner, KitService& kit, SamplerEngine& engine, undo::History& undoHistory,
+    /** samples: gives every zone of a list about to be installed its sample. */
+    KitEditing (Host& owner, SampleResolver& samples, KitService& kit, SamplerEngine& engine, undo::History& undoHistory,
                 steps::StepPlayer& stepPlayer, const shell::ThreadIds* threads = nullptr) noexcept
-        : host (owner), kitService (kit), voices (engine), history (undoHistory), steps (stepPlayer), ids (threads)
+        : host (owner), resolver (samples), kitService (kit), voices (engine), history (undoHistory), steps (stepPlayer),
+          ids (threads)
     {
     }
 
@@ -80,6 +82,9 @@ public:
     void setZones (std::vector<Zone>&& zones);
     /** One undo step: the sound at index gone; nothing for an index outside the kit. */
     void removeZone (int index);
+    /** Each sound given the path of the sound at its index in saved (a kit just written with
+        its samples copied beside it), and published. */
+    void takePaths (const std::vector<Zone>& saved);
     /** The live list as it is now, to the audio thread, with the step rows bound to it. */
     void publishZones();
     /** The kit's name, with the kit and its steps as they are now as the baselines "edited" is
@@ -88,6 +93,7 @@ public:
 
 private:
     Host& host;
+    SampleResolver& resolver;
     KitService& kitService;
     SamplerEngine& voices;
     undo::History& history;

@@ -1,8 +1,12 @@
-// The kit edits: slicing, sounds from takes and parts, outputs, sounds on
-// keys, the browsing sound and the audition of parts. The model work is sampler/kits; these
-// install what it makes, one undo step per edit, and say what happened through the status line.
+// The kit edits: slicing, sounds from takes and parts, outputs, sounds on keys, the browsing
+// sound and the audition of parts, and the placing: the sounds of a drop laid out once all are
+// loaded, the kit's sounds spread over the extra outputs, and the roots and keys asked of single
+// sounds. The model work is sampler/kits; these install what it makes, one undo step per edit,
+// and say what happened through the status line.
 //
-// Threading: message thread only, under the kit's lock where the kit is read or replaced.
+// Threading: message thread only, checked at each entry, under the kit's lock where the kit is
+// read or replaced. The zone list is replaced or edited here and reaches the audio thread with
+// the next publish.
 
 #include "sampler/processor/KitEdits.h"
 
@@ -17,6 +21,7 @@
 #include "sampler/kits/Slicing.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitState.h"
 #include "sampler/processor/LoadingService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/ServiceHost.h"
@@ -65,7 +70,7 @@ int KitEdits::sliceOnKeys (int zone)
     const auto& installed = list.zones();
     for (size_t i = 0; i < installed.size(); ++i)
         if (installed[i].id == plan.sourceId)
-            kitService.selection().pick ((int) i);
+            editing.pick ((int) i);
     host.setStatus (plan.status);
     return plan.count;
 }
@@ -104,7 +109,7 @@ int KitEdits::makeSoundFromTake (int zone, double from, double to)
     if (edit.kitMode != modes.kitMode())
         modes.setMode (edit.kitMode);
     editing.setZones (std::move (edit.zones));
-    kitService.selection().pick (edit.index);
+    editing.pick (edit.index);
     list.setLastSpreadZoneId (list.zones()[(size_t) edit.index].id);
     host.setStatus (edit.status);
     return edit.index;
@@ -128,7 +133,7 @@ int KitEdits::addPartAsSound (int zone, double from, double to, int key, bool re
     const auto path = edit.zones[(size_t) edit.index].path;
     windowValues.setNextSoundKey (edit.nextSoundKey);
     editing.setZones (std::move (edit.zones));
-    kitService.selection().pick (edit.index);
+    editing.pick (edit.index);
     windowValues.setLastKey (edit.lastKey);
     host.setStatus (edit.status);
     host.notifySoundUsed (path);
@@ -143,7 +148,7 @@ int KitEdits::moveSoundKeys (int zone, int fromKey, int toKey, bool copy)
     if (edit.index < 0)
         return zone;
     const undo::EditScope step (&host.history());
-    kitService.selection().pick (edit.index);
+    editing.pick (edit.index);
     windowValues.setLastKey (edit.lastKey);
     editing.setZones (std::move (edit.zones));
     return edit.index;
@@ -280,7 +285,7 @@ void KitEdits::claimKeyRange (int keyA, int keyB, int keepId)
     for (int i = 0; i < list.size(); ++i)
         if (picked != 0 && list.zones()[(size_t) i].id == picked)
             kept = i;
-    kitService.selection().pick (kept);
+    editing.pick (kept);
 }
 
 int KitEdits::setPreviewZone (const juce::String& path)
@@ -297,7 +302,7 @@ int KitEdits::setPreviewZone (const juce::String& path)
     if (! zones.has_value())
         return -1;
     editing.setZones (std::move (*zones));
-    kitService.selection().pick (list.size() - 1);
+    editing.pick (list.size() - 1);
     return kitService.selection().picked();
 }
 
@@ -332,5 +337,120 @@ void KitEdits::stopZonePart()
     QV_ASSERT_MESSAGE_THREAD (host.threads());
     preview.setPartLooping (false);
     voices.stopZonePart();
+}
+
+//==============================================================================
+// Placing.
+void KitEdits::placeDroppedSounds()
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const juce::ScopedLock hold (kitService.lock());
+    // Taken out first, so that a late load result can never place the same drop twice.
+    const auto plan = std::exchange (dropPlan, PlacementPlan {});
+    int unreadable = 0;
+    auto records = drops::recordsOf (plan, unreadable);
+    auto kit = drops::placeRecords (std::move (records), modes.kitMode(), plan.dropped, unreadable);
+    if (kit.zones.empty())
+    {
+        host.setStatus (kit.status);
+        return;
+    }
+
+    const undo::EditScope step (&host.history()); // a step only on the message thread
+    if (kit.switchToBeats)
+        host.setPlain ("mode", 0.0f);
+    kitState.keepAsPreviousKit();
+    editing.pick (0);
+    if (! kit.melodic)
+    {
+        windowValues.setLastKey (36);
+        windowValues.setNextSoundKey (drops::nextDropKey (kit.highest + 1, kit.zones));
+        juce::StringArray used;
+        for (const auto& z : kit.zones)
+            used.add (z.path);
+        host.notifySoundsUsed (used);
+    }
+    editing.setZones (std::move (kit.zones));
+    editing.setKitName (plan.kitName);
+    dropHint = kit.hint;
+    host.setStatus (kit.status);
+}
+
+int KitEdits::spreadOutputs (bool byKind)
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const juce::ScopedLock hold (kitService.lock());
+    const undo::EditScope step (&host.history());
+    auto copy = kitService.list().zones();
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < copy.size(); ++i)
+        if (! copy[i].source && ! copy[i].preview)
+            shown.push_back (i);
+    std::stable_sort (shown.begin(), shown.end(), [&copy] (size_t a, size_t b) { return copy[a].keyLow < copy[b].keyLow; });
+
+    int count = 0;
+    if (byKind)
+    {
+        for (const auto i : shown)
+            copy[i].outputBus = soundinfo::outputForKind (copy[i]);
+        count = (int) shown.size();
+    }
+    else
+    {
+        std::vector<std::pair<int, int>> ranges;
+        for (const auto i : shown)
+        {
+            const std::pair<int, int> range { copy[i].keyLow, copy[i].keyHigh };
+            auto found = std::find (ranges.begin(), ranges.end(), range);
+            if (found == ranges.end())
+            {
+                ranges.push_back (range);
+                found = std::prev (ranges.end());
+            }
+            const int at = (int) std::distance (ranges.begin(), found);
+            copy[i].outputBus = at < 15 ? at + 1 : 0;
+        }
+        count = std::min ((int) ranges.size(), 15);
+    }
+    editing.setZones (std::move (copy));
+    return count;
+}
+
+int KitEdits::countEnabledExtraOutputs() const
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    int enabled = 0;
+    for (int bus = 1; bus < 16; ++bus)
+        if (host.isOutputOn (bus))
+            ++enabled;
+    return enabled;
+}
+
+void KitEdits::refindRoot (int index)
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    const juce::ScopedLock hold (kitService.lock());
+    if (! kitService.list().isValidIndex (index) || kitService.list().zones()[(size_t) index].sample == nullptr)
+        return;
+    const undo::EditScope step (&host.history());
+    editing.editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
+    settleArrivals (host, kitService.list().zones(), songTempo());
+    editing.publishZones();
+}
+
+KitEdits::SoundKey KitEdits::keyOfZone (int index)
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    if (! kitService.list().isValidIndex (index))
+        return {};
+    const auto& z = kitService.list().zones()[(size_t) index];
+    if (const auto named = soundinfo::keyFromName (soundinfo::nameOfSound (z)); named.pitchClass >= 0)
+        return named;
+    if (z.sample == nullptr || z.sample->key < 0)
+        return {};
+    const SoundKey analysed { z.sample->key, z.sample->minor, false };
+    if (z.path.isNotEmpty() && ! isStarterPath (z.path))
+        soundinfo::rememberKey (z.path, analysed);
+    return analysed;
 }
 } // namespace qv::sampler

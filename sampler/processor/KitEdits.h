@@ -110,7 +110,7 @@ public:
     void stopZonePart();
 
     //==============================================================================
-    // Placing (KitPlacing.cpp).
+    // Placing.
     /** The timer's drop-batch step, once every file of the plan is in: the kit the sounds make. */
     void placeDroppedSounds() override;
     /** One undo step: every shown sound to the output of its kind, or each key range to the next

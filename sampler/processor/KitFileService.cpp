@@ -59,7 +59,7 @@ bool KitFileService::loadKit (const juce::File& folder, const juce::String& name
     kitState.keepAsPreviousKit();
     if (tree.hasProperty ("mode"))
         modes.setMode (kitModeFromCode ((int) tree["mode"]));
-    kitService.selection().pick (0);
+    editing.pick (0);
 
     const auto settings = tree.getChildWithName ("SETTINGS");
     const auto steps = tree.getChildWithName ("STEPS");
@@ -137,11 +137,8 @@ bool KitFileService::writeKit (const juce::File& parent, const juce::String& nam
         host.setStatus (message);
         return true;
     }
-    auto& live = kitService.list().zones();
-    for (size_t i = 0; i < live.size() && i < save.zones.size(); ++i)
-        live[i].path = save.zones[i].path;
+    editing.takePaths (save.zones);
     editing.setKitName (save.name);
-    kitService.list().notePublished();
     auto message = "saved the kit " + lastPart (save.name);
     if (save.missing > 0)
         message << ". " << save.missing << " missing sounds couldn't be copied";
@@ -196,7 +193,7 @@ bool KitFileService::swapToPreviousKit()
     const undo::EditScope step (&host.history());
     auto previous = kitService.takePrevious();
     kitState.keepAsPreviousKit();
-    kitService.selection().pick (0);
+    editing.pick (0);
     editing.setZones (std::move (previous.zones));
     kitService.rename (previous.name);
     kitService.setBase (previous.base);

@@ -14,8 +14,11 @@
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/StarterSounds.h"
 #include "sampler/processor/FactoryPresets.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/ModulationService.h"
+#include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/TembrixParameters.h"
 #include "steps/StepPlayer.h"
 
@@ -86,7 +89,8 @@ BuiltinKit builtinKit (const juce::String& keyword)
 } // namespace
 
 KitState::KitState (Parts parts) noexcept
-    : processor (parts.processor), owner (parts.owner), kitService (parts.kit), modService (parts.modulation),
+    : processor (parts.processor), owner (parts.owner), host (parts.host), kitService (parts.kit), editing (parts.editing),
+      modes (parts.modes), modService (parts.modulation),
       presetService (parts.presets), editGuard (parts.editGuard), stepPlayer (parts.steps),
       progressionPlayer (parts.progression), windowValues (parts.window), bulkChanges (parts.bulkChanges),
       lifeline (std::move (parts.lifeline))
@@ -229,10 +233,10 @@ void KitState::restoreShared (const juce::ValueTree& state)
 void KitState::installRestoredKit (const juce::ValueTree& state)
 {
     if (const auto kit = state.getChildWithName (kitType); kit.isValid())
-        owner.setZones (kits::readZones (kit, &kitService.list().zones()));
+        editing.setZones (kits::readZones (kit, &kitService.list().zones()));
     kitService.rename (state.getProperty ("kitName", "untitled").toString());
     kitService.setBase (restoredKitBase (state));
-    kitService.selection().pick (juce::jlimit (0, std::max (0, kitService.list().size() - 1), (int) state.getProperty ("selected", 0)));
+    editing.pick (juce::jlimit (0, std::max (0, kitService.list().size() - 1), (int) state.getProperty ("selected", 0)));
 }
 
 void KitState::installKit (std::vector<Zone>&& zones, const juce::String& name)
@@ -240,9 +244,9 @@ void KitState::installKit (std::vector<Zone>&& zones, const juce::String& name)
     QV_ASSERT_MESSAGE_THREAD (processor.threads());
     const juce::ScopedLock hold (kitService.lock());
     keepAsPreviousKit();
-    kitService.selection().pick (0);
-    owner.setZones (std::move (zones));
-    owner.setKitName (name);
+    editing.pick (0);
+    editing.setZones (std::move (zones));
+    editing.setKitName (name);
 }
 
 void KitState::leaveKitForMessageThread (std::vector<Zone>&& zones, const juce::String& name)
@@ -307,9 +311,9 @@ void KitState::restoreOwned (const juce::ValueTree& state)
         if (z.missing)
             missing.add (z.getDisplayName());
     if (missing.size() == 1)
-        owner.setStatus ("a sound of the kit is missing: " + missing[0]);
+        host.setStatus ("a sound of the kit is missing: " + missing[0]);
     else if (missing.size() > 1)
-        owner.setStatus (juce::String (missing.size()) + " sounds of the kit are missing, " + missing[0] + " among them");
+        host.setStatus (juce::String (missing.size()) + " sounds of the kit are missing, " + missing[0] + " among them");
 }
 
 //==============================================================================
@@ -370,7 +374,7 @@ void KitState::applyProgramKit (int index)
         // applied with the program's values.
         auto made = builtinKit (kit);
         leaveKitForMessageThread (std::move (made.zones), made.name);
-        owner.setMode (made.mode);
+        modes.setMode (made.mode);
     }
     presetService.programChanged (index);
 }
@@ -441,7 +445,7 @@ void KitState::loadBuiltinKit (const juce::String& keyword)
     const juce::ScopedLock hold (kitService.lock());
     auto made = builtinKit (keyword);
     installKit (std::move (made.zones), made.name);
-    owner.setMode (made.mode);
+    modes.setMode (made.mode);
 }
 
 namespace
@@ -476,18 +480,18 @@ void KitState::startFresh (bool keepSounds)
             z.outputBus = 0;
             z.echoSend = z.roomSend = 1.0f;
         }
-        owner.setZones (std::move (copy));
+        editing.setZones (std::move (copy));
     }
     else
     {
         stepPlayer.clear();
-        kitService.selection().pick (0);
-        owner.setZones ({});
-        owner.setKitName ("new kit");
+        editing.pick (0);
+        editing.setZones ({});
+        editing.setKitName ("new kit");
         presetService.setName ("Init");
     }
     editGuard.setBaseline (processor);
-    owner.setStatus (keepSounds ? "every setting back to its start; your sounds stay"
+    host.setStatus (keepSounds ? "every setting back to its start; your sounds stay"
                           : "a fresh start: no sounds, every setting at its start");
 }
 
@@ -504,7 +508,7 @@ void KitState::startFreshForProgram()
     else
         leaveKitForMessageThread ({}, "new kit");
     presetService.setName ("Init");
-    owner.setStatus ("a fresh start: no sounds, every setting at its start");
+    host.setStatus ("a fresh start: no sounds, every setting at its start");
 }
 
 //==============================================================================
@@ -642,7 +646,7 @@ void KitState::undoRestore (const juce::String& label)
     const auto kit = kitText (lines[3], version);
     if (kit.isNotEmpty() && kit != kitAsText())
         if (auto xml = juce::parseXML (kit))
-            owner.setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &kitService.list().zones()));
+            editing.setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &kitService.list().zones()));
     kitService.versions().setCurrentKit (version);
 
     if (lines[4].isNotEmpty())

@@ -61,36 +61,39 @@ class ProgressionPlayer;
 
 namespace qv::sampler
 {
+class KitEditing;
+class KitModes;
 class KitService;
 class ModulationService;
+class ServiceHost;
 
 class KitState
 {
 public:
-    /** What the state reaches back into the processor for: the kit's installs and name, the
-        kit's mode, the step rows, the status line, the progression and the program the shell
-        keeps. */
+    /** What only the kit state reaches back into the processor for: the step rows, the
+        progression and the program the shell keeps. */
     class Owner
     {
     public:
         virtual ~Owner() = default;
-        virtual void setZones (std::vector<Zone>&& zones) = 0;
-        virtual void setKitName (const juce::String& name) = 0;
-        virtual void setMode (PlayMode mode) = 0;
         virtual void syncStepRows() = 0;
-        virtual void setStatus (const juce::String& message) = 0;
         virtual void stopProgression() = 0;
         virtual int program() const = 0;
         virtual void setProgram (int index) = 0;
     };
 
-    /** The services whose state is saved beside the kit's, the shell's parameters, history and
-        window values, and bulkChanges, raised around every replacement of the parameters. */
+    /** The shell's processor whose state this is, the status line, the kit and its installs and
+        pick, the kit's mode, the services whose state is saved beside the kit's, the shell's
+        parameters, history and window values, and bulkChanges, raised around every replacement
+        of the parameters. */
     struct Parts
     {
         shell::Processor& processor;
         Owner& owner;
+        ServiceHost& host;
         KitService& kit;
+        KitEditing& editing;
+        KitModes& modes;
         ModulationService& modulation;
         presets::Service& presets;
         EditGuard& editGuard;
@@ -175,7 +178,10 @@ private:
 
     shell::Processor& processor;
     Owner& owner;
+    ServiceHost& host;
     KitService& kitService;
+    KitEditing& editing;
+    KitModes& modes;
     ModulationService& modService;
     presets::Service& presetService;
     EditGuard& editGuard;

@@ -136,46 +136,6 @@ double LoadingService::songTempo() const { return kits::clampedTempo (live.hostT
 
 void LoadingService::settleRoots() { settleArrivals (host, kitService.list().zones(), songTempo()); }
 
-void LoadingService::resolveSamples (std::vector<Zone>& list)
-{
-    kitService.list().assignIds (list);
-    for (auto& z : list)
-    {
-        if (z.sample != nullptr)
-        {
-            z.missing = z.loading = false;
-            continue;
-        }
-        if (auto it = kitService.sampleCache().find (z.path); it != kitService.sampleCache().end())
-        {
-            if (auto cached = it->second.lock())
-            {
-                z.sample = std::move (cached);
-                z.missing = z.loading = false;
-                continue;
-            }
-        }
-        if (isStarterPath (z.path))
-        {
-            auto made = makeStarterSound (z.path.fromFirstOccurrenceOf (":", false, false));
-            kitService.sampleCache()[z.path] = made;
-            z.sample = std::move (made);
-            z.missing = z.loading = false;
-            continue;
-        }
-        if (! isUsableSamplePath (z.path) || ! juce::File (z.path).existsAsFile())
-        {
-            z.missing = true;
-            z.loading = false;
-            continue;
-        }
-        z.loading = true;
-        z.missing = false;
-        kitService.loader().request (z.path);
-    }
-    settleArrivals (host, list, songTempo());
-}
-
 void LoadingService::collectLoadedSamples()
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
@@ -267,7 +227,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKe
     }
 
     editing.setZones (std::move (copy));
-    kitService.selection().pick (std::max (0, kitService.list().size() - 1));
+    editing.pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
         kitService.list().setLastSpreadZoneId (kitService.list().zones().back().id);
     host.notifySoundUsed (path);

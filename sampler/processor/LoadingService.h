@@ -1,9 +1,8 @@
 #pragma once
 
-// The kit's side of sample loading: the zones of a list about to be installed given their
-// samples (the cache, a built-in sound, or a request to the loader thread), the loader's results
-// collected and given to the zones and the drop that wait for them, and one audio file made a
-// sound of the kit. It also holds what is decided before a path reaches the loader, and the pass
+// The kit's side of sample loading (the samples of a list about to be installed are
+// SampleResolver.h's): the loader's results collected and given to the zones and the drop that
+// wait for them, and one audio file made a sound of the kit. It also holds what is decided before a path reaches the loader, and the pass
 // over samples that have arrived.
 //
 // Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
@@ -13,8 +12,6 @@
 // edits take only the free settleArrivals.
 //
 // Threading contract:
-// - resolveSamples runs where a kit is installed: the message thread, or a host's state thread
-//   under the kit's lock (KitService.h); it only asks the loader, never waits for it.
 // - collectLoadedSamples (the timer's) and addFileOnKey are message thread only and check it at
 //   their entry against the host's thread ids (ThreadIds.h: in every build while a failure
 //   handler is set, as the tests set one). Both work under the kit's
@@ -70,9 +67,6 @@ public:
     {
     }
 
-    /** Gives every zone of a list about to be installed its sample: from the cache, a built-in
-        sound, or a request to the loader. */
-    void resolveSamples (std::vector<Zone>& zones);
     /** Timer: takes the loader's results and gives them to the zones that wait for them. */
     void collectLoadedSamples();
     /** What becomes of the sounds alone on the key a new sound is put on. */

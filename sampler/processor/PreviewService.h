@@ -2,7 +2,7 @@
 
 // The sampler's audition and recording: the preview player (a file heard before it becomes a
 // sound), the input recorder with the last take it wrote, the takes saved as files and put on
-// the keys (PreviewTakes.cpp: through the editing road, one undo step each), and the
+// the keys (through the editing road, one undo step each), and the
 // part of a sound played on the audition voice.
 //
 // Threading contract:
@@ -73,7 +73,7 @@ public:
     void setPartLooping (bool loop) noexcept { looping = loop; }
 
     //==============================================================================
-    // Takes (PreviewTakes.cpp; message thread).
+    // Takes (message thread, checked at each entry).
     /** Grows the take buffers to two minutes at the current rate, unless a take is under way. */
     void prepareTakeBuffers();
     /** The record button: stops a take (keeping it), disarms, or arms (forgetting the name of the

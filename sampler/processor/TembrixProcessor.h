@@ -23,11 +23,11 @@
 // the parameters replaced); none of them sees this class (the kit state takes the shell's
 // processor whose state it writes). Their dependencies run one way (each
 // header says which); the one the loading needs back from the kit edits is the drop that waits
-// for its files, handed in as LoadingService::WaitingDrop. An install asks the processor only for
-// samples and step rows (KitEditing::Host). The kit's, the editing
-// road's, the pick's, the kit edits', the kit state's and the zone list's message-thread
-// members, and the modulation's
-// block members, check their thread at their entry (framework/shell/ThreadIds.h: in every build
+// for its files, handed in as LoadingService::WaitingDrop. An install takes its samples from the
+// SampleResolver it was built with and asks the processor only for the step rows
+// (KitEditing::Host). The message-thread members of the kit, the editing road, the pick, the
+// zone list and every service, and the modulation's block members, check their thread at their
+// entry (framework/shell/ThreadIds.h: in every build
 // while a failure handler is set, as the tests set one).
 //
 // Threading contract:
@@ -81,6 +81,7 @@
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/RoadParams.h"
+#include "sampler/processor/SampleResolver.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/WindowValues.h"
 #include "steps/Groove.h"
@@ -238,7 +239,6 @@ public:
 
 private:
     /** The editing road's install: every zone of a list about to go in gets its sample. */
-    void resolveSamples (std::vector<Zone>& zones) override { loadingService.resolveSamples (zones); }
     static juce::StringArray guardExcludedIdList();
     // The shell's state and program hooks: the kit state's.
     void migrateState (juce::ValueTree& state) override { kitStateService.migrateState (state); }
@@ -303,13 +303,6 @@ private:
     /** The window's kept values: the kit state saves them, the services that place sounds move
         the keys and the chop offer. */
     WindowValues windowValues;
-    PreviewService previewService { servicesHost, kitService, kitEditing, windowValues, kitModeService, sampleRate };
-    KitService kitService { &threads() };
-    KitEditing kitEditing { *this, kitService, engine, history(), stepPlayer, &threads() };
-
-    midilearn::Learner learner;
-    ParamIndex paramIndex;
-    ModulationService modService;
     /** What the services reach back for: the thread ids, the undo history, the status line, the
         sound-used notices, the parameters and their plain values, and the output buses. */
     struct ServicesHost final : ServiceHost
@@ -329,6 +322,14 @@ private:
         }
         TembrixProcessor& processor;
     } servicesHost { *this };
+    PreviewService previewService { servicesHost, kitService, kitEditing, windowValues, kitModeService, sampleRate };
+    KitService kitService { &threads() };
+    SampleResolver sampleResolver { servicesHost, kitService, liveService };
+    KitEditing kitEditing { *this, sampleResolver, kitService, engine, history(), stepPlayer, &threads() };
+
+    midilearn::Learner learner;
+    ParamIndex paramIndex;
+    ModulationService modService;
     KitEdits kitEditService { { servicesHost, kitService, kitEditing, engine, liveService, kitModeService, previewService,
                                 windowValues, kitStateService } };
     GrooveService grooveService { servicesHost, kitService, kitEditing, stepPlayer,
@@ -351,21 +352,17 @@ private:
     DropService dropService { { servicesHost, kitService, kitEditing, loadingService, kitEditService, kitStateService,
                                 importService, previewService, windowValues } };
 
-    /** What the kit state reaches back for: the editing road's installs, the modes, the step rows, the status line and the shell's program. */
+    /** What only the kit state reaches back for: the step rows and the shell's program. */
     struct StateOwner final : KitState::Owner
     {
         explicit StateOwner (TembrixProcessor& p) noexcept : processor (p) {}
-        void setZones (std::vector<Zone>&& zones) override { processor.kitEditing.setZones (std::move (zones)); }
-        void setKitName (const juce::String& name) override { processor.kitEditing.setKitName (name); }
-        void setMode (PlayMode mode) override { processor.kitModeService.setMode (mode); }
         void syncStepRows() override { processor.syncStepRows(); }
-        void setStatus (const juce::String& message) override { processor.setStatus (message); }
         void stopProgression() override { processor.stopProgression(); }
         int program() const override { return processor.currentProgram.load(); }
         void setProgram (int index) override { processor.currentProgram.store (index); }
         TembrixProcessor& processor;
     } stateOwner { *this };
-    KitState kitStateService { { *this, stateOwner, kitService, modService, presetService, editGuard, stepPlayer,
+    KitState kitStateService { { *this, stateOwner, servicesHost, kitService, kitEditing, kitModeService, modService, presetService, editGuard, stepPlayer,
                                  progressionPlayer, windowValues, bulkChanges, lifeline } };
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 

@@ -144,7 +144,7 @@ void TembrixProcessor::cutWaitingTake()
     const undo::EditScope step (&history());
     const int index = (int) std::distance (list.begin(), found);
     const int firstKey = juce::jlimit (0, 127, (int) found->chopKey);
-    kitService.selection().pick (index);
+    kitEditing.pick (index);
     const int parts = kitEditService.sliceOnKeys (index);
     setStatus ("the take cut into " + juce::String (parts) + " parts, from " + keys::noteName (firstKey));
 }

@@ -1,8 +1,8 @@
 // The kit's message-thread-only members (the kit service's, the zone list's through it, the kit
-// edits', the kit files', the loading's, the drops' and the modes') fail their check when another
-// thread calls them, in every build the suite runs in, and pass on the message thread: the test's
-// main thread, where the processor was made. The modulation's block members likewise want the
-// thread that ran the last block.
+// edits', the kit files', the loading's, the drops', the modes', the grooves', the imports' and the
+// takes') fail their check when another thread calls them, in every build the suite runs in, and
+// pass on the message thread: the test's main thread, where the processor was made. The
+// modulation's block members likewise want the thread that ran the last block.
 
 #include "sampler/processor/TembrixProcessor.h"
 #include "testing/ThreadChecks.h"
@@ -84,6 +84,50 @@ TEST (TembrixKitThreads, KitStateMembersFailTheirOwnCheckOffTheMessageThread)
     }
 }
 
+TEST (TembrixKitThreads, GroovesImportsAndTakesFailTheirOwnCheckOffTheMessageThread)
+{
+    // These reach the kit's and the kit files' checked members too: the first check to fail must
+    // be the service's own, at the member's entry.
+    TembrixProcessor processor;
+    processor.kitState().buildStarterKit();
+    processor.prepareToPlay (48000.0, 256);
+    auto& grooves = processor.grooves();
+    auto& imports = processor.imports();
+    auto& preview = processor.preview();
+    const auto noFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no such drum file.mid");
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        { "groove exists", "GrooveService.cpp", [&] { (void) grooves.grooveExists ("no such groove", false); } },
+        { "groove saved", "GrooveService.cpp", [&] { (void) grooves.saveGroove ("a groove"); } },
+        { "groove kit saved", "GrooveService.cpp", [&] { (void) grooves.saveGrooveKit (""); } },
+        { "pattern as a groove", "GrooveService.cpp", [&] { (void) grooves.patternToGroove (0); } },
+        { "groove of an entry", "GrooveService.cpp", [&] { (void) grooves.grooveFromEntry ({}); } },
+        { "drum file read", "GrooveService.cpp", [&] { (void) grooves.importMidiDrums (noFile); } },
+        { "groove on the sounds", "GrooveService.cpp", [&] { (void) grooves.placeGrooveOnSounds ({}); } },
+        { "groove with its sounds", "GrooveService.cpp", [&] { (void) grooves.loadGrooveWithSounds ({}); } },
+        { "import started", "ImportService.cpp", [&] { imports.startImport (noFile.getFullPathName(), -1); } },
+        { "import applied", "ImportService.cpp", [&]
+          {
+              importer::ImportedInstrument record;
+              record.writeProblem = "the disk is full";
+              imports.applyImport (noFile.getFullPathName(), std::move (record));
+          } },
+        { "take buffers", "PreviewService.cpp", [&] { preview.prepareTakeBuffers(); } },
+        { "record pressed", "PreviewService.cpp", [&] { preview.pressRecord(); } },
+        { "side-chain take armed", "PreviewService.cpp", [&] { preview.armSideChainTake(); } },
+        { "take saved", "PreviewService.cpp", [&] { (void) preview.saveTake(); } },
+        { "take as a sound", "PreviewService.cpp", [&] { (void) preview.addTakeAsSound ({}, 0); } },
+    };
+
+    qtest::CaughtChecks caught;
+    for (const auto& c : cases)
+        qtest::expectOwnMessageThreadCheck (caught, c.what, c.file, c.call);
+}
 
 TEST (TembrixKitThreads, BlockModulationFailsItsCheckOffTheAudioThread)
 {

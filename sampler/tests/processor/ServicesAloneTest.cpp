@@ -10,6 +10,7 @@
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/LoadingService.h"
+#include "sampler/processor/SampleResolver.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/WindowValues.h"
 #include "testing/TestProcessor.h"
@@ -62,7 +63,6 @@ struct Rig final : ServiceHost, KitEditing::Host
     }
     bool isOutputOn (int bus) const override { return bus == 0; }
 
-    void resolveSamples (std::vector<Zone>& zones) override { loading.resolveSamples (zones); }
     void syncStepRows() override {}
 
     /** The edit just made as a step now, rather than after the history's delay. */
@@ -89,8 +89,9 @@ struct Rig final : ServiceHost, KitEditing::Host
     KitService kit { &ids };
     SamplerEngine engine;
     steps::StepPlayer steps;
-    KitEditing editing { *this, kit, engine, undoHistory, steps, &ids };
     LiveService live;
+    SampleResolver samples { *this, kit, live };
+    KitEditing editing { *this, samples, kit, engine, undoHistory, steps, &ids };
     WindowValues window;
     Drop drop;
     KitModes modes { *this, kit, editing, window };

@@ -1,7 +1,9 @@
 // The preview service's takes: arming the input recorder, saving a finished take as a WAV file
-// in the recordings folder, and putting a saved take on the keys. Message thread; the recorder's state
-// moves only by its own atomic steps, and a take is read only once the audio thread is done with
-// it (state done).
+// in the recordings folder, and putting a saved take on the keys. Message thread, checked at each
+// entry; the recorder's state moves only by its own atomic steps, and a take is read only once the
+// audio thread is done with it (state done).
+
+#include "sampler/processor/PreviewService.h"
 
 #include "framework/files/WavWrite.h"
 #include "sampler/dsp/KitTranspose.h"
@@ -9,7 +11,6 @@
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitService.h"
-#include "sampler/processor/PreviewService.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/UserFolders.h"
 #include "sampler/processor/WindowValues.h"
@@ -41,10 +42,15 @@ files::WriteResult writeTakeFile (const juce::File& target, const juce::AudioBuf
 }
 } // namespace
 
-void PreviewService::prepareTakeBuffers() { recorder().prepareBuffers (blockRate); }
+void PreviewService::prepareTakeBuffers()
+{
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
+    recorder().prepareBuffers (blockRate);
+}
 
 void PreviewService::pressRecord()
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const int state = recorder().state.load();
     if (state != InputRecorder::armed && state != InputRecorder::recording)
     {
@@ -56,6 +62,7 @@ void PreviewService::pressRecord()
 
 void PreviewService::armSideChainTake()
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     recorder().recordFrom.store (0);
     prepareTakeBuffers();
     const int state = recorder().state.load();
@@ -66,6 +73,7 @@ void PreviewService::armSideChainTake()
 
 juce::String PreviewService::saveTake()
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     if (recorder().state.load() != InputRecorder::done)
         return {};
     const int frames = juce::jlimit (0, recorder().capacity.load(), recorder().count.load());
@@ -144,6 +152,7 @@ juce::String PreviewService::saveTake()
 
 int PreviewService::addTakeAsSound (const juce::String& path, int how)
 {
+    QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::File file (path);
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile() || ! kitService.loader().canReadFile (file))
         return -1;
@@ -195,7 +204,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
     copy.push_back (std::move (z));
     editing.setZones (std::move (copy));
     const int index = kitService.list().size() - 1;
-    kitService.selection().pick (index);
+    editing.pick (index);
     const auto& added = kitService.list().zones()[(size_t) index];
 
     if (how == 4)
