@@ -262,24 +262,18 @@ bool buildRegion (const Opcodes& merged, const juce::File& folder, const juce::S
     return record.regions.size() > before;
 }
 
-/** Keeps, of a bank of programs, the program it starts on: the one no program change is needed
-    for (0), else the lowest any region plays. programs holds each region's loprog and hiprog;
-    switches, each region's keyswitch, keeps step with the regions kept. */
-void keepFirstProgram (ImportedInstrument& record, const std::vector<std::pair<int, int>>& programs, std::vector<int>& switches)
+/** Keeps the regions keep answers true for (by index), counting the others as ignored under
+    what; switches, each region's keyswitch, keeps step with the regions kept. */
+template <typename Keep>
+void keepRegions (ImportedInstrument& record, std::vector<int>& switches, const Keep& keep, const char* what)
 {
-    int first = -1;
-    for (const auto& [lo, hi] : programs)
-        if (lo <= hi && hi >= 0 && (first < 0 || std::max (lo, 0) < first))
-            first = std::max (lo, 0);
-    if (first < 0)
-        return;
     std::vector<ImportedRegion> kept;
     std::vector<int> keptSwitches;
     kept.reserve (record.regions.size());
     int others = 0;
     for (size_t i = 0; i < record.regions.size(); ++i)
     {
-        if (programs[i].first > first || programs[i].second < first)
+        if (! keep (i))
         {
             ++others;
             continue;
@@ -290,12 +284,26 @@ void keepFirstProgram (ImportedInstrument& record, const std::vector<std::pair<i
     record.regions = std::move (kept);
     switches = std::move (keptSwitches);
     if (others > 0)
-        record.ignore ("programs of the bank but the first", others);
+        record.ignore (what, others);
+}
+
+/** Keeps, of a bank of programs, the program it starts on: the one no program change is needed
+    for (0), else the lowest any region plays. programs holds each region's loprog and hiprog. */
+void keepFirstProgram (ImportedInstrument& record, const std::vector<std::pair<int, int>>& programs, std::vector<int>& switches)
+{
+    int first = -1;
+    for (const auto& [lo, hi] : programs)
+        if (lo <= hi && hi >= 0 && (first < 0 || std::max (lo, 0) < first))
+            first = std::max (lo, 0);
+    if (first < 0)
+        return;
+    keepRegions (record, switches, [&] (size_t i) { return programs[i].first <= first && programs[i].second >= first; },
+                 "programs of the bank but the first");
 }
 
 /** Keeps, of a keyswitched instrument, the articulation it starts on: sw_default, else the
     lowest keyswitch. switches holds each region's keyswitch (-1: none). */
-void keepFirstArticulation (ImportedInstrument& record, const std::vector<int>& switches, int defaultSwitch)
+void keepFirstArticulation (ImportedInstrument& record, std::vector<int>& switches, int defaultSwitch)
 {
     // A default no region plays is no articulation: the lowest one is then the first.
     int first = std::find (switches.begin(), switches.end(), defaultSwitch) != switches.end() ? defaultSwitch : -1;
@@ -305,19 +313,8 @@ void keepFirstArticulation (ImportedInstrument& record, const std::vector<int>& 
                 first = k;
     if (first < 0)
         return;
-    std::vector<ImportedRegion> kept;
-    kept.reserve (record.regions.size());
-    int others = 0;
-    for (size_t i = 0; i < record.regions.size(); ++i)
-    {
-        if (switches[i] >= 0 && switches[i] != first)
-            ++others;
-        else
-            kept.push_back (std::move (record.regions[i]));
-    }
-    record.regions = std::move (kept);
-    if (others > 0)
-        record.ignore ("keyswitched articulations but the first", others);
+    keepRegions (record, switches, [&] (size_t i) { return switches[i] < 0 || switches[i] == first; },
+                 "keyswitched articulations but the first");
 }
 } // namespace
 
