@@ -4,6 +4,7 @@
 #include "sampler/drops/SampleNames.h"
 #include "sampler/processor/ImportService.h"
 #include "sampler/processor/KitEditing.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitState.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/ServiceHost.h"
@@ -30,7 +31,7 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
         imports.startImport (paths[0], -1);
         return true;
     }
-    auto drop = drops::collectDrop (paths, [this] (const juce::File& f) { return kitService.loader().canReadFile (f); });
+    auto drop = drops::collectDrop (paths, [this] (const juce::File& f) { return samples.loader().canReadFile (f); });
     if (drop.entries.empty())
         return false;
 
@@ -39,8 +40,8 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
     {
         if (! loading.addFileOnKey (drop.entries[0].path, key))
             return false;
-        if (kitService.list().isValidIndex (kitService.selection().picked()))
-            windowValues.setChopQuestionId (kitService.list().zones()[(size_t) kitService.selection().picked()].id);
+        if (const auto* picked = editing.pickedSound())
+            windowValues.setChopQuestionId (picked->id);
         return true;
     }
 
@@ -66,11 +67,11 @@ bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
         const auto& e = drop.entries[(size_t) i];
         plan.paths.push_back (e.path);
         plan.names.add (e.name);
-        const auto cached = kitService.sampleCache().find (e.path);
-        if (auto live = cached != kitService.sampleCache().end() ? cached->second.lock() : nullptr)
+        const auto cached = samples.sampleCache().find (e.path);
+        if (auto live = cached != samples.sampleCache().end() ? cached->second.lock() : nullptr)
             plan.loaded[e.path] = std::move (live);
         else
-            kitService.loader().request (e.path); // a path already queued or being read is not asked twice
+            samples.loader().request (e.path); // a path already queued or being read is not asked twice
     }
     host.setStatus ("reading " + juce::String (kept) + " sounds");
     loading.collectLoadedSamples();

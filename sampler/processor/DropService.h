@@ -8,7 +8,8 @@
 // editing road (KitEditing.h), one undo step per drop, and says what happened through the status line.
 //
 // Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
-// history, status line, sound-used notices, the mode parameter), the kit, the editing road, the
+// history, status line, sound-used notices, the mode parameter), the kit (read only), the
+// loader and its cache (the files of a drop asked for, KitSamples.h), the editing road, the
 // loading (one sound on a key, the loader's results taken), the drop that waits for its files
 // (the kit edits' plan, LoadingService::WaitingDrop), the kit state (the kit a mapped instrument
 // replaces kept as the previous one), the imports, the preview (the newest sound) and the
@@ -29,6 +30,7 @@ namespace qv::sampler
 {
 class ImportService;
 class KitEditing;
+class KitSamples;
 class KitService;
 class KitState;
 class PreviewService;
@@ -42,7 +44,8 @@ public:
     struct Parts
     {
         ServiceHost& host;
-        KitService& kit;
+        const KitService& kit;
+        KitSamples& samples;
         KitEditing& editing;
         LoadingService& loading;
         LoadingService::WaitingDrop& waiting;
@@ -53,7 +56,7 @@ public:
     };
 
     explicit DropService (Parts parts) noexcept
-        : host (parts.host), kitService (parts.kit), editing (parts.editing), loading (parts.loading),
+        : host (parts.host), kitService (parts.kit), samples (parts.samples), editing (parts.editing), loading (parts.loading),
           waitingDrop (parts.waiting), kitState (parts.state), imports (parts.imports), preview (parts.preview),
           windowValues (parts.window)
     {
@@ -68,7 +71,8 @@ public:
 
 private:
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
+    KitSamples& samples;
     KitEditing& editing;
     LoadingService& loading;
     LoadingService::WaitingDrop& waitingDrop;

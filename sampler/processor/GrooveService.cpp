@@ -346,7 +346,7 @@ bool GrooveService::loadGrooveWithSounds (const steps::Groove& groove)
         }
         stepPlayer.grooveName = groove.name;
         ++stepPlayer.changeCount;
-        kitService.setStepsBase (stepPlayer.stateXml()); // a groove kit just loaded is not an edit
+        editing.setStepsBase (stepPlayer.stateXml()); // a groove kit just loaded is not an edit
         return true;
     }
 

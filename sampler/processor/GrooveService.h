@@ -45,7 +45,7 @@ public:
     /** owner: undo steps and status line; edits: the kit's installs (KitEditing.h); kit and
         steps: the sounds the lanes go on and the steps they are written into. */
 
-    GrooveService (ServiceHost& owner, KitService& kit, KitEditing& edits, steps::StepPlayer& steps, Siblings siblings) noexcept
+    GrooveService (ServiceHost& owner, const KitService& kit, KitEditing& edits, steps::StepPlayer& steps, Siblings siblings) noexcept
         : host (owner), kitService (kit), editing (edits), stepPlayer (steps), kitEdits (siblings.edits),
           kitFiles (siblings.files), kitState (siblings.state), modes (siblings.modes)
     {
@@ -70,7 +70,7 @@ public:
 
 private:
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
     KitEditing& editing;
     steps::StepPlayer& stepPlayer;
     KitEdits& kitEdits;

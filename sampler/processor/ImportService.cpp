@@ -83,6 +83,6 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
     editing.setKitName (record.name.isNotEmpty() ? record.name : juce::File (path).getFileNameWithoutExtension());
     host.setStatus (kit.summary);
     if (! record.drumKit && ! kitService.list().zones().empty())
-        kitService.list().setLastSpreadZoneId (kitService.list().zones().front().id);
+        editing.setLastSpreadZoneId (kitService.list().zones().front().id);
 }
 } // namespace qv::sampler

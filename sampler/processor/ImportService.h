@@ -31,7 +31,7 @@ public:
     /** owner: the parameters, undo steps and status line; kit: the kit replaced; edits: the
         kit's installs (KitEditing.h); state: the live kit kept as the previous one; life:
         cleared by the owner's destructor before this service goes. */
-    ImportService (ServiceHost& owner, KitService& kit, KitEditing& edits, KitState& state,
+    ImportService (ServiceHost& owner, const KitService& kit, KitEditing& edits, KitState& state,
                    std::shared_ptr<MessageLifeline> life) noexcept
         : host (owner), kitService (kit), editing (edits), kitState (state), lifeline (std::move (life))
     {
@@ -50,7 +50,7 @@ public:
 
 private:
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
     KitEditing& editing;
     KitState& kitState;
     std::shared_ptr<MessageLifeline> lifeline;

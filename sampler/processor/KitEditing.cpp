@@ -71,6 +71,36 @@ void KitEditing::publishZones()
     kitService.list().notePublished();
 }
 
+void KitEditing::changeZones (const std::function<bool (std::vector<Zone>&)>& change)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    auto& live = kitService.list().zones();
+    [[maybe_unused]] const auto count = live.size();
+    const bool changed = change (live);
+    jassert (live.size() == count);
+    if (changed)
+        publishZones();
+}
+
+void KitEditing::setLastSpreadZoneId (int32_t id)
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    kitService.list().setLastSpreadZoneId (id);
+}
+
+int KitEditing::freeRetired()
+{
+    QV_ASSERT_MESSAGE_THREAD (ids);
+    return kitService.mailbox().freeRetired();
+}
+
+void KitEditing::rename (const juce::String& name) { kitService.rename (name); }
+void KitEditing::setBase (const juce::String& text) { kitService.setBase (text); }
+void KitEditing::setStepsBase (const juce::String& text) { kitService.setStepsBase (text); }
+void KitEditing::setLoadingForPreset (bool on) { kitService.setLoadingForPreset (on); }
+void KitEditing::keepPrevious (KitService::Previous kit) { kitService.keepPrevious (std::move (kit)); }
+KitService::Previous KitEditing::takePrevious() { return kitService.takePrevious(); }
+
 void KitEditing::setKitName (const juce::String& name)
 {
     const juce::ScopedLock hold (kitService.lock());

@@ -2,9 +2,12 @@
 
 // The one road onto the kit for the window, the tests and the services: the picked sound, the
 // edit of one sound (as one undo step, or inside the step a caller holds open, as a drag does),
-// the whole list replaced, a sound removed, and the kit read without a way to change it. Each
-// change is installed and published to the audio thread here, so a change never skips the step
-// rows, the compressor slots or the pick's clamp.
+// the whole list replaced, a sound removed, the live sounds changed in place (samples arrived,
+// stretched copies, settled roots), and the kit read without a way to change it; and the kit's
+// name, baselines, previous kit and undo texts. It alone holds the kit mutable: the processor
+// hands every service a const KitService, so each change of the zone list is installed and
+// published to the audio thread here, and never skips the step rows, the compressor slots, the
+// pick's clamp or the list's version.
 //
 // Threading contract:
 // - Message thread only, every member that changes the kit or the pick: each checks it at its
@@ -87,9 +90,30 @@ public:
     void takePaths (const std::vector<Zone>& saved);
     /** The live list as it is now, to the audio thread, with the step rows bound to it. */
     void publishZones();
+    /** The live sounds changed in place by change, then published when it says it changed
+        something. The number, order and ids of the sounds stay as they are: only an install
+        (setZones) changes those. */
+    void changeZones (const std::function<bool (std::vector<Zone>&)>& change);
+    /** The newest sound added across more than one key (ZoneList::lastSpreadZoneId). */
+    void setLastSpreadZoneId (int32_t id);
+    /** Frees the snapshots the audio thread let go (ZoneMailbox::freeRetired); returns how many. */
+    int freeRetired();
+
+    //==============================================================================
+    // The kit's name, its baselines and the kit an install replaced (KitService.h).
     /** The kit's name, with the kit and its steps as they are now as the baselines "edited" is
         judged against. */
     void setKitName (const juce::String& name);
+    /** The name alone, with no baseline taken. */
+    void rename (const juce::String& name);
+    void setBase (const juce::String& text);
+    void setStepsBase (const juce::String& text);
+    void setLoadingForPreset (bool on);
+    void keepPrevious (KitService::Previous kit);
+    /** The previous kit, and none from now on. */
+    KitService::Previous takePrevious();
+    /** The kit texts the undo labels name by number. */
+    KitVersions& versions() noexcept { return kitService.versions(); }
 
 private:
     Host& host;

@@ -21,6 +21,7 @@
 #include "sampler/kits/Slicing.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitState.h"
 #include "sampler/processor/LoadingService.h"
 #include "sampler/processor/PreviewService.h"
@@ -110,7 +111,7 @@ int KitEdits::makeSoundFromTake (int zone, double from, double to)
         modes.setMode (edit.kitMode);
     editing.setZones (std::move (edit.zones));
     editing.pick (edit.index);
-    list.setLastSpreadZoneId (list.zones()[(size_t) edit.index].id);
+    editing.setLastSpreadZoneId (list.zones()[(size_t) edit.index].id);
     host.setStatus (edit.status);
     return edit.index;
 }
@@ -198,7 +199,7 @@ void KitEdits::setZoneOutput (int zone, int output)
 int KitEdits::pickedZoneKey() const
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
-    return kits::pickedZoneKey (kitService.list().zones(), kitService.selection().picked(), windowValues.lastKey());
+    return kits::pickedZoneKey (kitService.list().zones(), editing.picked(), windowValues.lastKey());
 }
 
 juce::Array<int> KitEdits::zonesOnKey (int key) const
@@ -231,9 +232,13 @@ void KitEdits::putSoundOnKey (int zone, int key)
         return;
     const undo::EditScope step (&host.history());
     const bool hat = isHatName (list.zones()[(size_t) zone].getDisplayName());
-    list.edit (zone, [key, hat] (Zone& z) { kits::placeOnKey (z, key, hat); });
-    settleArrivals (host, list.zones(), songTempo());
-    editing.publishZones();
+    editing.changeZones ([&] (std::vector<Zone>& zones)
+    {
+        kits::placeOnKey (zones[(size_t) zone], key, hat);
+        clampZone (zones[(size_t) zone]);
+        settleArrivals (host, zones, songTempo());
+        return true;
+    });
     const auto& z = list.zones()[(size_t) zone];
     windowValues.setNextSoundKey (modes.findFreeKey (z.keyLow + 1));
     host.notifySoundUsed (z.path);
@@ -252,12 +257,13 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
     auto copy = list.zones();
     const int id = copy[(size_t) zone].id;
     const PlayMode own = modes.modeForNewSound (PlayMode::melodic, copy, id);
-    for (size_t i = 0; i < copy.size(); ++i)
-        if ((int) i != zone)
-            list.zones()[i].mode = copy[i].mode;
     const int lo = juce::jlimit (0, 127, std::min (lowKey, highKey)), hi = juce::jlimit (0, 127, std::max (lowKey, highKey));
-    list.edit (zone, [=] (Zone& z)
+    editing.changeZones ([&] (std::vector<Zone>& zones)
     {
+        for (size_t i = 0; i < copy.size(); ++i)
+            if ((int) i != zone)
+                zones[i].mode = copy[i].mode;
+        auto& z = zones[(size_t) zone];
         z.source = z.preview = false;
         z.keyLow = lo;
         z.keyHigh = hi;
@@ -266,10 +272,11 @@ void KitEdits::spreadSound (int zone, int lowKey, int highKey, int root)
         z.choke = 0;
         z.loopAndRootOnArrival = true;
         z.placedRoot = root >= 0 ? juce::jlimit (0, 127, root) : -1;
+        clampZone (z);
+        settleArrivals (host, zones, songTempo());
+        return true;
     });
-    settleArrivals (host, list.zones(), songTempo());
-    editing.publishZones();
-    list.setLastSpreadZoneId (id);
+    editing.setLastSpreadZoneId (id);
     const auto& z = list.zones()[(size_t) zone];
     host.setStatus (z.getDisplayName().substring (0, 20) + " plays across " + keys::noteName (z.keyLow) + " to " + keys::noteName (z.keyHigh));
 }
@@ -279,7 +286,8 @@ void KitEdits::claimKeyRange (int keyA, int keyB, int keepId)
     QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
     auto& list = kitService.list();
-    const int picked = list.isValidIndex (kitService.selection().picked()) ? list.zones()[(size_t) kitService.selection().picked()].id : 0;
+    const auto* pickedSound = editing.pickedSound();
+    const int picked = pickedSound != nullptr ? pickedSound->id : 0;
     editing.setZones (kits::claimKeyRange (list.zones(), keyA, keyB, keepId));
     int kept = 0;
     for (int i = 0; i < list.size(); ++i)
@@ -295,7 +303,7 @@ int KitEdits::setPreviewZone (const juce::String& path)
     if (! isUsableSamplePath (path))
         return -1;
     const juce::File file (path);
-    if (! file.existsAsFile() || ! kitService.loader().canReadFile (file))
+    if (! file.existsAsFile() || ! samples.loader().canReadFile (file))
         return -1;
     const juce::ScopedLock hold (kitService.lock());
     auto zones = kits::withPreview (list.zones(), path);
@@ -303,7 +311,7 @@ int KitEdits::setPreviewZone (const juce::String& path)
         return -1;
     editing.setZones (std::move (*zones));
     editing.pick (list.size() - 1);
-    return kitService.selection().picked();
+    return editing.picked();
 }
 
 void KitEdits::dropPreviewZones()
@@ -433,9 +441,13 @@ void KitEdits::refindRoot (int index)
     if (! kitService.list().isValidIndex (index) || kitService.list().zones()[(size_t) index].sample == nullptr)
         return;
     const undo::EditScope step (&host.history());
-    editing.editZone (index, [] (Zone& z) { z.loopAndRootOnArrival = true; });
-    settleArrivals (host, kitService.list().zones(), songTempo());
-    editing.publishZones();
+    editing.changeZones ([&] (std::vector<Zone>& zones)
+    {
+        zones[(size_t) index].loopAndRootOnArrival = true;
+        clampZone (zones[(size_t) index]);
+        settleArrivals (host, zones, songTempo());
+        return true;
+    });
 }
 
 KitEdits::SoundKey KitEdits::keyOfZone (int index)

@@ -4,12 +4,12 @@
 // slices, sounds from takes and parts, own settings and outputs, sounds on keys, the browsing
 // sound, the audition of parts, and the layout of a drop of several sounds once all are loaded.
 // The model work is sampler/kits and sampler/drops; this installs what it makes through the
-// kit's editing calls (KitEditing.h: setZones, editZone, publishZones, the pick), one undo step
+// kit's editing road (KitEditing.h: setZones, editZone, changeZones, the pick), one undo step
 // per edit, and says what happened through the status line.
 //
 // Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
-// history, status line, sound-used notices, the mode parameter, the output buses), the kit, the
-// editing road, the voices, the host's tempo as the live side publishes it (LiveService.h), the
+// history, status line, sound-used notices, the mode parameter, the output buses), the kit (read
+// only), the loader (which files can be sounds, KitSamples.h), the editing road, the voices, the host's tempo as the live side publishes it (LiveService.h), the
 // modes, the preview (whether a part loops), the window's kept keys and the kit state (the kit a
 // drop replaces kept as the previous one). The loading and the drops take this only as the drop
 // that waits for its files (LoadingService::WaitingDrop); this settles arrived sounds with the
@@ -42,6 +42,7 @@ namespace qv::sampler
 {
 class KitEditing;
 class KitModes;
+class KitSamples;
 class KitService;
 class KitState;
 class LiveService;
@@ -56,7 +57,8 @@ public:
     struct Parts
     {
         ServiceHost& host;
-        KitService& kit;
+        const KitService& kit;
+        const KitSamples& samples;
         KitEditing& editing;
         SamplerEngine& engine;
         const LiveService& live;
@@ -67,7 +69,7 @@ public:
     };
 
     explicit KitEdits (Parts parts) noexcept
-        : host (parts.host), kitService (parts.kit), editing (parts.editing), voices (parts.engine), live (parts.live),
+        : host (parts.host), kitService (parts.kit), samples (parts.samples), editing (parts.editing), voices (parts.engine), live (parts.live),
           modes (parts.modes), preview (parts.preview), windowValues (parts.window), kitState (parts.state)
     {
     }
@@ -131,7 +133,8 @@ public:
 
 private:
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
+    const KitSamples& samples;
     KitEditing& editing;
     SamplerEngine& voices;
     const LiveService& live;

@@ -8,6 +8,7 @@
 #include "sampler/kits/KitFiles.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitState.h"
 #include "sampler/processor/ModulationService.h"
 #include "sampler/processor/ServiceHost.h"
@@ -127,7 +128,7 @@ bool KitFileService::writeKit (const juce::File& parent, const juce::String& nam
         return false;
     }
     for (auto& [path, sample] : save.copied)
-        kitService.sampleCache()[path] = sample;
+        samples.sampleCache()[path] = sample;
 
     if (grooveKit)
     {
@@ -191,12 +192,12 @@ bool KitFileService::swapToPreviousKit()
     if (kitService.previousName().isEmpty())
         return false;
     const undo::EditScope step (&host.history());
-    auto previous = kitService.takePrevious();
+    auto previous = editing.takePrevious();
     kitState.keepAsPreviousKit();
     editing.pick (0);
     editing.setZones (std::move (previous.zones));
-    kitService.rename (previous.name);
-    kitService.setBase (previous.base);
+    editing.rename (previous.name);
+    editing.setBase (previous.base);
     return true;
 }
 } // namespace qv::sampler

@@ -9,8 +9,8 @@
 //
 // Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
 // history, status line, the parameters), its own small Owner (what only a kit file asks of the
-// processor: the step rows bound or unbound, the parameters replaced by stored ones), the kit,
-// the editing road, the modes, the kit state (the live kit kept as the previous one), the steps,
+// processor: the step rows bound or unbound, the parameters replaced by stored ones), the kit
+// (read only), the sample cache (the copies a save made, KitSamples.h), the editing road, the modes, the kit state (the live kit kept as the previous one), the steps,
 // the modulation (macros and routes a kit's settings carry) and the presets (a kit saved with a
 // preset, the edit guard). The grooves take this; this takes no service that takes it.
 //
@@ -39,6 +39,7 @@ namespace qv::sampler
 {
 class KitEditing;
 class KitModes;
+class KitSamples;
 class KitService;
 class KitState;
 class ModulationService;
@@ -65,7 +66,8 @@ public:
     {
         ServiceHost& host;
         Owner& owner;
-        KitService& kit;
+        const KitService& kit;
+        KitSamples& samples;
         KitEditing& editing;
         KitModes& modes;
         KitState& state;
@@ -75,7 +77,7 @@ public:
     };
 
     explicit KitFileService (Parts parts) noexcept
-        : host (parts.host), owner (parts.owner), kitService (parts.kit), editing (parts.editing), modes (parts.modes),
+        : host (parts.host), owner (parts.owner), kitService (parts.kit), samples (parts.samples), editing (parts.editing), modes (parts.modes),
           kitState (parts.state), stepPlayer (parts.steps), modService (parts.modulation), presetService (parts.presets)
     {
     }
@@ -112,7 +114,8 @@ private:
 
     ServiceHost& host;
     Owner& owner;
-    KitService& kitService;
+    const KitService& kitService;
+    KitSamples& samples;
     KitEditing& editing;
     KitModes& modes;
     KitState& kitState;

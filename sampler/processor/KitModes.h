@@ -38,7 +38,7 @@ public:
     /** owner: the mode parameter, undo steps and status line; kit: the zones read; edits: the
         kit's installs and the sounds' edits; window: the last key and the next sound key a move
         carries along. */
-    KitModes (ServiceHost& owner, KitService& kit, KitEditing& edits, WindowValues& window) noexcept
+    KitModes (ServiceHost& owner, const KitService& kit, KitEditing& edits, WindowValues& window) noexcept
         : host (owner), kitService (kit), editing (edits), windowValues (window)
     {
     }
@@ -69,7 +69,7 @@ public:
 
 private:
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
     KitEditing& editing;
     WindowValues& windowValues;
 };

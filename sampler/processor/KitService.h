@@ -1,8 +1,12 @@
 #pragma once
 
 // The sampler's kit as the processor keeps it: the zone list with its mailbox to the audio
-// thread, the picked sound (KitSelection.h), the sample loader and the stretch renderer with their caches, the kit's name and
-// baselines, the kit an install replaced, and the kit texts the undo labels name by number.
+// thread, the picked sound (KitSelection.h), the kit's name and baselines, the kit an install
+// replaced, and the kit texts the undo labels name by number. The samples behind its sounds are
+// KitSamples.h's.
+//
+// One writer: the processor hands a mutable kit to the editing road alone (KitEditing.h), and
+// every service a const one; what a service changes of the kit it asks of the road.
 //
 // Threading contract:
 // - Everything here but the mailbox's audio side belongs to the message thread: only it
@@ -15,26 +19,18 @@
 //   and otherwise at its next tick.
 // - The audio thread sees the zone list only as a snapshot taken from the mailbox, and hands it
 //   back through the retire queue the timer drains (ZoneList.h).
-// - The loader's and the renderer's threads take requests and give results under their own
-//   short locks (Loader.h, Renderer.h); they never touch the zones or the caches, which the
-//   timer fills from their results under lock().
-// - The workers start in the order they are declared (the loader, then the renderer) and stop
-//   in the reverse order.
 // - Given the processor's thread ids, a check of the message thread (ThreadIds.h: in every build
 //   while a failure handler is set, as the tests set one) stands at the entry of
 //   every member that changes the kit's name, baselines, previous kit or undo texts, and (through
 //   the zone list and mailbox, ZoneList.h) of the list's edits, installs and publishes.
 
 #include "framework/shell/ThreadIds.h"
-#include "sampler/dsp/Loader.h"
-#include "sampler/dsp/Renderer.h"
 #include "sampler/dsp/ZoneList.h"
 #include "sampler/processor/KitSelection.h"
 
 #include <juce_core/juce_core.h>
 
 #include <map>
-#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -82,16 +78,6 @@ public:
     KitSelection& selection() noexcept { return picked; }
     const KitSelection& selection() const noexcept { return picked; }
     ZoneMailbox& mailbox() noexcept { return zoneMailbox; }
-    Loader& loader() noexcept { return sampleLoader; }
-    const Loader& loader() const noexcept { return sampleLoader; }
-    Renderer& renderer() noexcept { return stretchRenderer; }
-
-    /** The sample last made for each path (or "starter:" name), while anything holds it. */
-    std::map<juce::String, std::weak_ptr<Sample>>& sampleCache() noexcept { return samples; }
-    const std::map<juce::String, std::weak_ptr<Sample>>& sampleCache() const noexcept { return samples; }
-    /** Stretched copies by render key (path|ratio|warp). */
-    std::map<juce::String, SamplePtr>& renderCache() noexcept { return renders; }
-    const std::map<juce::String, SamplePtr>& renderCache() const noexcept { return renders; }
 
     //==============================================================================
     // The kit's name and the baselines "edited" is judged against (plain values; the name
@@ -152,18 +138,12 @@ public:
 private:
     const shell::ThreadIds* ids;
     mutable juce::CriticalSection kitLock;
-    std::map<juce::String, std::weak_ptr<Sample>> samples;
-    std::map<juce::String, SamplePtr> renders;
     juce::String kitName { "new kit" }, kitBase, stepsBaseline;
     bool forPreset = false;
     Previous previous;
     KitVersions kitVersions;
     KitSelection picked;
-
-    // The workers, in the order they start.
-    Loader sampleLoader;
     ZoneList zoneList;
     ZoneMailbox zoneMailbox;
-    Renderer stretchRenderer;
 };
 } // namespace qv::sampler

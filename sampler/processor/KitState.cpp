@@ -111,7 +111,7 @@ void KitState::saveShared (juce::ValueTree& state)
     state.setProperty ("allControls", windowValues.allControls(), nullptr);
     state.setProperty ("darkMode", processor.darkMode().load(), nullptr);
     const bool restoring = pendingKit.waiting();
-    state.setProperty ("selected", restoring ? pendingKit.picked : kitService.selection().picked(), nullptr);
+    state.setProperty ("selected", restoring ? pendingKit.picked : editing.picked(), nullptr);
     state.setProperty ("lastKey", windowValues.lastKey(), nullptr);
     state.setProperty ("kitName", restoring ? pendingKit.name : kitService.name(), nullptr);
     // Where states before the kit's baseline became an element kept it; a restore made off the
@@ -234,8 +234,8 @@ void KitState::installRestoredKit (const juce::ValueTree& state)
 {
     if (const auto kit = state.getChildWithName (kitType); kit.isValid())
         editing.setZones (kits::readZones (kit, &kitService.list().zones()));
-    kitService.rename (state.getProperty ("kitName", "untitled").toString());
-    kitService.setBase (restoredKitBase (state));
+    editing.rename (state.getProperty ("kitName", "untitled").toString());
+    editing.setBase (restoredKitBase (state));
     editing.pick (juce::jlimit (0, std::max (0, kitService.list().size() - 1), (int) state.getProperty ("selected", 0)));
 }
 
@@ -302,7 +302,7 @@ void KitState::restoreOwned (const juce::ValueTree& state)
 
     const juce::ScopedLock hold (kitService.lock());
     owner.syncStepRows();
-    kitService.setStepsBase (state.hasProperty ("stepsBase") ? state["stepsBase"].toString() : stepPlayer.stateXml());
+    editing.setStepsBase (state.hasProperty ("stepsBase") ? state["stepsBase"].toString() : stepPlayer.stateXml());
 
     // A sound whose file is gone keeps its place in the kit: the user hears of it, and may put the
     // file back or replace the sound.
@@ -350,7 +350,7 @@ std::function<void()> KitState::programWillChange (int index)
         if (fresh)
             stepPlayer.clear();
         owner.syncStepRows();
-        kitService.setStepsBase (stepPlayer.stateXml());
+        editing.setStepsBase (stepPlayer.stateXml());
     };
 }
 
@@ -551,7 +551,7 @@ void KitState::keepAsPreviousKit()
     const bool edited = onMessageThread() ? isKitEdited() : kitAsText() != kitService.base();
     if (kitService.list().zones().empty() || ! edited)
         return;
-    kitService.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });
+    editing.keepPrevious ({ kitService.list().zones(), kitService.name(), kitService.base() });
 }
 
 juce::String withoutViewAttributes (juce::String text)
@@ -576,7 +576,7 @@ juce::String withoutViewAttributes (juce::String text)
 
 void KitState::dropUnnamedKitVersions()
 {
-    auto& kitVersions = kitService.versions();
+    auto& kitVersions = editing.versions();
     if (kitVersions.size() <= keptKitVersions)
         return;
     // One open edit may take any number of labels, and its "before" must still find its kit
@@ -606,11 +606,11 @@ juce::String KitState::undoLabel()
     lines.add (presetService.name());
     lines.add ("0");
     lines.add (editguard::valuesToText (editGuard.baseline));
-    lines.add (kitVersionPrefix + juce::String (kitService.versions().numberOfKit (kitAsText())));
+    lines.add (kitVersionPrefix + juce::String (editing.versions().numberOfKit (kitAsText())));
     lines.add (kitService.name());
     lines.add (modService.model().lfoRoutesToText());
     lines.add (stepPlayer.stateXml());
-    lines.add (kitVersionPrefix + juce::String (kitService.versions().numberOfBase (kitService.base())));
+    lines.add (kitVersionPrefix + juce::String (editing.versions().numberOfBase (kitService.base())));
     dropUnnamedKitVersions();
     return lines.joinIntoString ("\n");
 }
@@ -629,7 +629,7 @@ void KitState::undoRestore (const juce::String& label)
         if (line.startsWith (kitVersionPrefix))
         {
             const int number = line.substring ((int) std::strlen (kitVersionPrefix)).getIntValue();
-            if (const auto* text = kitService.versions().find (number))
+            if (const auto* text = editing.versions().find (number))
             {
                 version = number;
                 return *text;
@@ -642,15 +642,15 @@ void KitState::undoRestore (const juce::String& label)
     presetService.setName (lines[0]);
     editGuard.setBaselineFromText (lines[2]);
 
-    int version = kitService.versions().currentKit();
+    int version = editing.versions().currentKit();
     const auto kit = kitText (lines[3], version);
     if (kit.isNotEmpty() && kit != kitAsText())
         if (auto xml = juce::parseXML (kit))
             editing.setZones (kits::readZones (juce::ValueTree::fromXml (*xml), &kitService.list().zones()));
-    kitService.versions().setCurrentKit (version);
+    editing.versions().setCurrentKit (version);
 
     if (lines[4].isNotEmpty())
-        kitService.rename (lines[4]);
+        editing.rename (lines[4]);
 
     if (lines[5] != modService.model().lfoRoutesToText())
         modService.model().lfoRoutesFromText (lines[5]);
@@ -667,12 +667,12 @@ void KitState::undoRestore (const juce::String& label)
     juce::StringArray rest;
     for (int i = 7; i < lines.size(); ++i)
         rest.add (lines[i]);
-    int base = kitService.versions().currentBase();
+    int base = editing.versions().currentBase();
     const auto baseText = kitText (rest.joinIntoString ("\n"), base);
     if (baseText.isNotEmpty())
     {
-        kitService.setBase (baseText);
-        kitService.versions().setCurrentBase (base);
+        editing.setBase (baseText);
+        editing.versions().setCurrentBase (base);
     }
 }
 } // namespace qv::sampler

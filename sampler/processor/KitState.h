@@ -91,7 +91,7 @@ public:
         shell::Processor& processor;
         Owner& owner;
         ServiceHost& host;
-        KitService& kit;
+        const KitService& kit;
         KitEditing& editing;
         KitModes& modes;
         ModulationService& modulation;
@@ -179,7 +179,7 @@ private:
     shell::Processor& processor;
     Owner& owner;
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
     KitEditing& editing;
     KitModes& modes;
     ModulationService& modService;

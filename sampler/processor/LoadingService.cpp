@@ -10,6 +10,7 @@
 #include "sampler/kits/Slicing.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/WindowValues.h"
 
@@ -134,49 +135,51 @@ bool isUsableSamplePath (const juce::String& path) { return platform::isLocalFul
 
 double LoadingService::songTempo() const { return kits::clampedTempo (live.hostTempo()); }
 
-void LoadingService::settleRoots() { settleArrivals (host, kitService.list().zones(), songTempo()); }
-
 void LoadingService::collectLoadedSamples()
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::ScopedLock hold (kitService.lock());
-    bool changed = false;
-    for (auto& result : kitService.loader().takeResults())
+    auto results = samples.loader().takeResults();
+    // The arrivals go to the sounds that wait for them through the editing road, then the roots
+    // and levels they asked for are settled, and the kit is published once.
+    editing.changeZones ([&] (std::vector<Zone>& zones)
     {
-        if (result.sample != nullptr)
-            kitService.sampleCache()[result.name] = result.sample;
-        // The drop waiting for its files: an entry per path, once, then the latest data.
-        if (auto& plan = waitingDrop.placementPlan();
-            plan.active && std::find (plan.paths.begin(), plan.paths.end(), result.name) != plan.paths.end())
-            plan.loaded[result.name] = result.sample;
-
-        bool waited = false;
-        for (auto& z : kitService.list().zones())
+        bool changed = false;
+        for (auto& result : results)
         {
-            if (z.path != result.name || z.sample != nullptr)
-                continue;
-            z.sample = result.sample;
-            z.loading = false;
-            z.missing = result.sample == nullptr;
-            waited = changed = true;
+            if (result.sample != nullptr)
+                samples.sampleCache()[result.name] = result.sample;
+            // The drop waiting for its files: an entry per path, once, then the latest data.
+            if (auto& plan = waitingDrop.placementPlan();
+                plan.active && std::find (plan.paths.begin(), plan.paths.end(), result.name) != plan.paths.end())
+                plan.loaded[result.name] = result.sample;
+
+            bool waited = false;
+            for (auto& z : zones)
+            {
+                if (z.path != result.name || z.sample != nullptr)
+                    continue;
+                z.sample = result.sample;
+                z.loading = false;
+                z.missing = result.sample == nullptr;
+                waited = changed = true;
+            }
+            // A result nobody waits for any more (its sound was removed) says nothing to the user.
+            // The sentence is made here, on the message thread, from the loader's code.
+            if (waited && result.code != LoadProblem::none)
+                host.setStatus (describeLoadProblem (result.code, result.name.fromLastOccurrenceOf ("/", false, false)
+                                                                                   .fromLastOccurrenceOf ("\\", false, false)));
         }
-        // A result nobody waits for any more (its sound was removed) says nothing to the user.
-        // The sentence is made here, on the message thread, from the loader's code.
-        if (waited && result.code != LoadProblem::none)
-            host.setStatus (describeLoadProblem (result.code, result.name.fromLastOccurrenceOf ("/", false, false)
-                                                                               .fromLastOccurrenceOf ("\\", false, false)));
-    }
-    if (changed)
-    {
-        settleRoots();
-        editing.publishZones();
-    }
+        if (changed)
+            settleArrivals (host, zones, songTempo());
+        return changed;
+    });
     if (waitingDrop.placementPlan().isComplete())
         waitingDrop.placeDroppedSounds();
 
-    kitService.mailbox().freeRetired();
-    for (auto it = kitService.sampleCache().begin(); it != kitService.sampleCache().end();)
-        it = it->second.expired() ? kitService.sampleCache().erase (it) : std::next (it);
+    editing.freeRetired();
+    for (auto it = samples.sampleCache().begin(); it != samples.sampleCache().end();)
+        it = it->second.expired() ? samples.sampleCache().erase (it) : std::next (it);
 }
 
 bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKey)
@@ -185,7 +188,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKe
     if (! isUsableSamplePath (path))
         return false;
     const juce::File file (path);
-    if (! file.existsAsFile() || ! kitService.loader().canReadFile (file))
+    if (! file.existsAsFile() || ! samples.loader().canReadFile (file))
         return false;
 
     const juce::ScopedLock hold (kitService.lock());
@@ -229,7 +232,7 @@ bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKe
     editing.setZones (std::move (copy));
     editing.pick (std::max (0, kitService.list().size() - 1));
     if (! kitService.list().zones().empty() && kitService.list().zones().back().span() > 0)
-        kitService.list().setLastSpreadZoneId (kitService.list().zones().back().id);
+        editing.setLastSpreadZoneId (kitService.list().zones().back().id);
     host.notifySoundUsed (path);
     return true;
 }

@@ -6,7 +6,8 @@
 // over samples that have arrived.
 //
 // Dependencies, one way: this takes the processor's host (ServiceHost.h: thread ids, undo
-// history, status line, the sound-used notice), the kit, the editing road, the host's tempo as
+// history, status line, the sound-used notice), the kit (read only), the samples' loader and
+// cache (KitSamples.h), the editing road (which gives the arrived samples to the zones), the host's tempo as
 // the live side publishes it (LiveService.h), the modes, the window's kept keys and the drop that
 // waits for its files (WaitingDrop, the kit edits' in the processor). The drops take this; the kit
 // edits take only the free settleArrivals.
@@ -30,6 +31,7 @@ namespace qv::sampler
 {
 class KitEditing;
 class KitModes;
+class KitSamples;
 class KitService;
 class LiveService;
 class ServiceHost;
@@ -53,7 +55,8 @@ public:
     struct Parts
     {
         ServiceHost& host;
-        KitService& kit;
+        const KitService& kit;
+        KitSamples& samples;
         KitEditing& editing;
         const LiveService& live;
         KitModes& modes;
@@ -62,7 +65,7 @@ public:
     };
 
     explicit LoadingService (Parts parts) noexcept
-        : host (parts.host), kitService (parts.kit), editing (parts.editing), live (parts.live), modes (parts.modes),
+        : host (parts.host), kitService (parts.kit), samples (parts.samples), editing (parts.editing), live (parts.live), modes (parts.modes),
           windowValues (parts.window), waitingDrop (parts.drop)
     {
     }
@@ -81,15 +84,14 @@ public:
         alone on it, or joins them as a layer. False, with nothing changed, for a path that cannot
         be a sound and for a full kit. */
     bool addFileOnKey (const juce::String& path, int key, OnKey onKey = OnKey::replace);
-    /** The pass over arrived samples: levels, tempos, loops and roots that were asked for. */
-    void settleRoots();
 
 private:
     /** The song's tempo a loop with none of its own is fitted to, as the kit edits measure it. */
     double songTempo() const;
 
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
+    KitSamples& samples;
     KitEditing& editing;
     const LiveService& live;
     KitModes& modes;

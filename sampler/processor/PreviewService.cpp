@@ -10,6 +10,7 @@
 #include "sampler/dsp/SoundModes.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/ServiceHost.h"
 #include "sampler/processor/UserFolders.h"
@@ -154,7 +155,7 @@ int PreviewService::addTakeAsSound (const juce::String& path, int how)
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
     const juce::File file (path);
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile() || ! kitService.loader().canReadFile (file))
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! file.existsAsFile() || ! samples.loader().canReadFile (file))
         return -1;
 
     const juce::ScopedLock hold (kitService.lock());

@@ -26,6 +26,7 @@ namespace qv::sampler
 {
 class KitEditing;
 class KitModes;
+class KitSamples;
 class KitService;
 class ServiceHost;
 class WindowValues;
@@ -34,12 +35,13 @@ class PreviewService
 {
 public:
     /** owner: undo steps, status line and the sound-used notice; edits: the kit's installs and
-        pick (KitEditing.h); kit: the sounds a take joins; window: the next free key a take goes
+        pick (KitEditing.h); kit: the sounds a take joins (read only); samples: which files the
+        loader reads (KitSamples.h); window: the next free key a take goes
         on; modes: the keys free of sounds and a new sound's mode; sampleRate: the block rate, as
         the processor's prepareToPlay sets it. */
-    PreviewService (ServiceHost& owner, KitService& kit, KitEditing& edits, WindowValues& window, KitModes& kitModes,
-                    const double& sampleRate) noexcept
-        : host (owner), kitService (kit), editing (edits), windowValues (window), modes (kitModes), blockRate (sampleRate)
+    PreviewService (ServiceHost& owner, const KitService& kit, const KitSamples& kitSamples, KitEditing& edits,
+                    WindowValues& window, KitModes& kitModes, const double& sampleRate) noexcept
+        : host (owner), kitService (kit), samples (kitSamples), editing (edits), windowValues (window), modes (kitModes), blockRate (sampleRate)
     {
     }
 
@@ -92,7 +94,8 @@ public:
 
 private:
     ServiceHost& host;
-    KitService& kitService;
+    const KitService& kitService;
+    const KitSamples& samples;
     KitEditing& editing;
     WindowValues& windowValues;
     KitModes& modes;

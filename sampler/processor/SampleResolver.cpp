@@ -3,14 +3,13 @@
 #include "sampler/dsp/LiveService.h"
 #include "sampler/dsp/StarterSounds.h"
 #include "sampler/kits/Slicing.h"
-#include "sampler/processor/KitService.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/LoadingService.h"
 
 namespace qv::sampler
 {
 void SampleResolver::resolveSamples (std::vector<Zone>& list)
 {
-    kitService.list().assignIds (list);
     for (auto& z : list)
     {
         if (z.sample != nullptr)
@@ -18,7 +17,7 @@ void SampleResolver::resolveSamples (std::vector<Zone>& list)
             z.missing = z.loading = false;
             continue;
         }
-        if (auto it = kitService.sampleCache().find (z.path); it != kitService.sampleCache().end())
+        if (auto it = samples.sampleCache().find (z.path); it != samples.sampleCache().end())
         {
             if (auto cached = it->second.lock())
             {
@@ -30,7 +29,7 @@ void SampleResolver::resolveSamples (std::vector<Zone>& list)
         if (isStarterPath (z.path))
         {
             auto made = makeStarterSound (z.path.fromFirstOccurrenceOf (":", false, false));
-            kitService.sampleCache()[z.path] = made;
+            samples.sampleCache()[z.path] = made;
             z.sample = std::move (made);
             z.missing = z.loading = false;
             continue;
@@ -43,7 +42,7 @@ void SampleResolver::resolveSamples (std::vector<Zone>& list)
         }
         z.loading = true;
         z.missing = false;
-        kitService.loader().request (z.path);
+        samples.loader().request (z.path);
     }
     settleArrivals (host, list, kits::clampedTempo (live.hostTempo()));
 }

@@ -2,13 +2,15 @@
 
 // The samples of a list about to be installed: each zone's from the cache, a built-in sound, or
 // a request to the loader thread, and the arrivals settled at the host's tempo. The editing road
-// asks this before every install (KitEditing.h), so it takes nothing that takes the road: the
-// processor's host (the roots settled, ServiceHost.h), the kit's caches and loader, and the
-// tempo the live side publishes (LiveService.h).
+// asks this before every install (KitEditing.h), which has given the list its ids, so it takes
+// nothing that takes the road and nothing of the kit: the processor's host (the roots settled,
+// ServiceHost.h), the samples' cache and loader (KitSamples.h), and the tempo the live side
+// publishes (LiveService.h).
 //
 // Threading contract:
 // - resolveSamples runs where a kit is installed: the message thread, or a host's state thread
-//   under the kit's lock (KitService.h); it only asks the loader, never waits for it.
+//   under the kit's lock (KitService.h), which guards the cache; it only asks the loader, never
+//   waits for it.
 // - The loader's thread takes requests and gives results under its own short lock (Loader.h);
 //   it never touches the zones or the cache, which only the message side fills.
 
@@ -18,24 +20,24 @@
 
 namespace qv::sampler
 {
-class KitService;
+class KitSamples;
 class LiveService;
 class ServiceHost;
 
 class SampleResolver
 {
 public:
-    SampleResolver (ServiceHost& owner, KitService& kit, const LiveService& liveSide) noexcept
-        : host (owner), kitService (kit), live (liveSide)
+    SampleResolver (ServiceHost& owner, KitSamples& kitSamples, const LiveService& liveSide) noexcept
+        : host (owner), samples (kitSamples), live (liveSide)
     {
     }
 
-    /** Every zone of zones given an id and its sample, or marked loading or missing. */
+    /** Every zone of zones (ids given) given its sample, or marked loading or missing. */
     void resolveSamples (std::vector<Zone>& zones);
 
 private:
     ServiceHost& host;
-    KitService& kitService;
+    KitSamples& samples;
     const LiveService& live;
 };
 } // namespace qv::sampler

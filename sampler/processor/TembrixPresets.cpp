@@ -84,9 +84,9 @@ presets::Service::Hooks TembrixProcessor::presetHooks()
         const auto kit = std::exchange (loadedPresetKit, {});
         if (kit.isNotEmpty() && kits::isUserKit (kits::userKitsFolder(), kit))
         {
-            kitService.setLoadingForPreset (true);
+            kitEditing.setLoadingForPreset (true);
             kitFileService.loadUserKit (kit);
-            kitService.setLoadingForPreset (false);
+            kitEditing.setLoadingForPreset (false);
         }
     };
     h.around = [this] (const std::function<bool()>& body)

@@ -37,7 +37,7 @@ TembrixProcessor::TembrixProcessor()
     presetService.setName ("Init");
 
     kitEditing.setKitName ("new kit");
-    kitService.setStepsBase (stepPlayer.stateXml());
+    kitEditing.setStepsBase (stepPlayer.stateXml());
     editGuard.setBaseline (*this);
 
     // A step holds the macros' links, names and lanes after the label's own lines, behind a

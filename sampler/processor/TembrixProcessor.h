@@ -3,36 +3,40 @@
 // TembrixProcessor, the sampler as the host sees it: MIDI in, the stereo "Output" with fifteen
 // more stereo outputs ("Output 2" ... "Output 16", off until the host turns them on) and a stereo
 // "Side Chain" input (off by default), 130 parameters, ten factory programs, a 5 s tail and no
-// latency. It owns these services, each with its own threading contract: the kit (KitService.h:
-// the zone list, the picked sound, its loader and renderer, the caches, names, baselines and undo
+// latency. It owns these services, each with its own threading contract: the samples behind the
+// kit (KitSamples.h: the loader and the renderer with their caches), the kit (KitService.h: the
+// zone list with its mailbox, the picked sound, names, baselines, the previous kit and undo
 // texts), the one editing road onto the kit that the window, the tests and the services take
-// (KitEditing.h: the pick, edits as undo steps, installs, queries), the kit edits and placing
-// (KitEdits.h), the grooves and drum files (GrooveService.h), the preview,
-// recorder and takes (PreviewService.h), the instrument imports (ImportService.h), kits on disk
-// and the previous kit (KitFileService.h), sample loading (LoadingService.h), drops
-// (DropService.h), the kit's modes and moves along the keys (KitModes.h), the host state,
-// programs, fresh starts and undo texts (KitState.h), the
+// (KitEditing.h: the pick, edits as undo steps, installs, changes in place, the kit's names and
+// baselines, queries), the kit edits and placing (KitEdits.h), the grooves and drum files
+// (GrooveService.h), the preview, recorder and takes (PreviewService.h), the instrument imports
+// (ImportService.h), kits on disk and the previous kit (KitFileService.h), sample loading
+// (LoadingService.h), drops (DropService.h), the kit's modes and moves along the keys
+// (KitModes.h), the host state, programs, fresh starts and undo texts (KitState.h), the
 // modulation (ModulationService.h), what the audio side publishes for the window
 // (dsp/LiveService.h) and the presets (the family's presets::Service over the edit guard, its hooks
 // in TembrixPresets.cpp); and it owns the voices and the window's kept values (WindowValues.h:
-// saved by the kit state, moved by the services that place sounds). The services change the kit
-// through the editing road and take at construction exactly what they use: the services they
-// call, the processor's narrow ServiceHost (ServiceHost.h: thread ids, undo history, status line,
-// sound-used notices, parameters, output buses) and, for what only one of them asks of the
-// processor, a small host of its own (KitState::Owner; KitFileService::Owner: the step rows and
-// the parameters replaced); none of them sees this class (the kit state takes the shell's
-// processor whose state it writes). Their dependencies run one way (each
-// header says which); the one the loading needs back from the kit edits is the drop that waits
-// for its files, handed in as LoadingService::WaitingDrop. An install takes its samples from the
-// SampleResolver it was built with and asks the processor only for the step rows
-// (KitEditing::Host). The message-thread members of the kit, the editing road, the pick, the
-// zone list and every service, and the modulation's block members, check their thread at their
-// entry (framework/shell/ThreadIds.h: in every build
-// while a failure handler is set, as the tests set one).
+// saved by the kit state, moved by the services that place sounds).
+//
+// The editing road alone is handed the kit to change; every service is handed it const, and
+// asks the road for what it changes. The services take at construction exactly what they use:
+// the services they call, the processor's narrow ServiceHost (ServiceHost.h: thread ids, undo
+// history, status line, sound-used notices, parameters, output buses) and, for what only one of
+// them asks of the processor, a small host of its own (KitState::Owner; KitFileService::Owner:
+// the step rows and the parameters replaced); none of them sees this class (the kit state takes
+// the shell's processor whose state it writes). Their dependencies run one way (each header
+// says which), and the members are declared in that order, each after all it is handed; the
+// one the loading needs back from the kit edits is the drop that waits for its files, handed in
+// as LoadingService::WaitingDrop. An install takes its samples from the SampleResolver it was
+// built with and asks the processor only for the step rows (KitEditing::Host). The
+// message-thread members of the kit, the editing road, the pick, the zone list and every
+// service, and the modulation's block members, check their thread at their entry
+// (framework/shell/ThreadIds.h: in every build while a failure handler is set, as the tests set
+// one).
 //
 // Threading contract:
 // - The kit belongs to the message thread (KitService.h states the rule): only the message
-//   thread changes it, under kit().lock(), and the window reads it there without that lock. The
+//   thread changes it, through the editing road under kit().lock(), and the window reads it there without that lock. The
 //   host's state and program calls reach the kit state (KitState.h states how a kit restored or
 //   chosen on another thread waits for the message thread, and how long a program waits).
 // - Message thread: status messages and the timer's housekeeping every 50 ms.
@@ -75,6 +79,7 @@
 #include "sampler/processor/KitEdits.h"
 #include "sampler/processor/KitFileService.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/KitState.h"
 #include "sampler/processor/LoadingService.h"
@@ -135,8 +140,11 @@ public:
 
     //==============================================================================
     // The owned services.
-    KitService& kit() noexcept { return kitService; }
+    /** The kit, to read: every change goes through editing(). */
     const KitService& kit() const noexcept { return kitService; }
+    /** The samples behind the kit's sounds: the loader, the renderer and their caches. */
+    KitSamples& samples() noexcept { return kitSamples; }
+    const KitSamples& samples() const noexcept { return kitSamples; }
     PreviewService& preview() noexcept { return previewService; }
     const PreviewService& preview() const noexcept { return previewService; }
     /** Macros, their links and lanes, and the LFO routes. */
@@ -296,9 +304,9 @@ private:
     steps::StepPlayer stepPlayer;
     chords::ProgressionPlayer progressionPlayer;
 
-    // The services; their workers start in this order and stop in the reverse order. Each takes
-    // at construction what it uses (its header says which way each dependency goes); a service
-    // handed one declared after it only keeps the reference until the constructors are done.
+    // The services, each declared after everything it is handed at construction (its header says
+    // which way each dependency goes); their workers start in this order and stop in the reverse
+    // order.
     LiveService liveService;
     /** The window's kept values: the kit state saves them, the services that place sounds move
         the keys and the chop offer. */
@@ -322,36 +330,25 @@ private:
         }
         TembrixProcessor& processor;
     } servicesHost { *this };
-    PreviewService previewService { servicesHost, kitService, kitEditing, windowValues, kitModeService, sampleRate };
-    KitService kitService { &threads() };
-    SampleResolver sampleResolver { servicesHost, kitService, liveService };
-    KitEditing kitEditing { *this, sampleResolver, kitService, engine, history(), stepPlayer, &threads() };
+    /** The block rate, as prepareToPlay sets it (the takes are cut and written at it). */
+    double sampleRate = 48000.0;
+    /** The voices: the audio thread plays them; the editing road gives them compressor slots and
+        the kit edits the audition of parts (VoiceEngine.h). */
+    SamplerEngine engine;
 
     midilearn::Learner learner;
     ParamIndex paramIndex;
     ModulationService modService;
-    KitEdits kitEditService { { servicesHost, kitService, kitEditing, engine, liveService, kitModeService, previewService,
-                                windowValues, kitStateService } };
-    GrooveService grooveService { servicesHost, kitService, kitEditing, stepPlayer,
-                                  { kitEditService, kitFileService, kitStateService, kitModeService } };
-    ImportService importService { servicesHost, kitService, kitEditing, kitStateService, lifeline };
-    KitModes kitModeService { servicesHost, kitService, kitEditing, windowValues };
-    /** What only the kit files reach back for: the step rows and the parameters replaced. */
-    struct FilesOwner final : KitFileService::Owner
-    {
-        explicit FilesOwner (TembrixProcessor& p) noexcept : processor (p) {}
-        void syncStepRows() override { processor.syncStepRows(); }
-        void unbindStepRows() override { processor.unbindStepRows(); }
-        void replaceParameters (const juce::ValueTree& stored) override { processor.replaceParameters (stored); }
-        TembrixProcessor& processor;
-    } filesOwner { *this };
-    KitFileService kitFileService { { servicesHost, filesOwner, kitService, kitEditing, kitModeService, kitStateService,
-                                      stepPlayer, modService, presetService } };
-    LoadingService loadingService { { servicesHost, kitService, kitEditing, liveService, kitModeService, windowValues,
-                                      kitEditService } };
-    DropService dropService { { servicesHost, kitService, kitEditing, loadingService, kitEditService, kitStateService,
-                                importService, previewService, windowValues } };
 
+    // The kit: the samples behind it, the kit itself (which the editing road alone changes: every
+    // service below is handed it const), and the road.
+    KitSamples kitSamples;
+    KitService kitService { &threads() };
+    SampleResolver sampleResolver { servicesHost, kitSamples, liveService };
+    KitEditing kitEditing { *this, sampleResolver, kitService, engine, history(), stepPlayer, &threads() };
+
+    KitModes kitModeService { servicesHost, kitService, kitEditing, windowValues };
+    PreviewService previewService { servicesHost, kitService, kitSamples, kitEditing, windowValues, kitModeService, sampleRate };
     /** What only the kit state reaches back for: the step rows and the shell's program. */
     struct StateOwner final : KitState::Owner
     {
@@ -364,6 +361,27 @@ private:
     } stateOwner { *this };
     KitState kitStateService { { *this, stateOwner, servicesHost, kitService, kitEditing, kitModeService, modService, presetService, editGuard, stepPlayer,
                                  progressionPlayer, windowValues, bulkChanges, lifeline } };
+    KitEdits kitEditService { { servicesHost, kitService, kitSamples, kitEditing, engine, liveService, kitModeService, previewService,
+                                windowValues, kitStateService } };
+    /** What only the kit files reach back for: the step rows and the parameters replaced. */
+    struct FilesOwner final : KitFileService::Owner
+    {
+        explicit FilesOwner (TembrixProcessor& p) noexcept : processor (p) {}
+        void syncStepRows() override { processor.syncStepRows(); }
+        void unbindStepRows() override { processor.unbindStepRows(); }
+        void replaceParameters (const juce::ValueTree& stored) override { processor.replaceParameters (stored); }
+        TembrixProcessor& processor;
+    } filesOwner { *this };
+    KitFileService kitFileService { { servicesHost, filesOwner, kitService, kitSamples, kitEditing, kitModeService, kitStateService,
+                                      stepPlayer, modService, presetService } };
+    GrooveService grooveService { servicesHost, kitService, kitEditing, stepPlayer,
+                                  { kitEditService, kitFileService, kitStateService, kitModeService } };
+    ImportService importService { servicesHost, kitService, kitEditing, kitStateService, lifeline };
+    LoadingService loadingService { { servicesHost, kitService, kitSamples, kitEditing, liveService, kitModeService, windowValues,
+                                      kitEditService } };
+    DropService dropService { { servicesHost, kitService, kitSamples, kitEditing, loadingService, kitEditService, kitStateService,
+                                importService, previewService, windowValues } };
+
     std::shared_ptr<const juce::String> status = std::make_shared<const juce::String>();
 
     struct Housekeeping : juce::Timer
@@ -378,12 +396,10 @@ private:
     } timer { *this };
 
     // Audio thread.
-    SamplerEngine engine;
     RoadParams roadParams { paramIndex };
     RoadValues roadValues;
     BlockModulation blockModulation { modService, roadParams };
 
-    double sampleRate = 48000.0;
     shell::InstrumentPath instrumentPath; // the bypass fade to silence and the stop-all fade
     std::atomic<bool> stopRequest { false };
 

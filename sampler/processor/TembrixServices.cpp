@@ -6,6 +6,7 @@ namespace qv::sampler
 {
 KitEditing& TembrixServices::editing() const noexcept { return processor->editing(); }
 const KitService& TembrixServices::kit() const noexcept { return processor->kit(); }
+const KitSamples& TembrixServices::samples() const noexcept { return processor->samples(); }
 KitEdits& TembrixServices::kitEdits() const noexcept { return processor->kitEdits(); }
 KitState& TembrixServices::kitState() const noexcept { return processor->kitState(); }
 KitFileService& TembrixServices::kitFiles() const noexcept { return processor->kitFiles(); }

@@ -60,6 +60,7 @@ class KitEditing;
 class KitEdits;
 class KitFileService;
 class KitModes;
+class KitSamples;
 class KitService;
 class KitState;
 class LiveService;
@@ -77,9 +78,11 @@ public:
     // The kit and its services.
     /** The one road onto the kit: the pick, the edits as undo steps, the installs, the queries. */
     KitEditing& editing() const noexcept;
-    /** The kit's zone list, loader, caches and names, read by the window: changes go through
-        editing() and the services. */
+    /** The kit's zone list and names, read by the window: changes go through editing() and the
+        services. */
     const KitService& kit() const noexcept;
+    /** The loader (which files can be sounds) and the caches, read by the window. */
+    const KitSamples& samples() const noexcept;
     KitEdits& kitEdits() const noexcept;
     KitState& kitState() const noexcept;
     KitFileService& kitFiles() const noexcept;

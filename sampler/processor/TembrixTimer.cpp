@@ -56,67 +56,70 @@ void TembrixProcessor::rebuildLearnedControllers()
 bool TembrixProcessor::syncStretchedSounds()
 {
     const juce::ScopedLock hold (kitService.lock());
-    auto& renders = kitService.renderCache();
-    for (auto& done : kitService.renderer().takeResults())
+    auto& renders = kitSamples.renderCache();
+    for (auto& done : kitSamples.renderer().takeResults())
         if (done.sample != nullptr)
             renders[done.name] = std::move (done.sample);
 
     const double tempo = juce::jlimit (20.0, 999.0, liveService.hostTempo());
     const bool follow = parameters().getRawParameterValue ("follow")->load() > 0.5f;
-    auto& list = kitService.list().zones();
-    bool asked = false, changed = false;
-    for (auto& z : list)
+    bool asked = false;
+    // The copies go to the sounds through the editing road, published once when any moved.
+    kitEditing.changeZones ([&] (std::vector<Zone>& list)
     {
-        if (z.sample == nullptr)
-            continue;
-        // Parts and slices follow the sound they were cut from.
-        const Zone* decides = &z;
-        if (z.parent >= 1)
-            for (auto it = list.rbegin(); it != list.rend(); ++it)
-                if (it->id == z.parent)
-                {
-                    decides = &*it;
-                    break;
-                }
-        auto sync = decides->sync;
-        if (sync == TempoSync::followKit)
-            sync = follow ? TempoSync::fitToBars : TempoSync::asRecorded;
-        double h = 0.0;
-        const double seconds = z.sample->getLengthSeconds();
-        if (sync == TempoSync::fitToBars && decides->bpm > 0.0f && seconds > 0.0)
-            h = (decides->syncBars > 0.0f ? decides->syncBars : decides->bars) * 240.0 / tempo / seconds;
-        else if (sync == TempoSync::byRatio)
-            h = decides->ratio;
-
-        if (h <= 0.0 || std::abs (h - 1.0) < 0.002)
+        bool changed = false;
+        for (auto& z : list)
         {
-            if (z.rendered != nullptr || z.renderKey.isNotEmpty())
+            if (z.sample == nullptr)
+                continue;
+            // Parts and slices follow the sound they were cut from.
+            const Zone* decides = &z;
+            if (z.parent >= 1)
+                for (auto it = list.rbegin(); it != list.rend(); ++it)
+                    if (it->id == z.parent)
+                    {
+                        decides = &*it;
+                        break;
+                    }
+            auto sync = decides->sync;
+            if (sync == TempoSync::followKit)
+                sync = follow ? TempoSync::fitToBars : TempoSync::asRecorded;
+            double h = 0.0;
+            const double seconds = z.sample->getLengthSeconds();
+            if (sync == TempoSync::fitToBars && decides->bpm > 0.0f && seconds > 0.0)
+                h = (decides->syncBars > 0.0f ? decides->syncBars : decides->bars) * 240.0 / tempo / seconds;
+            else if (sync == TempoSync::byRatio)
+                h = decides->ratio;
+
+            if (h <= 0.0 || std::abs (h - 1.0) < 0.002)
             {
-                z.rendered = nullptr;
-                z.renderKey.clear();
+                if (z.rendered != nullptr || z.renderKey.isNotEmpty())
+                {
+                    z.rendered = nullptr;
+                    z.renderKey.clear();
+                    changed = true;
+                }
+                continue;
+            }
+            const double ratio = keyRatio (h);
+            const auto key = z.path + "|" + juce::String (ratio, 4) + "|" + juce::String (codeOf (decides->warp));
+            if (z.renderKey == key && z.rendered != nullptr)
+                continue;
+            if (auto cached = renders.find (key); cached != renders.end())
+            {
+                z.rendered = cached->second;
+                z.renderKey = key;
                 changed = true;
             }
-            continue;
+            else
+            {
+                // Until the copy comes, the sound plays what it had; asking again is harmless.
+                kitSamples.renderer().request ({ key, z.sample, ratio, decides->warp });
+                asked = true;
+            }
         }
-        const double ratio = keyRatio (h);
-        const auto key = z.path + "|" + juce::String (ratio, 4) + "|" + juce::String (codeOf (decides->warp));
-        if (z.renderKey == key && z.rendered != nullptr)
-            continue;
-        if (auto cached = renders.find (key); cached != renders.end())
-        {
-            z.rendered = cached->second;
-            z.renderKey = key;
-            changed = true;
-        }
-        else
-        {
-            // Until the copy comes, the sound plays what it had; asking again is harmless.
-            kitService.renderer().request ({ key, z.sample, ratio, decides->warp });
-            asked = true;
-        }
-    }
-    if (changed)
-        kitEditing.publishZones();
+        return changed;
+    });
 
     if (renders.size() > renderCacheKeep)
         for (auto it = renders.begin(); it != renders.end();)

@@ -241,7 +241,7 @@ TEST (TembrixDrops, AFolderOfTwentyThousandFilesIsWalkedOnlyUpToTheGuard)
         // that had answered them all before the call returned would leave no plan to look at.
         // The kit is held first, as the kit's own code takes the two.
         const juce::ScopedLock holdKit (p->kit().lock());
-        const juce::ScopedLock holdLoader (p->kit().loader().getLock());
+        const juce::ScopedLock holdLoader (p->samples().loader().getLock());
         ASSERT_TRUE (p->drops().addDroppedFiles (pathsOf ({ many }), -1));
         EXPECT_EQ (p->kitEdits().placementPlan().dropped, drops::WalkLimits {}.maxListed);
         EXPECT_EQ (p->kitEdits().placementPlan().paths.size(), 512u);

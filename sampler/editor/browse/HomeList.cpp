@@ -9,6 +9,7 @@
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/packs/InstalledPacks.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/TembrixServices.h"
@@ -160,7 +161,7 @@ void HomeList::addKitRow (const juce::String& name, const juce::String& folderPa
 
 juce::String HomeList::soundExtensions() const
 {
-    return processor.kit().loader().wildcard().replace ("*.", "");
+    return processor.samples().loader().wildcard().replace ("*.", "");
 }
 
 void HomeList::addFolderRow (const juce::String& path, int depth)

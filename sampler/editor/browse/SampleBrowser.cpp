@@ -6,6 +6,7 @@
 #include "sampler/import/Formats.h"
 #include "sampler/kits/FolderNames.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/TembrixServices.h"
@@ -21,7 +22,7 @@ juce::String displayName (const juce::String& path) { return kits::folderDisplay
 } // namespace
 
 SampleBrowser::SampleBrowser (TembrixServices p)
-    : processor (p), lister (browse::listingPatterns (p.kit().loader().wildcard()))
+    : processor (p), lister (browse::listingPatterns (p.samples().loader().wildcard()))
 {
     lister.startThread();
     favourites = kits::getFavourites();

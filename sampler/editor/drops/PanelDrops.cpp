@@ -10,6 +10,7 @@
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/processor/DropService.h"
 #include "sampler/processor/KitFileService.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/UserFolders.h"
 
@@ -35,7 +36,7 @@ KeyStrip* PanelDrops::keyStrip() const { return panel.keyStrip(); }
 WaveView* PanelDrops::waveView() const { return panel.waveView(); }
 DropArea* PanelDrops::dropArea() const { return panel.dropArea(); }
 
-bool PanelDrops::canRead (const juce::File& f) const { return panel.services().kit().loader().canReadFile (f); }
+bool PanelDrops::canRead (const juce::File& f) const { return panel.services().samples().loader().canReadFile (f); }
 
 bool PanelDrops::isInterestedInFileDrag (const juce::StringArray& files)
 {

@@ -9,6 +9,7 @@
 #include "sampler/processor/GrooveService.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/UserFolders.h"
 #include "steps/Feels.h"
@@ -395,7 +396,7 @@ bool StepsLibrary::interestedIn (const juce::DragAndDropTarget::SourceDetails& d
 bool StepsLibrary::interestedIn (const juce::StringArray& files) const
 {
     for (const auto& f : files)
-        if (steplib::isGrooveFile (f) || view.processor.kit().loader().canReadFile (fileOf (f)))
+        if (steplib::isGrooveFile (f) || view.processor.samples().loader().canReadFile (fileOf (f)))
             return true;
     return false;
 }
@@ -432,7 +433,7 @@ void StepsLibrary::addDroppedSounds (const juce::StringArray& paths, int target)
 {
     juce::StringArray kept;
     for (const auto& p : paths)
-        if (const auto f = fileOf (p); f.existsAsFile() && view.processor.kit().loader().canReadFile (f))
+        if (const auto f = fileOf (p); f.existsAsFile() && view.processor.samples().loader().canReadFile (f))
             kept.add (f.getFullPathName());
     if (kept.isEmpty())
         return status ("we can't read that");

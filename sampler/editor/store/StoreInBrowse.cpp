@@ -5,6 +5,7 @@
 #include "sampler/editor/browse/StoreSeam.h"
 #include "sampler/editor/store/StorePanel.h"
 #include "sampler/kits/SettingsFile.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/TembrixServices.h"
@@ -45,7 +46,7 @@ private:
         s.sounding = [p] { return p.preview().player().isPlaying() && p.preview().player().framesWaiting() > 0; };
         s.setStatus = [p] (const juce::String& text) { p.setStatus (text); };
         s.autoHear = [] { return kits::autoHear(); };
-        s.soundWildcard = p.kit().loader().wildcard();
+        s.soundWildcard = p.samples().loader().wildcard();
         return s;
     }
 };

@@ -88,7 +88,7 @@ TEST (TembrixBrowseColumn, AClickLandsOnThePiecePlacedThereInEveryStateOfTheColu
           { &drops.dropArea, &drops.cog, &room.homeButton, &room.kitButton, &room.list, &room.speaker } },
     };
     // A name far too long for its row: the button must still stop short of the collapse icon.
-    rig.processor->kit().rename ("Drums/A Kit Whose Name Runs On Far Past Any Row Of The Column");
+    rig.processor->editing().rename ("Drums/A Kit Whose Name Runs On Far Past Any Row Of The Column");
     for (const auto& s : states)
     {
         SCOPED_TRACE (s.name);
@@ -236,7 +236,7 @@ TEST (TembrixBrowseColumn, SaveLightsWhileThereIsSomethingToSaveAndSavesTheUsers
     auto& room = roomOf (rig);
     auto& save = room.drops.saveButton;
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Set"));
-    p.kit().rename ("Live/Set");
+    p.editing().rename ("Live/Set");
     room.setBrowseOpen (true);
     ASSERT_TRUE (save.isVisible());
     room.kitChanged();

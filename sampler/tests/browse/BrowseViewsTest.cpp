@@ -215,7 +215,7 @@ TEST (TembrixBrowseViews, TheKitButtonNamesTheKitAndFitsItsRow)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.kitName);
-        rig.processor->kit().rename (c.kitName);
+        rig.processor->editing().rename (c.kitName);
         rig.panel().timerCallback();
         if (juce::String (c.caption).isNotEmpty())
         {

@@ -68,8 +68,8 @@ TEST (TembrixKitMenu, ItsItemsFollowTheKitOfTheMoment)
     p.editing().pick (0);
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Keys/Soft"));
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Beats"));
-    p.kit().rename ("Keys/Soft");
-    p.kit().keepPrevious ({ {}, "Old/My Edit", {} });
+    p.editing().rename ("Keys/Soft");
+    p.editing().keepPrevious ({ {}, "Old/My Edit", {} });
     kits::setSetting ("askChop", "0");
     EXPECT_EQ (built (rig), "1 pick a sample or a folder... | 2 take this sound out | 5 save as... | "
                             "[load kit: 100 Beats | 101 Keys/Soft * | 6 show the kits folder] | 7 your last kit edit (My Edit) | "
@@ -265,7 +265,7 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     rig.panel().promptBox().close();
 
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Set"));
-    p.kit().rename ("Live/Set");
+    p.editing().rename ("Live/Set");
     saving.saveKit();
     EXPECT_EQ (status (rig), "saved: Set");
     EXPECT_FALSE (rig.panel().promptBox().isOpen());
@@ -276,7 +276,7 @@ TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
     kitsTestRoot = folder.file ("blocker/kits").getFullPathName();
     const auto zonesBefore = p.kitState().kitAsText();
     const auto nameBefore = p.kit().name();
-    p.kit().rename ("Live/Set");
+    p.editing().rename ("Live/Set");
     saving.saveTyped ("Other");
     EXPECT_EQ (status (rig), "couldn't save the kit: its folder can't be written");
     ASSERT_TRUE (rig.panel().promptBox().isOpen());
@@ -414,7 +414,7 @@ TEST (TembrixKitSavingOnScreen, CommandSSavesTheUsersKitInPlace)
     auto& rig = *screen.rig;
     auto& p = *rig.processor;
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Short"));
-    p.kit().rename ("Live/Short");
+    p.editing().rename ("Live/Short");
     auto* list = rig.panel().room ("browse").findChildWithID ("kit");
     ASSERT_NE (list, nullptr);
     list->setWantsKeyboardFocus (true);

@@ -60,7 +60,7 @@ bool placed (TembrixProcessor& p)
 {
     return qtest::pumpUntil ([&p] {
         const auto& zones = p.editing().zones();
-        return ! p.kitEdits().placementPlan().active && p.kit().loader().isIdle()
+        return ! p.kitEdits().placementPlan().active && p.samples().loader().isIdle()
                && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
     }, 60000);
 }
@@ -104,7 +104,7 @@ TEST (TembrixPanelDrops, WhatADragOffersIsTakenByKind)
     {
         SCOPED_TRACE (c.what);
         EXPECT_EQ (panel.isInterestedInFileDrag ({ c.path }), c.interested);
-        EXPECT_EQ (dropui::lightsUp ({ c.path }, [&] (const juce::File& f) { return rig.processor->kit().loader().canReadFile (f); }), c.lightsUp);
+        EXPECT_EQ (dropui::lightsUp ({ c.path }, [&] (const juce::File& f) { return rig.processor->samples().loader().canReadFile (f); }), c.lightsUp);
     }
     EXPECT_TRUE (panel.isInterestedInFileDrag ({ at ("notes.txt"), wav.getFullPathName() })) << "one file of use is enough";
     EXPECT_EQ (kitui::audioBehindAsd (asdBeside.getFullPathName()), wav.getFullPathName());

@@ -120,7 +120,7 @@ TEST (TembrixPanelTick, TheEditedStateIsKeptUntilTheKitOrItsBaselineMoves)
     EXPECT_FALSE (p.kitState().isKitEdited());
     panel.timerCallback();
     EXPECT_FALSE (panel.presetPill.subtitle.endsWith ("edited")) << panel.presetPill.subtitle;
-    p.kit().setBase ("something else"); // a baseline replaced behind its back still counts
+    p.editing().setBase ("something else"); // a baseline replaced behind its back still counts
     EXPECT_TRUE (p.kitState().isKitEdited());
 }
 

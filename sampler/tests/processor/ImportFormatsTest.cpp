@@ -216,7 +216,7 @@ TEST (TembrixImportFormats, AMultisampleOf512ShortSoundsLoadsAndRestoresInsideIt
     const auto loadedAfter = [] (TembrixProcessor& p, int versionBefore)
     {
         const auto& zones = p.editing().zones();
-        return p.editing().list().version() != versionBefore && (int) zones.size() == maxZones && p.kit().loader().isIdle()
+        return p.editing().list().version() != versionBefore && (int) zones.size() == maxZones && p.samples().loader().isIdle()
                && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr; });
     };
     auto p = gtest::prepared();

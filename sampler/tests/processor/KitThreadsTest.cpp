@@ -22,7 +22,7 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         const char* what;
         std::function<void()> call;
     };
-    auto& kit = processor.kit();
+    auto& kit = processor.editing();
     auto& edits = processor.kitEdits();
     auto& files = processor.kitFiles();
     auto& loading = processor.loading();
@@ -33,7 +33,11 @@ TEST (TembrixKitThreads, KitMembersFailTheirCheckOffTheMessageThread)
         { "kit baseline", [&] { kit.setBase (processor.kitState().kitAsText()); } },
         { "kit previous", [&] { (void) kit.takePrevious(); } },
         { "kit undo texts", [&] { (void) kit.versions().currentKit(); } },
-        { "zone list edit", [&] { kit.list().edit (0, [] (Zone& z) { z.keyLow = 40; }); } },
+        { "sound edit", [&] { kit.editZone (0, [] (Zone& z) { z.keyLow = 40; }); } },
+        { "sounds changed in place", [&] { kit.changeZones ([] (std::vector<Zone>&) { return true; }); } },
+        { "newest spread sound", [&] { kit.setLastSpreadZoneId (1); } },
+        { "retired lists freed", [&] { (void) kit.freeRetired(); } },
+        { "kit loading for a preset", [&] { kit.setLoadingForPreset (true); } },
         { "kit edit of a sound's keys", [&] { edits.setZoneKeys (1, 50, 52); } },
         { "kit edit of an output", [&] { edits.setZoneOutput (0, 2); } },
         { "sounds on a key", [&] { (void) edits.zonesOnKey (60); } },

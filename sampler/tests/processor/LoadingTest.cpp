@@ -93,8 +93,8 @@ TEST (TembrixLoading, RefusedEmptyFolderAndMissingPathsNeverReachTheLoader)
         EXPECT_FALSE (z.loading) << z.path;
         EXPECT_EQ (z.sample, nullptr);
     }
-    EXPECT_TRUE (p->kit().loader().isIdle());
-    EXPECT_TRUE (p->kit().loader().takeResults().empty());
+    EXPECT_TRUE (p->samples().loader().isIdle());
+    EXPECT_TRUE (p->samples().loader().takeResults().empty());
 }
 
 TEST (TembrixLoading, TwoZonesOfOnePathShareOneDecodedSampleAndPlayIt)
@@ -115,14 +115,14 @@ TEST (TembrixLoading, TwoZonesOfOnePathShareOneDecodedSampleAndPlayIt)
     EXPECT_FALSE (z[0].missing || z[1].missing);
     EXPECT_GT (p->editing().list().version(), versionBefore); // published again for the audio thread
     EXPECT_NEAR (z[0].sample->pitch, 69.0f, 0.05f);
-    EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 1u);
+    EXPECT_EQ (p->samples().sampleCache().count (file.getFullPathName()), 1u);
 
     // A third zone of that path later shares it from the cache, without a new decode.
     auto copy = p->editing().zones();
     copy.push_back (zoneFor (file.getFullPathName(), 60, 60));
     p->editing().setZones (std::move (copy));
     EXPECT_EQ (p->editing().zones()[2].sample.get(), p->editing().zones()[0].sample.get());
-    EXPECT_TRUE (p->kit().loader().isIdle());
+    EXPECT_TRUE (p->samples().loader().isIdle());
 
     const auto out = play (*p, 0.5, { on (0.0, 69) });
     EXPECT_GT (qtest::peak (out.left), 0.01);
@@ -141,7 +141,7 @@ TEST (TembrixLoading, AnUnreadableFileLeavesItsZoneMissingWithOneSentence)
     EXPECT_EQ (p->editing().zones()[0].sample, nullptr);
     EXPECT_GT (p->statusCount(), statusBefore);
     EXPECT_TRUE (p->statusText().startsWith ("broken.wav")) << p->statusText();
-    EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 0u);
+    EXPECT_EQ (p->samples().sampleCache().count (file.getFullPathName()), 0u);
 }
 
 TEST (TembrixLoading, HostileSoundFilesPlayFiniteOrStayMissingAndNeverHoldTheLoader)
@@ -199,11 +199,11 @@ TEST (TembrixLoading, AResultForARemovedSoundOnlyPassesThroughTheCache)
     ASSERT_TRUE (p->editing().zones().empty());
 
     const int statusBefore = p->statusCount();
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->kit().loader().isIdle(); }, 30000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return p->samples().loader().isIdle(); }, 30000));
     // One more collection picks up the result, and the one after drops the entry nothing holds.
     p->loading().collectLoadedSamples();
     p->loading().collectLoadedSamples();
-    EXPECT_EQ (p->kit().sampleCache().count (file.getFullPathName()), 0u);
+    EXPECT_EQ (p->samples().sampleCache().count (file.getFullPathName()), 0u);
     EXPECT_EQ (p->statusCount(), statusBefore);
 }
 

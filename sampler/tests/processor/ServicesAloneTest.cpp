@@ -8,6 +8,7 @@
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
+#include "sampler/processor/KitSamples.h"
 #include "sampler/processor/KitService.h"
 #include "sampler/processor/LoadingService.h"
 #include "sampler/processor/SampleResolver.h"
@@ -86,16 +87,17 @@ struct Rig final : ServiceHost, KitEditing::Host
     qtest::ParamProcessor modeOnly { modeLayout() };
     undo::History undoHistory;
     juce::StringArray statusLines, used;
-    KitService kit { &ids };
     SamplerEngine engine;
     steps::StepPlayer steps;
     LiveService live;
-    SampleResolver samples { *this, kit, live };
+    KitSamples kitSamples;
+    KitService kit { &ids };
+    SampleResolver samples { *this, kitSamples, live };
     KitEditing editing { *this, samples, kit, engine, undoHistory, steps, &ids };
     WindowValues window;
     Drop drop;
     KitModes modes { *this, kit, editing, window };
-    LoadingService loading { { *this, kit, editing, live, modes, window, drop } };
+    LoadingService loading { { *this, kit, kitSamples, editing, live, modes, window, drop } };
 };
 
 Zone onKey (int key, const juce::String& path)
@@ -237,7 +239,7 @@ TEST (TembrixLoadingAlone, TheWaitingDropIsLaidOutOnceItsLastFileIsIn)
         ASSERT_TRUE (write (file, sine (200.0, 48000.0, 0.1), 48000.0));
         plan.paths.push_back (file.getFullPathName());
         plan.names.add (name);
-        rig.kit.loader().request (file.getFullPathName());
+        rig.kitSamples.loader().request (file.getFullPathName());
     }
 
     ASSERT_TRUE (qtest::pumpUntil ([&rig]

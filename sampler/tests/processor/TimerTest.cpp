@@ -175,7 +175,7 @@ TEST (TembrixTimer, SyncedSoundsGetTheCopyTheirRatioAsksFor)
         ASSERT_NE (copy, nullptr);
         EXPECT_EQ (copy->getNumFrames(), (int) std::llround (sample->getNumFrames() * c.ratio.getDoubleValue()));
         EXPECT_NEAR (copy->bpm, c.loopBpm / c.ratio.getDoubleValue(), 0.01);
-        EXPECT_EQ (p->kit().renderCache().count (key), 1u);
+        EXPECT_EQ (p->samples().renderCache().count (key), 1u);
     }
 }
 
@@ -205,7 +205,7 @@ TEST (TembrixTimer, PartsShareTheirSourcesCopyAndACopyGoesWhenFollowingStops)
     {
         return std::all_of (p->editing().zones().begin(), p->editing().zones().end(), [] (const Zone& z) { return z.rendered != nullptr; });
     }, 60000));
-    EXPECT_EQ (p->kit().renderCache().size(), 1u) << "one key, one render";
+    EXPECT_EQ (p->samples().renderCache().size(), 1u) << "one key, one render";
     for (const auto& z : p->editing().zones())
     {
         EXPECT_EQ (z.rendered, p->editing().zones()[0].rendered);

@@ -259,7 +259,7 @@ TEST (TembrixWorkersRealtime, ThirtySecondsOfRecordingAuditionsAndStretchedSound
     EXPECT_LE (loudest, 1.0);
     EXPECT_GT (auditionHeard, 0.2);
     EXPECT_GE (takes, 3) << "a take every five seconds";
-    EXPECT_GE (p->kit().renderCache().size(), 2u) << "both stretched sounds kept a copy";
+    EXPECT_GE (p->samples().renderCache().size(), 2u) << "both stretched sounds kept a copy";
     recordingsTestRoot = {};
 }
 } // namespace qv::sampler
