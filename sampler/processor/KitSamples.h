@@ -21,6 +21,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 
@@ -39,6 +40,11 @@ public:
     /** Stretched copies by render key (path|ratio|warp). */
     std::map<juce::String, SamplePtr>& renderCache() noexcept { return renders; }
     const std::map<juce::String, SamplePtr>& renderCache() const noexcept { return renders; }
+
+    /** The sample cache's entries whose sample nothing holds any more, gone. */
+    void forgetUnheldSamples();
+    /** Past keep stretched copies, those nothing but the cache holds, gone. */
+    void trimRenders (size_t keep);
 
 private:
     std::map<juce::String, std::weak_ptr<Sample>> samples;

@@ -178,8 +178,7 @@ void LoadingService::collectLoadedSamples()
         waitingDrop.placeDroppedSounds();
 
     editing.freeRetired();
-    for (auto it = samples.sampleCache().begin(); it != samples.sampleCache().end();)
-        it = it->second.expired() ? samples.sampleCache().erase (it) : std::next (it);
+    samples.forgetUnheldSamples();
 }
 
 bool LoadingService::addFileOnKey (const juce::String& path, int key, OnKey onKey)

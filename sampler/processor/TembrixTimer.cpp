@@ -121,9 +121,7 @@ bool TembrixProcessor::syncStretchedSounds()
         return changed;
     });
 
-    if (renders.size() > renderCacheKeep)
-        for (auto it = renders.begin(); it != renders.end();)
-            it = it->second.use_count() == 1 ? renders.erase (it) : std::next (it);
+    kitSamples.trimRenders (renderCacheKeep);
     return asked;
 }
 

@@ -223,6 +223,39 @@ TEST (TembrixLoadingAlone, AFileOnAKeyArrivesAndIsLevelled)
     EXPECT_FALSE (z.levelOnArrival);
     // Its played part now peaks at -6 dBFS: about 20 dB up.
     EXPECT_NEAR (z.gain, -6.0f - juce::Decibels::gainToDecibels (0.05f), 0.3f);
+
+    // What the audio side takes next is the arrived sound as levelled, not the one still loading.
+    std::unique_ptr<ZoneSnapshot> played { rig.kit.mailbox().take() };
+    ASSERT_NE (played, nullptr);
+    ASSERT_EQ (played->zones.size(), 1u);
+    EXPECT_EQ (played->zones[0].sample, z.sample);
+    EXPECT_FLOAT_EQ (played->zones[0].gain, z.gain);
+}
+
+TEST (TembrixEditingAlone, AChangeInPlaceIsPublishedOnceAndOnlyWhenItChangedSomething)
+{
+    Rig rig;
+    rig.editing.setZones ({ onKey (36, "starter:kick"), onKey (38, "starter:snare") });
+    const auto ids = std::make_pair (rig.editing.zones()[0].id, rig.editing.zones()[1].id);
+    delete rig.kit.mailbox().take(); // the install, as the audio side would take it
+    const int version = rig.editing.list().version();
+
+    rig.editing.changeZones ([] (std::vector<Zone>&) { return false; });
+    EXPECT_EQ (rig.editing.list().version(), version) << "nothing changed: nothing published";
+    EXPECT_FALSE (rig.kit.mailbox().hasPending());
+
+    rig.editing.changeZones ([] (std::vector<Zone>& zones)
+    {
+        zones[1].gain = -3.0f;
+        return true;
+    });
+    EXPECT_EQ (rig.editing.list().version(), version + 1);
+    std::unique_ptr<ZoneSnapshot> played { rig.kit.mailbox().take() };
+    ASSERT_NE (played, nullptr);
+    ASSERT_EQ (played->zones.size(), 2u);
+    EXPECT_FLOAT_EQ (played->zones[1].gain, -3.0f);
+    EXPECT_EQ (std::make_pair (played->zones[0].id, played->zones[1].id), ids) << "a change in place keeps the ids";
+    EXPECT_EQ (rig.undoSteps(), 0u) << "a change in place is no step of the user's";
 }
 
 TEST (TembrixLoadingAlone, TheWaitingDropIsLaidOutOnceItsLastFileIsIn)
