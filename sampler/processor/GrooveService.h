@@ -42,8 +42,8 @@ public:
         KitModes& modes; // the beats mode a placed groove plays in
     };
 
-    /** owner: undo steps and status line; edits: the kit's installs (KitEditing.h); kit and
-        steps: the sounds the lanes go on and the steps they are written into. */
+    /** owner: undo steps and status line; edits: the kit's installs and baselines
+        (KitEditing.h); kit (read only) and steps: the sounds the lanes go on and the steps they are written into. */
 
     GrooveService (ServiceHost& owner, const KitService& kit, KitEditing& edits, steps::StepPlayer& steps, Siblings siblings) noexcept
         : host (owner), kitService (kit), editing (edits), stepPlayer (steps), kitEdits (siblings.edits),

@@ -28,8 +28,8 @@ class ServiceHost;
 class ImportService
 {
 public:
-    /** owner: the parameters, undo steps and status line; kit: the kit replaced; edits: the
-        kit's installs (KitEditing.h); state: the live kit kept as the previous one; life:
+    /** owner: the parameters, undo steps and status line; kit: the kit replaced, read only;
+        edits: the kit's installs and every change of it (KitEditing.h); state: the live kit kept as the previous one; life:
         cleared by the owner's destructor before this service goes. */
     ImportService (ServiceHost& owner, const KitService& kit, KitEditing& edits, KitState& state,
                    std::shared_ptr<MessageLifeline> life) noexcept

@@ -7,7 +7,7 @@
 // move was through the status line.
 //
 // Dependencies, one way: this takes the processor's host (ServiceHost.h: the mode parameter, the
-// undo history, the status line), the kit, the editing road and the window's kept keys; the kit
+// undo history, the status line), the kit (read only), the editing road and the window's kept keys; the kit
 // edits, the loading, the drops, the kit files and the preview take this, and this takes none of
 // them.
 //

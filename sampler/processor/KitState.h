@@ -2,8 +2,10 @@
 
 // The sampler's state as the host keeps it, its programs and fresh starts, the built-in kits, the
 // text the undo history keeps of everything that is not a parameter, and the window's values the
-// state carries. The kit itself is the kit service's; this decides what a save writes of it, when
-// a restored or chosen kit goes in, and what a label of the undo history names.
+// state carries. The kit itself is the kit service's, read here and changed through the editing
+// road (KitEditing.h: its installs, names, baselines, previous kit and undo texts); this decides
+// what a save writes of it, when a restored or chosen kit goes in, and what a label of the undo
+// history names.
 //
 // Threading contract:
 // - The kit belongs to the message thread (KitService.h): the host's state and program calls
