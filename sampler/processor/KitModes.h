@@ -7,9 +7,9 @@
 // move was through the status line.
 //
 // Dependencies, one way: this takes the processor's host (ServiceHost.h: the mode parameter, the
-// undo history, the status line), the kit (read only), the editing road and the window's kept keys; the kit
-// edits, the loading, the drops, the kit files and the preview take this, and this takes none of
-// them.
+// undo history, the status line), the kit (read only), the editing road and the window's kept
+// keys; the kit edits, the loading, the kit files, the grooves, the kit state and the preview
+// take this, and this takes none of them.
 //
 // Threading contract:
 // - kitMode, hasMelodicSound and the key queries read the mode parameter's atomic and the kit as

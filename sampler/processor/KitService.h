@@ -81,7 +81,7 @@ public:
 
     //==============================================================================
     // The kit's name and the baselines "edited" is judged against (plain values; the name
-    // alone, with no baseline taken: the processor's setKitName takes both).
+    // alone, with no baseline taken: KitEditing::setKitName takes both).
     const juce::String& name() const noexcept { return kitName; }
     void rename (const juce::String& newName)
     {

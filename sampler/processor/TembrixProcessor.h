@@ -246,7 +246,7 @@ public:
 
 
 private:
-    /** The editing road's install: every zone of a list about to go in gets its sample. */
+    /** The parameters the edit guard leaves out of "edited". */
     static juce::StringArray guardExcludedIdList();
     // The shell's state and program hooks: the kit state's.
     void migrateState (juce::ValueTree& state) override { kitStateService.migrateState (state); }
