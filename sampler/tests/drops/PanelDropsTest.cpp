@@ -58,11 +58,13 @@ juce::Point<int> overKey (edtest::Rig& rig, int key)
 /** Every sound of the drop placed and holding its sample. */
 bool placed (TembrixProcessor& p)
 {
+    // Thousands of files take a sanitizer build a minute or more on a busy machine: the wait
+    // stretches as the time budgets do, and the budgets say what "soon" is.
     return qtest::pumpUntil ([&p] {
         const auto& zones = p.editing().zones();
         return ! p.kitEdits().placementPlan().active && p.samples().loader().isIdle()
                && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
-    }, 60000);
+    }, (int) (60000 * qtest::timeStretch));
 }
 
 juce::String status (edtest::Rig& rig) { return rig.panel().statusLine().text(); }
