@@ -10,7 +10,6 @@
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/processor/KitSamples.h"
-#include "sampler/processor/KitService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/TembrixServices.h"
 #include "sampler/processor/UserFolders.h"

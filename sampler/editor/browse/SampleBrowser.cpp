@@ -7,7 +7,6 @@
 #include "sampler/kits/FolderNames.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/KitSamples.h"
-#include "sampler/processor/KitService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/TembrixServices.h"
 #include "sampler/processor/UserFolders.h"

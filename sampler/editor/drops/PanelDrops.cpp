@@ -11,7 +11,6 @@
 #include "sampler/processor/DropService.h"
 #include "sampler/processor/KitFileService.h"
 #include "sampler/processor/KitSamples.h"
-#include "sampler/processor/KitService.h"
 #include "sampler/processor/UserFolders.h"
 
 namespace qv::sampler

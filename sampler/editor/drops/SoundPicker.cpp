@@ -4,7 +4,6 @@
 #include "sampler/editor/drops/PanelRefresh.h"
 #include "sampler/processor/DropService.h"
 #include "sampler/processor/KitSamples.h"
-#include "sampler/processor/KitService.h"
 
 namespace qv::sampler
 {

@@ -10,7 +10,6 @@
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitSamples.h"
-#include "sampler/processor/KitService.h"
 #include "sampler/processor/UserFolders.h"
 #include "steps/Feels.h"
 #include "steps/GrooveImport.h"

@@ -6,7 +6,6 @@
 #include "sampler/editor/store/StorePanel.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/KitSamples.h"
-#include "sampler/processor/KitService.h"
 #include "sampler/processor/PreviewService.h"
 #include "sampler/processor/TembrixServices.h"
 
