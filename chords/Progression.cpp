@@ -106,21 +106,29 @@ double readLength (juce::String::CharPointerType p, juce::String::CharPointerTyp
     return std::isfinite (v) ? v : (v > 0 ? 1e9 : -1e9);
 }
 
-// A C-style integer prefix: blanks, a sign, digits; 0 without digits. Clamped as it is read.
+// A C-style integer prefix: blanks, a sign, digits; 0 without digits. A number past a million
+// reads as the first number past a million of its pitch class: the octave move that brings it into
+// the stored range keeps what it says of the chord, and the digits stay cheap to read.
 int readNote (juce::String::CharPointerType p, juce::String::CharPointerType end)
 {
+    constexpr int farNote = 1000000;
     while (p != end && isBlank (*p))
         ++p;
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-'))
         negative = *p++ == '-';
-    long long value = 0;
+    int value = 0, residue = 0;
     while (p != end && *p >= '0' && *p <= '9')
     {
-        value = std::min (value * 10 + (*p - '0'), 1000000LL);
+        const int digit = (int) (*p - '0');
+        residue = (residue * 10 + digit) % 12;
+        if (value <= farNote)
+            value = value * 10 + digit;
         ++p;
     }
-    return (int) std::clamp (negative ? -value : value, (long long) lowestStoredNote, (long long) highestStoredNote);
+    if (value > farNote)
+        value = farNote + pitchClass (residue - farNote);
+    return negative ? -value : value;
 }
 
 bool isRestText (juce::String::CharPointerType p, juce::String::CharPointerType end)
@@ -171,6 +179,39 @@ Step makeSlashStep (int root, const char* suffix, int bassPc, double length)
     }
     step.notes.insert (step.notes.begin(), bass);
     return step;
+}
+
+int storedNote (int note) noexcept
+{
+    // Written so that no intermediate value can overflow, whatever int comes in.
+    if (note > highestStoredNote)
+        return highestStoredNote - pitchClass (highestStoredNote - note);
+    if (note < lowestStoredNote)
+        return lowestStoredNote + pitchClass (note - lowestStoredNote);
+    return note;
+}
+
+void keepInStoredRange (std::vector<int>& notes)
+{
+    const auto inside = [] (int n) { return n >= lowestStoredNote && n <= highestStoredNote; };
+    if (std::all_of (notes.begin(), notes.end(), inside))
+        return;
+    std::vector<int> kept;
+    kept.reserve (notes.size());
+    for (const int n : notes)
+    {
+        if (inside (n))
+        {
+            kept.push_back (n);
+            continue;
+        }
+        // A moved note lies inside, so it can only double a note that was inside already (met
+        // before or after it) or one moved in before it.
+        const int moved = storedNote (n);
+        if (std::find (notes.begin(), notes.end(), moved) == notes.end() && std::find (kept.begin(), kept.end(), moved) == kept.end())
+            kept.push_back (moved);
+    }
+    notes = std::move (kept);
 }
 
 juce::String stepsToText (const std::vector<Step>& steps)
@@ -258,6 +299,7 @@ std::vector<Step> stepsFromText (const juce::String& text, juce::String& problem
                 }
                 notes = itemEnd == partEnd ? itemEnd : itemEnd + 1;
             }
+            keepInStoredRange (step.notes);
         }
 
         if (rest || ! step.notes.empty())

@@ -50,6 +50,9 @@ inline constexpr int maxSteps = 64;
 inline constexpr int maxNotesPerStep = 32;
 inline constexpr int lowestStoredNote = -24;
 inline constexpr int highestStoredNote = 36;
+// Wider than an octave, so every note has a place of its own pitch class inside: moving notes in
+// by octaves never needs a clamp, and a chord keeps what it is.
+static_assert (highestStoredNote - lowestStoredNote >= 11);
 inline constexpr double shortestStep = 0.125;
 inline constexpr double longestStep = 32.0;
 
@@ -59,11 +62,18 @@ Step makeStep (int root, const char* suffix, double length);
 /** The same chord over the bass pitch class, the bass placed below the chord. */
 Step makeSlashStep (int root, const char* suffix, int bassPc, double length);
 
+/** The note moved by the fewest whole octaves that bring it within lowestStoredNote..highestStoredNote
+    (unchanged when it lies there): its pitch class is kept. */
+int storedNote (int note) noexcept;
+/** Every note of a chord moved into the stored range as storedNote moves it, in place and in its
+    order; a note the move makes equal to another of the chord is dropped as a doubled note. */
+void keepInStoredRange (std::vector<int>& notes);
+
 /** "4:0,4,7;2:r;2:-5,-1,2,5": length, ":", then "r" or the notes, steps joined by ";". */
 juce::String stepsToText (const std::vector<Step>& steps);
 /** Reads the text form leniently: unreadable parts are left out, lengths rounded to eighths and
-    kept within 0.125..32, a part without ":" its notes for 4 beats, notes kept within -24..36, at
-    most 32 notes a step and 64 steps. */
+    kept within 0.125..32, a part without ":" its notes for 4 beats, notes moved into -24..36 by
+    octaves (keepInStoredRange), at most 32 notes a step and 64 steps. */
 std::vector<Step> stepsFromText (const juce::String& text);
 /** The same, with a short sentence in problem when parts were left out or cut (empty when not). */
 std::vector<Step> stepsFromText (const juce::String& text, juce::String& problem);

@@ -197,9 +197,15 @@ std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, in
     {
         const int lowest = *std::min_element (steps.front().notes.begin(), steps.front().notes.end());
         const int octave = (int) std::floor ((lowest + 5) / 12.0);
+        // A chord pack's bass an octave or more under its voicing takes the top notes past the
+        // range: each comes in by octaves, so the chord stays the chord it was.
         for (auto& st : steps)
+        {
             for (auto& n : st.notes)
-                n = juce::jlimit (lowestStoredNote, highestStoredNote, n - 12 * octave);
+                n -= 12 * octave;
+            keepInStoredRange (st.notes);
+            std::sort (st.notes.begin(), st.notes.end());
+        }
     }
     // Kept as the step text reads back, so that the library file and the host state hold what
     // was imported: a chord wider than a step holds loses its top notes here, not on reload.

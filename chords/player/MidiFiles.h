@@ -28,7 +28,9 @@ juce::MidiFile progressionToMidiFile (const ProgressionPlayer& player, const Pro
 std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* outCount = nullptr);
 
 /** The chords of every track but the drum channel (10), moved to start at beat 0 and by whole
-    octaves so that the first chord sits from the tonic up; empty when the file has no such note.
+    octaves so that the first chord sits from the tonic up, a note that this takes out of the
+    stored range brought back in by octaves (prog::keepInStoredRange), each chord's notes
+    ascending; empty when the file has no such note.
     A file timed in frames is read at one beat per half second. A note lasts until the next
     note-off or note-on of its key and channel, as JUCE's matching pairs them, found in one pass
     (JUCE's matching searches on from every note and inserts one note-off at a time). */

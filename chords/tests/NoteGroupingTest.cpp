@@ -147,10 +147,10 @@ TEST (StepsFromMidiFile, ChordsStartAtBeatZeroInTheTonicsOctave)
         ASSERT_EQ (one.size(), 1u);
         EXPECT_EQ (one[0].notes, (std::vector<int> { offset, offset + 4 })) << lowest;
     }
-    // Later notes that the move takes past the stored range are held at its edges.
-    const auto wide = prog::stepsFromMidiFile (fileOf ({ { 0, 4, { 60 } }, { 4, 4, { 24, 110 } } }));
+    // Later notes that the move takes past the stored range come back in by octaves, ascending.
+    const auto wide = prog::stepsFromMidiFile (fileOf ({ { 0, 4, { 60 } }, { 4, 4, { 23, 110 } } }));
     ASSERT_EQ (wide.size(), 2u);
-    EXPECT_EQ (wide[1].notes, (std::vector<int> { -24, 36 }));
+    EXPECT_EQ (wide[1].notes, (std::vector<int> { -13, 26 }));
 }
 
 TEST (StepsFromMidiFile, DrumsAndEmptyFilesGiveNoSteps)
@@ -174,7 +174,7 @@ TEST (StepsFromMidiFile, WhatAnImportKeepsIsWhatItsStepTextReadsBack)
 {
     std::vector<int> forty;
     for (int i = 0; i < 40; ++i)
-        forty.push_back (20 + 2 * i); // 20 .. 98: the top ones clamp to 36 above the tonic
+        forty.push_back (40 + i); // 40 .. 79: the top seven fold onto notes below, 33 stay
     juce::MidiFile noTicks = fileOf ({ { 0, 4, { 60, 64, 67 } }, { 4, 4, { 62, 65, 69 } } });
     noTicks.setSmpteTimeFormat (128, 0);
     const struct

@@ -141,11 +141,12 @@ TEST (ProgressionText, ReadsLenientlyWithinLimits)
         Notes notes;
     } notes[] = {
         { "4:0,,7", { 0, 7 } },
-        { "4:99", { 36 } },
-        { "4:-99", { -24 } },
+        { "4:99", { 27 } },   // moved into -24..36 by octaves, as every stored note is
+        { "4:-99", { -15 } },
         { "4: +5, -3x,7.9", { 5, -3, 7 } },
         { "4:x", { 0 } },
-        { "4:99999999999999999999999", { 36 } },
+        { "4:99999999999999999999999", { 27 } },  // past any int, its pitch class still read
+        { "4:-1000000000000", { -16 } },
         { "4:0,4,7:9", { 0, 4, 7 } },  // everything after the first ":" is notes
     };
     for (const auto& c : notes)
@@ -172,7 +173,7 @@ TEST (ProgressionText, AStepWithoutALengthIsABarOfItsNotes)
         { ";4;", { chord ({ 4 }) } },
         { "r", { rest (4) } },
         { " r\t", { rest (4) } },
-        { " 0, 99 ,-99", { chord ({ 0, 36, -24 }) } },  // clamped as after a length
+        { " 0, 99 ,-99", { chord ({ 0, 27, -15 }) } },  // moved in as after a length
         { "abc", { chord ({ 0 }) } },                   // an item without digits reads as 0
         { "1.5", { chord ({ 1 }) } },                   // a note, not a length: reading stops at "."
         { "0,4,7; ;5,9,12", { chord ({ 0, 4, 7 }), chord ({ 5, 9, 12 }) } },

@@ -88,8 +88,10 @@ void ChordMenu::chosen (int index, int id)
                 n += d;
                 if (n >= 13)
                     n -= 12;
-                n = juce::jlimit (-24, 36, n);
             }
+            // A note under the root can fall below the range: it comes in by an octave, so the
+            // chord keeps its shape on the new root.
+            chords::prog::keepInStoredRange (s.notes);
         }
         else if (id >= 200 && id < 300)
         {

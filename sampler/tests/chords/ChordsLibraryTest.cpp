@@ -179,6 +179,27 @@ TEST (TembrixChordsLibrary, LengthRootAndChordMenuEditsChangeTheSteps)
         EXPECT_EQ (page.player.progression.steps, c.want);
         EXPECT_EQ (page.shelf().library.userProgressions[0].steps, c.want);
     }
+    // A new root can take a note under the chord's first below the stored range: it comes back in
+    // by an octave, and a note that lands on another of the chord is dropped as a doubled note.
+    const struct
+    {
+        const char* what;
+        std::vector<int> notes, want;
+    } low[] = {
+        { "E C G on the root C: C Ab Eb", { -20, -24, -17 }, { -24, -16, -21 } },
+        { "the Ab lands on the one above it", { -20, -24, -17, -12 }, { -24, -21, -16 } },
+    };
+    for (const auto& c : low)
+    {
+        SCOPED_TRACE (c.what);
+        page.progressionTab().pickProgression (yours ("Low", { { c.notes, 4.0 } }));
+        page.shelf().library.userProgressions = { page.player.progression };
+        page.shelf().currentUser = 0;
+        page.progressionTab().chordMenu.chosen (0, 100);
+        ASSERT_EQ (page.player.progression.steps.size(), 1u);
+        EXPECT_EQ (page.player.progression.steps[0].notes, c.want);
+    }
+
     // A one-chord progression keeps its chord.
     page.progressionTab().pickProgression (yours ("One", { four[0] }));
     page.progressionTab().chordMenu.chosen (0, 3);
