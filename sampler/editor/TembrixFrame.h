@@ -3,13 +3,15 @@
 // What an area of the sampler's window may ask of the frame that owns it: the panel its rooms sit
 // in, the services of the processor it shows (never the processor itself), the page on show and
 // the page change, the views the frame opens and closes, the hint and status line, the prompt,
-// the MIDI-learn menu, the looks, and the parts of the other areas it talks to, each by its own
-// type. The frame (TembrixFrame) implements it; an area takes a reference to it at construction
-// and never outlives it.
+// the MIDI-learn menu, the looks, the parts of the other areas it talks to, each by its own type,
+// and the few things the kit area and the drops area do for a control of another area (the kit
+// saved, the kit's menus, the file picker). The frame (TembrixFrame) implements it; an area takes
+// a reference to it at construction and never outlives it.
 //
 // The parts of other areas are handed out as pointers: an area made later than the one asking is
 // not there yet, and while the window comes down the rooms go one by one (a part that went reads
-// as null, never as a dangling pointer).
+// as null, never as a dangling pointer). No area is handed out whole: what the kit and drops
+// areas do for the others are calls of the frame's, which do nothing while the area is not there.
 //
 // Threading: message thread only.
 
@@ -34,8 +36,6 @@ namespace qv::sampler
 class WaveView;
 class KeyStrip;
 class SoundPage;
-class DropsArea;
-class KitArea;
 class DropArea;
 class ChordsPage;
 class StepsView;
@@ -116,12 +116,27 @@ public:
     virtual WaveView* waveView() const = 0;
     virtual KeyStrip* keyStrip() const = 0;
     virtual SoundPage* soundPage() const = 0;
-    virtual DropsArea* dropsArea() const = 0;
-    virtual KitArea* kitArea() const = 0;
     virtual DropArea* dropArea() const = 0;
     virtual ChordsPage* chordsPage() const = 0;
     virtual StepsView* stepsView() const = 0;
     virtual OutputsRoom* outputsRoom() const = 0;
+
+    //==============================================================================
+    // What the kit area (kit/KitArea.h) and the drops area (drops/DropsArea.h) do when a control
+    // of another area asks; each does nothing while its area is not there.
+    /** The kit saved: a kit of the user's in place, any other through the "Save" prompt (the
+        save icon, the "save" button). */
+    virtual void saveKit() = 0;
+    /** The "Save" prompt for the kit with its preset (the preset overlay's "save as"). */
+    virtual void showKitSaveDialog() = 0;
+    /** The kit menu under anchor (the kit options cog). */
+    virtual void showKitMenu (juce::Component* anchor) = 0;
+    /** The menu of the loops kept to chop from, under anchor. */
+    virtual void showKeptLoops (juce::Component* anchor) = 0;
+    /** The menu that moves the whole kit along the keys, under anchor. */
+    virtual void showKitMoveMenu (juce::Component* anchor) = 0;
+    /** The file picker for sounds (a click on the drop area, the kit menu's first item). */
+    virtual void pickSoundFiles() = 0;
 
     //==============================================================================
     // What the areas add to the frame's own behaviour.

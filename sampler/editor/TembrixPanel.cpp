@@ -141,6 +141,44 @@ ChordsPage* TembrixPanel::chordsPage() const { return parts.chords.getComponent(
 StepsView* TembrixPanel::stepsView() const { return parts.steps.getComponent(); }
 OutputsRoom* TembrixPanel::outputsRoom() const { return parts.outputs.getComponent(); }
 
+// The kit and drops areas' calls: each area is there from the panel's construction to its
+// destruction, but the areas made before it may ask while it is not yet (or no longer) there.
+void TembrixPanel::saveKit()
+{
+    if (kit != nullptr)
+        kit->saveKit();
+}
+
+void TembrixPanel::showKitSaveDialog()
+{
+    if (kit != nullptr)
+        kit->showSaveDialog();
+}
+
+void TembrixPanel::showKitMenu (juce::Component* anchor)
+{
+    if (kit != nullptr)
+        kit->showMenu (anchor);
+}
+
+void TembrixPanel::showKeptLoops (juce::Component* anchor)
+{
+    if (kit != nullptr)
+        kit->showKeptLoops (anchor);
+}
+
+void TembrixPanel::showKitMoveMenu (juce::Component* anchor)
+{
+    if (kit != nullptr)
+        kit->showMoveMenu (anchor);
+}
+
+void TembrixPanel::pickSoundFiles()
+{
+    if (drops != nullptr)
+        drops->picker.pickSoundFiles();
+}
+
 bool TembrixPanel::isInterestedInFileDrag (const juce::StringArray& f) { return drops != nullptr && drops->isInterestedInFileDrag (f); }
 void TembrixPanel::fileDragMove (const juce::StringArray& f, int x, int y) { if (drops != nullptr) drops->fileDragMove (f, x, y); }
 void TembrixPanel::fileDragExit (const juce::StringArray& f) { if (drops != nullptr) drops->fileDragExit (f); }

@@ -40,6 +40,8 @@
 
 namespace qv::sampler
 {
+class DropsArea;
+class KitArea;
 class TembrixProcessor;
 
 /** The frame's own controls: the section, tab and shortcut rows, the row over the wave and the
@@ -103,12 +105,16 @@ public:
     WaveView* waveView() const override;
     KeyStrip* keyStrip() const override;
     SoundPage* soundPage() const override;
-    DropsArea* dropsArea() const override { return drops.get(); }
-    KitArea* kitArea() const override { return kit.get(); }
     DropArea* dropArea() const override;
     ChordsPage* chordsPage() const override;
     StepsView* stepsView() const override;
     OutputsRoom* outputsRoom() const override;
+    void saveKit() override;
+    void showKitSaveDialog() override;
+    void showKitMenu (juce::Component* anchor) override;
+    void showKeptLoops (juce::Component* anchor) override;
+    void showKitMoveMenu (juce::Component* anchor) override;
+    void pickSoundFiles() override;
     void addDropHook (DropHook hook) override { hooks.push_back (std::move (hook)); }
     const std::vector<DropHook>& dropHooks() const override { return hooks; }
     void setRightClickOwner (std::function<bool (juce::Component*)> handles) override { handlesRightClick = std::move (handles); }
@@ -285,9 +291,11 @@ private:
         juce::Component::SafePointer<OutputsRoom> outputs;
     };
     Parts parts;
-    /** The drops area, which takes every drag from outside the window. */
+    /** The drops area, which takes every drag from outside the window; the other areas reach
+        its file picker only through pickSoundFiles. */
     std::unique_ptr<DropsArea> drops;
-    /** The kit area: the kit's rooms, its menu, saving and the move along the keys. */
+    /** The kit area: the kit's rooms, its menu, saving and the move along the keys, which the
+        other areas reach only through the frame's calls for them. */
     std::unique_ptr<KitArea> kit;
 
     juce::OwnedArray<Room> rooms;

@@ -19,7 +19,8 @@
 //   only and check it at their entry against the host's thread ids (ThreadIds.h: in every build
 //   while a failure handler is set, as the tests set one).
 //   They read and replace the kit under the kit's lock (KitService.h).
-// - applyKitSettings replaces the parameters, as the thread that installs the kit does.
+// - applyKitSettings replaces the parameters; its caller is loadKit, on the message thread where
+//   the kit is installed (it checks no thread itself).
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -15,8 +15,11 @@
 // - kitMode, hasMelodicSound and the key queries read the mode parameter's atomic and the kit as
 //   the message thread keeps it: any thread may ask for the mode, the message thread (or a
 //   caller under the kit's lock) for the rest.
-// - setMode sets the parameter without a gesture or an undo step, on the thread that installs a
-//   kit (a host's program thread included), and so does modeForNewSound when it switches the kit.
+// - setMode sets the parameter without a gesture or an undo step: on the message thread with a
+//   kit it installs, and on a host's program thread for a program's built-in kit, whose mode is
+//   set at once while its sounds wait for the message thread to install them (KitState.cpp).
+//   modeForNewSound, which may switch the kit's mode the same way, runs on the message thread,
+//   where its caller installs the zones.
 // - setKitMode, setSoundMode, transposeKit and moveKitTo are message thread only and check it at
 //   their entry against the host's thread ids (ThreadIds.h: in every build while a failure
 //   handler is set, as the tests set one).

@@ -6,12 +6,14 @@
 // finds samples.
 //
 // Threading contract:
-// - The caches belong to the message thread, and to a host's state thread that installs a kit
-//   under the kit's lock (KitService.h): every reader and writer holds that lock, which the
-//   audio thread never takes.
+// - The caches belong to the message thread alone: a kit is installed only there (the editing
+//   road's setZones checks it, KitEditing.h), and so is every other reader and writer (the
+//   drops, the kit files' saves, the timer's arrivals and stretched copies). A host's state and
+//   program calls on other threads never touch them: a kit they bring waits for the message
+//   thread to install it (KitState.h). The audio thread never sees them.
 // - The loader's and the renderer's threads take requests and give results under their own
 //   short locks (Loader.h, Renderer.h); they never touch the zones or the caches, which the
-//   timer fills from their results under the kit's lock.
+//   timer fills from their results on the message thread.
 // - The workers start in the order they are declared (the loader, then the renderer) and stop
 //   in the reverse order. The processor declares this before the kit, so the kit's zones (and
 //   the samples they hold) go before the workers stop.

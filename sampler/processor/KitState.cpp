@@ -546,8 +546,7 @@ bool KitState::isKitEdited()
 void KitState::keepAsPreviousKit()
 {
     const juce::ScopedLock hold (kitService.lock());
-    // The steps are the message thread's: a program a host picks on a thread of its own judges
-    // the kit by its sounds alone.
+    // The steps are the message thread's: asked off it, the kit is judged by its sounds alone.
     const bool edited = onMessageThread() ? isKitEdited() : kitAsText() != kitService.base();
     if (kitService.list().zones().empty() || ! edited)
         return;

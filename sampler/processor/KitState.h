@@ -22,7 +22,8 @@
 //   calls them from (framework/shell/Processor.h); restoreOwned and the function
 //   programWillChange gives back run in the shell's owned steps. The undo hooks run wherever an
 //   undo step is taken (a program's too, on a host's thread) and hold the kit's lock.
-// - keepAsPreviousKit runs on whichever thread installs a kit, under the kit's lock.
+// - keepAsPreviousKit runs where a kit is installed, the message thread alone (the editing
+//   road's setZones checks it), under the kit's lock.
 // - Message thread only: the built-in kits, startFresh and isKitEdited, which check it at their
 //   entry (ThreadIds.h: in every build while a failure handler is set, as the tests set one).
 // - The window's kept values keep their own contract (WindowValues.h); a save reads them under
@@ -146,9 +147,9 @@ public:
         the panel can ask on every tick without writing the kit's text each time. */
     bool isKitEdited();
     /** The live kit as the previous one, when it has sounds and was edited since it was named.
-        Runs on whichever thread installs a kit (a host's program thread included), under the
-        kit's lock; off the message thread it judges the kit by its sounds alone, since the steps
-        are the message thread's. */
+        Its callers install kits, on the message thread, and it takes the kit's lock; asked off
+        that thread it would judge the kit by its sounds alone, since the steps are the message
+        thread's. */
     void keepAsPreviousKit();
 
     /** The undo history's hooks: the state that is not parameters as eight lines of text, and

@@ -8,11 +8,11 @@
 // publishes (LiveService.h).
 //
 // Threading contract:
-// - resolveSamples runs where a kit is installed: the message thread, or a host's state thread
-//   under the kit's lock (KitService.h), which guards the cache; it only asks the loader, never
-//   waits for it.
+// - resolveSamples runs where a kit is installed, the message thread alone (the editing road's
+//   setZones checks it), so the cache it reads and fills is the message thread's (KitSamples.h);
+//   it only asks the loader, never waits for it.
 // - The loader's thread takes requests and gives results under its own short lock (Loader.h);
-//   it never touches the zones or the cache, which only the message side fills.
+//   it never touches the zones or the cache, which only the message thread fills.
 
 #include "sampler/dsp/Zone.h"
 

@@ -7,9 +7,8 @@
 //
 // Threading contract: as the processor's own members (TembrixProcessor.h). The thread ids, the
 // undo history and the parameters are plain objects, read from any thread (the parameters'
-// values are atomics); setStatus, notifySoundUsed(s) and isOutputOn are the message thread's;
-// setPlain is the message thread's, but also where a host installs a kit on a thread of its own
-// (the shell's parameters take that, framework/shell/Processor.h).
+// values are atomics); setStatus, notifySoundUsed(s), isOutputOn and setPlain are the message
+// thread's (setPlain's callers install kits, which only the message thread does).
 
 #include "framework/shell/ThreadIds.h"
 #include "framework/undo/History.h"

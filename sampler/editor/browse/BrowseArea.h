@@ -5,7 +5,7 @@
 // back history, a search box that searches from home, and the sample browser, which covers the
 // column while browsing is open. Where each piece goes is the column's table (ColumnLayout.h); the
 // drops area's controls among them (the drop area, the cog, saving, placing on the next key
-// played) do what the drops area says. The room gives each view the callbacks through which it
+// played) do what DropControls.h says. The room gives each view the callbacks through which it
 // reaches the processor: hearing through the preview player, picking a sound into the wave view,
 // placing it on the next free key, loading kits and importing other samplers' instruments.
 //

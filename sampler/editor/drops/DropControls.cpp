@@ -5,9 +5,7 @@
 #include "sampler/dsp/LiveService.h"
 #include "sampler/editor/Palettes.h"
 #include "sampler/editor/TembrixFrame.h"
-#include "sampler/editor/drops/DropsArea.h"
 #include "sampler/editor/drops/PickedOnKey.h"
-#include "sampler/editor/kit/KitArea.h"
 #include "sampler/packs/InstalledPacks.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitState.h"
@@ -17,18 +15,11 @@ namespace qv::sampler
 DropControls::DropControls (TembrixFrame& p) : panel (p)
 {
     dropArea.setComponentID ("drop area");
-    dropArea.onClick = [this] {
-        if (auto* d = panel.dropsArea())
-            d->picker.pickSoundFiles();
-    };
+    dropArea.onClick = [this] { panel.pickSoundFiles(); };
     cog.setComponentID ("cog");
-    cog.onClick = [this] {
-        if (auto* kit = panel.kitArea())
-            kit->kitMenu.show (&cog);
-    };
+    cog.onClick = [this] { panel.showKitMenu (&cog); };
     const auto save = [this] {
-        if (auto* kit = panel.kitArea())
-            kit->saving.saveKit();
+        panel.saveKit();
         sync();
     };
     saveIcon.getProperties().set ("hintName", "save");
@@ -66,8 +57,7 @@ void DropControls::tick()
     const int key = p.live().takeCaughtNote();
     if (key < 0 || ! p.live().isCatchingKeys())
         return;
-    auto* d = panel.dropsArea();
-    placePickedOnKey (panel, d != nullptr ? d->waveView() : nullptr, key);
+    placePickedOnKey (panel, panel.waveView(), key);
 }
 
 void DropControls::kitChanged()

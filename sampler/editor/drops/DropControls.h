@@ -3,8 +3,10 @@
 // The drops area's controls in the browse column: the drop area (click: the file picker; it shows
 // the cover of the pack the kit comes from), the kit options cog (the kit menu), the save icon
 // and the "save" button (kit saving), and "place on next key i play", which arms the processor to
-// catch the next key played and puts the picked sound there. The browse room owns and places them; what they do belongs here. They reach the
-// drops area through the panel when clicked, so they can be built before it.
+// catch the next key played and puts the picked sound there. The browse room owns and places
+// them; what they do belongs here. When clicked they ask the frame for what the drops and kit
+// areas do (the file picker, the kit menu, the kit saved: TembrixFrame.h), so they can be built
+// before those areas.
 //
 // Threading: message thread only. tick() runs on every tick of the panel's timer: it exchanges
 // the caught key and allocates nothing until a key arrives.

@@ -72,10 +72,7 @@ void KitMenu::choose (int id)
     const auto p = panel.services();
     switch (id)
     {
-        case pickFiles:
-            if (pickSoundFiles)
-                pickSoundFiles();
-            break;
+        case pickFiles: panel.pickSoundFiles(); break;
         case takeOut: p.editing().removeZone (p.editing().picked()); break;
         case starter:
         {

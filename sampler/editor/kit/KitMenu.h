@@ -51,8 +51,6 @@ public:
 
     /** Opens a folder in the system's file manager; tests put a recorder in its place. */
     std::function<void (const juce::File&)> openFolder = [] (const juce::File& f) { f.startAsProcess(); };
-    /** Runs the file picker (the drops area's, set by the kit area). */
-    std::function<void()> pickSoundFiles;
 
 private:
     TembrixFrame& panel;

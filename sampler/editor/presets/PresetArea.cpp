@@ -2,7 +2,6 @@
 
 #include "framework/presets/service/Service.h"
 #include "sampler/editor/TembrixFrame.h"
-#include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/presets/PresetTraits.h"
 #include "sampler/editor/presets/SoundDrops.h"
 #include "sampler/kits/PresetFiles.h"
@@ -40,12 +39,7 @@ void PresetRoom::wireFrame()
     page.attachKeys (panel.frameComponent());
 
     // "save as" saves the kit with its preset, as the panel's own save does.
-    page.saveButton.onClick = [this] {
-        if (auto* kit = panel.kitArea())
-            kit->saving.showSaveDialog();
-        else
-            page.actions().showSaveDialog();
-    };
+    page.saveButton.onClick = [this] { panel.showKitSaveDialog(); };
     page.onOpenChanged = [this] (bool open) { pageOpened (open); };
     page.onPresetLoaded = [this] { reportLoaded(); };
     page.onStatusChanged = [this] {

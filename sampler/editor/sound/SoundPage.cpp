@@ -2,7 +2,6 @@
 
 #include "sampler/editor/PanelLayout.h"
 #include "sampler/editor/TembrixFrame.h"
-#include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/SoundEdits.h"
@@ -41,11 +40,8 @@ SoundPage::SoundPage (TembrixFrame& p)
                                                                  : juce::Range<double>();
     };
     loops.waveView = [this] { return waveView(); };
-    // The kit menu's list of kept loops, the kit area's (found on use).
-    loops.showSources = [this] (juce::Component& button) {
-        if (auto* kit = panel.kitArea())
-            kit->kitMenu.showKeptLoops (&button);
-    };
+    // The kit menu's list of kept loops, the kit area's (asked of the frame on use).
+    loops.showSources = [this] (juce::Component& button) { panel.showKeptLoops (&button); };
     loops.onEdited = [this] {
         knobs.refresh();
         afterEdit();

@@ -1,7 +1,6 @@
 #include "sampler/editor/steps/MoveKitRoom.h"
 
 #include "sampler/editor/TembrixFrame.h"
-#include "sampler/editor/kit/KitArea.h"
 #include "sampler/editor/widgets/WordRow.h"
 #include "uikit/Fonts.h"
 
@@ -12,10 +11,7 @@ MoveKitRoom::MoveKitRoom (TembrixFrame& p) : Room ("move kit", "steps view"), pa
     button.fontHeight = 9.5f;
     panelui::markWordButton (button);
     button.hint = "every sound up or down the keys together, its steps with it";
-    button.onClick = [this] {
-        if (auto* kit = panel.kitArea())
-            kit->transposeMenu.show (&button);
-    };
+    button.onClick = [this] { panel.showKitMoveMenu (&button); };
     addAndMakeVisible (button);
 }
 

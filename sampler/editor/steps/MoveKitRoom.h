@@ -1,8 +1,9 @@
 #pragma once
 
 // "move the kit": every sound up or down the keys together, its steps with it. A pill on the
-// KEYS / RANGE tab row, right-aligned at the page's right edge, that opens the kit-move menu of
-// the drops area (the processor refuses a move that would push a sound off the keys).
+// KEYS / RANGE tab row, right-aligned at the page's right edge, that opens the kit area's
+// kit-move menu through the frame (the processor refuses a move that would push a sound off the
+// keys).
 //
 // Threading: message thread only.
 

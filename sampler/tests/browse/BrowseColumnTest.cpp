@@ -8,7 +8,6 @@
 #include "sampler/tests/BrowseTestSupport.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/widgets/CogButton.h"
-#include "sampler/editor/drops/DropsArea.h"
 #include "testing/OnScreen.h"
 #include "uikit/menus/Menus.h"
 #include "uikit/tests/UiTestSupport.h"
@@ -151,9 +150,7 @@ TEST (TembrixBrowseColumn, TheDropAreaIsTheOneAHoveringDragLights)
 {
     Rig rig;
     auto& room = roomOf (rig);
-    auto* drops = rig.panel().dropsArea();
-    ASSERT_NE (drops, nullptr);
-    EXPECT_EQ (drops->dropArea(), &room.drops.dropArea);
+    EXPECT_EQ (rig.panel().dropArea(), &room.drops.dropArea);
     testfiles::Folder folder;
     ASSERT_TRUE (testfiles::write (folder.file ("hit.wav"), testfiles::sine (300.0, 48000.0, 0.2), 48000.0));
     rig.panel().fileDragMove ({ folder.file ("hit.wav").getFullPathName() }, 133, 200);
@@ -319,19 +316,48 @@ TEST (TembrixBrowseColumnOnScreen, TheCogOpensTheKitMenuAndASecondClickClosesIt)
         << " up, the cog's " << (uikit::isToggleMenuOpenFor (&cog) ? "is" : "is not") << " open)";
 }
 
+// The kit menu's first item, picked from the menu the cog opened, reaches the drops area's file
+// picker through the frame, as a click on the drop area does.
+TEST (TembrixBrowseColumnOnScreen, TheCogsPickItemOpensTheFilePicker)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay || ! screen.input.ok())
+        GTEST_SKIP() << "no display";
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the file picker is the system's own";
+    auto& cog = roomOf (*screen.rig).drops.cog;
+    ASSERT_TRUE (cog.isShowing());
+    ASSERT_TRUE (screen.input.clickAt (screen.centreOf (cog)));
+    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() != nullptr && openMenu()->isShowing(); }, 10000));
+    const auto rows = qtest::menuRows (*openMenu());
+    ASSERT_FALSE (rows.empty());
+    ASSERT_TRUE (screen.input.menuClick (rows.front()->getScreenBounds().getCentre())) << "\"pick a sample or a folder...\"";
+    ASSERT_TRUE (qtest::pumpUntil ([] { return dynamic_cast<juce::FileChooserDialogBox*> (openMenu()) != nullptr; }, 10000))
+        << "the file picker opens";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 10000));
+}
+
 TEST (TembrixBrowseColumnOnScreen, AClickOnTheDropAreaOpensTheFilePicker)
 {
     qtest::RigOnScreen<Rig> screen;
     if (! screen.hasDisplay || ! screen.input.ok())
         GTEST_SKIP() << "no display";
+    // Where the system has a file dialog program of its own, the picker is that program, which
+    // the test cannot see; JUCE's own dialog is a window of the process, modal while it is open.
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the file picker is the system's own";
+    auto& p = *screen.rig->processor;
     auto& area = roomOf (*screen.rig).drops.dropArea;
-    auto* drops = screen.rig->panel().dropsArea();
-    ASSERT_NE (drops, nullptr);
     ASSERT_TRUE (area.isShowing());
-    ASSERT_EQ (drops->picker.chooser, nullptr);
+    ASSERT_EQ (openMenu(), nullptr);
+    const auto sounds = p.editing().list().size();
     ASSERT_TRUE (screen.input.clickAt (screen.centreOf (area)));
-    ASSERT_TRUE (qtest::pumpUntil ([drops] { return drops->picker.chooser != nullptr; }, 10000));
-    EXPECT_EQ (drops->picker.chooser->getResults().size(), 0) << "nothing is picked before the user answers";
-    drops->picker.chooser.reset();
+    ASSERT_TRUE (qtest::pumpUntil ([] { return dynamic_cast<juce::FileChooserDialogBox*> (openMenu()) != nullptr; }, 10000))
+        << "the file picker opens";
+    // Cancelled, it picks nothing.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    ASSERT_TRUE (qtest::pumpUntil ([] { return openMenu() == nullptr; }, 10000));
+    EXPECT_EQ (p.editing().list().size(), sounds) << "nothing is picked before the user answers";
 }
 } // namespace qv::sampler

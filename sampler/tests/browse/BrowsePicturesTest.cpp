@@ -8,7 +8,7 @@
 #include "sampler/editor/browse/BrowseArea.h"
 #include "sampler/editor/browse/HomeSearch.h"
 #include "sampler/editor/drops/DropArea.h"
-#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/packs/InstalledPacks.h"
 
@@ -135,7 +135,16 @@ TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
             ASSERT_TRUE (out.openedOk() && juce::JPEGImageFormat().writeImageToStream (red, out));
         }
         ASSERT_TRUE (pack.getChildFile ("credit.txt").replaceWithText ("  photo by Ana \n"));
-        rig.panel().dropsArea()->loadDroppedFiles ({ pack.getChildFile ("Red Kick.wav").getFullPathName() }, 40);
+        {
+            // Dragged onto key 40 and let go there, as from the file manager.
+            auto& strip = *rig.panel().keyStrip();
+            strip.scrollToNote (40);
+            const auto at = rig.panel().getLocalPoint (&strip, strip.keyBounds (40).getCentre().roundToInt());
+            const juce::StringArray dropped { pack.getChildFile ("Red Kick.wav").getFullPathName() };
+            rig.panel().fileDragMove (dropped, at.x, at.y);
+            ASSERT_EQ (strip.dropKey, 40);
+            rig.panel().filesDropped (dropped, at.x, at.y);
+        }
         ASSERT_EQ (room.drops.dropArea.shows(), DropArea::Shows::cover);
         EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "Red Room");
         EXPECT_EQ (room.drops.dropArea.getProperties()["hint"].toString(), "photo by Ana. drop sounds here, or click to pick files");

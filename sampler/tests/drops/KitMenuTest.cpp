@@ -1,17 +1,23 @@
 // The kit menu as it is built from the kit of the moment, what its items do, the kept loops'
-// menu, the picked sound put on a key, the menu that moves the whole kit, and saving kits: the prompt's folder memory, the replace question, the save shortcut, and
-// a folder that cannot be written, which says so and loses nothing.
+// menu, the picked sound put on a key, the menu that moves the whole kit, and saving kits: the
+// prompt's folder memory, the replace question, the save shortcut, the save icon and the preset
+// overlay's "save as", and a folder that cannot be written, which says so and loses nothing.
 
-#include "sampler/tests/EditorTestSupport.h"
+#include "sampler/tests/BrowseTestSupport.h"
 #include "framework/settings/Settings.h"
 #include "sampler/dsp/tests/SoundFiles.h"
-#include "sampler/editor/kit/KitArea.h"
+#include "sampler/editor/kit/KitMenu.h"
+#include "sampler/editor/kit/KitSaving.h"
+#include "sampler/editor/kit/TransposeMenu.h"
+#include "sampler/editor/presets/PresetArea.h"
 #include "sampler/editor/drops/PickedOnKey.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/kits/KitFiles.h"
+#include "sampler/kits/PresetFiles.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/processor/UserFolders.h"
 #include "testing/OnScreen.h"
+#include "uikit/tests/UiTestSupport.h"
 
 namespace qv::sampler
 {
@@ -33,14 +39,23 @@ juce::String describe (const juce::PopupMenu& menu)
     return out.joinIntoString (" | ");
 }
 
-KitMenu& menuOf (edtest::Rig& rig) { return rig.panel().kitArea()->kitMenu; }
-KitSaving& savingOf (edtest::Rig& rig) { return rig.panel().kitArea()->saving; }
+/** The kit area's menus and saving, built over the panel as the kit area builds its own, so
+    that their items and answers are driven one by one; what the area's own do is reached
+    through the frame's calls (saveKit, showKitSaveDialog), as the panel's controls reach it. */
+struct KitParts
+{
+    explicit KitParts (TembrixFrame& frame) : saving (frame), menu (frame, saving), move (frame) {}
+    KitSaving saving;
+    KitMenu menu;
+    TransposeMenu move;
+};
 juce::String status (edtest::Rig& rig) { return rig.panel().statusLine().text(); }
 
 juce::String built (edtest::Rig& rig)
 {
+    KitParts kit (rig.panel());
     juce::PopupMenu menu;
-    menuOf (rig).build (menu);
+    kit.menu.build (menu);
     return describe (menu);
 }
 
@@ -81,7 +96,8 @@ TEST (TembrixKitMenu, ItsItemsActOnTheKit)
 {
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
-    auto& menu = menuOf (rig);
+    KitParts kit (rig.panel());
+    auto& menu = kit.menu;
 
     menu.choose (KitMenu::starter);
     const auto starterSize = p.editing().list().size();
@@ -154,10 +170,11 @@ TEST (TembrixKitMenu, KeptLoopsAreListedWithTheirParts)
     }
     p.editing().setZones (std::move (zones));
     p.editing().pick (1);
-    EXPECT_EQ (describe (menuOf (rig).keptLoopsMenu()), "1 Drum Loop  (2 parts) | 2 tone  (1 part) * | 3 Break  (0 parts)");
-    menuOf (rig).chooseKeptLoop (3);
+    KitParts kit (rig.panel());
+    EXPECT_EQ (describe (kit.menu.keptLoopsMenu()), "1 Drum Loop  (2 parts) | 2 tone  (1 part) * | 3 Break  (0 parts)");
+    kit.menu.chooseKeptLoop (3);
     EXPECT_EQ (p.editing().picked(), 2);
-    menuOf (rig).chooseKeptLoop (0);
+    kit.menu.chooseKeptLoop (0);
     EXPECT_EQ (p.editing().picked(), 2) << "a dismissed menu picks nothing";
 }
 
@@ -165,10 +182,11 @@ TEST (TembrixKitSaving, ThePromptRemembersTheFolderAndAsksBeforeReplacing)
 {
     edtest::Rig rig;
     auto& p = *rig.processor;
-    auto& saving = savingOf (rig);
+    KitParts kit (rig.panel());
+    auto& saving = kit.saving;
     ASSERT_TRUE (kits::userKitsFolder().getChildFile ("Drums").createDirectory());
 
-    saving.showSaveDialog();
+    rig.panel().showKitSaveDialog();
     answer (rig, true, "Drums/My Kit");
     ASSERT_TRUE (qtest::pumpUntil ([&] { return status (rig) == "saved: My Kit"; }, 10000));
     EXPECT_TRUE (kits::isUserKit (kits::userKitsFolder(), "Drums/My Kit"));
@@ -234,10 +252,9 @@ TEST (TembrixKitSaving, ThePromptHandsOnTheFolderAndTheTrimmedNameButBlanksAsTyp
 TEST (TembrixKitSaving, ABlankNameInAFolderSavesNothing)
 {
     edtest::Rig rig;
-    auto& saving = savingOf (rig);
     ASSERT_TRUE (kits::userKitsFolder().getChildFile ("A").getChildFile ("B").createDirectory());
     rig.panel().showStatus ({}, 0);
-    saving.showSaveDialog();
+    rig.panel().showKitSaveDialog();
     ASSERT_TRUE (rig.panel().promptBox().isOpen());
     auto* picker = rig.panel().promptBox().current()->picker.get();
     ASSERT_NE (picker, nullptr);
@@ -253,20 +270,58 @@ TEST (TembrixKitSaving, ABlankNameInAFolderSavesNothing)
     EXPECT_EQ (status (rig), "") << "nothing was saved, so nothing says so";
 }
 
+// The other areas' controls save the kit as the user clicks them, through the frame's calls for
+// the kit area: the drop controls' save icon saves a kit of the user's in place, and the preset
+// overlay's "save as" asks for the kit's name and folder and saves the kit with its preset.
+TEST (TembrixKitSaving, TheSaveIconAndSaveAsReachTheKitsSaving)
+{
+    edtest::Rig rig;
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    const auto click = [] (juce::Component& c) { c.mouseUp (uitest::leftButtonEvent (c, c.getLocalBounds().getCentre().toFloat())); };
+
+    ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Set"));
+    p.editing().rename ("Live/Set");
+    const auto kitFile = kits::kitFolderOf (kits::userKitsFolder(), "Live/Set").getChildFile (kits::kitFileName);
+    const auto saved = kitFile.loadFileAsString();
+    p.editing().editZone (0, [] (Zone& z) { z.gain = -6.0f; });
+    panel.showStatus ({}, 0);
+    click (browsetest::roomOf (rig).drops.saveIcon);
+    EXPECT_EQ (status (rig), "saved: Set");
+    EXPECT_FALSE (panel.promptBox().isOpen()) << "a kit of the user's is saved in place";
+    EXPECT_NE (kitFile.loadFileAsString(), saved) << "the edit is in the kit file";
+
+    panel.showPresets (true);
+    auto& overlay = dynamic_cast<presetui::PresetRoom&> (panel.room ("presets"));
+    ASSERT_TRUE (overlay.page.saveButton.isShowing() || overlay.page.saveButton.isVisible());
+    click (overlay.page.saveButton);
+    ASSERT_TRUE (panel.promptBox().isOpen());
+    EXPECT_EQ (panel.promptBox().current()->request.title, "Save");
+    auto* picker = panel.promptBox().current()->picker.get();
+    ASSERT_NE (picker, nullptr) << "the kit's folder picker";
+    EXPECT_EQ (picker->getFolder(), "Live") << "starting in the folder of the kit of the user's";
+    answer (rig, true, "Mine");
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return status (rig) == "saved: Mine"; }, 10000));
+    EXPECT_TRUE (kits::isUserKit (kits::userKitsFolder(), "Live/Mine"));
+    EXPECT_TRUE (kits::userPresetsFolder().getChildFile (juce::String ("Live/Mine") + kits::presetExtension).existsAsFile())
+        << "with its preset";
+}
+
 TEST (TembrixKitSaving, TheShortcutSavesAUserKitInPlaceAndAFailureSaysSo)
 {
     edtest::Rig rig;
     auto& p = *rig.processor;
-    auto& saving = savingOf (rig);
+    KitParts kit (rig.panel());
+    auto& saving = kit.saving;
 
-    saving.saveKit();
+    rig.panel().saveKit();
     ASSERT_TRUE (rig.panel().promptBox().isOpen()) << "a kit that is not the user's asks for a name";
     EXPECT_EQ (rig.panel().promptBox().current()->request.title, "Save");
     rig.panel().promptBox().close();
 
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Live/Set"));
     p.editing().rename ("Live/Set");
-    saving.saveKit();
+    rig.panel().saveKit();
     EXPECT_EQ (status (rig), "saved: Set");
     EXPECT_FALSE (rig.panel().promptBox().isOpen());
 
@@ -306,7 +361,8 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
 {
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
-    auto& menu = rig.panel().kitArea()->transposeMenu;
+    KitParts kit (rig.panel());
+    auto& menu = kit.move;
     std::vector<Zone> zones (3);
     zones[0].keyLow = zones[0].keyHigh = zones[0].root = 36;
     zones[1].keyLow = zones[1].keyHigh = zones[1].root = 40;
@@ -352,7 +408,8 @@ TEST (TembrixTransposeMenu, StartOnNamesTheLowestKeyAndMovesTheKitThere)
     kept[0].path = "starter:tone";
     kept[0].source = true;
     loopsOnly.processor->editing().setZones (std::move (kept));
-    auto& other = loopsOnly.panel().kitArea()->transposeMenu;
+    KitParts otherKit (loopsOnly.panel());
+    auto& other = otherKit.move;
     const auto none = other.build();
     ASSERT_NE (startOnItem (none), nullptr);
     EXPECT_EQ (startOnItem (none)->text, "start on");

@@ -9,7 +9,8 @@
 #include "sampler/editor/drops/ClipWriter.h"
 #include "sampler/editor/drops/DropArea.h"
 #include "sampler/editor/drops/DropKinds.h"
-#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/drops/HostDragHooks.h"
+#include "sampler/editor/drops/PanelDrops.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/sound/ChopQuestion.h"
@@ -40,17 +41,10 @@ juce::File tone (const Folder& folder, const juce::String& rel, double hz = 200.
     return file;
 }
 
-DropsArea& dropsOf (edtest::Rig& rig)
-{
-    auto* d = rig.panel().dropsArea();
-    EXPECT_NE (d, nullptr);
-    return *d;
-}
-
 /** The panel point over the middle of a key of the strip. */
 juce::Point<int> overKey (edtest::Rig& rig, int key)
 {
-    auto& strip = *dropsOf (rig).keyStrip();
+    auto& strip = *rig.panel().keyStrip();
     strip.scrollToNote (key);
     return rig.panel().getLocalPoint (&strip, strip.keyBounds (key).getCentre().roundToInt());
 }
@@ -239,9 +233,8 @@ TEST (TembrixPanelDrops, HoveringLightsTheKeyOrTheAreaAndLeavingClearsBoth)
     const auto wav = tone (folder, "hit.wav");
     edtest::Rig rig (edtest::Kit::empty);
     auto& panel = rig.panel();
-    auto& drops = dropsOf (rig);
-    auto& strip = *drops.keyStrip();
-    auto& wave = *drops.waveView();
+    auto& strip = *panel.keyStrip();
+    auto& wave = *panel.waveView();
     ASSERT_NE (panel.dropArea(), nullptr);
     auto& area = *panel.dropArea();
 
@@ -283,7 +276,7 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         rig.panel().fileDragMove ({ one.getFullPathName() }, key.x, key.y);
         rig.panel().filesDropped ({ one.getFullPathName() }, key.x, key.y);
         EXPECT_EQ (status (rig), "loading solo.wav onto E3");
-        EXPECT_EQ (dropsOf (rig).keyStrip()->dropKey, -1) << "the drop clears the feedback";
+        EXPECT_EQ (rig.panel().keyStrip()->dropKey, -1) << "the drop clears the feedback";
         ASSERT_TRUE (placed (*rig.processor));
         ASSERT_EQ (rig.processor->editing().list().size(), 1);
         EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 64);
@@ -292,11 +285,13 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
     {
         SCOPED_TRACE ("a key above the keys names the top one; no key names none");
         edtest::Rig rig (edtest::Kit::empty);
-        dropsOf (rig).loadDroppedFiles ({ one.getFullPathName() }, 130);
+        PanelDrops drops (rig.panel());
+        drops.loadDroppedFiles ({ one.getFullPathName() }, 130);
         EXPECT_EQ (status (rig), "loading solo.wav onto G8");
         ASSERT_TRUE (placed (*rig.processor));
         edtest::Rig other (edtest::Kit::empty);
-        dropsOf (other).loadDroppedFiles ({ one.getFullPathName() }, -1);
+        PanelDrops otherDrops (other.panel());
+        otherDrops.loadDroppedFiles ({ one.getFullPathName() }, -1);
         EXPECT_EQ (status (other), "loading solo.wav");
         ASSERT_TRUE (placed (*other.processor));
     }
@@ -321,7 +316,8 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         edtest::Rig rig (edtest::Kit::starter);
         const auto before = rig.processor->editing().list().size();
         folder.file ("readme.txt").replaceWithText ("x");
-        dropsOf (rig).loadDroppedFiles ({ folder.file ("readme.txt").getFullPathName() }, 60);
+        PanelDrops drops (rig.panel());
+        drops.loadDroppedFiles ({ folder.file ("readme.txt").getFullPathName() }, 60);
         EXPECT_EQ (status (rig), "we can't read that");
         EXPECT_EQ (rig.processor->editing().list().size(), before);
     }
@@ -501,7 +497,7 @@ TEST (TembrixPanelDrops, TextDropsLoadHostClipsAndFileAddresses)
     ASSERT_TRUE (panel.isInterestedInTextDrag (payload));
     const auto key = overKey (rig, 60);
     panel.textDragMove (payload, key.x, key.y);
-    EXPECT_EQ (dropsOf (rig).keyStrip()->dropKey, 60);
+    EXPECT_EQ (panel.keyStrip()->dropKey, 60);
     panel.textDropped (payload, key.x, key.y);
     EXPECT_EQ (status (rig), "loading vox (clip).wav onto C3");
     ASSERT_TRUE (placed (*rig.processor));
@@ -521,7 +517,7 @@ TEST (TembrixPanelDrops, TextDropsLoadHostClipsAndFileAddresses)
     EXPECT_FALSE (other.panel().isInterestedInTextDrag ("just words"));
     other.panel().textDragMove (address, 4, 4);
     other.panel().textDropped ("just words", 4, 4);
-    EXPECT_FALSE (dropsOf (other).waveView()->dragOver) << "text naming nothing only clears the highlight";
+    EXPECT_FALSE (other.panel().waveView()->dragOver) << "text naming nothing only clears the highlight";
     dawdrop::droppedFolderOverride() = {};
 }
 
@@ -536,16 +532,18 @@ TEST (TembrixPanelDrops, ServiceSoundsAreFoundOnOneWorkerAndTheMissingOnesNamed)
 
     edtest::Rig rig (edtest::Kit::empty);
     auto& panel = rig.panel();
+    // The panel's drop handler, as the panel builds its own, so that its look-up can be waited for.
+    PanelDrops drops (panel);
     // The fresh start's own message is shown first, as the window's first tick does, so that a
     // late first tick on a slow machine cannot put it over the drop's messages.
     panel.tick();
     ASSERT_TRUE (panel.isInterestedInTextDrag (both));
     const auto key = overKey (rig, 50);
-    panel.textDragMove (both, key.x, key.y);
-    EXPECT_EQ (dropsOf (rig).keyStrip()->dropKey, 50) << "the sound to come lights its key";
-    panel.textDropped (both, key.x, key.y);
+    drops.textDragMove (both, key.x, key.y);
+    EXPECT_EQ (panel.keyStrip()->dropKey, 50) << "the sound to come lights its key";
+    drops.textDropped (both, key.x, key.y);
     EXPECT_EQ (status (rig), "finding shaker.wav on your mac...");
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! dropsOf (rig).isLookingUp(); }, 30000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! drops.isLookingUp(); }, 30000));
     EXPECT_EQ (status (rig), "nowhere.wav isn't on your mac yet. drag it into your song first, or get it in the splice app, then drag it here");
     ASSERT_TRUE (placed (*rig.processor));
     ASSERT_EQ (rig.processor->editing().list().size(), 1);
@@ -571,17 +569,19 @@ TEST (TembrixPanelDrops, PromisedFilesArriveWhereTheyWereDropped)
     Folder folder;
     const auto wav = tone (folder, "bounce.wav");
     edtest::Rig rig (edtest::Kit::empty);
-    auto& hooks = dropsOf (rig).hostHooks;
     auto& panel = rig.panel();
+    // The hooks over a drop handler of the panel's, as the panel's drops area builds its own.
+    PanelDrops drops (panel);
+    HostDragHooks hooks (panel, drops);
     const auto screenOf = [&] (juce::Point<int> p) { return panel.localPointToGlobal (p).toFloat(); };
     const juce::StringArray promised { folder.file ("later.wav").getFullPathName() };
     const auto key = screenOf (overKey (rig, 57));
 
     EXPECT_TRUE (hooks.dragMove (key, promised));
-    EXPECT_EQ (dropsOf (rig).keyStrip()->dropKey, 57);
+    EXPECT_EQ (panel.keyStrip()->dropKey, 57);
     for (int id = 1; id <= 18; ++id)
         ASSERT_TRUE (hooks.dropPromised (id, key, promised));
-    EXPECT_EQ (dropsOf (rig).keyStrip()->dropKey, -1) << "the drop ends the hover";
+    EXPECT_EQ (panel.keyStrip()->dropKey, -1) << "the drop ends the hover";
     EXPECT_EQ (status (rig), "getting the sound from your DAW...");
     ASSERT_EQ (hooks.pending().size(), 17u) << "the 18th promise pushes the oldest out";
     EXPECT_EQ (hooks.pending().front().id, 2);

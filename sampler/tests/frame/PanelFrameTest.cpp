@@ -5,7 +5,7 @@
 
 #include "sampler/editor/chords/ChordsPage.h"
 #include "sampler/editor/drops/DropArea.h"
-#include "sampler/editor/drops/DropsArea.h"
+#include "sampler/editor/drops/PanelDrops.h"
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/editor/keys/WaveView.h"
 #include "sampler/editor/record/OutputsRoom.h"
@@ -119,12 +119,13 @@ TEST (TembrixFrame, TheAreasPartsAreTheOnesInTheirRoomsAndGoWithThem)
     EXPECT_TRUE (inRoom (panel.stepsView(), "steps"));
     EXPECT_EQ ((juce::Component*) panel.soundPage(), &panel.room ("sound page"));
     EXPECT_EQ ((juce::Component*) panel.outputsRoom(), &panel.room ("outputs guide"));
-    ASSERT_NE (panel.dropsArea(), nullptr);
-    EXPECT_EQ (panel.dropsArea()->waveView(), panel.waveView());
+    // The drop handler finds the parts through the frame each time it asks.
+    PanelDrops drops (panel);
+    EXPECT_EQ (drops.waveView(), panel.waveView());
 
     ASSERT_TRUE (panel.adoptRoom (std::make_unique<Recording> ("wave view", "key strip and wave view")));
     EXPECT_EQ (panel.waveView(), nullptr);
-    EXPECT_EQ (panel.dropsArea()->waveView(), nullptr);
+    EXPECT_EQ (drops.waveView(), nullptr);
     panel.frameControls().zoomOutButton.onClick(); // nothing to zoom, nothing touched
     ASSERT_TRUE (panel.adoptRoom (std::make_unique<Recording> ("sound page", "sound controls")));
     EXPECT_EQ (panel.soundPage(), nullptr);
