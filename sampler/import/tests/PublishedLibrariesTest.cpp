@@ -565,6 +565,18 @@ TEST (PublishedSfz, AControllersStartInEverySpellingAndHeaderPicksTheLayerThatSo
         check (c);
 }
 
+TEST (PublishedSfz, ADefineRightAfterItsHeaderNamesTheSample)
+{
+    Folder folder;
+    plain (folder, "Bell/bell_c4.wav", 261.6);
+    const auto o = imported ("a define right after its header",
+                             importfiles::text (folder, "Bell/Bell.sfz", "<region>#define $c bell_c4 key=61 sample=$c.wav\n"), folder);
+    ASSERT_EQ (o.zones, 1) << o.status;
+    EXPECT_EQ (o.keys, 1);
+    EXPECT_EQ (o.kit.zones[0].keyLow, 61);
+    EXPECT_EQ (o.status, "imported 1 note");
+}
+
 TEST (PublishedSfz, AnIncludeThatIncludesItselfIsReadOnceAlongItsChain)
 {
     struct Case
