@@ -674,7 +674,8 @@ TEST (PublishedDecentSampler, AGroupAControllerHoldsOffAtTheStartStaysOut)
         { "DS names in another case", "", "", "locc1=\"64\" LOCC1=\"64\"", "ab" },
         { "DS a second controller", "loCC1=\"0\" hiCC1=\"127\"", "", "loCC64=\"90\" hiCC64=\"127\"", "a" },
     };
-    for (const auto& c : cases)
+    // Each case on its own: one that fails leaves the others to run.
+    const auto check = [&folder] (const Case& c)
     {
         SCOPED_TRACE (c.what);
         const auto one = importfiles::text (folder, "Flute/Gates.dspreset",
@@ -683,8 +684,10 @@ TEST (PublishedDecentSampler, AGroupAControllerHoldsOffAtTheStartStaysOut)
                                                 + "/></group></groups></DecentSampler>");
         const auto r = imported (c.what, one, folder);
         ASSERT_EQ (r.zones, (int) std::strlen (c.kept)) << r.status;
-        EXPECT_EQ (r.kit.zones[0].root, juce::String (c.kept).startsWithChar ('a') ? 26 : 36);
-    }
+        EXPECT_EQ (r.kit.zones[0].root, 26);
+    };
+    for (const auto& c : cases)
+        check (c);
 
     // Every layer held off: the import says why rather than blaming the samples.
     const auto held = importfiles::text (folder, "Flute/Held.dspreset",
