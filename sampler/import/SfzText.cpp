@@ -9,8 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <set>
+
+#if JUCE_WINDOWS
+ #include <filesystem>
+#else
+ #include <sys/stat.h>
+#endif
 
 namespace qv::sampler::importer
 {
@@ -183,21 +188,30 @@ std::string substituted (const std::string& line, SfzExpansion& expansion, const
     return out;
 }
 
-/** The file an include names. The format reads every include, at any depth, as if it stood in
-    the main file, so published libraries name nested includes from the main file's folder; files
-    that name them from the including file's folder are still read, from there, where the main
-    folder holds no such file. */
+/** Whether two paths lead to one file: two names of it (a link, another spelling of its folder)
+    are one file. */
 bool sameFile (const juce::File& a, const juce::File& b)
 {
     if (a == b)
         return true;
-    // Two names of one file (a link, another spelling of its folder) are one file.
+#if JUCE_WINDOWS
     std::error_code error;
     const bool same = std::filesystem::equivalent (std::filesystem::path (a.getFullPathName().toWideCharPointer()),
                                                    std::filesystem::path (b.getFullPathName().toWideCharPointer()), error);
     return same && ! error;
+#else
+    // By the bytes of the names: a path made from wide characters is converted by the process's
+    // locale, which may not know the name's characters.
+    struct stat x {}, y {};
+    return ::stat (a.getFullPathName().toRawUTF8(), &x) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &y) == 0
+           && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#endif
 }
 
+/** The file an include names. The format reads every include, at any depth, as if it stood in
+    the main file, so published libraries name nested includes from the main file's folder; files
+    that name them from the including file's folder are still read, from there, where the main
+    folder holds no such file. */
 juce::File includedFile (const juce::File& mainFolder, const juce::File& including, const juce::String& name)
 {
     const auto own = including.getParentDirectory();

@@ -590,6 +590,8 @@ TEST (PublishedSfz, AnIncludeThatIncludesItselfIsReadOnceAlongItsChain)
         { "a file that includes itself", { { "self.sfz", "#include \"self.sfz\"\n<region> sample=a.wav key=60" } }, 1, 1 },
         { "itself by another spelling", { { "self.sfz", "#include \"parts/../self.sfz\"\n<region> sample=a.wav key=60" } }, 1, 1 },
         { "itself on every line", { { "self.sfz", "#include \"self.sfz\"\n#include \"self.sfz\"\n<region> sample=a.wav key=60\n#include \"self.sfz\"" } }, 1, 3 },
+        { "two named beyond ASCII", { { "Fl\u00fcgel.sfz", "#include \"B\u00e4nke.sfz\"\n<region> sample=a.wav key=60" },
+                                      { "B\u00e4nke.sfz", "#include \"Fl\u00fcgel.sfz\"\n<region> sample=b.wav key=62" } }, 2, 1 },
         { "three in a ring", { { "a.sfz", "#include \"b.sfz\" <region> sample=a.wav key=60" },
                                { "b.sfz", "#include \"c.sfz\" <region> sample=b.wav key=62" },
                                { "c.sfz", "#include \"a.sfz\" <region> sample=a.wav key=64" } }, 3, 1 },
@@ -606,7 +608,7 @@ TEST (PublishedSfz, AnIncludeThatIncludesItselfIsReadOnceAlongItsChain)
         juce::File first;
         for (const auto& [name, body] : c.files)
         {
-            const auto f = importfiles::text (folder, juce::String ("Loop/") + name, body);
+            const auto f = importfiles::text (folder, "Loop/" + juce::String::fromUTF8 (name), juce::String::fromUTF8 (body));
             if (first == juce::File())
                 first = f;
         }
