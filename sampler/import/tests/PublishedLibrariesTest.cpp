@@ -272,6 +272,11 @@ TEST (PublishedSfz, PedalAndLidNoisesOnNoKeyStayOutOfTheKeys)
     EXPECT_EQ (timesIgnored (o.record, "a region on no key"), 3);
     for (const auto& z : o.kit.zones)
         EXPECT_FALSE (z.path.contains ("pedal") || z.path.contains ("lid")) << z.path;
+
+    // The noises alone: the import says why nothing sounds rather than blaming the samples.
+    const auto noises = text (folder, "Grand/Noises.sfz", "<control> default_path=Samples/\n<group> key=-1 <region> sample=pedal_down.wav\n"
+                                                          "<region> sample=pedal_up.wav\n<region> sample=lid.wav lokey=-1\n");
+    EXPECT_EQ (imported ("pedal and lid noises alone", noises, folder).status, "couldn't read Noises.sfz: every region is on no key");
 }
 
 TEST (PublishedSfz, AKeyswitchedInstrumentPlaysTheArticulationItStartsOn)
