@@ -4,6 +4,7 @@
 #include "sampler/import/Source.h"
 #include "sampler/import/Values.h"
 
+#include <cstring>
 #include <set>
 
 namespace qv::sampler::importer
@@ -62,6 +63,41 @@ int tagNumber (std::map<juce::String, int>& tags, const juce::String& text)
     const int number = (int) tags.size() + 1;
     tags.emplace (text, number);
     return number;
+}
+
+/** The controller number of a gate attribute ("loCC64", "hiCC1"), -1 for any other name. The
+    names are the format's own, case and all. */
+int gateNumber (const juce::String& name, const char* prefix)
+{
+    if (! name.startsWith (prefix))
+        return -1;
+    const auto digits = name.substring ((int) std::strlen (prefix));
+    return digits.isNotEmpty() && digits.length() <= 3 && digits.containsOnly ("0123456789") ? digits.getIntValue() : -1;
+}
+
+/** Whether a controller range the sample asks for (loCCN and hiCCN, on it or inherited) leaves
+    out the controller's value at the start: the preset sets none, so every controller starts at
+    0. An end the format reads as off (-1, or not given) does not narrow the range. */
+bool heldOffByController (const Inherited& in)
+{
+    std::set<int> controllers;
+    for (const auto* e : in.levels)
+        if (e != nullptr)
+            for (int i = 0; i < e->getNumAttributes(); ++i)
+                for (const char* prefix : { "loCC", "hiCC" })
+                    if (const int cc = gateNumber (e->getAttributeName (i), prefix); cc >= 0)
+                        controllers.insert (cc);
+    constexpr double start = 0.0;
+    for (const int cc : controllers)
+    {
+        const auto* lo = in.find (("loCC" + juce::String (cc)).toRawUTF8());
+        const auto* hi = in.find (("hiCC" + juce::String (cc)).toRawUTF8());
+        const auto low = lo != nullptr && lo->isNotEmpty() ? decimalOf (*lo) : -1.0;
+        const auto high = hi != nullptr && hi->isNotEmpty() ? decimalOf (*hi) : -1.0;
+        if ((low >= 0.0 && start < low) || (high >= 0.0 && start > high))
+            return true;
+    }
+    return false;
 }
 
 void readRegion (const Inherited& in, std::map<juce::String, int>& tags, ImportedRegion& r)
@@ -157,6 +193,13 @@ ImportedInstrument readDecentSampler (const juce::String& path, const juce::Stri
             const auto file = in.text ("path").replaceCharacter ('\\', '/');
             if (file.isEmpty())
                 continue;
+            // The sampler plays no controller: a layer the controllers' start leaves out stays
+            // out rather than sounding with everything else.
+            if (heldOffByController (in))
+            {
+                result.holdOut (heldOffFeature, heldOffWhy);
+                continue;
+            }
             ImportedRegion r;
             r.sample = samplePathFrom (folder, file);
             if (r.sample.isEmpty())
@@ -172,7 +215,8 @@ ImportedInstrument readDecentSampler (const juce::String& path, const juce::Stri
         result.ignore ("its effects");
     if (childNamed (*root, "ui") != nullptr)
         result.ignore ("its own controls");
-    if (result.regions.empty())
+    // Layers that a controller holds off are samples in it: the import says why none sounds.
+    if (result.regions.empty() && result.heldOut.empty())
         result.error = "no samples in it";
     return result;
 }

@@ -110,6 +110,17 @@ juce::String formatTag (const juce::String& path)
     return row != nullptr ? row->tag : juce::String();
 }
 
+bool isInstrumentFile (const juce::String& path) { return formatFor (path) != nullptr; }
+
+juce::String instrumentPatterns()
+{
+    juce::StringArray patterns;
+    for (const auto& row : formats())
+        for (const auto& extension : row.extensions)
+            patterns.add ("*" + extension);
+    return patterns.joinIntoString (";");
+}
+
 ImportedInstrument readInstrument (const juce::String& path, int presetIndex, const juce::File& folder,
                                    const std::atomic<bool>* stop)
 {

@@ -5,7 +5,7 @@
 // preset index, target folder, stop flag) and returns the record; it never throws. A new format
 // is one row here and one reader file.
 //
-// Threading: readInstrument runs on the import worker; formatTag on any thread.
+// Threading: readInstrument runs on the import worker; the look-ups of the table on any thread.
 
 #include "sampler/import/Instrument.h"
 #include "sampler/import/Source.h"
@@ -32,6 +32,12 @@ const Format* formatFor (const juce::String& path);
 
 /** The tag of the path's format ("SFZ", "SF2"), empty for any other file. */
 juce::String formatTag (const juce::String& path);
+
+/** Whether the path's extension, in any case, is one of a format's above. */
+bool isInstrumentFile (const juce::String& path);
+
+/** Every format's extensions as file patterns, in the table's order: "*.sfz;*.sf2;...". */
+juce::String instrumentPatterns();
 
 /** The file checks and the reader of the file's format: "the file isn't there", "too big",
     "not a kind of file Tembrix reads" or the reader's own record. */

@@ -1,5 +1,6 @@
 #include "sampler/import/Instrument.h"
 
+#include <algorithm>
 #include <bitset>
 #include <limits>
 
@@ -18,6 +19,8 @@ ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) n
     regions = std::move (other.regions);
     ignored = std::move (other.ignored);
     missing = std::move (other.missing);
+    unreadable = std::move (other.unreadable);
+    heldOut = std::move (other.heldOut);
     drumKit = other.drumKit;
     presets = std::move (other.presets);
     leftOut = other.leftOut;
@@ -32,6 +35,8 @@ ImportedInstrument& ImportedInstrument::operator= (ImportedInstrument&& other) n
     other.regions.clear();
     other.ignored.clear();
     other.missing.clear();
+    other.unreadable.clear();
+    other.heldOut.clear();
     other.presets.clear();
     other.leftOut = 0;
     other.written.clear();
@@ -76,5 +81,32 @@ void ImportedInstrument::addMissing (const juce::String& fileName)
         missingSeen = std::set<juce::String> (missing.begin(), missing.end());
     if (missingSeen.insert (fileName).second)
         missing.add (fileName);
+}
+
+void ImportedInstrument::addUnreadable (const juce::String& fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    addMissing (fileName);
+    unreadable.addIfNotAlreadyThere (fileName);
+}
+
+void ImportedInstrument::holdOut (const juce::String& feature, const juce::String& why)
+{
+    ignore (feature);
+    auto& count = heldOut[why];
+    count = juce::jmin (std::numeric_limits<int>::max() - 1, count) + 1;
+}
+
+juce::String ImportedInstrument::whyNothingPlays() const
+{
+    // What would have sounded comes first: a layer held off at the start was never going to.
+    if (! unreadable.isEmpty())
+        return juce::String (unreadable.size() < missing.size() ? "its samples are missing or not sounds we can read ("
+                                                                : "its samples are not sounds we can read (")
+               + unreadable[0] + ")";
+    if (missing.isEmpty() && ! heldOut.empty())
+        return std::max_element (heldOut.begin(), heldOut.end(), [] (const auto& a, const auto& b) { return a.second < b.second; })->first;
+    return "none of its samples are there";
 }
 } // namespace qv::sampler::importer

@@ -69,7 +69,13 @@ struct ImportedInstrument
     juce::String writeProblem;
     std::vector<ImportedRegion> regions;
     std::map<juce::String, int> ignored; // what the sampler does not reproduce, counted
-    juce::StringArray missing;           // file names of samples not there, each once
+    juce::StringArray missing;           // file names of samples not there or not read, each once
+    /** Of those, the files that are there but hold no sound the import reads, each once. */
+    juce::StringArray unreadable;
+    /** Regions a reader left out because they do not sound when the instrument starts, counted by
+        what the import says of them when no region is left ("a controller holds every layer off
+        at the start"). */
+    std::map<juce::String, int> heldOut;
     bool drumKit = false;                // a drum or pad program, not a keyboard instrument
     juce::StringArray presets;           // the file's presets when it holds several
     /** Regions a reader met past the most it keeps (maxRegions): they count as left out. */
@@ -93,6 +99,16 @@ struct ImportedInstrument
     int noteCount() const;
     /** Lists a file name among the missing samples, once; an empty name is not listed. */
     void addMissing (const juce::String& fileName);
+    /** Lists a file that is there but no sound the import reads: among the missing samples, and
+        among the unreadable ones, once each. */
+    void addUnreadable (const juce::String& fileName);
+    /** Leaves out a region that does not sound at the start: counts feature as ignored, and why
+        among the regions held out. */
+    void holdOut (const juce::String& feature, const juce::String& why);
+    /** What an import that kept no region says after "couldn't read <file>: " when its reader gave
+        no error: that the samples are not there, that they are there but no sound it reads (one
+        named), or why every region was left out. */
+    juce::String whyNothingPlays() const;
 
     /** Files this import wrote (extracted or converted samples): what it removes when it is
         refused, and of which it keeps only those its regions play. */

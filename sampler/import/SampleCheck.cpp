@@ -11,9 +11,11 @@ namespace qv::sampler::importer
 {
 namespace
 {
-/** What the check learns of one file: its length, and the root and loop it stores (-1: none). */
+/** What the check learns of one file: whether it is there, its length, and the root and loop it
+    stores (-1: none). */
 struct FileFacts
 {
+    bool there = false; // something is at the path, whether or not it reads as a sound
     std::int64_t length = -1;
     int root = -1;
     double loopStart = -1.0, loopEnd = -1.0;
@@ -27,6 +29,7 @@ FileFacts factsOf (const juce::String& path, juce::AudioFormatManager& formats)
     if (! platform::isLocalFullPath (path))
         return facts;
     const juce::File file (path);
+    facts.there = file.exists();
     // Only files named as sound files are opened at all: a file's text may name anything.
     if (formats.findFormatForFileExtension (file.getFileExtension()) == nullptr || ! isPlainFile (file))
         return facts;
@@ -118,7 +121,9 @@ void checkSamples (ImportedInstrument& record, juce::AudioFormatManager& formats
         if (it == files.end())
         {
             it = files.emplace (r.sample, factsOf (r.sample, formats)).first;
-            if (it->second.length < 1)
+            if (it->second.length < 1 && it->second.there)
+                record.addUnreadable (fileNameOf (r.sample));
+            else if (it->second.length < 1)
                 record.addMissing (fileNameOf (r.sample));
         }
         if (it->second.length > 0)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The step every import runs after its reader: regions whose sample cannot be played go (their
-// file names listed as missing), the others learn their length, and the readers' group and
-// off-by numbers become at most 8 choke groups. Each distinct path is opened once.
+// file names listed as missing, and those that are there but hold no sound also as unreadable),
+// the others learn their length, and the readers' group and off-by numbers become at most 8
+// choke groups. Each distinct path is opened once.
 //
 // Threading: the import worker, on a record it owns.
 

@@ -5,10 +5,12 @@
 // sections of name-value pairs; the interpreter applies the header inheritance (global, master,
 // group, region) and converts the opcodes it knows into regions.
 //
-// Expansion is bounded: includes nest at most 8 deep, at most maxSfzIncludes of them are
-// followed, and the text read and written by the expansion, with the bytes its define look-ups
-// step over, together stays within maxTextBytes, so a file that includes itself, defines a name
-// as many copies of another or names its defines by long runs of "$" cannot run away.
+// Expansion is bounded: includes nest at most 8 deep, a file is read once along one chain of
+// includes (one that includes itself, or another that includes it, is not read again inside
+// itself), at most maxSfzIncludes of them are followed, and the text read and written by the
+// expansion, with the bytes its define look-ups step over, together stays within maxTextBytes,
+// so a file that defines a name as many copies of another or names its defines by long runs of
+// "$" cannot run away.
 
 #include "sampler/import/Instrument.h"
 #include "sampler/import/Source.h"
@@ -40,6 +42,12 @@ struct SfzSection
 /** One of the opcodes the reader turns into region fields (or reads and lets pass). */
 bool isKnownSfzOpcode (const juce::String& name);
 
+/** Every spelling the format has for the controller opcode name is, name among them: set_ccN,
+    set_hdccN and set_realccN (the controller's value at the start), loccN, lohdccN and lorealccN,
+    or hiccN, hihdccN and hirealccN (the range a region plays in; the "hd" and "real" spellings
+    take 0..1). Empty for any other name. One header keeps the spelling it gives last. */
+std::vector<juce::String> sfzSpellingsOf (const juce::String& name);
+
 /** What one expansion shares across its includes: the defines, the main file's folder and what
     it may still spend. */
 struct SfzExpansion
@@ -49,12 +57,14 @@ struct SfzExpansion
     juce::int64 budget = maxTextBytes;
     int includes = 0;
     bool overflowed = false; // the budget ran out: the text is incomplete
+    std::vector<juce::File> chain; // the files being read, the main file first, each inside the one before
 };
 
 /** The text with comments gone, defines substituted and includes expanded. Level 0 for the file
     itself. An include names its file relative to the main file's folder, as published libraries
     write them at any depth; where no file is there, relative to the folder of the file that
-    includes it. */
+    includes it. One that names a file of the chain being read counts "an #include that includes
+    itself" and is not followed. */
 std::string preprocessSfz (const juce::File& file, const std::string& text, SfzExpansion& expansion, int level,
                            ImportedInstrument& record);
 

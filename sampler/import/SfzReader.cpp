@@ -6,6 +6,8 @@
 #include "sampler/import/Values.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <set>
 
 namespace qv::sampler::importer
@@ -143,6 +145,54 @@ void readFilter (const Opcodes& ops, ImportedRegion& r, ImportedInstrument& reco
     r.resonance = clampedFloat (number (ops, "resonance", 0.0) / 24.0, 0.0, 1.0);
 }
 
+/** What a controller opcode gives: the controller's value at the start, or one end of the range
+    a region plays in. */
+enum class ControllerRole
+{
+    start,
+    low,
+    high
+};
+
+/** The spellings of the controller opcodes: the "hd" and "real" ones (the second a name the
+    format keeps for older files) take 0..1 where the others take 0..127. */
+struct ControllerSpelling
+{
+    const char* prefix;
+    ControllerRole role;
+    bool unit;
+};
+
+constexpr ControllerSpelling controllerSpellings[] = {
+    { "set_cc", ControllerRole::start, false }, { "set_hdcc", ControllerRole::start, true }, { "set_realcc", ControllerRole::start, true },
+    { "locc", ControllerRole::low, false },     { "lohdcc", ControllerRole::low, true },     { "lorealcc", ControllerRole::low, true },
+    { "hicc", ControllerRole::high, false },    { "hihdcc", ControllerRole::high, true },    { "hirealcc", ControllerRole::high, true },
+};
+
+struct ControllerOpcode
+{
+    const ControllerSpelling* spelling;
+    juce::String number; // the controller's digits as written
+};
+
+/** The controller opcode a name is (a spelling above and one to three digits), or none. */
+std::optional<ControllerOpcode> controllerOpcode (const juce::String& name)
+{
+    // Most names are no controller opcode: one look at the first letter sends them on.
+    const auto first = name[0];
+    if (first != 's' && first != 'l' && first != 'h')
+        return std::nullopt;
+    for (const auto& spelling : controllerSpellings)
+    {
+        if (! name.startsWith (spelling.prefix))
+            continue;
+        const auto digits = name.substring ((int) std::strlen (spelling.prefix));
+        if (digits.isNotEmpty() && digits.length() <= 3 && digits.containsOnly ("0123456789"))
+            return ControllerOpcode { &spelling, digits };
+    }
+    return std::nullopt;
+}
+
 /** Opcodes that decide whether a region sounds when the instrument starts: the sampler plays no
     keyswitch or controller, so it keeps what plays first. Their values are inherited like the
     known opcodes', and their names still count as features it does not reproduce. */
@@ -150,8 +200,17 @@ bool decidesStart (const juce::String& name)
 {
     if (name == "sw_last" || name == "sw_default" || name == "loprog" || name == "hiprog")
         return true;
-    return (name.startsWith ("locc") || name.startsWith ("hicc")) && name.length() > 4 && name.length() <= 7
-           && name.substring (4).containsOnly ("0123456789");
+    return controllerOpcode (name).has_value();
+}
+
+/** Sets an opcode in place of every other spelling of it: the value given last wins, as one
+    header keeps its last value and an inner header's replaces an outer one's. */
+void assign (Opcodes& ops, const juce::String& name, juce::String value)
+{
+    for (const auto& other : sfzSpellingsOf (name))
+        if (other != name)
+            ops.erase (other);
+    ops[name] = std::move (value);
 }
 
 /** A key opcode the format reads as no key at all: a region sounded by a pedal or controller. */
@@ -166,22 +225,40 @@ bool onNoKey (const Opcodes& ops)
     return noKey (ops, "key") || noKey (ops, "hikey") || (noKey (ops, "lokey") && sfzNoteNumber (valueOf (ops, "hikey")) < 0);
 }
 
-/** Whether a controller range the region asks for leaves out the controller's starting value
-    (its set_cc in the control header, else 0). */
+/** Whether a controller range the region asks for leaves out the controller's value at the start:
+    the start value the region's own headers give, else the control header's, else 0. Every
+    spelling is read on the 0..127 scale, the 0..1 ones times 127. */
 bool heldOffByController (const Opcodes& merged, const Opcodes& control)
 {
-    for (const auto& [name, value] : merged)
+    std::map<int, double> starts;
+    std::map<int, std::pair<double, double>> ranges;
+    auto read = [&] (const Opcodes& ops, bool withRanges)
     {
-        if (! name.startsWith ("locc") && ! name.startsWith ("hicc"))
-            continue;
-        const auto cc = name.substring (4);
-        const bool low = name.startsWith ("locc");
-        const auto other = (low ? "hicc" : "locc") + cc;
-        const auto lo = low ? decimalOf (value) : (merged.count (other) > 0 ? decimalOf (merged.at (other)) : 0.0);
-        const auto hi = low ? (merged.count (other) > 0 ? decimalOf (merged.at (other)) : 127.0) : decimalOf (value);
-        const auto set = control.find ("set_cc" + cc);
-        const auto start = set != control.end() ? decimalOf (set->second) : 0.0;
-        if (start < lo || start > hi)
+        for (const auto& [name, value] : ops)
+        {
+            const auto opcode = controllerOpcode (name);
+            if (! opcode)
+                continue;
+            const auto cc = opcode->number.getIntValue();
+            const auto v = decimalOf (value) * (opcode->spelling->unit ? 127.0 : 1.0);
+            if (opcode->spelling->role == ControllerRole::start)
+            {
+                starts[cc] = juce::jlimit (0.0, 127.0, v);
+            }
+            else if (withRanges)
+            {
+                auto& range = ranges.try_emplace (cc, 0.0, 127.0).first->second;
+                (opcode->spelling->role == ControllerRole::low ? range.first : range.second) = v;
+            }
+        }
+    };
+    read (control, false);
+    read (merged, true);
+    for (const auto& [cc, range] : ranges)
+    {
+        const auto known = starts.find (cc);
+        const auto start = known != starts.end() ? known->second : 0.0;
+        if (start < range.first || start > range.second)
             return true;
     }
     return false;
@@ -209,7 +286,7 @@ struct Layer
                 continue;
             }
             if (decidesStart (name))
-                known.emplace (name, value);
+                assign (known, name, value);
             unknown.insert (name);
             bool outerHasIt = false;
             for (const auto* o : outer)
@@ -320,6 +397,16 @@ void keepFirstArticulation (ImportedInstrument& record, std::vector<int>& switch
 
 bool isKnownSfzOpcode (const juce::String& name) { return knownOpcodes().count (name) > 0; }
 
+std::vector<juce::String> sfzSpellingsOf (const juce::String& name)
+{
+    std::vector<juce::String> names;
+    if (const auto opcode = controllerOpcode (name))
+        for (const auto& spelling : controllerSpellings)
+            if (spelling.role == opcode->spelling->role)
+                names.push_back (spelling.prefix + opcode->number);
+    return names;
+}
+
 int sfzNoteNumber (const juce::String& value)
 {
     const auto text = value.trim();
@@ -383,7 +470,7 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
         if (h == "control")
         {
             for (const auto& [name, value] : section.opcodes)
-                control[name] = value;
+                assign (control, name, value);
         }
         else if (h == "global")
         {
@@ -416,7 +503,7 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
             Opcodes merged = global.known;
             for (const Opcodes* layer : std::initializer_list<const Opcodes*> { &master.known, &group.known })
                 for (const auto& [name, value] : *layer)
-                    merged[name] = value;
+                    assign (merged, name, value);
             for (auto& [name, value] : section.opcodes)
             {
                 if (isKnownSfzOpcode (name))
@@ -425,7 +512,7 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
                     continue;
                 }
                 if (decidesStart (name))
-                    merged[name] = value;
+                    assign (merged, name, value);
                 if (global.unknown.count (name) == 0 && master.unknown.count (name) == 0 && group.unknown.count (name) == 0)
                     record.ignore (name);
             }
@@ -435,12 +522,12 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
             // with everything else on every key.
             if (onNoKey (merged))
             {
-                record.ignore ("a region on no key");
+                record.holdOut ("a region on no key", "every region is on no key");
                 return;
             }
             if (heldOffByController (merged, control))
             {
-                record.ignore ("a layer a controller holds off at the start");
+                record.holdOut (heldOffFeature, heldOffWhy);
                 return;
             }
             if (defaultSwitch < 0)

@@ -9,6 +9,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
+
+#if JUCE_WINDOWS
+ #include <filesystem>
+#else
+ #include <sys/stat.h>
+#endif
 
 namespace qv::sampler::importer
 {
@@ -181,6 +188,26 @@ std::string substituted (const std::string& line, SfzExpansion& expansion, const
     return out;
 }
 
+/** Whether two paths lead to one file: two names of it (a link, another spelling of its folder)
+    are one file. */
+bool sameFile (const juce::File& a, const juce::File& b)
+{
+    if (a == b)
+        return true;
+#if JUCE_WINDOWS
+    std::error_code error;
+    const bool same = std::filesystem::equivalent (std::filesystem::path (a.getFullPathName().toWideCharPointer()),
+                                                   std::filesystem::path (b.getFullPathName().toWideCharPointer()), error);
+    return same && ! error;
+#else
+    // By the bytes of the names: a path made from wide characters is converted by the process's
+    // locale, which may not know the name's characters.
+    struct stat x {}, y {};
+    return ::stat (a.getFullPathName().toRawUTF8(), &x) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &y) == 0
+           && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+#endif
+}
+
 /** The file an include names. The format reads every include, at any depth, as if it stood in
     the main file, so published libraries name nested includes from the main file's folder; files
     that name them from the including file's folder are still read, from there, where the main
@@ -206,7 +233,8 @@ namespace
 bool directiveAt (const std::string& line, size_t at, const char* word)
 {
     const auto n = std::strlen (word);
-    if (line.compare (at, n, word) != 0 || (at > 0 && ! isBlank (line[at - 1])))
+    // Right after a header too: "<region>#define $c 60".
+    if (line.compare (at, n, word) != 0 || (at > 0 && ! isBlank (line[at - 1]) && line[at - 1] != '>'))
         return false;
     return at + n == line.size() || isBlank (line[at + n]) || line[at + n] == '"';
 }
@@ -237,7 +265,16 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
 {
     if (level == 0 && expansion.mainFolder == juce::File())
         expansion.mainFolder = file.getParentDirectory();
+    expansion.chain.push_back (file);
+    const struct Leave
+    {
+        std::vector<juce::File>& chain;
+        ~Leave() { chain.pop_back(); }
+    } leave { expansion.chain };
     std::string out;
+    // Names this file includes that lead back into the chain: a file that includes itself on
+    // every line is judged once.
+    std::set<std::string> circular;
     bool inBlock = false;
     auto names = sortedDefines (expansion);
 
@@ -292,6 +329,11 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
         }
         // The cheap refusals first: a file that includes itself on every line meets this
         // thousands of times.
+        if (circular.count (name) > 0)
+        {
+            record.ignore ("an #include that includes itself");
+            return true;
+        }
         const auto includeName = juce::String::fromUTF8 (name.data(), (int) name.size());
         // Included text comes from the instrument's own folders: a full path may name a
         // sample, never a file to read as instrument text.
@@ -300,6 +342,14 @@ std::string preprocessSfz (const juce::File& file, const std::string& text, SfzE
         if (included == juce::File() || included.getSize() > maxSfzIncludeBytes)
         {
             record.ignore ("an #include it couldn't find");
+            return true;
+        }
+        // A file already being read along this chain of includes would be read again inside
+        // itself until the depth ran out: each file is read once along one chain.
+        if (std::any_of (expansion.chain.begin(), expansion.chain.end(), [&] (const juce::File& f) { return sameFile (f, included); }))
+        {
+            circular.insert (name);
+            record.ignore ("an #include that includes itself");
             return true;
         }
         ++expansion.includes;
@@ -459,6 +509,10 @@ void forEachSfzSection (const std::string& input, const std::function<void (SfzS
         if (open && ! name.empty() && name.find (' ') == std::string::npos)
         {
             auto key = juce::String::fromUTF8 (name.data(), (int) name.size());
+            // Spellings of one opcode are one opcode: the later replaces the earlier.
+            for (const auto& other : sfzSpellingsOf (key))
+                if (other != key)
+                    current.opcodes.erase (other);
             if (auto it = current.opcodes.find (key); it != current.opcodes.end())
                 it->second = juce::String::fromUTF8 (value.data(), (int) value.size());
             else if ((int) current.opcodes.size() < maxSfzSectionOpcodes || isKnownSfzOpcode (key))

@@ -20,6 +20,11 @@ constexpr juce::int64 maxInstrumentBytes = (juce::int64) 2147483648;
     readers of the family are. */
 constexpr juce::int64 maxTextBytes = (juce::int64) 16 * 1024 * 1024;
 
+/** The feature a layer is counted under when a controller's value at the start leaves it out,
+    and what an import says when that left every layer out. */
+inline constexpr const char* heldOffFeature = "a layer a controller holds off at the start";
+inline constexpr const char* heldOffWhy = "a controller holds every layer off at the start";
+
 /** What one import may write: new files, and bytes in them. */
 struct WriteLimits
 {

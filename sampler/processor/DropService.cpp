@@ -2,6 +2,7 @@
 
 #include "sampler/drops/DropWalk.h"
 #include "sampler/drops/SampleNames.h"
+#include "sampler/import/Formats.h"
 #include "sampler/processor/ImportService.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitSamples.h"
@@ -12,21 +13,10 @@
 
 namespace qv::sampler
 {
-namespace
-{
-bool isInstrumentFile (const juce::String& path)
-{
-    const auto name = drops::fileNameOf (path);
-    return name.containsChar ('.')
-           && juce::StringArray::fromTokens ("sfz;sf2;sf3;dspreset;multisample;xpm;adv;adg;exs", ";", {})
-                  .contains (name.fromLastOccurrenceOf (".", false, false).toLowerCase());
-}
-} // namespace
-
 bool DropService::addDroppedFiles (const juce::StringArray& paths, int key)
 {
     QV_ASSERT_MESSAGE_THREAD (host.threads());
-    if (paths.size() == 1 && isInstrumentFile (paths[0]))
+    if (paths.size() == 1 && importer::isInstrumentFile (paths[0]))
     {
         imports.startImport (paths[0], -1);
         return true;

@@ -66,8 +66,7 @@ void ImportService::applyImport (const juce::String& path, importer::ImportedIns
     }
     if (record.error.isNotEmpty() || record.regions.empty())
     {
-        host.setStatus ("couldn't read " + fileName + ": "
-                   + (record.error.isNotEmpty() ? record.error : juce::String ("none of its samples are there")));
+        host.setStatus ("couldn't read " + fileName + ": " + (record.error.isNotEmpty() ? record.error : record.whyNothingPlays()));
         return;
     }
 

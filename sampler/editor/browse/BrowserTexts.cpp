@@ -1,5 +1,6 @@
 #include "sampler/editor/browse/BrowserTexts.h"
 
+#include "sampler/import/Formats.h"
 #include "sampler/kits/FolderNames.h"
 
 namespace qv::sampler::browse
@@ -43,14 +44,7 @@ juce::String parentFolder (const juce::String& path)
     return p.substring (0, n);
 }
 
-bool isInstrumentFile (const juce::String& path)
-{
-    const auto name = path.fromLastOccurrenceOf ("/", false, false).fromLastOccurrenceOf ("\\", false, false);
-    if (! name.containsChar ('.'))
-        return false;
-    const auto ext = name.fromLastOccurrenceOf (".", false, false).toLowerCase();
-    return juce::StringArray::fromTokens ("sfz sf2 sf3 dspreset multisample xpm adv adg exs", " ", "").contains (ext);
-}
+bool isInstrumentFile (const juce::String& path) { return importer::isInstrumentFile (path); }
 
 juce::String listingPatterns (const juce::String& formatWildcard)
 {
@@ -58,6 +52,6 @@ juce::String listingPatterns (const juce::String& formatWildcard)
     for (const auto& p : juce::StringArray::fromTokens (formatWildcard, ";,", ""))
         if (p.trim().isNotEmpty())
             patterns.addIfNotAlreadyThere (p.trim());
-    return patterns.joinIntoString (";") + ";" + instrumentPatterns;
+    return patterns.joinIntoString (";") + ";" + importer::instrumentPatterns();
 }
 } // namespace qv::sampler::browse

@@ -24,9 +24,9 @@ juce::String titleOf (const juce::String& name);
     "C:\" itself, "/" for "/x". */
 juce::String parentFolder (const juce::String& path);
 
-/** The extensions of other samplers' instruments, matched without regard to case. */
+/** The extensions of other samplers' instruments (the import's table of formats), matched
+    without regard to case. */
 bool isInstrumentFile (const juce::String& path);
-inline constexpr const char* instrumentPatterns = "*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
 
 /** The patterns of the browser's listings: every extension the formats read, then the
     instruments, without duplicates. */

@@ -173,7 +173,6 @@ void HomeList::addFolderRow (const juce::String& path, int depth)
     if (! r.open || depth > maxDepth)
         return;
     const auto sounds = juce::StringArray::fromTokens (soundExtensions(), ";", "");
-    const auto instruments = juce::StringArray::fromTokens ("sfz;sf2;sf3;dspreset;multisample;xpm;adv;adg;exs", ";", "");
     std::vector<juce::File> folders, files;
     for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, "*",
                                                             juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles,
@@ -187,7 +186,7 @@ void HomeList::addFolderRow (const juce::String& path, int depth)
         const auto ext = f.getFileExtension().substring (1).toLowerCase();
         if (entry.isDirectory())
             folders.push_back (f);
-        else if (sounds.contains (ext, true) || instruments.contains (ext))
+        else if (sounds.contains (ext, true) || browse::isInstrumentFile (f.getFullPathName()))
             files.push_back (f);
     }
     const auto byName = [] (const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural (b.getFileName(), false) < 0; };

@@ -1,6 +1,7 @@
 #include "sampler/editor/drops/DropKinds.h"
 
 #include "sampler/drops/HostDrops.h"
+#include "sampler/import/Formats.h"
 #include "sampler/kits/KitFiles.h"
 #include "platform/PlainFiles.h"
 
@@ -95,7 +96,7 @@ void walk (const juce::File& folder, int depth, int& listed, const WalkCap& cap,
 
 bool isPreset (const juce::String& path) { return path.endsWithIgnoreCase (".tbpreset"); }
 bool isBundle (const juce::String& path) { return path.endsWithIgnoreCase (".tembrix"); }
-bool isInstrument (const juce::String& path) { return hasExtension (path, "sfz;sf2;sf3;dspreset;multisample;xpm;adv;adg;exs"); }
+bool isInstrument (const juce::String& path) { return importer::isInstrumentFile (path); }
 
 bool isSoundToCome (const juce::String& path)
 {

@@ -2,6 +2,7 @@
 
 #include "sampler/editor/TembrixFrame.h"
 #include "sampler/editor/drops/PanelRefresh.h"
+#include "sampler/import/Formats.h"
 #include "sampler/processor/DropService.h"
 #include "sampler/processor/KitSamples.h"
 
@@ -12,7 +13,7 @@ SoundPicker::~SoundPicker() = default;
 
 juce::String SoundPicker::patterns() const
 {
-    return panel.services().samples().loader().wildcard() + ";*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs";
+    return panel.services().samples().loader().wildcard() + ";" + importer::instrumentPatterns();
 }
 
 void SoundPicker::pickSoundFiles()

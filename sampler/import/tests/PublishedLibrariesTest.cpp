@@ -102,7 +102,7 @@ Outcome imported (const char* fixture, const juce::File& file, const Folder& fol
     const auto name = file.getFileName();
     if (o.record.error.isNotEmpty() || o.record.regions.empty())
     {
-        o.status = "couldn't read " + name + ": " + (o.record.error.isNotEmpty() ? o.record.error : juce::String ("none of its samples are there"));
+        o.status = "couldn't read " + name + ": " + (o.record.error.isNotEmpty() ? o.record.error : o.record.whyNothingPlays());
     }
     else
     {
@@ -272,6 +272,11 @@ TEST (PublishedSfz, PedalAndLidNoisesOnNoKeyStayOutOfTheKeys)
     EXPECT_EQ (timesIgnored (o.record, "a region on no key"), 3);
     for (const auto& z : o.kit.zones)
         EXPECT_FALSE (z.path.contains ("pedal") || z.path.contains ("lid")) << z.path;
+
+    // The noises alone: the import says why nothing sounds rather than blaming the samples.
+    const auto noises = text (folder, "Grand/Noises.sfz", "<control> default_path=Samples/\n<group> key=-1 <region> sample=pedal_down.wav\n"
+                                                          "<region> sample=pedal_up.wav\n<region> sample=lid.wav lokey=-1\n");
+    EXPECT_EQ (imported ("pedal and lid noises alone", noises, folder).status, "couldn't read Noises.sfz: every region is on no key");
 }
 
 TEST (PublishedSfz, AKeyswitchedInstrumentPlaysTheArticulationItStartsOn)
@@ -445,5 +450,257 @@ TEST (PublishedDecentSampler, AGroupItsMakerTurnedOffIsLeftOut)
         EXPECT_FALSE (z.path.contains ("old_")) << z.path;
     EXPECT_EQ (o.record.ignored, (std::map<juce::String, int> { { "a group turned off", 1 } }));
     EXPECT_EQ (o.status, "imported 49 notes; ignored: 1 thing Tembrix doesn't do");
+}
+} // namespace qv::sampler::importer
+
+namespace qv::sampler::importer
+{
+TEST (PublishedSfz, AGrandsMicrophoneLayersStartedBySetHdccSound)
+{
+    Folder folder;
+    // Two microphone layers, each gated by its fader's controller so that a fader at 0 silences
+    // it, and both faders started up: the ambient one full, the room one half way.
+    const int lows[] = { 21, 57, 85 }, highs[] = { 56, 84, 108 }, roots[] = { 45, 69, 96 };
+    juce::String text = "<control> default_path=Samples/ set_hdcc74=1 set_hdcc77=0.5 label_cc74=Ambient label_cc77=Room\n"
+                        "<global> ampeg_release=0.6\n";
+    for (const char* mic : { "ambient", "room" })
+    {
+        text << "<master> " << (juce::String (mic) == "ambient" ? "locc74=1 amplitude_oncc74=100" : "locc77=1 amplitude_oncc77=100") << "\n";
+        for (int v = 0; v < 2; ++v)
+        {
+            text << "<group> lovel=" << (v == 0 ? 1 : 80) << " hivel=" << (v == 0 ? 79 : 127) << "\n";
+            for (int z = 0; z < 3; ++z)
+            {
+                const auto name = juce::String (mic) + "_" + juce::String (roots[z]) + (v == 0 ? "_p" : "_f") + ".wav";
+                plain (folder, "Grand/Samples/" + name, 440.0 * std::pow (2.0, (roots[z] - 69) / 12.0));
+                text << "<region> sample=" << name << " lokey=" << lows[z] << " hikey=" << highs[z] << " pitch_keycenter=" << roots[z] << "\n";
+            }
+        }
+    }
+    const auto o = imported ("grand, two microphones started by set_hdcc", importfiles::text (folder, "Grand/Grand.sfz", text), folder);
+    EXPECT_TRUE (o.record.error.isEmpty()) << o.record.error;
+    EXPECT_EQ (o.zones, 12);
+    EXPECT_EQ (o.keys, 88);
+    EXPECT_EQ (o.velocities, 2);
+    EXPECT_EQ (timesIgnored (o.record, "a layer a controller holds off at the start"), 0);
+}
+
+TEST (PublishedSfz, ADrumKitOfGatedMicrophonesStartedBySetHdccSounds)
+{
+    Folder folder;
+    // Every microphone gated by its own fader, each started by set_hdcc; the room starts closed.
+    const char* pieces[] = { "kick", "snare", "hat" };
+    const int keys[] = { 36, 38, 42 };
+    struct Mic
+    {
+        const char* name;
+        int cc;
+        const char* start;
+    } mics[] = { { "close", 100, "1" }, { "overhead", 101, "0.75" }, { "room", 102, "0" } };
+    juce::String text = "<control> default_path=Samples/";
+    for (const auto& mic : mics)
+        text << " set_hdcc" << mic.cc << "=" << mic.start << " label_cc" << mic.cc << "=" << mic.name;
+    text << "\n";
+    for (const auto& mic : mics)
+    {
+        text << "<master> locc" << mic.cc << "=1 hicc" << mic.cc << "=127 volume_oncc" << mic.cc << "=6\n";
+        for (int p = 0; p < 3; ++p)
+        {
+            text << "<group> key=" << keys[p] << " group=" << (p + 1) << "\n";
+            for (int v = 0; v < 2; ++v)
+            {
+                const auto name = juce::String (mic.name) + "/" + pieces[p] + "_v" + juce::String (v + 1) + ".wav";
+                plain (folder, "Kit/Samples/" + name, 60.0 + 40.0 * p);
+                text << "<region> sample=" << name << " lovel=" << (v == 0 ? 1 : 64) << " hivel=" << (v == 0 ? 63 : 127) << "\n";
+            }
+        }
+    }
+    const auto o = imported ("drum kit, gated microphones", importfiles::text (folder, "Kit/Kit.sfz", text), folder);
+    EXPECT_TRUE (o.record.error.isEmpty()) << o.record.error;
+    EXPECT_EQ (o.zones, 12);
+    EXPECT_EQ (o.keys, 3);
+    EXPECT_EQ (o.velocities, 2);
+    EXPECT_EQ (timesIgnored (o.record, "a layer a controller holds off at the start"), 6);
+    for (const auto& z : o.kit.zones)
+        EXPECT_FALSE (z.path.contains ("/room/")) << z.path;
+}
+
+TEST (PublishedSfz, AControllersStartInEverySpellingAndHeaderPicksTheLayerThatSounds)
+{
+    // Two layers on one controller: "up" plays from its middle up, "down" below it.
+    struct Case
+    {
+        const char* what;
+        const char* headers; // before the layers
+        const char* up;      // the up layer's opcodes
+        const char* down;    // the down layer's
+        const char* kept;
+    } cases[] = {
+        { "set_hdcc high", "<control> set_hdcc20=0.8", "locc20=64", "hicc20=63", "up" },
+        { "set_hdcc low", "<control> set_hdcc20=0.4", "locc20=64", "hicc20=63", "down" },
+        { "set_realcc", "<control> set_realcc20=0.8", "locc20=64", "hicc20=63", "up" },
+        { "written in capitals", "<control> SET_HDCC20=0.8", "LOCC20=64", "HICC20=63", "up" },
+        { "lohdcc and hihdcc", "<control> set_hdcc20=0.8", "lohdcc20=0.5", "hihdcc20=0.49", "up" },
+        { "lorealcc and hirealcc", "<control> set_cc20=100", "lorealcc20=0.5 hirealcc20=1", "hirealcc20=0.49", "up" },
+        { "lohdcc without a start", "", "lohdcc20=0.5", "hihdcc20=0.49", "down" },
+        { "one header, set_hdcc given last", "<control> set_cc20=0 set_hdcc20=0.8", "locc20=64", "hicc20=63", "up" },
+        { "one header, set_cc given last", "<control> set_hdcc20=0.8 set_cc20=0", "locc20=64", "hicc20=63", "down" },
+        { "a second control header", "<control> set_hdcc20=0.2\n<control> set_hdcc20=0.8", "locc20=64", "hicc20=63", "up" },
+        { "global over control", "<control> set_cc20=0\n<global> set_hdcc20=0.8", "locc20=64", "hicc20=63", "up" },
+        { "master over global", "<global> set_hdcc20=0.8\n<master> set_cc20=10", "locc20=64", "hicc20=63", "down" },
+        { "each layer's own", "<control> set_cc20=0", "locc20=64 set_hdcc20=1", "hicc20=63 set_realcc20=1", "up" },
+        { "a range in 0..1 against set_cc", "<control> set_cc20=64", "lohdcc20=0.5", "hihdcc20=0.5", "up" },
+    };
+    // Each case on its own: one that fails leaves the others to run.
+    const auto check = [] (const Case& c)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        for (const char* name : { "up", "down" })
+            plain (folder, juce::String ("Layers/") + name + ".wav");
+        const auto sfz = importfiles::text (folder, "Layers/Layers.sfz",
+                                            juce::String (c.headers) + "\n<group> " + c.up + "\n<region> sample=up.wav lokey=48 hikey=72\n<group> "
+                                                + c.down + "\n<region> sample=down.wav lokey=48 hikey=72\n");
+        const auto o = imported (c.what, sfz, folder);
+        ASSERT_EQ (o.zones, 1) << o.status;
+        EXPECT_TRUE (o.kit.zones[0].path.endsWith (juce::String ("/") + c.kept + ".wav")) << o.kit.zones[0].path;
+        EXPECT_EQ (timesIgnored (o.record, "a layer a controller holds off at the start"), 1);
+    };
+    for (const auto& c : cases)
+        check (c);
+}
+
+TEST (PublishedSfz, ADefineRightAfterItsHeaderNamesTheSample)
+{
+    Folder folder;
+    plain (folder, "Bell/bell_c4.wav", 261.6);
+    const auto o = imported ("a define right after its header",
+                             importfiles::text (folder, "Bell/Bell.sfz", "<region>#define $c bell_c4 key=61 sample=$c.wav\n"), folder);
+    ASSERT_EQ (o.zones, 1) << o.status;
+    EXPECT_EQ (o.keys, 1);
+    EXPECT_EQ (o.kit.zones[0].keyLow, 61);
+    EXPECT_EQ (o.status, "imported 1 note");
+}
+
+TEST (PublishedSfz, AnIncludeThatIncludesItselfIsReadOnceAlongItsChain)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> files; // name, text; the first is the instrument
+        int zones, circular;
+    } cases[] = {
+        { "a includes b, b includes a", { { "a.sfz", "#include \"b.sfz\"\n<region> sample=a.wav key=60" },
+                                          { "b.sfz", "#include \"a.sfz\"\n<region> sample=b.wav key=62" } }, 2, 1 },
+        { "a file that includes itself", { { "self.sfz", "#include \"self.sfz\"\n<region> sample=a.wav key=60" } }, 1, 1 },
+        { "itself by another spelling", { { "self.sfz", "#include \"parts/../self.sfz\"\n<region> sample=a.wav key=60" } }, 1, 1 },
+        { "itself on every line", { { "self.sfz", "#include \"self.sfz\"\n#include \"self.sfz\"\n<region> sample=a.wav key=60\n#include \"self.sfz\"" } }, 1, 3 },
+        { "two named beyond ASCII", { { "Fl\u00fcgel.sfz", "#include \"B\u00e4nke.sfz\"\n<region> sample=a.wav key=60" },
+                                      { "B\u00e4nke.sfz", "#include \"Fl\u00fcgel.sfz\"\n<region> sample=b.wav key=62" } }, 2, 1 },
+        { "three in a ring", { { "a.sfz", "#include \"b.sfz\" <region> sample=a.wav key=60" },
+                               { "b.sfz", "#include \"c.sfz\" <region> sample=b.wav key=62" },
+                               { "c.sfz", "#include \"a.sfz\" <region> sample=a.wav key=64" } }, 3, 1 },
+        // Not a loop: one file read twice, one after the other.
+        { "one file included twice", { { "a.sfz", "#include \"b.sfz\"\n#include \"b.sfz\"\n<region> sample=a.wav key=60" },
+                                       { "b.sfz", "<region> sample=b.wav key=62" } }, 3, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        plain (folder, "Loop/a.wav");
+        plain (folder, "Loop/b.wav");
+        juce::File first;
+        for (const auto& [name, body] : c.files)
+        {
+            const auto f = importfiles::text (folder, "Loop/" + juce::String::fromUTF8 (name), juce::String::fromUTF8 (body));
+            if (first == juce::File())
+                first = f;
+        }
+        const auto o = imported (c.what, first, folder);
+        EXPECT_EQ (o.zones, c.zones) << o.status;
+        EXPECT_EQ (timesIgnored (o.record, "an #include that includes itself"), c.circular);
+        EXPECT_EQ (timesIgnored (o.record, "an #include it couldn't find"), 0);
+    }
+
+    // Through a link: the file the link leads to is the one being read.
+    Folder folder;
+    plain (folder, "Linked/a.wav");
+    const auto main = importfiles::text (folder, "Linked/main.sfz", "#include \"link.sfz\"\n<region> sample=a.wav key=60");
+    ASSERT_TRUE (main.createSymbolicLink (folder.file ("Linked/link.sfz"), true));
+    const auto o = imported ("itself through a link", main, folder);
+    EXPECT_EQ (o.zones, 1) << o.status;
+    EXPECT_EQ (timesIgnored (o.record, "an #include that includes itself"), 1);
+}
+
+TEST (PublishedDecentSampler, AGroupAControllerHoldsOffAtTheStartStaysOut)
+{
+    Folder folder;
+    // The sustained layer plays with the mod wheel down (0..63); the vibrato layer above keys 72
+    // plays with it up (64..127). The wheel starts at 0.
+    juce::String preset = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DecentSampler minVersion=\"1.0.0\">\n  <groups>\n"
+                          "    <group name=\"Sustain\" loCC1=\"0\" hiCC1=\"63\">\n";
+    for (int z = 0; z < 9; ++z)
+    {
+        const int lo = 21 + z * 10, hi = z == 8 ? 108 : lo + 9, root = lo + 5;
+        const auto name = "sus_" + juce::String (root) + ".wav";
+        plain (folder, "Flute/Samples/" + name, 440.0 * std::pow (2.0, (root - 69) / 12.0));
+        preset << "      <sample path=\"Samples/" << name << "\" rootNote=\"" << root << "\" loNote=\"" << lo << "\" hiNote=\"" << hi << "\"/>\n";
+    }
+    preset << "    </group>\n    <group name=\"Vibrato\" loCC1=\"64\" hiCC1=\"127\">\n";
+    for (int z = 0; z < 5; ++z)
+    {
+        const int lo = 72 + z * 8, hi = z == 4 ? 108 : lo + 7, root = lo + 4;
+        const auto name = "vib_" + juce::String (root) + ".wav";
+        plain (folder, "Flute/Samples/" + name, 440.0 * std::pow (2.0, (root - 69) / 12.0));
+        preset << "      <sample path=\"Samples/" << name << "\" rootNote=\"" << root << "\" loNote=\"" << lo << "\" hiNote=\"" << hi << "\"/>\n";
+    }
+    preset << "    </group>\n  </groups>\n</DecentSampler>\n";
+    const auto o = imported ("flute, a vibrato group on the mod wheel", importfiles::text (folder, "Flute/Flute.dspreset", preset), folder);
+    EXPECT_EQ (o.zones, 9) << o.status;
+    EXPECT_EQ (o.keys, 88);
+    for (const auto& z : o.kit.zones)
+        EXPECT_TRUE (z.path.contains ("sus_")) << z.path;
+    EXPECT_EQ (timesIgnored (o.record, "a layer a controller holds off at the start"), 5);
+
+    // Gates on a sample, a sample's own over its group's, ends the format reads as off, and
+    // names in another case (no gate: the format's names are case-sensitive).
+    struct Case
+    {
+        const char* what;
+        const char* group;
+        const char* a; // sample a's attributes
+        const char* b;
+        const char* kept; // "a" or "ab"
+    } cases[] = {
+        { "DS gate on a sample", "", "", "loCC1=\"64\" hiCC1=\"127\"", "a" },
+        { "DS sample's gate over its group's", "loCC1=\"64\"", "loCC1=\"0\"", "", "a" },
+        { "DS sample's end off (-1)", "loCC64=\"64\" hiCC64=\"127\"", "loCC64=\"-1\"", "", "a" },
+        { "DS both ends off (-1)", "loCC1=\"-1\" hiCC1=\"-1\"", "", "", "ab" },
+        { "DS a high end alone", "hiCC11=\"63\"", "", "", "ab" },
+        { "DS names in another case", "", "", "locc1=\"64\" LOCC1=\"64\"", "ab" },
+        { "DS a second controller", "loCC1=\"0\" hiCC1=\"127\"", "", "loCC64=\"90\" hiCC64=\"127\"", "a" },
+    };
+    // Each case on its own: one that fails leaves the others to run.
+    const auto check = [&folder] (const Case& c)
+    {
+        SCOPED_TRACE (c.what);
+        const auto one = importfiles::text (folder, "Flute/Gates.dspreset",
+                                            juce::String ("<DecentSampler><groups><group ") + c.group + "><sample path=\"Samples/sus_26.wav\" rootNote=\"26\" "
+                                                + c.a + "/><sample path=\"Samples/sus_36.wav\" rootNote=\"36\" " + c.b
+                                                + "/></group></groups></DecentSampler>");
+        const auto r = imported (c.what, one, folder);
+        ASSERT_EQ (r.zones, (int) std::strlen (c.kept)) << r.status;
+        EXPECT_EQ (r.kit.zones[0].root, 26);
+    };
+    for (const auto& c : cases)
+        check (c);
+
+    // Every layer held off: the import says why rather than blaming the samples.
+    const auto held = importfiles::text (folder, "Flute/Held.dspreset",
+                                         "<DecentSampler><groups><group loCC64=\"64\" hiCC64=\"127\"><sample path=\"Samples/sus_26.wav\" "
+                                         "rootNote=\"26\"/></group></groups></DecentSampler>");
+    EXPECT_EQ (imported ("every layer held off", held, folder).status,
+               "couldn't read Held.dspreset: a controller holds every layer off at the start");
 }
 } // namespace qv::sampler::importer

@@ -48,6 +48,8 @@ TEST (ImportedInstrument, AMoveTakesEveryFieldAndLeavesTheSourceEmpty)
     a.ignore ("y");
     a.addMissing ("z.wav");
     a.addMissing ("z.wav");
+    a.addUnreadable ("n.wav");
+    a.holdOut ("w", "why");
     a.drumKit = true;
     a.presets.add ("0:0 Grand");
     a.leftOut = 3;
@@ -59,14 +61,16 @@ TEST (ImportedInstrument, AMoveTakesEveryFieldAndLeavesTheSourceEmpty)
         EXPECT_EQ (r->source, "SFZ");
         EXPECT_EQ (r->error, "x");
         EXPECT_EQ (r->regions.size(), 1u);
-        EXPECT_EQ (r->ignored.size(), 1u);
-        EXPECT_EQ (r->missing.size(), 1); // listed once
+        EXPECT_EQ (r->ignored.size(), 2u);
+        EXPECT_EQ (r->missing, (juce::StringArray { "z.wav", "n.wav" })); // each listed once
+        EXPECT_EQ (r->unreadable, juce::StringArray ("n.wav"));
+        EXPECT_EQ (r->heldOut, (std::map<juce::String, int> { { "why", 1 } }));
         EXPECT_TRUE (r->drumKit);
         EXPECT_EQ (r->presets.size(), 1);
         EXPECT_EQ (r->leftOut, 3);
     }
     EXPECT_TRUE (a.name.isEmpty() && a.source.isEmpty() && a.error.isEmpty() && a.regions.empty() && a.ignored.empty()
-                 && a.missing.isEmpty() && a.presets.isEmpty() && a.leftOut == 0);
+                 && a.missing.isEmpty() && a.unreadable.isEmpty() && a.heldOut.empty() && a.presets.isEmpty() && a.leftOut == 0);
     EXPECT_TRUE (a.drumKit); // the flag is copied
 }
 

@@ -2,6 +2,7 @@
 #include "sampler/import/ImportedKit.h"
 #include "sampler/import/SampleCheck.h"
 #include "sampler/import/Sfz.h"
+#include "sampler/import/tests/FormatFiles.h"
 #include "sampler/import/tests/ImportFiles.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@ struct Formats : juce::AudioFormatManager
 {
     Formats() { registerBasicFormats(); }
 };
+
+/** Bytes no sound reader takes, in a file named as a sound. */
+juce::MemoryBlock noise()
+{
+    juce::MemoryBlock bytes (4096);
+    juce::Random (11).fillBitsRandomly (bytes.getData(), bytes.getSize());
+    return bytes;
+}
 
 ImportedRegion grouped (const juce::String& sample, int group, int offBy)
 {
@@ -46,6 +55,61 @@ TEST (SampleCheck, MissingAndUnplayableSamplesGoAndAreListedOnce)
     }
     const juce::StringArray expected { "gone.wav", "empty.wav", "text.wav", folder.dir.getFileName(), "x.wav", "zero" };
     EXPECT_EQ (record.missing, expected);
+    // Of those, what is there but holds no sound: the rest are not there at all (or lie off
+    // the machine, which the import never asks).
+    EXPECT_EQ (record.unreadable, (juce::StringArray { "empty.wav", "text.wav", folder.dir.getFileName(), "zero" }));
+}
+
+TEST (SampleCheck, EveryFormatSaysWhetherItsSamplesAreNotThereOrNoSound)
+{
+    using Make = juce::File (*) (const importfiles::Folder&);
+    struct Format
+    {
+        const char* what;
+        Make make;
+        const char* gone; // what the import says when the sample is not there
+    } formats[] = {
+        { "SFZ",
+          [] (const importfiles::Folder& f) {
+              formatfiles::toneFile (f);
+              return importfiles::text (f, "Tone.sfz", "<region> sample=tones/tone.wav lokey=60 hikey=72 pitch_keycenter=57");
+          },
+          "none of its samples are there" },
+        { "Decent Sampler", formatfiles::decentSampler, "none of its samples are there" },
+        { "MPC", [] (const importfiles::Folder& f) { return formatfiles::mpcProgram (f); }, "none of its samples are there" },
+        { "Ableton", formatfiles::abletonPreset, "none of its samples are there" },
+        { "Logic", [] (const importfiles::Folder& f) { return formatfiles::logicExs (f); }, "none of its samples were found" },
+    };
+    const auto said = [] (const ImportedInstrument& record) { return record.error.isNotEmpty() ? record.error : record.whyNothingPlays(); };
+    Formats manager;
+    for (const auto& format : formats)
+        for (const bool there : { true, false })
+        {
+            SCOPED_TRACE (juce::String (format.what) + (there ? ", noise" : ", not there"));
+            importfiles::Folder folder;
+            const auto instrument = format.make (folder);
+            for (const auto& tone : folder.dir.findChildFiles (juce::File::findFiles, true, "tone.wav"))
+                ASSERT_TRUE (there ? tone.replaceWithData (noise().getData(), noise().getSize()) : tone.deleteFile());
+            const auto record = runImport (instrument.getFullPathName(), -1, folder.file ("Imported"), manager);
+            EXPECT_TRUE (record.regions.empty());
+            EXPECT_EQ (said (record), there ? juce::String ("its samples are not sounds we can read (tone.wav)") : juce::String (format.gone));
+        }
+
+    // A multisample carries its samples: one of noise is there once unpacked.
+    importfiles::Folder folder;
+    const auto bytes = zipwriter::build ({ { "multisample.xml", zipwriter::textBlock ("<multisample name=\"Tone\"><sample file=\"tones/tone.wav\"/></multisample>") },
+                                           { "tones/tone.wav", noise() } });
+    const auto archive = folder.file ("Tone.multisample");
+    ASSERT_TRUE (archive.replaceWithData (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (said (runImport (archive.getFullPathName(), -1, folder.file ("Imported"), manager)),
+               "its samples are not sounds we can read (tone.wav)");
+
+    // Some not there and the rest no sound: both said, the one that is there named.
+    importfiles::text (folder, "noise.wav", "");
+    folder.file ("noise.wav").replaceWithData (noise().getData(), noise().getSize());
+    const auto both = importfiles::text (folder, "Both.sfz", "<region> sample=gone.wav key=60 <region> sample=noise.wav key=61");
+    EXPECT_EQ (said (runImport (both.getFullPathName(), -1, folder.file ("Imported"), manager)),
+               "its samples are missing or not sounds we can read (noise.wav)");
 }
 
 TEST (SampleCheck, AFlacSampleGivesTheRootAndLoopItsKeptWavChunkHolds)

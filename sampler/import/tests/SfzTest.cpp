@@ -233,12 +233,43 @@ TEST (SfzIncludes, FollowedRelativeToTheirFileAndStoppedAtTheEighthLevel)
     EXPECT_EQ (record.regions[2].keyLo, 64); // defines are shared with the including file
     EXPECT_EQ (record.ignored.at ("an #include it couldn't find"), 1);
 
-    const auto self = read (folder, "#include \"self.sfz\"\n<region> sample=a.wav", "self.sfz");
-    EXPECT_EQ (self.regions.size(), 9u); // the file and eight nested levels
-    EXPECT_EQ (self.ignored.at ("an #include it couldn't find"), 1);
+    // A file deeper than the eighth level is not followed.
+    for (int level = 1; level <= 9; ++level)
+        importfiles::text (folder, "deep/" + juce::String (level) + ".sfzh",
+                           "#include \"deep/" + juce::String (level + 1) + ".sfzh\"\n<region> sample=d" + juce::String (level) + ".wav");
+    const auto deep = read (folder, "#include \"deep/1.sfzh\"\n<region> sample=a.wav");
+    EXPECT_EQ (deep.regions.size(), 9u); // the file and eight nested levels
+    EXPECT_EQ (deep.ignored.at ("an #include it couldn't find"), 1);
 
     const auto outside = read (folder, "#include \"/etc/hostname\"\n#include \"\\\\host\\x.sfzh\"\n<region> sample=a.wav");
     EXPECT_EQ (outside.ignored.at ("an #include it couldn't find"), 2);
+}
+
+TEST (SfzDefines, ADirectiveRightAfterAHeaderIsRead)
+{
+    importfiles::Folder folder;
+    importfiles::text (folder, "r.sfzh", "<region> sample=r.wav key=63");
+    struct Case
+    {
+        const char* text;
+        const char* sample;
+        int key;
+    } cases[] = {
+        { "<region>#define $c a key=61 sample=$c.wav", "a.wav", 61 },
+        { "<region> #define $c a key=61 sample=$c.wav", "a.wav", 61 },
+        { "<group>#define $K 62\n<region> key=$K sample=b.wav", "b.wav", 62 },
+        { "<control>#define $P Samples/ default_path=$P <region>key=64 sample=c.wav", "Samples/c.wav", 64 },
+        { "<global>#include \"r.sfzh\"", "r.wav", 63 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto record = read (folder, c.text);
+        ASSERT_EQ (record.regions.size(), 1u);
+        EXPECT_EQ (record.regions[0].sample, folder.file (c.sample).getFullPathName());
+        EXPECT_EQ (record.regions[0].keyLo, c.key);
+        EXPECT_TRUE (record.ignored.empty()) << record.ignored.begin()->first;
+    }
 }
 
 TEST (SfzIncludes, NestedIncludesAreNamedFromTheMainFilesFolderAsPublishedLibrariesWriteThem)

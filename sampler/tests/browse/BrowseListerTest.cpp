@@ -5,6 +5,8 @@
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/editor/browse/BrowserTexts.h"
 #include "sampler/editor/browse/Lister.h"
+#include "sampler/editor/drops/DropKinds.h"
+#include "sampler/import/Formats.h"
 #include "testing/Budget.h"
 #include "testing/HostileFiles.h"
 #include "testing/TestSupport.h"
@@ -220,6 +222,28 @@ TEST (TembrixBrowserTexts, InformationSizesTitlesAndParentFolders)
     for (const auto* name : { "kick.wav", "sfz", "/folder.sfz/kick", "notes.txt" })
         EXPECT_FALSE (browse::isInstrumentFile (name)) << name;
 
-    EXPECT_EQ (browse::listingPatterns ("*.wav;*.aiff;*.wav"), juce::String ("*.wav;*.aiff;") + browse::instrumentPatterns);
+    EXPECT_EQ (browse::listingPatterns ("*.wav;*.aiff;*.wav"), "*.wav;*.aiff;*.sfz;*.sf2;*.sf3;*.dspreset;*.multisample;*.xpm;*.adv;*.adg;*.exs");
+}
+
+TEST (TembrixBrowserTexts, InstrumentsAreTheFormatsOfTheImportTable)
+{
+    // Every extension of the import's one table, in any case and after either separator, is an
+    // instrument to the browser and to a drop, and a pattern of the listings; nothing else is.
+    const auto patterns = juce::StringArray::fromTokens (browse::listingPatterns ("*.wav"), ";", "");
+    int extensions = 0;
+    for (const auto& row : importer::formats())
+        for (const auto& ext : row.extensions)
+        {
+            ++extensions;
+            for (const auto& name : { "/x/piano" + ext, "C:\\kits\\PIANO" + ext.toUpperCase() })
+            {
+                EXPECT_TRUE (browse::isInstrumentFile (name)) << name;
+                EXPECT_TRUE (dropui::isInstrument (name)) << name;
+            }
+            EXPECT_TRUE (patterns.contains ("*" + ext)) << ext;
+        }
+    EXPECT_EQ (patterns.size(), extensions + 1);
+    for (const auto* name : { "/x/piano.wav", "/x/piano.sfzh", "/x/piano" })
+        EXPECT_FALSE (browse::isInstrumentFile (name) || dropui::isInstrument (name)) << name;
 }
 } // namespace qv::sampler

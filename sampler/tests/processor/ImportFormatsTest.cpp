@@ -341,7 +341,7 @@ TEST (TembrixImportFormats, ARefusedArchiveLeavesTheKitAndNothingItWrote)
         const char* status;
     };
     const Case cases[] = {
-        { "a sample no reader takes", unreadable, "couldn't read Bomb.multisample: none of its samples are there" },
+        { "a sample no reader takes", unreadable, "couldn't read Bomb.multisample: its samples are not sounds we can read (big.wav)" },
         { "a sample inflating far past its archive", inflating,
           "couldn't read Bomb.multisample: too big once unpacked" },
     };

@@ -143,12 +143,26 @@ TEST (TembrixImport, FailuresSayWhyAndLeaveTheKitAsItWas)
     importfiles::text (folder, "empty.sfz", "<group> lokey=1");
     importfiles::text (folder, "gone.sfz", "<region> sample=nothing.wav <region> sample=\\\\host\\share\\x.wav");
     importfiles::text (folder, "notes.txt", "x");
+    // A sample that is there but holds no sound: bytes of noise named as a WAV.
+    juce::MemoryBlock noise (4096);
+    juce::Random (5).fillBitsRandomly (noise.getData(), noise.getSize());
+    folder.file ("noise.wav").replaceWithData (noise.getData(), noise.getSize());
+    importfiles::tone (folder, "tone.wav", 220.0, 57, 0.1);
+    importfiles::text (folder, "noise.sfz", "<region> sample=noise.wav key=60");
+    importfiles::text (folder, "both.sfz", "<region> sample=nothing.wav key=60 <region> sample=noise.wav key=61");
+    importfiles::text (folder, "held.sfz", "<control> set_cc20=0\n<region> sample=tone.wav locc20=64");
+    importfiles::text (folder, "held.dspreset", "<DecentSampler><groups><group loCC1=\"64\" hiCC1=\"127\"><sample path=\"tone.wav\"/>"
+                                                "</group></groups></DecentSampler>");
     struct Case
     {
         juce::String path, status;
     } cases[] = {
         { folder.file ("empty.sfz").getFullPathName(), "couldn't read empty.sfz: no regions in it" },
         { folder.file ("gone.sfz").getFullPathName(), "couldn't read gone.sfz: none of its samples are there" },
+        { folder.file ("noise.sfz").getFullPathName(), "couldn't read noise.sfz: its samples are not sounds we can read (noise.wav)" },
+        { folder.file ("both.sfz").getFullPathName(), "couldn't read both.sfz: its samples are missing or not sounds we can read (noise.wav)" },
+        { folder.file ("held.sfz").getFullPathName(), "couldn't read held.sfz: a controller holds every layer off at the start" },
+        { folder.file ("held.dspreset").getFullPathName(), "couldn't read held.dspreset: a controller holds every layer off at the start" },
         { folder.file ("notes.txt").getFullPathName(), "couldn't read notes.txt: not a kind of file Tembrix reads" },
         { folder.file ("absent.sfz").getFullPathName(), "couldn't read absent.sfz: the file isn't there" },
         { folder.dir.getFullPathName(), "couldn't read " + folder.dir.getFileName() + ": the file isn't there" },
