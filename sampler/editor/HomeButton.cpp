@@ -14,11 +14,12 @@ void HomeButton::paint (juce::Graphics& g)
     const auto& p = kitui::paletteOf (this);
     const auto box = getLocalBounds().toFloat().reduced (1.5f);
     // No box in any state: the icon (and the word) alone say what the button is and whether it is
-    // lit, in the on colour while lit, in the text colour while the mouse is over it.
-    const auto ink = on ? kitui::onColour (p) : (hovered ? p.text : p.dim);
-    g.setColour (ink);
+    // lit, in the accent while lit (a word in the on colour: the light accent is too pale for text
+    // on paper), in the text colour while the mouse is over it.
+    const auto rest = hovered ? p.text : p.dim;
     if (label.isNotEmpty())
     {
+        g.setColour (on ? kitui::onColour (p) : rest);
         const auto font = uikit::monoFont (8.5f, 0.1f);
         const float x0 = icon < 0 ? 0.0f : 24.0f, height = (float) getHeight();
         const auto word = label.toUpperCase();
@@ -33,6 +34,7 @@ void HomeButton::paint (juce::Graphics& g)
             return;
         }
     }
+    g.setColour (on ? p.accent : rest);
     // Beside a word the icon keeps to the button's left end.
     const auto centre = label.isNotEmpty() ? juce::Point<float> (11.0f, box.getCentreY()) : box.getCentre();
     const auto art = juce::Rectangle<float> (juce::jmin (14.0f, box.getWidth()), juce::jmin (12.0f, box.getHeight())).withCentre (centre);

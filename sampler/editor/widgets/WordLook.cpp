@@ -6,6 +6,12 @@
 
 namespace qv::sampler
 {
+namespace
+{
+/** The dot's diameter, and how far the word moves right while on to leave the dot its room. */
+constexpr float dotSize = 5.0f, litShift = 5.0f;
+} // namespace
+
 WordLook::WordLook() = default;
 WordLook::~WordLook() = default;
 

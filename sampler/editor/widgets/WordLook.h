@@ -20,9 +20,6 @@ public:
 
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
 
-    /** The dot's diameter, and the room the word moves right by while on to leave it its place. */
-    static constexpr float dotSize = 5.0f, litShift = 5.0f;
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WordLook)
 };

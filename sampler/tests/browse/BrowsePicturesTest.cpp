@@ -160,8 +160,8 @@ TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
 namespace qv::sampler
 {
 // The icon row's buttons as they light: HOME, lit while the home list shows, is its house alone
-// in the on colour, unboxed; STORE, a word with no icon, lit while the store shows, is its word
-// from the button's left edge with a line of one pixel under it in the on colour, unboxed. Unlit,
+// in the accent, unboxed; STORE, a word with no icon, lit while the store shows, is its word from
+// the button's left edge with a line of one pixel under it in the on colour, unboxed. Unlit,
 // each is dim and unboxed, the word with no line.
 namespace
 {
@@ -211,9 +211,10 @@ void theLitButtons (Rig& rig, bool dark, const juce::String& where)
             EXPECT_EQ (inkIn (image, r.withTrimmedLeft (r.getWidth() - 3)), 0) << what << ": at its right end";
             if (! word)
                 EXPECT_EQ (inkIn (image, r.withWidth (3)), 0) << what << ": at its left end";
-            // The icon or the word, in the on colour while lit, else dim.
+            // The icon in the accent while lit, the word in the on colour (the light accent is too
+            // pale for text), else either dim.
             const auto content = r.withTrimmedTop (3).withHeight (r.getHeight() - 7);
-            const auto meant = b->on ? panel.onColour() : p.dim;
+            const auto meant = ! b->on ? p.dim : word ? panel.onColour() : p.accent;
             const auto ink = qtest::inkColour (image, content, p.back);
             const auto line = qtest::onInkLine (ink, p.back, meant);
             EXPECT_LT (line.distance, 14.0f) << what << ": " << ink.toDisplayString (false) << ", meant " << meant.toDisplayString (false);
