@@ -67,6 +67,7 @@ void PresetPage::paint (juce::Graphics& g)
 
 void PresetPage::paintFolders (juce::Graphics& g, const uikit::Palette& palette)
 {
+    const auto ink = traits.inkOnAccent (palette.dark, palette.back);
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (traits.layout.folderClip());
 
@@ -83,14 +84,14 @@ void PresetPage::paintFolders (juce::Graphics& g, const uikit::Palette& palette)
         const auto target = dropTargetOf (traits, row);
         if (dropHoverFolder.isNotEmpty() && ((target.isNotEmpty() && target == dropHoverFolder) || row.key == dropHoverFolder))
         {
-            g.setColour (selected ? palette.back : palette.accent);
+            g.setColour (selected ? ink : palette.accent);
             g.fillPath (dashedOutline ({ r.getX() + 1.0f, r.getY() + 1.0f, juce::jmax (r.getWidth() - 2.0f, 0.0f),
                                          juce::jmax (r.getHeight() - 2.0f, 0.0f) }));
         }
 
         // Short rows (the progressions' sub-rows) take smaller type.
         const bool tall = row.bounds.getHeight() > 23;
-        const auto colour = selected ? palette.back : (row.level == 0 ? palette.text : palette.dim);
+        const auto colour = selected ? ink : (row.level == 0 ? palette.text : palette.dim);
         uikit::drawText (g, row.label.toUpperCase(),
                        { r.getX() + 14.0f, r.getY(), juce::jmax (r.getWidth() - 14.0f, 0.0f), r.getHeight() },
                        uikit::monoFont (tall ? (row.level == 0 ? 11.0f : 10.0f) : 9.0f, 0.1f), colour, juce::Justification::centredLeft);
@@ -196,13 +197,14 @@ void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, 
         g.fillRoundedRectangle (box, 12.0f);
     }
 
+    const auto ink = traits.inkOnAccent (palette.dark, palette.back);
     const auto textArea = juce::Rectangle<float> (18.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H);
-    uikit::drawText (g, row.name.toUpperCase(), textArea, uikit::sansFont (19.0f, 0.04f), current ? palette.back : palette.text,
+    uikit::drawText (g, row.name.toUpperCase(), textArea, uikit::sansFont (19.0f, 0.04f), current ? ink : palette.text,
                    juce::Justification::centredLeft);
     const auto currentLabel = row.isOther() && otherRows.currentLabel ? otherRows.currentLabel (row) : traits.words.playing;
     uikit::drawText (g, current ? currentLabel : row.label.toUpperCase(),
                    { 0.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H }, uikit::monoFont (9.5f, 0.14f),
-                   current ? palette.back : palette.dim, juce::Justification::centredRight);
+                   current ? ink : palette.dim, juce::Justification::centredRight);
 }
 
 void PresetPage::repaintFolders()

@@ -168,6 +168,10 @@ struct Traits
     bool stepByDirectionFromNowhere = false; // arrows from a preset in no list: next the first, previous the last
     bool importShowsYours = false;      // after an import that brought something, the page shows "all yours"
     bool importZone = false;            // the lower right box is an import drop zone, not the help text
+    /** Text on the accent's fills in the light look (the chosen folder row, the playing row), for a
+        product whose light background is too pale there; transparent: the palette's background,
+        as in the dark look. */
+    juce::Colour lightInkOnAccent;
 
     // Optional forms of the two composite messages of deleting picked rows, for products whose
     // wording is built differently; empty: the family's form (see Messages.h).
@@ -182,6 +186,11 @@ struct Traits
     }
     int factoryIndexOf (const juce::String& name) const { return factoryNames.indexOf (name); }
     juce::String categoryOfName (const juce::String& name) const { return categoryOf ? categoryOf (name) : juce::String(); }
+    /** The ink of text on an accent fill in a palette of that look. */
+    juce::Colour inkOnAccent (bool dark, juce::Colour background) const
+    {
+        return dark || lightInkOnAccent.isTransparent() ? background : lightInkOnAccent;
+    }
 };
 
 /** The template with each {key} replaced by its value. */

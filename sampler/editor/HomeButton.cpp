@@ -13,23 +13,31 @@ void HomeButton::paint (juce::Graphics& g)
 {
     const auto& p = kitui::paletteOf (this);
     const auto box = getLocalBounds().toFloat().reduced (1.5f);
-    const bool over = hovered;
-    const auto ink = on ? kitui::onColour (p) : (over ? p.text : p.dim);
-    if (on || over)
-    {
-        g.setColour (on ? kitui::onColour (p) : p.line);
-        g.drawRoundedRectangle (box, 5.0f, 1.5f);
-    }
-    g.setColour (ink);
+    // No box in any state: the icon (and the word) alone say what the button is and whether it is
+    // lit, in the accent while lit (a word in the on colour: the light accent is too pale for text
+    // on paper), in the text colour while the mouse is over it.
+    const auto rest = hovered ? p.text : p.dim;
     if (label.isNotEmpty())
     {
-        g.setFont (uikit::monoFont (8.5f, 0.1f));
-        const float x0 = icon < 0 ? 0.0f : 24.0f;
-        g.drawText (label.toUpperCase(), box.withTrimmedLeft (x0).toNearestInt(), juce::Justification::centred);
+        g.setColour (on ? kitui::onColour (p) : rest);
+        const auto font = uikit::monoFont (8.5f, 0.1f);
+        const float x0 = icon < 0 ? 0.0f : 24.0f, height = (float) getHeight();
+        const auto word = label.toUpperCase();
+        g.setFont (font);
+        g.drawText (word, juce::Rectangle<float> (x0, 0.0f, juce::jmax (0.0f, (float) getWidth() - x0), height),
+                    juce::Justification::centredLeft, true);
         if (icon < 0)
+        {
+            // A word alone shows its light by an underline.
+            if (on)
+                g.fillRect (x0, height - 3.0f, uikit::textWidth (font, word), 1.0f);
             return;
+        }
     }
-    const auto art = box.withSizeKeepingCentre (juce::jmin (14.0f, box.getWidth()), juce::jmin (12.0f, box.getHeight()));
+    g.setColour (on ? p.accent : rest);
+    // Beside a word the icon keeps to the button's left end.
+    const auto centre = label.isNotEmpty() ? juce::Point<float> (11.0f, box.getCentreY()) : box.getCentre();
+    const auto art = juce::Rectangle<float> (juce::jmin (14.0f, box.getWidth()), juce::jmin (12.0f, box.getHeight())).withCentre (centre);
     if (icon == 5)
     {
         // Three white keys, and two black ones over their seams.

@@ -1,9 +1,10 @@
 #pragma once
 
-// HomeButton, the panel's small icon buttons (the keys button over the wave, later the browse
-// row's icons): a line icon in a rounded box, lit like a word button. Icon 5 is the keys: three
-// white keys and two black ones; 2 is the back arrow, 3 the save tray, 4 the presets list, -1 no
-// icon, any other a house.
+// HomeButton, the panel's small icon buttons (the keys button over the wave, the browse row's
+// icons): a line icon with no box, drawn in the accent while lit; a word beside it or in its
+// place, left-aligned, in the on colour and underlined while lit when it stands alone. Icon 5 is the keys: three white
+// keys and two black ones; 2 is the back arrow, 3 the save tray, 4 the presets list, -1 no icon,
+// any other a house.
 //
 // Threading: message thread only.
 

@@ -90,8 +90,12 @@ std::vector<RoomPlace> roomPlaces (const FrameState& state)
         add ("move kit", { layout::columnRight - 130, layout::tabRowY, 130, layout::tabRowHeight });
     // The kit's pages put controls on the tab row too (the "3 bands" pill): their room starts there.
     if (const auto* room = pageRoomOf (state.page))
-        add (room, PageModel::tabsOf (state.page.section).isEmpty() || juce::String (room) == "kit page" ? layout::tablessPageArea
-                                                                                                         : layout::pageArea);
+    {
+        if (juce::String (room) == "kit page")
+            add (room, layout::kitPageArea);
+        else
+            add (room, PageModel::tabsOf (state.page.section).isEmpty() ? layout::tablessPageArea : layout::pageArea);
+    }
     return places;
 }
 

@@ -65,6 +65,10 @@ inline constexpr int width = 1120, height = 830;
 inline const juce::Rectangle<int> hintBox { 264, 786, 612, 44 };
 inline const juce::Rectangle<int> pageArea { 264, 578, 612, 188 };      // under a tab row
 inline const juce::Rectangle<int> tablessPageArea { 264, 548, 612, 218 }; // MAIN: its page starts on the tab row
+/** The kit's pages, from the tab row, 8 px wider than the column on each side: the effect lists
+    stand 10 px left of the tab row's first word (their marks outside the column), THIS SOUND's
+    seven MAIN knobs from 300 put the last one's arcs 6 px past its right edge. */
+inline const juce::Rectangle<int> kitPageArea { 256, 548, 628, 218 };
 inline constexpr int sectionRowY = 512, sectionRowHeight = 30, tabRowY = 548, tabRowHeight = 26;
 inline constexpr int buttonRowY = 360, buttonRowHeight = 26, columnLeft = 264, columnRight = 876;
 } // namespace layout

@@ -390,6 +390,13 @@ void TembrixPanel::applyPlainLook (juce::Component& parent)
 {
     for (auto* c : parent.getChildren())
     {
+        // Every pill is a word with its dot, whatever it asks for.
+        if (dynamic_cast<uikit::Pill*> (c) != nullptr)
+        {
+            if (&c->getLookAndFeel() != &pillLook)
+                c->setLookAndFeel (&pillLook);
+            continue;
+        }
         const bool switchLike = dynamic_cast<juce::Button*> (c) != nullptr || dynamic_cast<uikit::Button*> (c) != nullptr
                                 || dynamic_cast<uikit::Seg*> (c) != nullptr || dynamic_cast<uikit::Choice*> (c) != nullptr
                                 || dynamic_cast<uikit::ShapeButton*> (c) != nullptr || dynamic_cast<uikit::Power*> (c) != nullptr
@@ -398,12 +405,6 @@ void TembrixPanel::applyPlainLook (juce::Component& parent)
         {
             if (&c->getLookAndFeel() != &panelLook)
                 c->setLookAndFeel (&panelLook);
-            continue;
-        }
-        if (dynamic_cast<uikit::Pill*> (c) != nullptr)
-        {
-            if (&c->getLookAndFeel() != &pillLook)
-                c->setLookAndFeel (&pillLook);
             continue;
         }
         applyPlainLook (*c);

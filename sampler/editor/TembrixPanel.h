@@ -27,6 +27,7 @@
 #include "sampler/editor/Room.h"
 #include "sampler/editor/StatusLine.h"
 #include "sampler/editor/TembrixFrame.h"
+#include "sampler/editor/widgets/WordLook.h"
 #include "sampler/processor/KitSelection.h"
 #include "sampler/processor/TembrixServices.h"
 #include "uikit/Button.h"
@@ -175,8 +176,8 @@ public:
     }
     /** The palettes of the three looks for the light or dark set, stored in the processor. */
     void setDarkMode (bool dark);
-    /** Gives the pill look to every uikit::Pill below parent and the plain look to the buttons and
-        switches whose property "plainLook" is true. */
+    /** Gives the pill look (the word look) to every uikit::Pill below parent and the plain look to
+        the other buttons and switches whose property "plainLook" is true. */
     void applyPlainLook (juce::Component& parent) override;
     /** The colour of lit buttons and the current section's underline. */
     juce::Colour onColour() const override;
@@ -254,7 +255,8 @@ private:
     /** Where the row's left group ends, as last laid out (the chords button keeps clear of it). */
     int rowLeftEnd = layout::columnLeft;
 
-    uikit::Look panelLook, pillLook;
+    uikit::Look panelLook;
+    WordLook pillLook;
     FrameControls controls;
     presetbrowser::Prompt prompt { *this };
 

@@ -214,6 +214,50 @@ void expectInkAndGaps (const juce::Image& image, const Table& table, juce::Colou
         EXPECT_EQ (inkIn (image, inside (gap), back), 0) << name << ": the gap " << gap.toString();
 }
 
+void expectWordPill (const juce::Image& image, TembrixPanel& panel, const uikit::Pill& pill, const juce::String& name)
+{
+    const auto& p = panel.look.palette;
+    const bool on = pill.getToggleState();
+    const auto what = name + ": the pill \"" + pill.getButtonText() + "\"" + (on ? " on" : " off");
+    EXPECT_EQ (&pill.getLookAndFeel(), &panel.pillLookOf()) << what;
+    const auto r = inPanel (panel, pill);
+    const auto font = uikit::monoFont (9.5f, 0.13f);
+    const float w = (float) r.getWidth() - 3.0f, h = (float) r.getHeight() - 3.0f;
+    const float text = uikit::textWidth (font, pill.getButtonText()), kerning = uikit::kerningWidth (font);
+    // The word is centred in the box less its kerning, 5 px further right while on.
+    const float wordStart = (float) r.getX() + (on ? 6.5f : 1.5f) + (w + kerning - text) / 2.0f;
+    const float wordEnd = wordStart + text - kerning;
+    const float dotX = (float) r.getX() + w / 2.0f + 1.5f - (text + 10.0f) / 2.0f, dotY = (float) r.getY() + h / 2.0f - 1.0f;
+
+    // No frame and no fill: the rows along the box's top and bottom are bare, and nothing is
+    // drawn but the word (and the dot) across its middle.
+    EXPECT_EQ (inkIn (image, r.withHeight (5), p.back), 0) << what << ": along its top";
+    EXPECT_EQ (inkIn (image, r.withTrimmedTop (r.getHeight() - 5), p.back), 0) << what << ": along its bottom";
+    const auto drawn = inkedColumns (image, r, p.back);
+    EXPECT_NEAR ((float) drawn.getStart(), on ? dotX : wordStart, on ? 1.0f : 2.0f) << what << ": where its ink starts";
+    EXPECT_NEAR ((float) drawn.getEnd(), wordEnd, 2.5f) << what << ": where its word ends";
+
+    // The word's colour.
+    const auto meant = on ? panel.onColour() : p.back.overlaidWith (p.dim.withAlpha ((juce::uint8) 0xbf));
+    const auto word = juce::Rectangle<float> (wordStart, (float) r.getY() + 5.0f, wordEnd - wordStart, (float) r.getHeight() - 10.0f).toNearestInt();
+    const auto ink = qtest::inkColour (image, word, p.back);
+    const auto line = qtest::onInkLine (ink, p.back, meant);
+    EXPECT_LT (line.distance, 14.0f) << what << ": its word " << ink.toDisplayString (false) << ", meant " << meant.toDisplayString (false);
+    EXPECT_GT (line.coverage, 0.6f) << what << ": its word " << ink.toDisplayString (false);
+    if (! on)
+        return;
+    // The dot: filled in the on colour, a little room between it and the word.
+    const auto dot = juce::Rectangle<float> (dotX, dotY, 5.0f, 5.0f);
+    EXPECT_LT (qtest::colourDistance (image.getPixelAt (juce::roundToInt (dot.getCentreX() - 0.5f), juce::roundToInt (dot.getCentreY() - 0.5f)),
+                                      panel.onColour()),
+               24)
+        << what << ": the dot's middle";
+    EXPECT_GE (qtest::countNear (image, dot.getSmallestIntegerContainer(), panel.onColour(), 40), 9) << what << ": the dot";
+    const int gapFrom = (int) std::ceil (dot.getRight()) + 1, gapTo = (int) std::floor (wordStart) - 1;
+    EXPECT_GE (gapTo - gapFrom, 2) << what;
+    EXPECT_EQ (inkIn (image, { gapFrom, r.getY(), gapTo - gapFrom, r.getHeight() }, p.back), 0) << what << ": between the dot and the word";
+}
+
 juce::Rectangle<int> inPanel (TembrixPanel& panel, const juce::Component& c)
 {
     return panel.getLocalArea (c.getParentComponent(), c.getBounds());
@@ -268,20 +312,17 @@ std::vector<Place> kitPlaces (edtest::Rig& rig, const juce::String& id, bool own
         auto* l = page.list (name);
         box (name, l, { x, y, width, l != nullptr ? l->preferredHeight() : 0 });
     };
-    // The type lists: 10 left of the tab row's first word, which would put them 7 px outside the
-    // page's left edge, so held at it.
-    const int listX = juce::jmax (264, firstTabTextX (panel) - 10);
+    // The type lists: 10 left of the tab row's first word, so that their words line up with it.
+    const int listX = firstTabTextX (panel) - 10;
 
     // The pages with a sound's own form of their knobs carry the whose switch.
     if (id == "MAIN" || id == "ENV" || id == "FILTER" || id == "PLAYING")
         box ("whose", &page.own.whose, { 686, 548, 190, 26 });
     if (id == "MAIN" && own)
     {
-        // Seven knobs 92 apart from 300 put the last one's ring 6 px past the page's right edge:
-        // the row stands 6 px to the left.
         int i = 0;
         for (const char* k : { "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" })
-            zone (k, 294 + 92 * i++, 692, 18);
+            zone (k, 300 + 92 * i++, 692, 18);
     }
     else if (id == "MAIN")
     {

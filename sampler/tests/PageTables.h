@@ -9,6 +9,7 @@
 // tests and the pictures of the whole window check the same places.
 
 #include "sampler/tests/EditorTestSupport.h"
+#include "uikit/Pill.h"
 
 #include <vector>
 
@@ -57,6 +58,12 @@ juce::String describe (juce::Component& c);
     with it; a gap loses its edge pixels to the scaling's anti-aliasing). A control drawn faded
     counts its fainter ink. */
 void expectInkAndGaps (const juce::Image& image, const Table& table, juce::Colour back, const juce::String& name, float scale = 1.0f);
+
+/** A pill as the pill look draws it, in the panel's picture at scale 1: its word alone, no frame
+    and no fill (the box's top and bottom rows bare, nothing beside the word at its ends); on, the
+    word in the on colour, moved right for a dot of 5 px in the on colour just left of it; off, the
+    word in the palette's dim at three quarters, centred. */
+void expectWordPill (const juce::Image& image, TembrixPanel& panel, const uikit::Pill& pill, const juce::String& name);
 
 /** Where a control stands in the panel. */
 juce::Rectangle<int> inPanel (TembrixPanel& panel, const juce::Component& c);

@@ -21,7 +21,7 @@ bool inColumn (const juce::String& id) { return id == "volume" || id == "drive";
 } // namespace
 
 KitPage::KitPage (TembrixFrame& p)
-    : KitRoom (p, "kit page", layout::tablessPageArea.getPosition()), bandView (p.services()), envelope (p.services().parameters()),
+    : KitRoom (p, "kit page", layout::kitPageArea.getPosition()), bandView (p.services()), envelope (p.services().parameters()),
       own (p.services(), *this)
 {
     build();
@@ -217,10 +217,8 @@ void KitPage::layout()
     if (s == "MAIN")
     {
         whose();
-        // Seven knobs 92 apart from 300 put the last one's arcs 6 px past the page's right edge,
-        // where the page cuts them off: the row stands 6 px to the left.
         if (mine)
-            placeRow ({ "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" }, 294, 92, 692, 18, true);
+            placeRow ({ "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" }, 300, 92, 692, 18, true);
         else
         {
             place (envelope, { 264, 550, 410, 96 });
@@ -296,9 +294,8 @@ void KitPage::placeRow (std::initializer_list<const char*> ids, int x0, int dx, 
 
 void KitPage::layoutMixFx (const juce::String& t)
 {
-    // The lists' words line up with the tab row's first word; the list itself keeps inside the
-    // page, which would otherwise cut off the mark of its chosen row.
-    const int listX = juce::jmax (layout::columnLeft, panel.firstTabTextX() - 10);
+    // The lists' words (10 px in) line up with the tab row's first word.
+    const int listX = panel.firstTabTextX() - 10;
     if (t == "EQ")
     {
         place (*wordChoice ("eqlowtype"), { 316, 578, 120, 24 });

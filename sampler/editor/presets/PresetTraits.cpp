@@ -63,6 +63,7 @@ presetbrowser::Traits presetTraits()
     w.helpText = "PRESETS BRING THEIR SOUNDS AND EVERY SETTING.\n\nMAKE A FOLDER, THEN DRAG ANY PRESET ONTO IT.\n\n"
                  "RIGHT-CLICK A PRESET OR FOLDER FOR MORE.";
     w.newFolderWithPreset = {};
+    t.lightInkOnAccent = juce::Colour (0xff2b2824);
     return t;
 }
 } // namespace qv::sampler::presetui

@@ -79,14 +79,12 @@ juce::String OutputsRoom::outputCaption() const
 
 void OutputsRoom::kitChanged()
 {
+    // With no sound picked the button reads the main output, as a new sound's is, and its menu
+    // offers nothing (OutputMenus::showZoneOutputMenu).
     const auto caption = outputCaption();
-    // With no sound picked there is no output to choose: the button says so by being dimmed.
-    const auto& list = panel.services().editing().list();
-    const bool picked = list.isValidIndex (panel.services().editing().picked());
-    if (caption != outputButton.caption || picked != outputButton.enabled)
+    if (caption != outputButton.caption)
     {
         outputButton.caption = caption;
-        outputButton.enabled = picked;
         outputButton.repaint();
     }
 }

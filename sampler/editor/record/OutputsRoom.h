@@ -6,7 +6,8 @@
 // by this one on every page change.
 //
 // Threading: message thread only. The tick does nothing; the button's caption follows the picked
-// sound when the kit changes, and with no sound picked the button is dimmed and takes no click.
+// sound when the kit changes; with no sound picked it reads "output: main" and its menu offers
+// nothing.
 
 #include "sampler/editor/Room.h"
 #include "sampler/editor/record/OutputMenus.h"

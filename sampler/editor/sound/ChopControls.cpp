@@ -148,8 +148,6 @@ void ChopControls::refresh()
             b->enabled = can;
             b->repaint();
         }
-    // The row still says LENGTH (what the page lays out for), dimmed with nothing to cut.
-    chopBy.enabled = can;
     // Only slices on the keys make a MIDI file worth dragging.
     bool sliced = false;
     if (owner != nullptr)

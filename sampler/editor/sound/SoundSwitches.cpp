@@ -173,16 +173,14 @@ void SoundSwitches::refresh()
     setCaption (soundMode, z != nullptr ? soundmenus::soundModeWord (z->mode) : juce::String ("plays as: kit"));
     setCaption (release, z != nullptr && z->onRelease ? "plays" : "off");
     // With no sound picked the switches stand for nothing: they show their plain captions, dimmed,
-    // and take no click.
-    for (auto* b : { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote, &release, &autoMakeup })
+    // and take no click. The release word ("off") and the tempo rows (their first words) say what a
+    // new sound would do, undimmed; a click on them edits nothing.
+    for (auto* b : { &reverse, &loop, &freeze, &playMode, &soundMode, &findNote, &autoMakeup })
         if (b->enabled != (z != nullptr))
         {
             b->enabled = z != nullptr;
             b->repaint();
         }
-    // The tempo rows act on the loop the picked sound belongs to: with none picked they dim too.
-    const bool tempoRows = soundedit::pickedParent (processor) >= 0;
-    follow.enabled = warp.enabled = tempoRows;
     follow.repaint();
     warp.repaint();
 }

@@ -84,15 +84,7 @@ void WordChoice::paint (juce::Graphics& g)
 {
     const auto& palette = kitui::paletteOf (this);
     const auto bounds = getLocalBounds().toFloat();
-    if (enabled)
-        panelui::drawWordRow (g, palette, bounds, words, selectedIndex(), hovered, 9.5f);
-    else
-    {
-        // As a disabled button's caption: 35 % of its colour, and no word lit.
-        g.beginTransparencyLayer (0.35f);
-        panelui::drawWordRow (g, palette, bounds, words, -1, -1, 9.5f);
-        g.endTransparencyLayer();
-    }
+    panelui::drawWordRow (g, palette, bounds, words, selectedIndex(), hovered, 9.5f);
     uikit::drawMidiBadge (g, *this, palette,
                         { 1.5f, 1.5f, juce::jmax (0.0f, bounds.getWidth() - 3.0f), juce::jmax (0.0f, bounds.getHeight() - 3.0f) });
 }

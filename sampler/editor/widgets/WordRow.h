@@ -55,8 +55,6 @@ public:
 
     /** The word under the mouse, -1 for none. */
     int hovered = -1;
-    /** Off: the row stands for nothing (no sound picked), its words dimmed and none lit. */
-    bool enabled = true;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WordChoice)

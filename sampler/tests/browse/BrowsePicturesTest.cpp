@@ -1,6 +1,7 @@
 // Pictures of the window's browse area in the dark and the light look: the home list, a pack
 // unfolded with a sound being heard, search results, and the sample browser in a folder with a
-// picked sound, its information, a starred sound and an instrument. Written under
+// picked sound, its information, a starred sound and an instrument; the icon row's home and store
+// buttons lit and unlit, off screen and in a window. Written under
 // test-output/tembrix; each is checked for the marks that must be on it.
 
 #include "sampler/tests/BrowseTestSupport.h"
@@ -11,6 +12,8 @@
 #include "sampler/editor/keys/KeyStrip.h"
 #include "sampler/kits/SettingsFile.h"
 #include "sampler/packs/InstalledPacks.h"
+#include "testing/OnScreen.h"
+#include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
@@ -160,5 +163,110 @@ TEST (TembrixBrowsePictures, TheColumnWithItsDropAreaInBothLooks)
         EXPECT_EQ (room.drops.dropArea.getProperties()["hintName"].toString(), "drop samples here");
         pack.deleteRecursively();
     }
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+// The icon row's buttons as they light: HOME, lit while the home list shows, is its house alone
+// in the accent, unboxed; STORE, a word with no icon, lit while the store shows, is its word from
+// the button's left edge with a line of one pixel under it in the on colour, unboxed. Unlit,
+// each is dim and unboxed, the word with no line.
+namespace
+{
+void theLitButtons (Rig& rig, bool dark, const juce::String& where)
+{
+    browsetest::StandInStoreMaker standIn;
+    auto& panel = rig.panel();
+    panel.setDarkMode (dark);
+    auto& room = roomOf (rig);
+    const auto& p = panel.look.palette;
+    const auto inkIn = [&p] (const juce::Image& image, juce::Rectangle<int> r) {
+        int n = 0;
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                n += qtest::colourDistance (image.getPixelAt (x, y), p.back) > 16 ? 1 : 0;
+        return n;
+    };
+    const auto inkedColumns = [&] (const juce::Image& image, juce::Rectangle<int> r) {
+        int from = -1, to = -1;
+        for (int x = r.getX(); x < r.getRight(); ++x)
+            if (inkIn (image, { x, r.getY(), 1, r.getHeight() }) > 0)
+            {
+                from = from < 0 ? x : from;
+                to = x + 1;
+            }
+        return juce::Range<int> (from, to);
+    };
+    for (const bool storeShown : { false, true })
+    {
+        room.showStore (storeShown);
+        if (! storeShown)
+            room.showHome (true);
+        panel.timerCallback();
+        const auto name = juce::String ("browse-buttons-") + (storeShown ? "store" : "home") + (dark ? "-dark" : "-light") + where;
+        const auto image = edtest::picture (rig, name);
+        ASSERT_EQ (room.homeButton.on, ! storeShown) << name;
+        ASSERT_EQ (room.storeButton.on, storeShown) << name;
+        for (auto* b : { &room.homeButton, &room.storeButton })
+        {
+            ASSERT_TRUE (b->isVisible()) << name;
+            const bool word = b->icon < 0;
+            const auto what = name + ": " + (word ? "store" : "home") + (b->on ? " lit" : " unlit");
+            const auto r = panel.getLocalArea (b->getParentComponent(), b->getBounds());
+            // No box: nothing along its top or bottom or at its right end (a word starts at the left).
+            EXPECT_EQ (inkIn (image, r.withHeight (3)), 0) << what << ": along its top";
+            EXPECT_EQ (inkIn (image, r.withTrimmedTop (r.getHeight() - 2)), 0) << what << ": along its bottom";
+            EXPECT_EQ (inkIn (image, r.withTrimmedLeft (r.getWidth() - 3)), 0) << what << ": at its right end";
+            if (! word)
+                EXPECT_EQ (inkIn (image, r.withWidth (3)), 0) << what << ": at its left end";
+            // The icon in the accent while lit, the word in the on colour (the light accent is too
+            // pale for text), else either dim.
+            const auto content = r.withTrimmedTop (3).withHeight (r.getHeight() - 7);
+            const auto meant = ! b->on ? p.dim : word ? panel.onColour() : p.accent;
+            const auto ink = qtest::inkColour (image, content, p.back);
+            const auto line = qtest::onInkLine (ink, p.back, meant);
+            EXPECT_LT (line.distance, 14.0f) << what << ": " << ink.toDisplayString (false) << ", meant " << meant.toDisplayString (false);
+            EXPECT_GT (line.coverage, 0.6f) << what << ": " << ink.toDisplayString (false);
+            const auto drawn = inkedColumns (image, content);
+            if (! word)
+            {
+                EXPECT_NEAR ((float) (drawn.getStart() + drawn.getEnd()) / 2.0f, (float) r.getCentreX(), 1.5f) << what << ": the house centred";
+                continue;
+            }
+            EXPECT_GE (drawn.getStart(), r.getX()) << what;
+            EXPECT_LE (drawn.getStart(), r.getX() + 2) << what << ": the word from the left edge";
+            const float text = uikit::textWidth (uikit::monoFont (8.5f, 0.1f), b->label.toUpperCase());
+            const juce::Rectangle<int> under (r.getX(), r.getBottom() - 3, (int) text, 1);
+            if (b->on)
+            {
+                EXPECT_GE (qtest::countNear (image, under, panel.onColour(), 40), under.getWidth() - 1) << what << ": its underline";
+                EXPECT_EQ (inkIn (image, under.translated (under.getWidth() + 1, 0).withWidth (r.getRight() - under.getRight() - 1)), 0)
+                    << what << ": the underline as long as the word";
+            }
+            else
+                EXPECT_EQ (inkIn (image, under), 0) << what << ": no underline";
+        }
+    }
+    room.showStore (false);
+}
+} // namespace
+
+TEST (TembrixBrowsePictures, TheLitHomeAndStoreButtonsAreUnboxedInBothLooks)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        theLitButtons (rig, dark, {});
+    }
+}
+
+TEST (TembrixBrowseOnScreen, TheLitHomeAndStoreButtonsInAWindow)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay)
+        GTEST_SKIP() << "no display";
+    for (const bool dark : { true, false })
+        theLitButtons (*screen.rig, dark, "-window");
 }
 } // namespace qv::sampler

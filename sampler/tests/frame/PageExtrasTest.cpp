@@ -14,6 +14,7 @@
 #include "sampler/editor/record/OutputsRoom.h"
 #include "sampler/editor/sound/SoundPage.h"
 #include "testing/OnScreen.h"
+#include "uikit/Fonts.h"
 
 namespace qv::sampler
 {
@@ -422,8 +423,8 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     p.editing().setZones ({ z });
 
     const std::vector<uikit::Button*> buttons { &s.reverse,  &s.loop,    &s.freeze,     &s.playMode,
-                                                &s.soundMode, &s.findNote, &s.release, &s.autoMakeup,
-                                                &room.chop.makeSoundButton, &room.chop.sliceButton, &outputs.outputButton };
+                                                &s.soundMode, &s.findNote, &s.autoMakeup,
+                                                &room.chop.makeSoundButton, &room.chop.sliceButton };
     const auto expectState = [&] (bool picked) {
         const juce::String when (picked ? "picked" : "none picked");
         for (const char* key : { "ztune", "zstart", "zgain", "oeqlow", "ocompthresh", "zroot" })
@@ -435,6 +436,9 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
         }
         for (auto* b : buttons)
             EXPECT_EQ (b->enabled, picked) << when << ": " << b->caption;
+        // What a new sound would do, with none picked: neither dims.
+        for (auto* b : { &s.release, &outputs.outputButton })
+            EXPECT_TRUE (b->enabled) << when << ": " << b->caption;
     };
 
     p.editing().pick (0);
@@ -493,55 +497,139 @@ TEST (TembrixNoSoundPicked, ThePerSoundControlsShowTheirCaptionsDimmedAndTakeNoI
     EXPECT_FALSE (room.knobs.knob ("oeqlow")->isVisible()) << "opened with no sound picked";
 }
 
-// With no sound picked, CHOP's first-key button keeps its own caption, and TIME's two tempo rows
-// and CHOP's "chop by" dim with the other per-sound controls: no word lit, none underlined, every
-// word faint; picked again, the sound's word is lit and underlined. In both looks.
-TEST (TembrixNoSoundPicked, TheFirstKeyKeepsItsCaptionAndTheTempoRowsDim)
+// With no sound picked, CHOP's first-key button keeps its own caption, and the three word rows
+// (TIME's follow tempo and warp, CHOP's chop by) read as a new sound would: their first word lit
+// in the text colour over the accent's bar, the others dim at three quarters; picked, the
+// sound's own word is lit. RANGE's "off" and "output: main" stay at full strength with no sound
+// picked (they are not among the switches that dim). In both looks, off screen and in a window.
+namespace
+{
+/** A word row as drawn: the selected word in the text colour over a bar in the accent, every other
+    word dim at three quarters with no bar. */
+void expectWordRow (const juce::Image& image, TembrixPanel& panel, WordChoice& row, int selected, const juce::String& what)
+{
+    const auto& p = panel.look.palette;
+    const auto r = panel.getLocalArea (row.getParentComponent(), row.getBounds()).toFloat();
+    const auto font = uikit::monoFont (9.5f, 0.13f);
+    const float cell = r.getWidth() / (float) row.words.size(), shift = uikit::kerningWidth (font);
+    const auto dim = p.back.overlaidWith (p.dim.withAlpha ((juce::uint8) 0xbf));
+    const int barRow = (int) std::floor (r.getCentreY() + 0.75f * 9.5f + 3.0f + 1.25f);
+    for (int i = 0; i < row.words.size(); ++i)
+    {
+        const auto where = what + ": " + row.title + " \"" + row.words[i] + "\"";
+        const float x = r.getX() + (float) i * cell;
+        const auto word = juce::Rectangle<float> (x + shift, r.getCentreY() - 6.0f, cell - shift, 11.0f).toNearestInt();
+        const auto ink = qtest::inkColour (image, word, p.back);
+        if (i == selected)
+        {
+            const auto line = qtest::onInkLine (ink, p.back, p.text);
+            EXPECT_LT (line.distance, 14.0f) << where << " lit: " << ink.toDisplayString (false);
+            EXPECT_GT (line.coverage, 0.8f) << where << " lit: " << ink.toDisplayString (false);
+        }
+        else
+        {
+            const auto line = qtest::onInkLine (ink, p.back, dim);
+            EXPECT_LT (line.distance, 14.0f) << where << ": " << ink.toDisplayString (false);
+            EXPECT_GT (line.coverage, 0.6f) << where << ": " << ink.toDisplayString (false);
+            EXPECT_LE (qtest::colourDistance (ink, p.back), qtest::colourDistance (dim, p.back) + 8) << where << ": no brighter than dim";
+        }
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, row.words[i], 0.0f, 0.0f);
+        const float w = glyphs.getBoundingBox (0, -1, true).getWidth();
+        const int from = juce::roundToInt (x + cell / 2.0f - w / 2.0f) + 1, to = juce::roundToInt (x + cell / 2.0f + w / 2.0f) - 1;
+        const int bar = qtest::countNear (image, { from, barRow, to - from, 1 }, p.accent, 24);
+        if (i == selected)
+            EXPECT_GE (bar, (to - from) * 4 / 5) << where << ": its bar";
+        else
+            EXPECT_EQ (bar, 0) << where << ": a bar under a word not chosen";
+    }
+}
+
+/** A caption at full strength: its strongest ink holds most of the colour meant. */
+void expectFullCaption (const juce::Image& image, TembrixPanel& panel, const uikit::Button& b, juce::Colour meant, const juce::String& what)
+{
+    const auto& p = panel.look.palette;
+    const auto r = panel.getLocalArea (b.getParentComponent(), b.getBounds());
+    const auto ink = qtest::inkColour (image, { r.getX() + 8, r.getCentreY() - 4, r.getWidth() - 16, 7 }, p.back);
+    const auto line = qtest::onInkLine (ink, p.back, meant);
+    EXPECT_LT (line.distance, 14.0f) << what << ": \"" << b.caption << "\" " << ink.toDisplayString (false);
+    EXPECT_GT (line.coverage, 0.6f) << what << ": \"" << b.caption << "\" " << ink.toDisplayString (false) << " dimmed";
+}
+
+void withNoSoundPicked (edtest::Rig& rig, bool dark, const juce::String& suffix)
+{
+    auto& p = *rig.processor;
+    auto& panel = rig.panel();
+    panel.setDarkMode (dark);
+    auto& room = dynamic_cast<SoundPage&> (panel.room ("sound page"));
+    auto z = soundfixtures::twoBarLoop();
+    z.chopKey = 60;
+    z.chopBy = ChopBy::hits;
+    z.sync = TempoSync::byRatio;
+    z.warp = Warp::beats;
+    p.editing().setZones ({ z });
+    const juce::String look ((dark ? "-dark" : "-light") + suffix);
+
+    p.editing().pick (-1);
+    panel.showPage (PageId ("CHOP"));
+    panel.timerCallback();
+    EXPECT_EQ (room.chop.firstKey.caption, "first key: c2") << look;
+    p.editing().pick (0);
+    panel.timerCallback();
+    EXPECT_EQ (room.chop.firstKey.caption, "first key: c3") << look << ": the sound's own first key";
+
+    for (const auto* page : { "TIME", "CHOP" })
+        for (const bool picked : { false, true })
+        {
+            panel.showPage (PageId (page));
+            p.editing().pick (picked ? 0 : -1);
+            panel.timerCallback();
+            const auto name = "extras-" + juce::String (page).toLowerCase() + "-" + (picked ? "picked" : "none") + look;
+            const auto image = edtest::picture (rig, name);
+            struct Row
+            {
+                WordChoice& row;
+                int own; // the sound's word
+            };
+            const auto rows = juce::String (page) == "TIME" ? std::vector<Row> { { room.switches.follow, 3 }, { room.switches.warp, 1 } }
+                                                             : std::vector<Row> { { room.chop.chopBy, 2 } };
+            for (const auto& [row, own] : rows)
+            {
+                ASSERT_TRUE (row.isVisible()) << name << ": " << row.title;
+                EXPECT_EQ (row.selectedIndex(), picked ? own : 0) << name << ": " << row.title;
+                expectWordRow (image, panel, row, picked ? own : 0, name);
+            }
+        }
+
+    p.editing().pick (-1);
+    panel.showPage (PageId ("RANGE"));
+    panel.timerCallback();
+    const auto name = "extras-range-none" + look;
+    const auto image = edtest::picture (rig, name);
+    auto& outputs = dynamic_cast<OutputsRoom&> (panel.room ("outputs guide"));
+    ASSERT_TRUE (room.switches.release.isVisible() && outputs.outputButton.isVisible()) << name;
+    EXPECT_EQ (room.switches.release.caption, "off");
+    EXPECT_EQ (outputs.outputButton.caption, "output: main");
+    expectFullCaption (image, panel, room.switches.release, panel.look.palette.text, name);
+    expectFullCaption (image, panel, outputs.outputButton, panel.look.palette.dim, name);
+}
+} // namespace
+
+TEST (TembrixNoSoundPicked, TheFirstKeyKeepsItsCaptionAndTheWordRowsShowTheirFirstWord)
 {
     for (const bool dark : { true, false })
     {
         edtest::Rig rig (edtest::Kit::empty);
-        auto& p = *rig.processor;
-        auto& panel = rig.panel();
-        panel.setDarkMode (dark);
-        auto& room = dynamic_cast<SoundPage&> (panel.room ("sound page"));
-        auto z = soundfixtures::twoBarLoop();
-        z.chopKey = 60;
-        p.editing().setZones ({ z });
-        const auto& palette = panel.look.palette;
-        const juce::String look (dark ? "-dark" : "-light");
-
-        p.editing().pick (-1);
-        panel.showPage (PageId ("CHOP"));
-        panel.timerCallback();
-        EXPECT_EQ (room.chop.firstKey.caption, "first key: c2") << look;
-        p.editing().pick (0);
-        panel.timerCallback();
-        EXPECT_EQ (room.chop.firstKey.caption, "first key: c3") << look << ": the sound's own first key";
-
-        // The word rows of TIME, and CHOP's own, with no sound picked and with one.
-        for (const auto* page : { "TIME", "CHOP" })
-            for (const bool picked : { false, true })
-            {
-                panel.showPage (PageId (page));
-                p.editing().pick (picked ? 0 : -1);
-                panel.timerCallback();
-                const auto what = juce::String (page) + (picked ? " picked" : " none picked") + look;
-                const auto image = edtest::savePicture (*rig.editor, "extras-" + juce::String (page).toLowerCase() + "-"
-                                                                         + (picked ? "picked" : "none") + look);
-                const auto rows = juce::String (page) == "TIME" ? std::vector<WordChoice*> { &room.switches.follow, &room.switches.warp }
-                                                                 : std::vector<WordChoice*> { &room.chop.chopBy };
-                for (auto* row : rows)
-                {
-                    EXPECT_EQ (row->enabled, picked) << what;
-                    const auto r = panel.getLocalArea (row->getParentComponent(), row->getBounds());
-                    // Lit: its word in the text colour over an accent bar; dimmed: neither anywhere.
-                    const int lit = qtest::countNear (image, r, palette.text, 40), bar = qtest::countNear (image, r, palette.accent, 40);
-                    EXPECT_EQ (lit > 10, picked) << what << ": " << row->title << " lit (" << lit << " pixels)";
-                    EXPECT_EQ (bar > 10, picked) << what << ": " << row->title << " underlined (" << bar << " pixels)";
-                    EXPECT_GT (shownInk (image, r, palette.back), 20) << what << ": " << row->title << "'s words are there";
-                }
-            }
+        withNoSoundPicked (rig, dark, {});
     }
+}
+
+TEST (TembrixNoSoundPickedOnScreen, TheSameInAWindow)
+{
+    qtest::RigOnScreen<edtest::Rig> screen (edtest::Kit::empty);
+    if (! screen.hasDisplay)
+        GTEST_SKIP() << "no display";
+    for (const bool dark : { true, false })
+        withNoSoundPicked (*screen.rig, dark, "-window");
 }
 } // namespace qv::sampler

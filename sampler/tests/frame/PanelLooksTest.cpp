@@ -5,6 +5,7 @@
 #include "sampler/tests/EditorTestSupport.h"
 
 #include "sampler/editor/Palettes.h"
+#include "uikit/Pill.h"
 
 namespace qv::sampler
 {
@@ -91,13 +92,18 @@ TEST (TembrixLooks, ControlsThatAskForThePlainLookGetIt)
     auto& panel = rig.panel();
     uikit::Button plain ("plain"), ordinary ("ordinary");
     plain.getProperties().set ("plainLook", true);
+    // A pill is drawn by the pill look whatever it asks for.
+    uikit::Pill pill (rig.processor->parameters(), "mono", "mono", "");
+    pill.getProperties().set ("plainLook", true);
     juce::Component holder; // nested: the walk reaches children of children
     panel.room ("kit page").addAndMakeVisible (holder);
     holder.addAndMakeVisible (plain);
     holder.addAndMakeVisible (ordinary);
+    holder.addAndMakeVisible (pill);
     panel.setDarkMode (false);
     EXPECT_EQ (&plain.getLookAndFeel(), &panel.panelLookOf());
     EXPECT_EQ (&ordinary.getLookAndFeel(), &panel.look);
+    EXPECT_EQ (&pill.getLookAndFeel(), &panel.pillLookOf());
     ASSERT_NE (uikit::findPalette (plain), nullptr);
     EXPECT_EQ (uikit::findPalette (plain)->back.getARGB(), 0xff2b2824u) << "text on accent fills";
     EXPECT_EQ (uikit::findPalette (ordinary)->back.getARGB(), 0xfffbfaf7u);
@@ -105,6 +111,7 @@ TEST (TembrixLooks, ControlsThatAskForThePlainLookGetIt)
     EXPECT_EQ (uikit::findPalette (plain)->back.getARGB(), 0xff3b3b3bu);
     holder.removeAllChildren();
     plain.setLookAndFeel (nullptr);
+    pill.setLookAndFeel (nullptr);
 }
 
 TEST (TembrixLooks, TheAboutCardCreditsWhatTheBuildLinks)

@@ -1,7 +1,8 @@
 // The window's states as its pictures show them, in the dark and the light look: a word button lit
 // is an outline and caption in the on colour over the plain background, unlit it is drawn in the
 // palette's own line and dim, dimmed (no sound picked) its caption at 35 %; the picked sound's
-// switches in the on colour while set and in the text colour otherwise; the loop's and the
+// switches in the on colour while set and in the text colour otherwise, dimmed with none picked
+// but for the release word; the loop's and the
 // freeze's knobs faded unless the sound plays them; the mode tiles' pictures and names; the
 // effect lists' words as written; the kit links unboxed; the browse caption clear of its frame.
 // (Every page at the window's smallest and largest sizes: EditorPicturesTest.)
@@ -210,9 +211,12 @@ void soundSwitches (Rig& rig, bool dark, const juce::String& where)
         panel.showPage (PageId (page));
         const auto name = juce::String ("states-switch-none-") + juce::String (page).toLowerCase() + look (dark) + where;
         const auto image = picture (rig, name);
-        for (auto* b : { &s.loop, &s.freeze, &s.soundMode, &s.findNote, &s.playMode, &s.release })
+        for (auto* b : { &s.loop, &s.freeze, &s.soundMode, &s.findNote, &s.playMode })
             if (b->isVisible())
                 expectState (panel, image, *b, State::dimmedUnlit, false, name);
+        // "off" says what a new sound does on release, at full strength.
+        if (s.release.isVisible())
+            expectState (panel, image, s.release, State::unlit, false, name);
     }
     p.editing().pick (0);
 }

@@ -5,6 +5,7 @@
 // control and painted word and leaves the table's gaps bare, in the dark and the light look, off
 // screen and in a window, each of the panel's three looks drawing in its own colours.
 
+#include "sampler/tests/BrowseTestSupport.h"
 #include "sampler/tests/EditorTestSupport.h"
 #include "sampler/tests/MoveTestSupport.h"
 #include "sampler/tests/PageTables.h"
@@ -23,6 +24,7 @@ using edtest::Rig;
 using movetest::setPlain;
 using pagetable::down;
 using pagetable::footprint;
+using pagetable::inkIn;
 using pagetable::inPanel;
 using pagetable::Place;
 using pagetable::shift;
@@ -68,16 +70,6 @@ juce::String describe (juce::Component& c)
     return c.getName().isNotEmpty() ? c.getName() : juce::String (typeid (c).name());
 }
 
-/** A store that never goes to the network: the column only needs something standing in it. */
-struct StandInStore : BrowseStore
-{
-    bool fetched() const override { return true; }
-    void fetchCatalogue (bool) override {}
-    bool showsPack() const override { return false; }
-    void closePack() override {}
-    bool packCover (juce::Image&, juce::String&) const override { return false; }
-};
-
 /** The page shown, with WHOLE KIT or THIS SOUND, laid out for what the tick sees. */
 void show (Rig& rig, const KitPageCase& c)
 {
@@ -88,12 +80,51 @@ void show (Rig& rig, const KitPageCase& c)
     panel.resized();
 }
 
-/** The middle of a lit pill, where its words stand on its fill. */
-juce::Rectangle<int> pillMiddle (juce::Rectangle<int> b) { return b.reduced (b.getHeight() / 2 + 2, 7); }
+/** The places the pictures show by colour: the effects' type lists, whose chosen row's mark (3 px
+    in the on colour at the list's left edge) stands 10 px left of the tab row's first word and
+    whose words start with it, and THIS SOUND's seven MAIN knobs, each dial centred on its row's
+    place (the last one's arcs whole). */
+void checkPlaces (Rig& rig, const KitPageCase& c, const juce::Image& image, const juce::String& name)
+{
+    auto& panel = rig.panel();
+    const auto& p = panel.look.palette;
+    const int first = pagetable::firstTabTextX (panel);
+    for (const auto* id : { "drivetype", "chorustype", "echotype", "roomtype" })
+    {
+        auto* list = kitPage (rig).list (id);
+        if (list == nullptr || ! list->isVisible())
+            continue;
+        const auto r = inPanel (panel, *list);
+        EXPECT_EQ (r.getX(), first - 10) << name << ": " << id;
+        const int chosen = list->selectedRow ? list->selectedRow() : 0;
+        const int top = list->header.isEmpty() ? 0 : QuietList::captionHeight;
+        const int rowTop = r.getY() + top + QuietList::rowHeight * chosen;
+        const juce::Rectangle<int> mark (first - 10, rowTop + 6, 3, 9);
+        EXPECT_GE (qtest::countNear (image, mark, panel.onColour(), 40), 18) << name << ": " << id << "'s mark at " << mark.toString();
+        EXPECT_EQ (inkIn (image, { first - 14, rowTop, 4, QuietList::rowHeight }, p.back), 0) << name << ": " << id << ", left of its mark";
+        const auto words = pagetable::inkedColumns (image, { first - 6, r.getY() + top, r.getRight() - first + 6, r.getHeight() - top }, p.back);
+        EXPECT_NEAR ((float) words.getStart(), (float) first, 1.5f) << name << ": " << id << "'s words start with the tab row's";
+    }
+    if (juce::String (c.id) == "MAIN" && c.own)
+    {
+        int i = 0;
+        for (const char* k : { "ocutoff", "oreso", "oattack", "odecay", "osustain", "orelease", "ztune" })
+        {
+            const int cx = 300 + 92 * i++;
+            // The dial's face (its rim in the light look) across its middle rows, inside the arcs,
+            // and the caption under it: both centred on the row's place, the last one's whole.
+            const auto face = pagetable::inkedColumns (image, { cx - 21, 692 + shift - 3, 42, 7 }, p.back);
+            EXPECT_NEAR ((float) (face.getStart() + face.getEnd()) / 2.0f, (float) cx, 1.0f) << name << ": " << k << "'s face at " << face.getStart() << ".." << face.getEnd();
+            EXPECT_GE (face.getLength(), 34) << name << ": " << k << "'s face";
+            const auto caption = pagetable::inkedColumns (image, { cx - 38, 692 + shift + 32, 76, 18 }, p.back);
+            EXPECT_NEAR ((float) (caption.getStart() + caption.getEnd()) / 2.0f, (float) cx, 1.5f) << name << ": " << k << "'s caption at " << caption.getStart() << ".." << caption.getEnd();
+        }
+    }
+}
 
 /** The picture checks of one page in one look: ink in every control and word box, none in the
-    gaps; a knob's face in the main look's, a lit pill's words in the pill look's and a lit pill
-    asking for the plain look's words in the plain look's background colour. */
+    gaps; a knob's face in the main look's; every pill, even one asking for the plain look, drawn by
+    the pill look as its word; and the places shown by colour. */
 void checkPicture (Rig& rig, const KitPageCase& c, bool dark, const juce::String& where)
 {
     auto& panel = rig.panel();
@@ -114,26 +145,17 @@ void checkPicture (Rig& rig, const KitPageCase& c, bool dark, const juce::String
     const auto face = tableRing (*knobAt).withSizeKeepingCentre (10, 10);
     EXPECT_GT (qtest::countNear (image, face, panel.look.palette.knobFace, 12), 40) << name << ": " << knobAt->what << "'s face";
 
-    // The pill look and the plain look, on the pages with pills (lit by the caller).
+    // The pill look, on the pages with pills (some lit by the caller).
     for (const auto& place : places)
-        if (auto* pill = dynamic_cast<uikit::Pill*> (place.control); pill != nullptr && pill->getToggleState())
-        {
-            const bool plain = (bool) pill->getProperties()["plainLook"];
-            auto& look = plain ? panel.panelLookOf() : panel.pillLookOf();
-            EXPECT_EQ (&pill->getLookAndFeel(), &look) << name << ": " << place.what;
-            const auto words = pillMiddle (place.bounds);
-            EXPECT_GT (qtest::countNear (image, words, look.palette.back, 40), 6) << name << ": " << place.what << "'s words";
-            EXPECT_GT (qtest::countNear (image, words, look.palette.accent, 24), 20) << name << ": " << place.what << "'s fill";
-            if (! dark)
-            {
-                EXPECT_EQ (qtest::countNear (image, words, (plain ? panel.pillLookOf() : panel.panelLookOf()).palette.back, 40), 0)
-                    << name << ": " << place.what << " drawn in the other look";
-            }
-        }
+        if (auto* pill = dynamic_cast<uikit::Pill*> (place.control))
+            pagetable::expectWordPill (image, panel, *pill, name);
+
+    checkPlaces (rig, c, image, name);
 }
 
 /** A kit with its first sound picked, the MOD page's tremolo in hz, and on the pages with pills
-    one pill lit in the pill look and, where there is a second, one lit asking for the plain look. */
+    one pill lit and, where there is a second, one lit asking for the plain look (which a pill
+    never takes). */
 void prepare (Rig& rig, bool dark)
 {
     auto& p = *rig.processor;
@@ -189,12 +211,12 @@ TEST (TembrixKitPageLayout, EveryControlStandsAtItsPlaceInTheTable)
 }
 
 // No two controls of a kit page cover each other, the page's painted words or the left column,
-// and each stays inside the page, with the column showing the kit list, the home list or the
+// and each stays inside the kit's page area (8 px past the column on each side), with the column showing the kit list, the home list or the
 // store, with WHOLE KIT and THIS SOUND, with a sound picked and without.
 TEST (TembrixKitPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
 {
     const StoreMaker before = storeMaker();
-    storeMaker() = [] (TembrixServices) { return std::make_unique<StandInStore>(); };
+    storeMaker() = [] (TembrixServices) { return std::make_unique<browsetest::StandInStore>(); };
     {
         Rig rig;
         auto& panel = rig.panel();
@@ -226,7 +248,8 @@ TEST (TembrixKitPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
                         const auto mine = footprint (panel, *shown[i]);
                         for (const auto& f : mine)
                         {
-                            EXPECT_TRUE (f.getX() >= 264 && f.getRight() <= 876 && f.getY() >= 548 + shift && f.getBottom() <= pageBottom)
+                            EXPECT_TRUE (f.getX() >= layout::kitPageArea.getX() && f.getRight() <= layout::kitPageArea.getRight()
+                                         && f.getY() >= 548 + shift && f.getBottom() <= pageBottom)
                                 << describe (*shown[i]) << " " << f.toString() << " on " << state;
                             for (const auto& w : words)
                                 EXPECT_FALSE (f.intersects (w)) << describe (*shown[i]) << " and the words at " << w.toString() << " on " << state;
