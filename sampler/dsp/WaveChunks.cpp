@@ -294,9 +294,10 @@ public:
     bool isExhausted() override { return position >= total; }
     juce::int64 getPosition() override { return position; }
 
+    // As the file's own stream: a position past the end is kept, and reads nothing.
     bool setPosition (juce::int64 newPosition) override
     {
-        position = juce::jlimit ((juce::int64) 0, total, newPosition);
+        position = juce::jmax ((juce::int64) 0, newPosition);
         return true;
     }
 

@@ -247,12 +247,13 @@ inline std::vector<Shape> shapes()
             return r.format (1, 16).audio (tone()).chunk ("LIST", List ("adtl").sub ("labl", label (1, "kick"), false).bytes(), pad).bytes();
         }, withLabels (loads, 1));
 
-    // Labels whose length field is 0xFFFFFFFF: the reader read the rest of the file for each.
+    // Labels whose length field is 0xFFFFFFFF, headers alone: the length and its pad byte wrap to
+    // none, and the reader took the rest of the file as each one's text.
     for (int count : { 16384, 32768 })
         add ("a LIST/adtl of " + juce::String (count) + " labl of length 0xFFFFFFFF", [=] {
             List list ("adtl");
             for (int i = 0; i < count; ++i)
-                list.sub ("labl", label (i, "marker number"), true, 0xffffffffu);
+                list.sub ("labl", {}, true, 0xffffffffu);
             Riff r;
             return r.format (1, 16).audio (tone()).chunk ("LIST", list.bytes()).bytes();
         }, loads);
