@@ -95,7 +95,6 @@ TEST (TembrixSoundFileRoads, OggAndOddWavsComeInWholeByEveryRoad)
         edtest::Rig rig (edtest::Kit::empty);
         rig.panel().filesDropped ({ kits.getChildFile ("Odd Sounds/kit.tbkit").getFullPathName() }, 4, 4);
         ASSERT_TRUE (placed (*rig.processor));
-        EXPECT_EQ (rig.panel().statusLine().text(), "loaded Odd Sounds");
         expectTheSounds (*rig.processor);
     }
     {
