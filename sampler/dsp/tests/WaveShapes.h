@@ -227,7 +227,7 @@ inline std::vector<Shape> shapes()
             r.chunk ("junk", zeros (2));
         return r;
     };
-    const auto lyingSampler = [] { return samplerBody (60, 0x80000000u, { { 0, 4000 } }); };
+    const auto lyingSampler = [] { return samplerBody (60, 0x7fffffffu, { { 0, 4000 } }); };
     constexpr juce::int64 lying = 0x7ffffff0;
 
     // An odd list as the file's last chunk, without its pad byte: the reader looked for its next
@@ -258,22 +258,23 @@ inline std::vector<Shape> shapes()
             return r.format (1, 16).audio (tone()).chunk ("LIST", list.bytes()).bytes();
         }, loads);
 
-    // A sampler or cue chunk of 0x7FFFFFF0 declaring 2^31 entries: the reader allocated it and
-    // listed every entry, past the chunks a count limit looked at, or in an RF64 file.
-    add ("a smpl of 0x7FFFFFF0 declaring 2^31 loops after the audio", [=] {
+    // A sampler or cue chunk of 0x7FFFFFF0 declaring 2^31 - 1 entries: the reader allocated it and
+    // listed every entry the claimed size could hold, past the chunks a count limit looked at, or
+    // in an RF64 file.
+    add ("a smpl of 0x7FFFFFF0 declaring 2^31 - 1 loops after the audio", [=] {
         Riff r;
         return r.format (1, 16).audio (tone()).chunk ("smpl", lyingSampler(), true, lying).bytes();
     }, loads);
     for (int count : { 4094, 4096, 5000 })
-        add ("a smpl of 0x7FFFFFF0 declaring 2^31 loops after " + juce::String (count) + " two-byte junk chunks", [=] {
+        add ("a smpl of 0x7FFFFFF0 declaring 2^31 - 1 loops after " + juce::String (count) + " two-byte junk chunks", [=] {
             Riff r;
             r.format (1, 16).audio (tone());
             return junk (r, count).chunk ("smpl", lyingSampler(), true, lying).bytes();
         }, loads);
-    add ("a cue of 0x7FFFFFF0 declaring 2^31 cues after 5000 two-byte junk chunks", [=] {
+    add ("a cue of 0x7FFFFFF0 declaring 2^31 - 1 cues after 5000 two-byte junk chunks", [=] {
         Riff r;
         r.format (1, 16).audio (tone());
-        return junk (r, 5000).chunk ("cue ", cueBody (0x80000000u), true, lying).bytes();
+        return junk (r, 5000).chunk ("cue ", cueBody (0x7fffffffu), true, lying).bytes();
     }, loads);
     add ("an odd LIST/adtl, last without its pad byte, after 5000 two-byte junk chunks", [=] {
         Riff r;
@@ -282,15 +283,15 @@ inline std::vector<Shape> shapes()
         list.append ("x", 1);
         return junk (r, 5000).chunk ("LIST", list, false).bytes();
     }, loads);
-    add ("an RF64 file with a smpl of 0x7FFFFFF0 declaring 2^31 loops", [=] {
+    add ("an RF64 file with a smpl of 0x7FFFFFF0 declaring 2^31 - 1 loops", [=] {
         Riff r;
         r.rf64 = true;
         return r.format (1, 16).audio (tone()).chunk ("smpl", lyingSampler(), true, lying).bytes();
     }, loads);
-    add ("an RF64 file with a cue of 0x7FFFFFF0 declaring 2^31 cues", [=] {
+    add ("an RF64 file with a cue of 0x7FFFFFF0 declaring 2^31 - 1 cues", [=] {
         Riff r;
         r.rf64 = true;
-        return r.format (1, 16).audio (tone()).chunk ("cue ", cueBody (0x80000000u), true, lying).bytes();
+        return r.format (1, 16).audio (tone()).chunk ("cue ", cueBody (0x7fffffffu), true, lying).bytes();
     }, loads);
     add ("an RF64 file with an odd LIST/adtl, last without its pad byte", [=] {
         Riff r;
