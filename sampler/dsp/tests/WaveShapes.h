@@ -234,7 +234,8 @@ inline std::vector<Shape> shapes()
     // label for ever.
     for (int extra : { 1, 3, 5, 7 })
         for (bool pad : { false, true })
-            add ("a LIST/adtl with " + juce::String (extra) + " odd bytes after its type, last, " + (pad ? "with" : "without") + " its pad byte",
+            add ("a LIST/adtl with " + juce::String (extra) + (extra == 1 ? " stray byte" : " stray bytes") + " after its type, last, "
+                     + (pad ? "with" : "without") + " its pad byte",
                  [=] {
                      auto list = List ("adtl").bytes();
                      list.append (zeros ((size_t) extra).getData(), (size_t) extra);
@@ -355,6 +356,10 @@ inline std::vector<Shape> shapes()
         Riff r;
         return r.format (1, 16).audio (tone()).chunk ("bext", zeros (2 << 20)).bytes();
     }, loads);
+    add ("a bext of 2 MB before the audio", [=] {
+        Riff r;
+        return r.format (1, 16).chunk ("bext", zeros (2 << 20)).audio (tone()).bytes();
+    }, loads);
     add ("a smpl claiming 16 MB after the audio", [=] {
         Riff r;
         return r.format (1, 16).audio (tone()).chunk ("smpl", samplerBody (60, 0x0fffffff, { { 0, 4000 } }), true, 16777276).bytes();
@@ -450,6 +455,12 @@ inline std::vector<Shape> shapes()
         Riff r;
         return r.format (1, 16).audio (tone()).chunk ("LIST", List ("INFO").sub ("INAM", bytesOf ("name"), true, 4000).bytes()).bytes();
     }, loads);
+    add ("an RF64 file without its ds64 chunk", [=] {
+        Riff r;
+        auto bytes = r.format (1, 16).audio (tone()).bytes();
+        std::memcpy (bytes.getData(), "RF64", 4);
+        return bytes;
+    }, refused ("is not a sound file we can read"));
     add ("a format chunk of 14 bytes", [=] {
         Riff r;
         return r.chunk ("fmt ", zeros (14)).audio (tone()).bytes();
