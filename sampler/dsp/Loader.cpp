@@ -2,10 +2,10 @@
 
 #include "platform/PlainFiles.h"
 #include "sampler/dsp/FlacChunks.h"
+#include "sampler/dsp/WaveChunks.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <regex>
 
 namespace qv::sampler
@@ -44,47 +44,6 @@ juce::int64 flacFramesAtMost (juce::int64 fileBytes, unsigned int channels)
     const auto audioBytes = juce::jmax ((juce::int64) 0, fileBytes - headerBytes);
     return (audioBytes + minFrameBytes - 1) / minFrameBytes * maxBlockFrames;
 }
-
-// Metadata chunks (loops, cues, broadcast text, lists) are a few kilobytes in real files.
-constexpr juce::uint32 maxMetadataChunkBytes = 1024 * 1024;
-
-/** Whether every metadata chunk of a RIFF WAVE file, before its audio and after it, fits the
-    file and the metadata cap. Other files pass: their readers do not walk what a header claims.
-    Reads from where the stream stands; the caller puts it back. */
-bool waveChunksFit (juce::InputStream& in)
-{
-    char riff[4], wave[4];
-    if (in.read (riff, 4) != 4 || std::memcmp (riff, "RIFF", 4) != 0)
-        return true;
-    in.readInt();
-    if (in.read (wave, 4) != 4 || std::memcmp (wave, "WAVE", 4) != 0)
-        return true;
-    const juce::int64 total = in.getTotalLength();
-    bool afterOdd = false;
-    for (int chunks = 0; chunks < 4096 && in.getPosition() + 8 <= total; ++chunks)
-    {
-        char id[4];
-        in.read (id, 4);
-        const auto size = (juce::uint32) in.readInt();
-        // Many writers leave out the pad byte after odd-sized audio, so the chunk after it starts
-        // a byte early: read a byte late, as JUCE reads it too, its name is none that JUCE reads
-        // and JUCE steps to where it claims to end, taking nothing from it.
-        static constexpr const char* parsed[] = { "fmt ", "bext", "smpl", "inst", "INST", "cue ", "axml", "iXML", "LIST", "acid", "Trkn" };
-        const bool stray = afterOdd && std::none_of (std::begin (parsed), std::end (parsed), [&] (const char* p) { return std::memcmp (id, p, 4) == 0; });
-        afterOdd = (size & 1) != 0;
-        // The audio may be cut short (loaded as far as it goes): the reader's walk ends there.
-        // Audio that fits is stepped over, since the reader goes on to the chunks after it.
-        if (std::memcmp (id, "data", 4) == 0 || stray)
-        {
-            if ((juce::int64) size > total - in.getPosition())
-                return true;
-        }
-        else if (size > maxMetadataChunkBytes || (juce::int64) size > total - in.getPosition())
-            return false;
-        in.setPosition (in.getPosition() + size + (size & 1));
-    }
-    return true;
-}
 } // namespace
 
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager& formats, const juce::File& file)
@@ -95,7 +54,10 @@ std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager
 std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManager& formats, const juce::File& file,
                                                           std::unique_ptr<juce::InputStream> in)
 {
-    if (in == nullptr || ! waveChunksFit (*in) || ! in->setPosition (0))
+    // A WAV file is read through the view its chunk walk makes: the reader never meets a
+    // metadata chunk that could hold it or the host.
+    in = waveForReader (std::move (in));
+    if (in == nullptr)
         return {};
     const auto fileBytes = in->getTotalLength();
     // As createReaderFor (File) picks: the formats that take the file's extension, in turn, each
@@ -115,7 +77,10 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
     }
     if (reader == nullptr)
         return {};
-    if (reader->usesFloatingPointData && reader->bitsPerSample != 32)
+    // Floating point in anything but 32 bits is no file's: JUCE's WAV and AIFF readers would read
+    // it as integers taken for floats. The codecs' readers give floats whatever width they name
+    // (Ogg Vorbis says 16).
+    if (isPlainPcm (*reader) && reader->usesFloatingPointData && reader->bitsPerSample != 32)
         return {};
     // JUCE's WAV reader copies nothing for any other width and leaves its buffer as it was.
     if (reader->getFormatName() == "WAV file" && reader->bitsPerSample != 8 && reader->bitsPerSample != 16

@@ -51,12 +51,13 @@ void boundSamples (float* samples, int count) noexcept;
 constexpr int decodeFramesPerPiece = 1 << 18;
 
 /** A reader for the file, or null when it is no plain file (a pipe or a device would block or
-    never end), no format reads it, its header could stall the reader (JUCE's WAV reader
-    allocates what a metadata chunk claims and walks every loop or cue it then holds, so a
-    damaged chunk claiming gigabytes would hold the caller for minutes), or its sample format is
-    one no file really has (floating point in anything but 32 bits, which JUCE would read as
-    integers taken for floats). A FLAC file's kept sampler chunk (flacSamplerMetadata) is in the
-    reader's metadata, under the keys a WAV file's is. */
+    never end), no format reads it, it is a WAV file whose format or audio cannot be found, or
+    its sample format is one no file really has (a WAV or AIFF file of floating point in anything
+    but 32 bits, which JUCE would read as integers taken for floats). A WAV file is read through
+    the view of it that waveForReader makes, so that no metadata chunk can hold or abort the
+    caller: a damaged one is left out, and the sound reads without it. A FLAC file's kept
+    sampler chunk (flacSamplerMetadata) is in the reader's metadata, under the keys a WAV file's
+    is. */
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&);
 
 /** openSoundFile over a stream already opened on the file (platform::openPlainFile): the file

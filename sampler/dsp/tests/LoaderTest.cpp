@@ -75,6 +75,33 @@ TEST (LoaderDecode, ReadsWavAiffAndFlacWithTheirRateAndChannels)
     }
 }
 
+// JUCE's Ogg Vorbis reader gives floats and names 16 bits: the rule against floating point in
+// other widths is the plain formats' alone, whose readers would take integers for floats.
+TEST (LoaderDecode, OggVorbisReadsAsTheOtherFormatsDo)
+{
+    Folder folder;
+    for (const auto& [channels, rate] : { std::pair { 1, 44100.0 }, std::pair { 2, 48000.0 } })
+    {
+        SCOPED_TRACE (channels);
+        const auto file = folder.file ("tone.ogg");
+        ASSERT_TRUE (write (file, sine (440.0, rate, 1.0, channels), rate));
+        Decoder d;
+        const auto r = d.decode (file);
+        ASSERT_NE (r.sample, nullptr) << r.problem;
+        EXPECT_TRUE (r.problem.isEmpty()) << r.problem;
+        EXPECT_EQ (r.sample->getNumChannels(), channels);
+        EXPECT_EQ (r.sample->sampleRate, rate);
+        EXPECT_EQ (r.sample->getNumFrames(), (int) rate);
+        EXPECT_TRUE (qtest::allFinite (r.sample->audio));
+        EXPECT_NEAR (qtest::peak (qtest::channel (r.sample->audio, channels - 1)), 0.5, 0.05);
+        EXPECT_NEAR (r.sample->pitch, 69.0f, 0.05f);
+        // The browser and the import's check open it through the same door.
+        const auto reader = openSoundFile (d.formats, file);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_TRUE (reader->usesFloatingPointData);
+    }
+}
+
 TEST (LoaderDecode, ThreeOrMoreChannelsAreReadAsTheirFirstTwo)
 {
     Folder folder;
@@ -265,9 +292,11 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
     HandWav hugeRate;
     hugeRate.rate = 0x7fffffff;
     hugeRate.frames = sineFrames (100.0, 48000.0, 1000);
-    // A sampler chunk claiming 2 GB with 0x0fffffff loops: JUCE's reader would allocate the 2 GB
-    // and walk a loop for every 24 of them, holding the loader for minutes.
-    const auto lyingChunk = [] (const char* id, juce::uint32 claimed, bool afterAudio = false)
+    // A sampler chunk claiming 2 GB with 0x0fffffff loops before the audio: JUCE's reader would
+    // allocate the 2 GB and walk a loop for every 24 of them, holding the loader for minutes; and
+    // the audio behind a chunk running past the file's end cannot be found. (Such a chunk after
+    // the audio is only left out: see WaveShapesTest.)
+    const auto lyingChunk = [] (const char* id, juce::uint32 claimed)
     {
         HandWav wav;
         wav.frames = sineFrames (440.0, 48000.0, 4800);
@@ -278,13 +307,13 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
         body.writeInt (0);
         for (int i = 0; i < 6; ++i)
             body.writeInt (i * 100);
-        (afterAudio ? wav.chunksAfterAudio : wav.chunks).push_back ({ id, body.getMemoryBlock() });
+        wav.chunks.push_back ({ id, body.getMemoryBlock() });
         auto bytes = wav.bytes();
         auto* raw = static_cast<char*> (bytes.getData());
-        // The chunk's own header: the first of its id before the audio, the last after it.
+        // The chunk's own header: the first of its id.
         const size_t end = bytes.getSize() - 8;
-        for (size_t k = 12; k <= end; ++k)
-            if (const size_t i = afterAudio ? end + 12 - k : k; std::memcmp (raw + i, id, 4) == 0)
+        for (size_t i = 12; i <= end; ++i)
+            if (std::memcmp (raw + i, id, 4) == 0)
             {
                 const auto field = juce::ByteOrder::swapIfBigEndian (claimed); // little-endian
                 std::memcpy (raw + i + 4, &field, 4);
@@ -296,13 +325,6 @@ TEST (LoaderDecode, DamagedFilesGiveOneShortSentenceAndNoSample)
         { "a sampler chunk claiming 2 GB", "smpl.wav", [&] (const juce::File& f)
           {
               const auto bytes = lyingChunk ("smpl", 2012443196u);
-              f.replaceWithData (bytes.getData(), bytes.getSize());
-          }, "is not a sound file" },
-        { "a sampler chunk after the audio claiming 16 MB", "late.wav", [&] (const juce::File& f)
-          {
-              // The reader walks the chunks after the audio too: a small file whose trailing
-              // sampler chunk claims 16 MB made it list some 700,000 loops.
-              const auto bytes = lyingChunk ("smpl", 16777276u, true);
               f.replaceWithData (bytes.getData(), bytes.getSize());
           }, "is not a sound file" },
         { "a cue chunk running past the end of the file", "cue.wav", [&] (const juce::File& f)
