@@ -471,7 +471,7 @@ WriteResult copyFile (const juce::File& source, const juce::File& target, Folder
 bool isTemporaryName (const juce::String& fileName)
 {
     const auto stemLength = fileName.length() - temporaryExtension.length() - temporaryDigits - 1;
-    if (! fileName.startsWithChar ('.') || ! fileName.endsWith (temporaryExtension) || stemLength < 1)
+    if (! fileName.startsWithChar ('.') || ! fileName.endsWith (temporaryExtension) || stemLength < 2)
         return false;
     const auto digits = fileName.substring (stemLength + 1, stemLength + 1 + temporaryDigits);
     return fileName[stemLength] == '.' && digits.containsOnly ("0123456789abcdef");
