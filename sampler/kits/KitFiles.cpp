@@ -228,8 +228,8 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
         made.addFolder (samples);
     if (const auto why = recordSave (save.folder, made.folders, targets); why.isNotEmpty())
         return fail (save, made, why);
-    std::vector<juce::File> madeHere;
-    if (const auto why = makeFolders (samples, madeHere); why.isNotEmpty())
+    std::vector<juce::File> countedAbove; // in the record already, as the save's own
+    if (const auto why = makeFolders (samples, countedAbove); why.isNotEmpty())
         return fail (save, made, why);
 
     // A sound is missing when its file cannot be had; one that is there but cannot be written

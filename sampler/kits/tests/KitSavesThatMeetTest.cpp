@@ -302,7 +302,9 @@ TEST_F (KitSavesThatMeet, TwoProcessesSavingOneKitAtOnceLeaveOneSavesWholeKit)
         const auto parent = home / ("kits " + juce::String (round));
         ASSERT_TRUE (parent.createDirectory());
         if (overAnOldKit)
+        {
             ASSERT_TRUE (kits::saveKitFolder (parent, kitName, zonesOf (sources.at ("old")), 0, {}).written);
+        }
         const auto go = work.getChildFile ("go " + juce::String (round));
         Saver a (work, "A", parent, sources.at ("A"), go), b (work, "B", parent, sources.at ("B"), go);
         ASSERT_TRUE (waitFor ([&] { return a.ready.exists() && b.ready.exists(); }, 60000)) << "the children never got ready";
@@ -322,9 +324,13 @@ TEST_F (KitSavesThatMeet, TwoProcessesSavingOneKitAtOnceLeaveOneSavesWholeKit)
         const bool wholeA = count.of.at ("A") == soundsPerKit, wholeB = count.of.at ("B") == soundsPerKit;
         EXPECT_TRUE (wholeA || wholeB) << "the kit is one save's whole: " << count.describe();
         if (saidA != answers[0] && saidB == answers[0])
+        {
             EXPECT_TRUE (wholeB) << "the save that answered saved is the one that stands";
+        }
         if (saidB != answers[0] && saidA == answers[0])
+        {
             EXPECT_TRUE (wholeA) << "the save that answered saved is the one that stands";
+        }
         EXPECT_TRUE (left.hidden.isEmpty()) << left.describe();
         mixed += ! (wholeA || wholeB);
         bothSaved += saidA == answers[0] && saidB == answers[0];

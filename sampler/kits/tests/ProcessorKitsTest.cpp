@@ -611,6 +611,9 @@ TEST_F (ProcessorKits, ASavedKitAndPresetKeepTheirFilesPermissionBits)
         ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Alone", false)) << p->statusText();
         ASSERT_TRUE (p->kitFiles().saveKitWithPreset ("Paired")) << p->statusText();
         ASSERT_TRUE (p->savePreset ("Plain")) << p->statusText();
+        std::cout << "[ figure ] a kit file, a kit's preset and a preset made " << juce::String::formatted ("%04o", mode)
+                  << " are " << juce::String::formatted ("%04o, %04o, %04o", modeOf (alone), modeOf (presetFile ("Paired")), modeOf (presetFile ("Plain")))
+                  << " after a save\n";
         for (const auto& f : { alone, paired, presetFile ("Paired"), presetFile ("Plain") })
             EXPECT_EQ (modeOf (f), mode) << f.getFullPathName();
     }
