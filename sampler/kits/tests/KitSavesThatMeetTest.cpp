@@ -1,9 +1,11 @@
 // Saves that meet, with real processes: this program runs again as a child (the same test, told
 // its part through the environment) holding a sampler of its own that saves a kit, so that two
 // saves of one kit run at the same moment in two processes, a save is killed part way, and a
-// sampler starts while another's save is under way. Each case prints its figures:
+// sampler starts while another's save is under way. Each case prints its figures; with those of
+// the bundles that state wrong sizes, the modes kept and the presets saved onto links:
 //
-//   build/sampler/sampler_kits_tests --gtest_filter='KitSavesThatMeet.*' | grep '\[ figure \]'
+//   build/sampler/sampler_kits_tests --gtest_filter='KitSavesThatMeet.*:Bundles.AnEntryThatStates*:ProcessorKits.ASavedKit*:ProcessorKits.APresetSavedOnto*' | grep '\[ figure \]'
+//   build/testing/products/products_fulldisk_tests --gtest_filter='*PermissionBits*' | grep '\[ figure \]'
 
 #include "platform/FolderLock.h"
 #include "platform/PlainFiles.h"
@@ -20,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace qv::sampler
 {
@@ -99,20 +102,21 @@ bool waitFor (const std::function<bool()>& done, int timeoutMs)
 /** "save": a sampler with the kit of the sounds in QV_KIT_SOUNDS saves it as QV_KIT_NAME below
     QV_KIT_PARENT once QV_KIT_GO exists (after saying it is ready in QV_KIT_READY), and writes
     its answer and status line to QV_KIT_ANSWER. With QV_KIT_STALL, the open of that sound holds
-    the save for ever (after saying so in QV_KIT_STALLED), as a save under way on a slow disk. */
+    the save (after saying so in QV_KIT_STALLED) until QV_KIT_RELEASE exists, or for ever without
+    one, as a save under way on a slow disk. */
 void saveAsChild()
 {
     TembrixProcessor p;
     p.editing().setZones (zonesOf (juce::File (variable ("QV_KIT_SOUNDS"))));
     if (const auto stall = variable ("QV_KIT_STALL"); stall.isNotEmpty())
-        platform::setOpenHook ([stall, stalled = juce::File (variable ("QV_KIT_STALLED"))] (const juce::File& f)
+        platform::setOpenHook ([stall, stalled = juce::File (variable ("QV_KIT_STALLED")), release = variable ("QV_KIT_RELEASE")] (const juce::File& f)
         {
             // The save's own open, not the loader's reading the sound in.
             if (f.getFileName() != stall || ! juce::MessageManager::getInstance()->isThisTheMessageThread())
                 return;
             stalled.create();
-            for (;;)
-                juce::Thread::sleep (1000);
+            while (release.isEmpty() || ! juce::File (release).exists())
+                juce::Thread::sleep (1);
         });
     juce::File (variable ("QV_KIT_READY")).create();
     const juce::File go (variable ("QV_KIT_GO"));
@@ -176,7 +180,7 @@ struct Saver
     std::unique_ptr<juce::ChildProcess> process;
 
     Saver (const juce::File& work, const juce::String& who, const juce::File& parent, const juce::File& sounds, const juce::File& go,
-           const juce::String& stall = {})
+           const juce::String& stall = {}, const juce::File& release = {})
         : ready (work.getChildFile (who + ".ready")), answer (work.getChildFile (who + ".answer")),
           stalled (work.getChildFile (who + ".stalled"))
     {
@@ -186,7 +190,7 @@ struct Saver
                                 { "QV_KIT_PARENT", parent.getFullPathName() }, { "QV_KIT_NAME", kitName },
                                 { "QV_KIT_GO", go.getFullPathName() }, { "QV_KIT_READY", ready.getFullPathName() },
                                 { "QV_KIT_ANSWER", answer.getFullPathName() }, { "QV_KIT_STALL", stall },
-                                { "QV_KIT_STALLED", stalled.getFullPathName() } });
+                                { "QV_KIT_STALLED", stalled.getFullPathName() }, { "QV_KIT_RELEASE", release.getFullPathName() } });
     }
     ~Saver()
     {
@@ -337,6 +341,88 @@ TEST_F (KitSavesThatMeet, TwoProcessesSavingOneKitAtOnceLeaveOneSavesWholeKit)
     }
     std::cout << "[ figure ] rounds whose kit mixes both saves' sounds: " << mixed << " of 12; rounds where both said saved: "
               << bothSaved << "\n";
+}
+
+/** How many of this process's descriptors are open on the folder: a lock waits with one. */
+int descriptorsOn (const juce::File& folder)
+{
+    int n = 0;
+    for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                                       juce::File::FollowSymlinks::no))
+    {
+        char path[4096];
+        const auto length = ::readlink (fd.getFullPathName().toRawUTF8(), path, sizeof (path) - 1);
+        n += length > 0 && juce::String::fromUTF8 (path, (int) length) == folder.getFullPathName();
+    }
+    return n;
+}
+
+// A save of a kit another process is saving: it waits its turn while the other save goes on and
+// then saves whole; when the other save holds the kit for longer than it waits, it says so and
+// changes nothing, and once the other save is killed it saves whole, taking that one back.
+TEST_F (KitSavesThatMeet, ASaveWaitsItsTurnOrSaysAnotherSaveIsUnderWay)
+{
+    if (playedAsChild())
+        return;
+    const auto first = home / "sounds A", second = home / "sounds B";
+    writeSounds (first, 200.0);
+    writeSounds (second, 700.0);
+    const auto parent = home / "kits";
+    ASSERT_TRUE (parent.createDirectory());
+    const auto folder = parent.getChildFile (kitName);
+    const auto go = work.getChildFile ("go");
+    ASSERT_TRUE (go.create().wasOk());
+    TembrixProcessor p;
+    p.editing().setZones (zonesOf (second));
+
+    // Held at its twentieth sound until this save waits for it, then let go.
+    {
+        const auto release = work.getChildFile ("release");
+        Saver other (work, "other", parent, first, go, soundName (19), release);
+        ASSERT_TRUE (waitFor ([&] { return other.stalled.exists() || ! other.process->isRunning(); }, 60000));
+        ASSERT_TRUE (other.stalled.exists()) << other.said();
+        std::thread letGo ([&]
+        {
+            waitFor ([&] { return descriptorsOn (folder) > 0; }, 60000);
+            release.create();
+        });
+        const bool saved = p.kitFiles().saveKit (parent, kitName, false);
+        letGo.join();
+        const auto saidOther = other.said();
+        const auto count = whoseSounds (folder, { { "the other", first }, { "this", second } });
+        std::cout << "[ figure ] a save while another of the kit goes on: \"" << (saved ? "true|" : "false|") << p.statusText()
+                  << "\", the other \"" << saidOther << "\"; the kit plays " << count.describe() << "\n";
+        EXPECT_EQ (saidOther, "true|saved the kit Shared");
+        EXPECT_TRUE (saved);
+        EXPECT_EQ (p.statusText(), "saved the kit Shared");
+        EXPECT_EQ (count.of.at ("this"), soundsPerKit) << "the save that came second stands, whole";
+        EXPECT_TRUE (leftIn (folder).hidden.isEmpty());
+    }
+
+    // Held for longer than a save waits. The kit plays from its sources again: the save above
+    // moved it onto the copies, which go with the folder.
+    folder.deleteRecursively();
+    p.editing().setZones (zonesOf (second));
+    Saver stuck (work, "stuck", parent, first, go, soundName (19));
+    ASSERT_TRUE (waitFor ([&] { return stuck.stalled.exists() || ! stuck.process->isRunning(); }, 60000));
+    ASSERT_TRUE (stuck.stalled.exists()) << stuck.said();
+    const auto before = leftIn (folder).describe();
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const bool saved = p.kitFiles().saveKit (parent, kitName, false);
+    const auto waited = juce::Time::getMillisecondCounterHiRes() - started;
+    std::cout << "[ figure ] a save while another holds the kit: \"" << (saved ? "true|" : "false|") << p.statusText() << "\" after "
+              << juce::roundToInt (waited) << " ms; left: " << leftIn (folder).describe() << "\n";
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (p.statusText(), "couldn't save the kit: another save of it is under way");
+    EXPECT_EQ (leftIn (folder).describe(), before) << "nothing of this save is left, nothing of the other's taken";
+    EXPECT_GE (waited, 2000.0) << "it waited its turn first";
+
+    stuck.process->kill();
+    stuck.process->waitForProcessToFinish (10000);
+    ASSERT_TRUE (p.kitFiles().saveKit (parent, kitName, false));
+    EXPECT_EQ (whoseSounds (folder, { { "this", second } }).of.at ("this"), soundsPerKit);
+    EXPECT_EQ (leftIn (folder).samples, soundsPerKit) << "the killed save's copies are taken back";
+    EXPECT_TRUE (leftIn (folder).hidden.isEmpty());
 }
 
 // A save killed while it copies a sound leaves the sounds it copied so far and a hidden
