@@ -50,13 +50,19 @@ FolderLock::FolderLock (const juce::File& folder, int timeoutMs)
                 return;
             continue;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || juce::Time::getMillisecondCounterHiRes() > until)
+        if (errno != EWOULDBLOCK && errno != EINTR)
             return;
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+        {
+            heldElsewhere = true;
+            return;
+        }
         juce::Thread::sleep (2);
     }
 #else
     named = std::make_unique<juce::InterProcessLock> ("qv " + juce::String::toHexString (folder.getFullPathName().hashCode64()));
     locked = named->enter (timeoutMs);
+    heldElsewhere = ! locked;
 #endif
 }
 

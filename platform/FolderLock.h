@@ -29,10 +29,13 @@ public:
     ~FolderLock();
 
     bool isLocked() const noexcept { return locked; }
+    /** Not had because another holder kept it for all of the time-out (rather than a folder
+        that could not be opened). */
+    bool wasHeldElsewhere() const noexcept { return heldElsewhere; }
 
 private:
     int fd = -1;
-    bool locked = false;
+    bool locked = false, heldElsewhere = false;
     std::unique_ptr<juce::InterProcessLock> named;
 
     JUCE_DECLARE_NON_COPYABLE (FolderLock)

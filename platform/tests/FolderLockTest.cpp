@@ -17,10 +17,16 @@ TEST (FolderLock, OneHolderAtATimeAcrossThreadsAndNoneOnAMissingFolder)
     {
         const platform::FolderLock first (folder);
         ASSERT_TRUE (first.isLocked());
-        std::atomic<bool> second { true };
-        std::thread other ([&] { second = platform::FolderLock (folder, 50).isLocked(); });
+        std::atomic<bool> second { true }, busy { false };
+        std::thread other ([&]
+        {
+            const platform::FolderLock lock (folder, 50);
+            second = lock.isLocked();
+            busy = lock.wasHeldElsewhere();
+        });
         other.join();
         EXPECT_FALSE (second.load()) << "taken while held";
+        EXPECT_TRUE (busy.load()) << "and it says so";
     }
     // Released with its holder: the next one gets it at once.
     std::atomic<bool> after { false };
@@ -29,6 +35,7 @@ TEST (FolderLock, OneHolderAtATimeAcrossThreadsAndNoneOnAMissingFolder)
     EXPECT_TRUE (after.load());
 
     EXPECT_FALSE (platform::FolderLock (folder.getChildFile ("missing")).isLocked());
+    EXPECT_FALSE (platform::FolderLock (folder.getChildFile ("missing")).wasHeldElsewhere());
     EXPECT_FALSE (platform::FolderLock (juce::File()).isLocked());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no lock file left behind";
 }

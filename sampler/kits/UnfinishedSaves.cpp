@@ -108,10 +108,17 @@ KitFolderHold::KitFolderHold (const juce::File& folder, int timeoutMs)
         lock = std::make_unique<platform::FolderLock> (folder, left);
         if (lock->isLocked())
             return;
+        const bool busy = lock->wasHeldElsewhere();
         lock.reset();
-        if (folder.isDirectory() || juce::Time::getMillisecondCounterHiRes() > until)
+        if (busy || juce::Time::getMillisecondCounterHiRes() > until)
         {
             why = anotherSaveUnderWay;
+            return;
+        }
+        // A folder that cannot be opened to be held cannot be looked into to be saved either.
+        if (folder.isDirectory())
+        {
+            why = files::reasonFor (EACCES);
             return;
         }
     }
