@@ -1,5 +1,6 @@
 #include "framework/files/SafeWrite.h"
 
+#include "framework/files/Listing.h"
 #include "platform/PlainFiles.h"
 
 #include <algorithm>
@@ -69,13 +70,17 @@ int injectedSyncError()
     return f.fault.syncError;
 }
 
+const juce::String temporaryExtension (".qvtmp");
+constexpr int temporaryDigits = 16;
+
 /** The temporary's name: hidden, beside the target, short enough that a target name the file
-    system takes never makes a temporary name it refuses. A Random of its own: the system one is
-    not safe to share, and workers write side by side. */
+    system takes never makes a temporary name it refuses, and of a shape no user's file has
+    (isTemporaryName). A Random of its own: the system one is not safe to share, and workers
+    write side by side. */
 juce::File temporaryFor (const juce::File& target)
 {
-    return target.getSiblingFile ("." + target.getFileName().substring (0, 40) + "-"
-                                  + juce::String::toHexString (juce::Random().nextInt64()) + ".tmp");
+    const auto digits = juce::String::toHexString (juce::Random().nextInt64()).paddedLeft ('0', temporaryDigits);
+    return target.getSiblingFile ("." + target.getFileName().substring (0, 40) + "." + digits + temporaryExtension);
 }
 
 /** Makes the missing folders above file, shallowest first, into made; 0 or the errno. */
@@ -109,9 +114,24 @@ void removeFolders (const std::vector<juce::File>& made)
         it->deleteFile(); // only while empty: another writer may have put something there since
 }
 
+/** The permission bits a replaced file had, for its replacement; -1 for a new file (or one of a
+    system whose files have none of ours), which takes the process's own. */
+int modeOf (const juce::File& target)
+{
+   #if JUCE_WINDOWS
+    juce::ignoreUnused (target);
+    return -1;
+   #else
+    struct stat info;
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return -1;
+    return (int) (info.st_mode & 0777);
+   #endif
+}
+
 #if JUCE_WINDOWS
 // The C runtime's descriptors, so that the checks below are the same on every system.
-int openNew (const juce::File& f)
+int openNew (const juce::File& f, int)
 {
     return ::_wopen (f.getFullPathName().toWideCharPointer(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                      _S_IREAD | _S_IWRITE);
@@ -126,9 +146,16 @@ long long sizeOf (int fd)
 }
 int closeFile (int fd) { return ::_close (fd); }
 #else
-int openNew (const juce::File& f)
+int openNew (const juce::File& f, int mode)
 {
-    return ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    // A replaced file's bits are set before a byte goes in: a private preset is never readable
+    // by others, not even while it is written. Where the file system keeps no bits (a FAT
+    // stick) the change fails, and the file is written as that system makes it.
+    const int fd = ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                           mode < 0 ? 0666 : 0600);
+    if (fd >= 0 && mode >= 0)
+        ::fchmod (fd, (mode_t) mode);
+    return fd;
 }
 long long writeSome (int fd, const char* data, size_t bytes) { return (long long) ::write (fd, data, bytes); }
 long long seekTo (int fd, long long position) { return (long long) ::lseek (fd, (off_t) position, SEEK_SET); }
@@ -246,10 +273,11 @@ struct Written
     juce::int64 bytes = 0;
 };
 
-/** The temporary made, filled by fill, synced, measured and closed: 0, or the first errno. */
-int writeTemporary (const juce::File& temp, const std::function<Written (int)>& fill)
+/** The temporary made with mode (modeOf), filled by fill, synced, measured and closed: 0, or the
+    first errno. */
+int writeTemporary (const juce::File& temp, int mode, const std::function<Written (int)>& fill)
 {
-    const int fd = openNew (temp);
+    const int fd = openNew (temp, mode);
     if (fd < 0)
         return errno;
     const auto written = fill (fd);
@@ -302,9 +330,10 @@ WriteResult failed (int error)
     return { false, reasonFor (error) };
 }
 
-/** The temporary written by fill, checked, and renamed over target; on any failure the
-    temporary and the folders made for it go. */
-WriteResult replaceWith (const juce::File& target, Folders folders, const std::function<Written (int)>& fill)
+/** The temporary written by fill, checked, and renamed over target once before (when given)
+    lets it; on any failure the temporary and the folders made for it go. */
+WriteResult replaceWith (const juce::File& target, Folders folders, const std::function<Written (int)>& fill,
+                         const BeforeItTakesItsPlace& before = {})
 {
     if (target.getFullPathName().isEmpty())
         return failed (ENOENT);
@@ -315,10 +344,14 @@ WriteResult replaceWith (const juce::File& target, Folders folders, const std::f
 
     std::vector<juce::File> made;
     auto error = folders == Folders::make ? makeFolders (target, made) : 0;
+    juce::String refusal;
     if (error == 0)
     {
         const auto temp = temporaryFor (target);
-        error = writeTemporary (temp, fill);
+        error = writeTemporary (temp, modeOf (target), fill);
+        if (error == 0 && before)
+            if ((refusal = before()).isNotEmpty())
+                error = EIO;
         if (error == 0)
             error = renameOver (temp, target);
         if (error != 0)
@@ -327,7 +360,7 @@ WriteResult replaceWith (const juce::File& target, Folders folders, const std::f
     if (error != 0)
     {
         removeFolders (made);
-        return failed (error);
+        return refusal.isNotEmpty() ? WriteResult { false, refusal } : failed (error);
     }
     return { true, {} };
 }
@@ -367,7 +400,8 @@ WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes,
     return writeFile (target, bytes.getData(), bytes.getSize(), folders);
 }
 
-WriteResult writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, Folders folders)
+WriteResult writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, Folders folders,
+                       const BeforeItTakesItsPlace& before)
 {
     bool gaveUp = false;
     auto result = replaceWith (target, folders, [&write, &gaveUp] (int fd)
@@ -380,7 +414,7 @@ WriteResult writeFile (const juce::File& target, const std::function<bool (juce:
             return Written { error, out.length() };
         gaveUp = ! made;
         return Written { made ? 0 : EIO, out.length() };
-    });
+    }, before);
     if (gaveUp)
         result.reason = "it couldn't be made";
     return result;
@@ -395,13 +429,13 @@ WriteResult writeText (const juce::File& target, const juce::String& text, const
 }
 
 WriteResult writeXml (const juce::File& target, const juce::XmlElement& xml, const juce::XmlElement::TextFormat& format,
-                      Folders folders)
+                      Folders folders, const BeforeItTakesItsPlace& before)
 {
     return writeFile (target, [&] (juce::OutputStream& out)
     {
         xml.writeTo (out, format);
         return true;
-    }, folders);
+    }, folders, before);
 }
 
 WriteResult copyFile (const juce::File& source, const juce::File& target, Folders folders)
@@ -432,6 +466,34 @@ WriteResult copyFile (const juce::File& source, const juce::File& target, Folder
     if (! readWhole)
         result.reason = unreadable;
     return result;
+}
+
+bool isTemporaryName (const juce::String& fileName)
+{
+    const auto stemLength = fileName.length() - temporaryExtension.length() - temporaryDigits - 1;
+    if (! fileName.startsWithChar ('.') || ! fileName.endsWith (temporaryExtension) || stemLength < 2)
+        return false;
+    const auto digits = fileName.substring (stemLength + 1, stemLength + 1 + temporaryDigits);
+    return fileName[stemLength] == '.' && digits.containsOnly ("0123456789abcdef");
+}
+
+int removeTemporaries (const juce::File& folder, juce::Time olderThan, bool recursive, const std::function<bool()>& stop)
+{
+    if (! folder.isDirectory())
+        return 0;
+    int removed = 0;
+    // Hidden files are listed too; a link is never followed, so nothing outside the folder is
+    // looked at, and a link named like a temporary is only a link: it is left alone.
+    for (const auto& f : findChildren (folder, juce::File::findFiles, recursive, "*", juce::File::FollowSymlinks::no))
+    {
+        if (stop && stop())
+            break;
+        if (! isTemporaryName (f.getFileName()) || f.isSymbolicLink() || f.getLastModificationTime() >= olderThan)
+            continue;
+        if (f.deleteFile())
+            ++removed;
+    }
+    return removed;
 }
 
 void setWriteFault (const WriteFault& fault)

@@ -7,6 +7,11 @@
 // of one nor none at all. On any failure the temporary goes, the old file stays byte for byte,
 // and the answer says why in words a caller puts after its own "couldn't save the ...: ".
 //
+// A file replaced keeps the old one's permission bits (a preset the user made private stays
+// private): the temporary takes them before any byte goes into it. Temporaries are named so that
+// they can be told from every file of the user's (isTemporaryName), and one that a killed process
+// left is removed by removeTemporaries once nothing has written to it for long.
+//
 // JUCE's FileOutputStream is not used for the file itself: it takes a short write as success (its
 // flush drops the result of writing its buffer), so on a full disk a cut-off file would replace a
 // good one. Its formatting is kept, though: a writer given a stream writes through a stream of
@@ -40,11 +45,16 @@ enum class Folders { mustExist, make };
 WriteResult writeFile (const juce::File& target, const void* data, size_t bytes, Folders folders = Folders::mustExist);
 WriteResult writeFile (const juce::File& target, const juce::MemoryBlock& bytes, Folders folders = Folders::mustExist);
 
+/** Runs once the temporary is whole, just before it takes the target's place, for a save with
+    more to do that must be able to fail with the old file as it was (a kit file whose preset is
+    written first): a reason from it, a fragment as WriteResult's, abandons the write. */
+using BeforeItTakesItsPlace = std::function<juce::String()>;
+
 /** What write puts into the stream as the whole of target, written as it comes; false from write
     writes nothing. The stream seeks. Once the disk has failed a write, that write and every one
     after it answer false, and the answer is the disk's reason whatever write returns. */
 WriteResult writeFile (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
-                       Folders folders = Folders::mustExist);
+                       Folders folders = Folders::mustExist, const BeforeItTakesItsPlace& before = {});
 
 /** The same bytes File::replaceWithText (text, false, false, lineEndings) writes. */
 WriteResult writeText (const juce::File& target, const juce::String& text, const char* lineEndings = "\r\n",
@@ -52,7 +62,8 @@ WriteResult writeText (const juce::File& target, const juce::String& text, const
 
 /** The same bytes XmlElement::writeTo (file, format) writes. */
 WriteResult writeXml (const juce::File& target, const juce::XmlElement& xml,
-                      const juce::XmlElement::TextFormat& format = {}, Folders folders = Folders::mustExist);
+                      const juce::XmlElement::TextFormat& format = {}, Folders folders = Folders::mustExist,
+                      const BeforeItTakesItsPlace& before = {});
 
 /** What copyFile answers when its source is missing, no plain file, or fails as it is read. */
 inline const juce::String unreadable = "it couldn't be read";
@@ -65,6 +76,17 @@ WriteResult copyFile (const juce::File& source, const juce::File& target, Folder
     written" (EROFS, EACCES, EPERM), "the name is too long" (ENAMETOOLONG), "its folder is gone" (ENOENT), "its folder can't be
     made" (ENOTDIR: a file stands where a folder should), else a general one. */
 juce::String reasonFor (int error);
+
+/** Whether a file name is one this writer gives its temporaries: "." + the start of the target's
+    name + "." + sixteen hex digits + ".qvtmp". */
+bool isTemporaryName (const juce::String& fileName);
+
+/** Removes this writer's temporaries in folder (and in every folder below it when recursive,
+    links not followed) that nothing has written to since olderThan; how many went. A write
+    under way changes its temporary as it goes, so one untouched for long was left by a process
+    that was killed or lost its disk. stop, asked between files, ends the walk there. */
+int removeTemporaries (const juce::File& folder, juce::Time olderThan, bool recursive,
+                       const std::function<bool()>& stop = {});
 
 /** Tests only: from the nth write to the disk on (counting from 1 after it is set; 0 for none),
     writes fail with error; shortFirst makes that nth write take half its bytes first, as a

@@ -277,11 +277,12 @@ std::unique_ptr<juce::InputStream> openEntry (juce::ZipFile& zip, int index, juc
 }
 } // namespace
 
-bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum)
+EntryCheck checkEntry (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum)
 {
     const auto in = openEntry (zip, index, limit);
     if (in == nullptr)
-        return false;
+        return EntryCheck::overLimit;
+    const auto declared = (juce::int64) zip.getEntry (index)->uncompressedSize;
     juce::HeapBlock<char> buffer (65536);
     juce::int64 total = 0;
     uLong crc = crc32 (0L, Z_NULL, 0);
@@ -289,10 +290,17 @@ bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::option
     {
         total += got;
         if (total > limit)
-            return false;
+            return EntryCheck::overLimit;
         crc = crc32 (crc, reinterpret_cast<const Bytef*> (buffer.get()), (uInt) got);
     }
-    return ! checksum || (juce::uint32) crc == *checksum;
+    if (total != declared)
+        return EntryCheck::wrongSize;
+    return ! checksum || (juce::uint32) crc == *checksum ? EntryCheck::whole : EntryCheck::badChecksum;
+}
+
+bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum)
+{
+    return checkEntry (zip, index, limit, checksum) == EntryCheck::whole;
 }
 
 bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data, std::optional<juce::uint32> checksum)
@@ -303,7 +311,7 @@ bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBl
     juce::MemoryOutputStream out (data, false);
     const auto copied = out.writeFromInputStream (*in, limit + 1);
     out.flush();
-    if (copied > limit)
+    if (copied > limit || copied != (juce::int64) zip.getEntry (index)->uncompressedSize)
         return false;
     return matchesChecksum (data, checksum);
 }

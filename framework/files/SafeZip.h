@@ -92,12 +92,26 @@ enum class EntryWrite
 EntryWrite writeCapped (juce::InputStream& in, const juce::File& file, juce::int64 limit, juce::int64& written,
                         std::optional<juce::uint32> checksum, int* error = nullptr);
 
-/** Whether the entry unpacks to at most limit bytes that match checksum, read through without
-    keeping them: for readers that must know an archive whole before they write any of it. */
+enum class EntryCheck
+{
+    whole,
+    overLimit,   // it declares or holds more than the limit
+    wrongSize,   // it holds other than the size the directory declares for it
+    badChecksum  // what it holds is not what its checksum says
+};
+
+/** What the entry unpacks to, read through without keeping it: for readers that must know an
+    archive whole before they write any of it. JUCE's reader takes the directory's uncompressed
+    size only as a length to report and reads on to the data's real end, so an entry that states
+    0, or too few, reads whole with its checksum right: the bytes read are counted against it. */
+EntryCheck checkEntry (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum);
+
+/** checkEntry is whole: the entry unpacks to exactly the size it declares, at most limit, and
+    matches checksum. */
 bool entryMatches (juce::ZipFile& zip, int index, juce::int64 limit, std::optional<juce::uint32> checksum);
 
-/** The whole entry as bytes, when it declares and holds at most limit of them and they match
-    checksum. */
+/** The whole entry as bytes, when it declares and holds at most limit of them, exactly as many
+    as it declares, and they match checksum. */
 bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBlock& data,
                 std::optional<juce::uint32> checksum);
 

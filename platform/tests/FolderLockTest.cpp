@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace qv
 {
@@ -15,10 +17,16 @@ TEST (FolderLock, OneHolderAtATimeAcrossThreadsAndNoneOnAMissingFolder)
     {
         const platform::FolderLock first (folder);
         ASSERT_TRUE (first.isLocked());
-        std::atomic<bool> second { true };
-        std::thread other ([&] { second = platform::FolderLock (folder, 50).isLocked(); });
+        std::atomic<bool> second { true }, busy { false };
+        std::thread other ([&]
+        {
+            const platform::FolderLock lock (folder, 50);
+            second = lock.isLocked();
+            busy = lock.wasHeldElsewhere();
+        });
         other.join();
         EXPECT_FALSE (second.load()) << "taken while held";
+        EXPECT_TRUE (busy.load()) << "and it says so";
     }
     // Released with its holder: the next one gets it at once.
     std::atomic<bool> after { false };
@@ -27,7 +35,58 @@ TEST (FolderLock, OneHolderAtATimeAcrossThreadsAndNoneOnAMissingFolder)
     EXPECT_TRUE (after.load());
 
     EXPECT_FALSE (platform::FolderLock (folder.getChildFile ("missing")).isLocked());
+    EXPECT_FALSE (platform::FolderLock (folder.getChildFile ("missing")).wasHeldElsewhere());
     EXPECT_FALSE (platform::FolderLock (juce::File()).isLocked());
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no lock file left behind";
 }
+#if JUCE_LINUX
+namespace
+{
+/** How many of this process's descriptors are open on the folder. */
+int descriptorsOn (const juce::File& folder)
+{
+    int n = 0;
+    for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                                       juce::File::FollowSymlinks::no))
+    {
+        char path[4096];
+        const auto length = ::readlink (fd.getFullPathName().toRawUTF8(), path, sizeof (path) - 1);
+        n += length > 0 && juce::String::fromUTF8 (path, (int) length) == folder.getFullPathName();
+    }
+    return n;
+}
+} // namespace
+
+// A folder taken away and made again while a lock waited for it (a failed save takes back the
+// folder it made, the next save makes it anew): the waiting lock is had on the folder the path
+// names, so that it and a lock taken on that folder after it are never held at once.
+TEST (FolderLock, AWaitingLockIsHadOnTheFolderThePathNamesWhenItGetsIt)
+{
+    const auto folder = qtest::testHome().getChildFile ("remade");
+    ASSERT_TRUE (folder.createDirectory());
+    std::atomic<bool> waiting { false }, had { false };
+    std::unique_ptr<platform::FolderLock> first = std::make_unique<platform::FolderLock> (folder);
+    ASSERT_TRUE (first->isLocked());
+    std::unique_ptr<platform::FolderLock> second;
+    std::thread other ([&]
+    {
+        waiting = true;
+        second = std::make_unique<platform::FolderLock> (folder, 20000);
+        had = second->isLocked();
+    });
+    // Waiting on the folder: its descriptor is open beside the holder's.
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return waiting.load() && descriptorsOn (folder) == 2; }, 10000));
+    // The holder's folder goes and another takes its name, then the holder lets go.
+    ASSERT_TRUE (folder.moveFileTo (folder.getSiblingFile ("remade gone")));
+    ASSERT_TRUE (folder.createDirectory());
+    first.reset();
+    other.join();
+    ASSERT_TRUE (had.load());
+
+    std::atomic<bool> third { true };
+    std::thread late ([&] { third = platform::FolderLock (folder, 50).isLocked(); });
+    late.join();
+    EXPECT_FALSE (third.load()) << "two holders of one folder at once";
+}
+#endif
 } // namespace qv

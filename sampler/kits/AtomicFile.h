@@ -22,10 +22,6 @@ namespace qv::sampler::kits
     temporary file behind), then renames the result over target. True when the target holds it. */
 bool replaceAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write);
 
-/** Renames from over to in one step (a file there is replaced); false, with both untouched, when
-    that cannot be done. */
-bool renameOver (const juce::File& from, const juce::File& to);
-
 /** The element as XML with the writer's defaults (declaration, lines wrapped at 60, CR LF). */
 bool replaceWithXml (const juce::File& target, const juce::XmlElement& xml);
 } // namespace qv::sampler::kits

@@ -26,6 +26,8 @@ presets::Store storeAt (const juce::File& root) { return { root, presetExtension
 bool isSymbolicLinkEntry (const juce::ZipFile::ZipEntry& e) { return e.isSymbolicLink; }
 
 const char* const damagedBundle = "the bundle is damaged: a file in it fails its checksum.";
+const char* const misSizedBundle = "the bundle is damaged: a file in it is not the size it says.";
+const char* const oversizedBundle = "the bundle unpacks to more than any bundle of ours.";
 } // namespace
 
 bool zipNamesAreSafe (const juce::File& zip, int maxEntries) { return files::zipNamesAreSafe (zip, maxEntries); }
@@ -114,14 +116,23 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     // found out whole before any of it is written: it installs nothing.
     if (checksums.size() != (size_t) count)
         return refuse (damagedBundle);
+    // Every entry read through and held to the size and the checksum its directory gives: JUCE's
+    // reader reads past a size stated too small, and would install an entry stated as empty as
+    // nothing at all, its kit planned and its preset pointing at a kit never written.
     for (int i = 0; i < count; ++i)
     {
         if (stopped())
             return {};
         const auto* entry = zip.getEntry (i);
-        if (! entry->filename.endsWithChar ('/') && ! isSymbolicLinkEntry (*entry)
-            && ! files::entryMatches (zip, i, maxBundleEntryBytes, files::checksumAt (checksums, i)))
-            return refuse (damagedBundle);
+        if (entry->filename.endsWithChar ('/') || isSymbolicLinkEntry (*entry))
+            continue;
+        switch (files::checkEntry (zip, i, maxBundleEntryBytes, files::checksumAt (checksums, i)))
+        {
+            case files::EntryCheck::whole: break;
+            case files::EntryCheck::overLimit: return refuse (oversizedBundle);
+            case files::EntryCheck::wrongSize: return refuse (misSizedBundle);
+            case files::EntryCheck::badChecksum: return refuse (damagedBundle);
+        }
     }
 
     // Counted before anything is written: a bundle over a cap installs nothing at all.
@@ -188,12 +199,21 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         const auto destination = folder != juce::File() ? platform::resolveInside (folder, rest) : juce::File();
         if (destination == juce::File() || ! platform::isInside (kitsRoot, destination))
             continue;
-        const auto limit = std::min ({ maxBundleEntryBytes, maxBundleBytes - written, (juce::int64) entry->uncompressedSize });
-        std::unique_ptr<juce::InputStream> in (limit >= 0 ? zip.createStreamForEntry (i) : nullptr);
+        const auto declared = (juce::int64) entry->uncompressedSize;
+        if (declared > maxBundleBytes - written)
+        {
+            failure = "it unpacks to more than any bundle of ours";
+            break;
+        }
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
         juce::MemoryBlock data;
-        if (in == nullptr || ! platform::readAtMost (*in, limit, data))
-            continue;
-        // Checked before anything was written; checked again on what is written.
+        // Checked before anything was written; checked again on what is written, so that a file
+        // changed since is no half-installed bundle either.
+        if (in == nullptr || ! platform::readAtMost (*in, declared, data) || (juce::int64) data.getSize() != declared)
+        {
+            failure = "a file in it is not the size it says";
+            break;
+        }
         if (! files::matchesChecksum (data, files::checksumAt (checksums, i)))
         {
             failure = "a file in it fails its checksum";
@@ -219,8 +239,15 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         if (! name.startsWith (presetsPrefix) || ! name.endsWith (presetExtension) || files::isRefusedEntryName (name))
             continue;
         juce::MemoryBlock data;
-        if (! files::readEntry (zip, i, maxBundleTextBytes, data, files::checksumAt (checksums, i)))
+        // Larger than any preset: skipped, as a preset that does not parse is. Any other failure
+        // to read what was checked whole before is a bundle changed since.
+        if (zip.getEntry (i)->uncompressedSize > maxBundleTextBytes)
             continue;
+        if (! files::readEntry (zip, i, maxBundleTextBytes, data, files::checksumAt (checksums, i)))
+        {
+            failure = "a file in it is not the size it says";
+            break;
+        }
         auto xml = xml::parse (data.getData(), data.getSize());
         if (xml == nullptr)
             continue;

@@ -9,11 +9,13 @@
 // both separators, and one holding "..", a root, a drive, a UNC or device path, or resolving
 // outside the kits folder (links included) is never written; symbolic-link entries are skipped;
 // an archive whose names are not valid UTF-8, or that holds more than maxBundleEntries entries,
-// maxBundleKits kits or maxBundlePresets presets, is refused whole with a short sentence; an entry is written only up to the size it declares and at most
-// maxBundleEntryBytes, and an install writes at most maxBundleBytes in all; a bundle whose entries
-// overlap, or whose declared sizes exceed maxBundleBytes or the ratio SafeZip allows to the
-// bundle's own size, or that names one file twice (either copy could be the one installed), is
-// refused whole before anything is written. Names that exist already are never written over:
+// maxBundleKits kits or maxBundlePresets presets, is refused whole with a short sentence; every
+// entry is read through before anything is written and must unpack to exactly the size it
+// declares (at most maxBundleEntryBytes) and its checksum, or the bundle is damaged and installs
+// nothing; an install writes at most maxBundleBytes in all; a bundle whose entries overlap, or
+// whose declared sizes exceed maxBundleBytes or the ratio SafeZip allows to the bundle's own
+// size, or that names one file twice (either copy could be the one installed), is refused whole
+// before anything is written. Names that exist already are never written over:
 // kits and presets take the next free " 2", " 3" name.
 //
 // Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces

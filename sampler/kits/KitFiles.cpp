@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
 #include "sampler/kits/AtomicFile.h"
+#include "sampler/kits/UnfinishedSaves.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/ZoneList.h"
 
@@ -38,20 +39,31 @@ juce::File absoluteFile (const juce::String& path)
     return juce::File (path);
 }
 
-/** A free name for a copy in folder: name.ext, then "name 2.ext", "name 3.ext", ... */
-juce::File freeCopyTarget (const juce::File& folder, const juce::String& fileName)
+/** A free name for a copy in folder: name.ext, then "name 2.ext", "name 3.ext", ... : one
+    that nothing in folder has and no copy planned before took (in any letter case, for disks
+    that ignore it). */
+juce::File freeCopyTarget (const juce::File& folder, const juce::String& fileName, std::set<juce::String>& planned)
 {
     auto legal = juce::File::createLegalFileName (fileName).trim();
     if (legal.isEmpty() || legal == "." || legal == "..")
         legal = "sound";
+    const auto isFree = [&planned] (const juce::File& f)
+    {
+        return ! f.exists() && ! f.isSymbolicLink() && planned.count (f.getFileName().toLowerCase()) == 0;
+    };
+    const auto take = [&planned] (const juce::File& f)
+    {
+        planned.insert (f.getFileName().toLowerCase());
+        return f;
+    };
     const auto first = folder.getChildFile (legal);
-    if (! first.exists())
-        return first;
+    if (isFree (first))
+        return take (first);
     const auto stem = first.getFileNameWithoutExtension();
     const auto ext = first.getFileExtension();
     for (int n = 2; n < 100000; ++n)
-        if (const auto f = folder.getChildFile (stem + " " + juce::String (n) + ext); ! f.exists())
-            return f;
+        if (const auto f = folder.getChildFile (stem + " " + juce::String (n) + ext); isFree (f))
+            return take (f);
     return {};
 }
 
@@ -105,37 +117,28 @@ juce::File kitFolderOf (const juce::File& root, const juce::String& relName)
 namespace
 {
 /** What a save has made so far, so that a save that fails takes it all back: the copies it wrote
-    and the folders it made (shallowest first), never anything that was there before. */
+    and the folders it made (shallowest first), never anything that was there before, and its
+    record (UnfinishedSaves.h). */
 struct Made
 {
+    juce::File kitFolder;
     std::vector<juce::File> files, folders;
 
-    /** Makes folder and the missing folders above it; why not, or empty. */
-    juce::String makeFolders (const juce::File& folder)
+    void addFolder (const juce::File& folder)
     {
-        std::vector<juce::File> missing;
-        for (auto dir = folder; ! dir.isDirectory() && dir != dir.getParentDirectory(); dir = dir.getParentDirectory())
+        if (std::find (folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back (folder);
+        std::sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
         {
-            if (dir.exists())
-                return files::reasonFor (EACCES); // a file stands where a folder must go
-            missing.push_back (dir);
-        }
-        for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        {
-            errno = 0;
-            const auto result = it->createDirectory();
-            const int error = errno; // JUCE's Result keeps only the system's text
-            if (result.failed() || ! it->isDirectory())
-                return files::reasonFor (error != 0 ? error : ENOTDIR);
-            folders.push_back (*it);
-        }
-        return {};
+            return a.getFullPathName().length() < b.getFullPathName().length();
+        });
     }
 
     void takeBack() const
     {
         for (const auto& f : files)
             f.deleteFile();
+        endRecord (kitFolder);
         // Only while empty (deleteFile on a folder removes an empty one alone): another program
         // may have put something there since.
         for (auto it = folders.rbegin(); it != folders.rend(); ++it)
@@ -152,6 +155,13 @@ KitSave fail (KitSave save, const Made& made, const juce::String& reason)
     save.copied.clear();
     return save;
 }
+
+/** One file a save copies into the kit, and whether it got there. */
+struct Copy
+{
+    juce::File source, target;
+    bool copied = false, cached = false;
+};
 } // namespace
 
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
@@ -166,55 +176,96 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
         save.problem = files::reasonFor (EACCES); // no name, or one that would leave parent
         return save;
     }
+    // Held from before anything in it is looked at until the kit file is in place: the kit that
+    // stands is one save's whole, whoever else saves it at the same moment.
+    const KitFolderHold hold (save.folder);
+    if (! hold.isHeld())
+    {
+        save.problem = hold.problem();
+        return save;
+    }
     Made made;
+    made.kitFolder = save.folder;
+    for (const auto& f : hold.made())
+        made.addFolder (f);
+    for (const auto& f : takeBackUnfinishedSave (save.folder, false))
+        made.addFolder (f);
+
+    // Every copy is planned before any is made, so that the record names them all.
     const auto samples = save.folder.getChildFile ("samples");
-    if (const auto why = made.makeFolders (samples); why.isNotEmpty())
+    save.zones = zones;
+    constexpr size_t kept = (size_t) -1, missing = (size_t) -2;
+    std::map<juce::String, size_t> fates; // a path to its copy, or kept, or missing
+    std::vector<Copy> copies;
+    std::set<juce::String> planned;
+    for (const auto& z : save.zones)
+    {
+        if (z.preview || isStarterPath (z.path) || fates.count (z.path) > 0)
+            continue;
+        const auto file = absoluteFile (z.path);
+        // Only plain files count as there: a pipe would block the copy and a device such as
+        // /dev/zero would be copied until the disk is full.
+        if (file == juce::File() || ! platform::isPlainFile (file))
+        {
+            fates[z.path] = missing;
+            continue;
+        }
+        if (platform::isInside (samples, file))
+        {
+            fates[z.path] = kept;
+            continue;
+        }
+        const auto target = freeCopyTarget (samples, file.getFileName(), planned);
+        if (target == juce::File())
+            return fail (save, made, {});
+        fates[z.path] = copies.size();
+        copies.push_back ({ file, target });
+    }
+    std::vector<juce::File> targets;
+    for (const auto& c : copies)
+        targets.push_back (c.target);
+    if (! samples.isDirectory())
+        made.addFolder (samples);
+    if (const auto why = recordSave (save.folder, made.folders, targets); why.isNotEmpty())
+        return fail (save, made, why);
+    std::vector<juce::File> countedAbove; // in the record already, as the save's own
+    if (const auto why = makeFolders (samples, countedAbove); why.isNotEmpty())
         return fail (save, made, why);
 
-    save.zones = zones;
-    std::map<juce::String, juce::String> copiedTo;
+    // A sound is missing when its file cannot be had; one that is there but cannot be written
+    // into the kit fails the save, which then says why. Copied as it is read: a sound may be
+    // larger than a host would like to hold.
+    for (auto& c : copies)
+    {
+        if (const auto written = files::copyFile (c.source, c.target); ! written)
+        {
+            if (written.reason != files::unreadable)
+                return fail (save, made, written.reason);
+            continue;
+        }
+        c.copied = true;
+        made.files.push_back (c.target);
+    }
     for (auto& z : save.zones)
     {
         if (z.preview || isStarterPath (z.path))
             continue;
-        if (const auto it = copiedTo.find (z.path); it != copiedTo.end())
-        {
-            z.path = it->second;
+        const auto fate = fates.at (z.path);
+        if (fate == kept)
             continue;
-        }
-        const auto file = absoluteFile (z.path);
-        // Only plain files count as there: a pipe would block the copy and a device such as
-        // /dev/zero would be copied until the disk is full.
-        const bool plain = file != juce::File() && platform::isPlainFile (file);
-        if (plain && platform::isInside (samples, file))
-        {
-            copiedTo[z.path] = z.path;
-            continue;
-        }
-        // A sound is missing when its file cannot be had; one that is there but cannot be
-        // written into the kit fails the save, which then says why. Copied as it is read: a
-        // sound may be larger than a host would like to hold.
-        if (! plain)
+        if (fate == missing || ! copies[fate].copied)
         {
             ++save.missing;
             continue;
         }
-        const auto target = freeCopyTarget (samples, file.getFileName());
-        if (target == juce::File())
-            return fail (save, made, {});
-        if (const auto written = files::copyFile (file, target); ! written)
+        auto& c = copies[fate];
+        z.path = c.target.getFullPathName();
+        // The sample it holds, once, so that the copy is not read again.
+        if (z.sample != nullptr && ! c.cached)
         {
-            if (written.reason != files::unreadable)
-                return fail (save, made, written.reason);
-            ++save.missing;
-            continue;
-        }
-        made.files.push_back (target);
-        const auto from = z.path;
-        z.path = target.getFullPathName();
-        copiedTo[from] = z.path;
-        if (z.sample != nullptr)
             save.copied.emplace_back (z.path, z.sample);
+            c.cached = true;
+        }
     }
 
     auto tree = writeZones (save.zones);
@@ -239,25 +290,13 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     const auto xml = tree.createXml();
     if (xml == nullptr)
         return fail (save, made, {});
-    const auto kitFile = save.folder.getChildFile (kitFileName);
-    if (! beforeItTakesItsPlace)
-    {
-        if (const auto written = files::writeXml (kitFile, *xml); ! written)
-            return fail (save, made, written.reason);
-        save.written = true;
-        return save;
-    }
-
-    // Written whole beside its place first, so that what runs before it takes the place (a
-    // preset that names the kit) can still fail with the old kit as it was.
-    const auto waiting = save.folder.getChildFile ("." + juce::String (kitFileName) + "-saving");
-    if (const auto written = files::writeXml (waiting, *xml); ! written)
+    // With a step to run first (a preset that names the kit), the kit file is written whole
+    // beside its place, so that the step can still fail with the old kit as it was.
+    if (const auto written = files::writeXml (save.folder.getChildFile (kitFileName), *xml, {}, files::Folders::mustExist,
+                                              beforeItTakesItsPlace);
+        ! written)
         return fail (save, made, written.reason);
-    made.files.push_back (waiting);
-    if (const auto why = beforeItTakesItsPlace(); why.isNotEmpty())
-        return fail (save, made, why);
-    if (! renameOver (waiting, kitFile))
-        return fail (save, made, files::reasonFor (EIO));
+    endRecord (save.folder);
     save.written = true;
     return save;
 }

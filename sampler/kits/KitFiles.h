@@ -10,7 +10,10 @@
 // "Kick 2.wav"); the browsing sound is never copied nor written. A save is whole or not at all:
 // every sound is copied and checked before the kit file is written (through a temporary file
 // renamed over the old one), and a save that fails at any step takes back the copies and folders
-// it made, so the kit is left byte for byte as it was, or not there at all when it was new.
+// it made, so the kit is left byte for byte as it was, or not there at all when it was new. A
+// save holds its kit folder throughout, so that two saves of one kit never mix, and keeps a
+// record there of what it makes, so that a save killed part way is taken back by the next one
+// (UnfinishedSaves.h).
 //
 // The user's kits live below a folder given by the caller (the processor passes
 // kits::userKitsFolder()); kits are named by their path there with "/" between folders.
@@ -58,8 +61,9 @@ struct KitSave
 /** Saves zones as the kit parent / cleaned name: copies, then "kit.tbkit" with the ZONEs, the
     mode, the name, steps (when valid) and, when settings is valid, a SETTINGS element holding it.
     Not written, with nothing this save made left behind and the problem said, for an empty
-    cleaned name, a name leaving parent, a folder that cannot be made, a sound that cannot be
-    copied or a kit file that cannot be written. With beforeItTakesItsPlace, the kit file is
+    cleaned name, a name leaving parent, a folder that cannot be made, another save of the kit
+    that holds it longer than kitSaveWaitMs (anotherSaveUnderWay), a sound that cannot be copied
+    or a kit file that cannot be written. With beforeItTakesItsPlace, the kit file is
     written whole beside its place, then that runs: a reason from it takes the save back, with
     the old kit file as it was; empty, the new file takes the old one's place. */
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,

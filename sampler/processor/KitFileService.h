@@ -18,7 +18,9 @@
 // - loadKit, loadUserKit, saveKit, saveKitWithPreset and swapToPreviousKit are message thread
 //   only and check it at their entry against the host's thread ids (ThreadIds.h: in every build
 //   while a failure handler is set, as the tests set one).
-//   They read and replace the kit under the kit's lock (KitService.h).
+//   They read and replace the kit under the kit's lock (KitService.h). A save waits up to
+//   kits::kitSaveWaitMs for another save of the same kit (another instance, another host) to
+//   end, then says so (UnfinishedSaves.h).
 // - applyKitSettings replaces the parameters; its caller is loadKit, on the message thread where
 //   the kit is installed (it checks no thread itself).
 

@@ -99,7 +99,15 @@ presets::Service::Hooks TembrixProcessor::presetHooks()
 
 bool TembrixProcessor::loadPreset (const juce::String& relName) { return presetService.load (relName); }
 
-bool TembrixProcessor::savePreset (const juce::String& relName) { return presetService.save (relName); }
+bool TembrixProcessor::savePreset (const juce::String& relName)
+{
+    if (presetService.save (relName))
+        return true;
+    // A name that cleans to nothing was never a save at all: nothing to say.
+    if (const auto why = presetService.saveFailure(); why.isNotEmpty())
+        setStatus ("couldn't save the preset: " + why);
+    return false;
+}
 
 juce::String TembrixProcessor::copyPresetToFolder (int factoryIndex, const juce::String& userRelName,
                                                    const juce::String& folder, bool move)

@@ -1,7 +1,9 @@
 #include "sampler/processor/TembrixProcessor.h"
 
 #include "sampler/dsp/KitText.h"
+#include "sampler/kits/UnfinishedSaves.h"
 #include "sampler/processor/TembrixParameters.h"
+#include "sampler/processor/UserFolders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,9 @@ TembrixProcessor::TembrixProcessor()
                             },
                             {} });
     learner.attach (*this, "Tembrix", &parameters());
+    // What a save killed part way left, in any earlier run: once per process, off this thread.
+    kits::sweepOnceAtStart (kits::userKitsFolder(),
+                            { kits::userPresetsFolder(), kits::groovesFolder(), kits::recordingsFolder() });
     timer.startTimer (housekeepingMs);
     shellReady();
 }

@@ -219,6 +219,8 @@ public:
     // Presets (message thread; TembrixPresets.cpp; kits on disk are kitFiles(), the edits of
     // single sounds kitEdits()).
     bool loadPreset (const juce::String& relName);
+    /** The settings as the user preset relName; false, with the status line saying why ("couldn't
+        save the preset: a link has that name"), when it is refused or cannot be written. */
     bool savePreset (const juce::String& relName);
     juce::String copyPresetToFolder (int factoryIndex, const juce::String& userRelName, const juce::String& folder, bool move);
     bool swapPresetEdits();

@@ -2,7 +2,8 @@
 // old file stays byte for byte, the save answers false and says why, and nothing is left beside
 // it; under a new name, no file and no folder is left. The disk fills two ways: the file layer's
 // fault (a short write, then no room) and a real kernel's answer in a child process whose files
-// cannot grow past half the preset. Razzek and Lumetra keep no preset files.
+// cannot grow past half the preset. Saved over itself, a preset keeps its permission bits.
+// Razzek and Lumetra keep no preset files.
 
 #include "bass/processor/GruntelProcessor.h"
 #include "compressor/processor/SquovalProcessor.h"
@@ -17,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv::qtest::products
 {
@@ -140,6 +144,32 @@ TEST_P (PresetFullDisk, ANewNameLeavesNoFileAndNoFolder)
     EXPECT_EQ (rig.service->saveFailure(), "the disk is full");
     EXPECT_FALSE (store.root.getChildFile ("Fresh").exists());
     expectKept ("a new name");
+}
+
+// The user made the preset private, or read-only for others: saved again, it keeps its bits. A
+// name that is a link is never written through, and the save says so.
+TEST_P (PresetFullDisk, ASavedPresetKeepsItsPermissionBitsAndALinkIsRefusedWithAReason)
+{
+    for (const int mode : { 0600, 0640, 0604 })
+    {
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        editSome (*rig.processor);
+        ASSERT_TRUE (rig.save ("Same"));
+        struct stat info;
+        ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+        std::cout << "[ figure ] " << GetParam().name << ": a preset made " << juce::String::formatted ("%04o", mode)
+                  << " is " << juce::String::formatted ("%04o", (int) (info.st_mode & 0777)) << " after a save\n";
+        EXPECT_EQ ((int) (info.st_mode & 0777), mode);
+        EXPECT_EQ (namesIn (store.root), folderBefore) << "nothing left beside it";
+    }
+
+    const auto elsewhere = store.root.getSiblingFile ("elsewhere.txt");
+    ASSERT_TRUE (elsewhere.replaceWithText ("someone's file"));
+    const auto link = store.root.getChildFile ("Linked" + store.extension);
+    ASSERT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (rig.save ("Linked"));
+    EXPECT_EQ (rig.service->saveFailure(), "a link has that name");
+    EXPECT_EQ (elsewhere.loadFileAsString(), "someone's file");
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryProduct, PresetFullDisk, ::testing::ValuesIn (products),

@@ -7,7 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <vector>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 namespace qv::files::test
 {
@@ -356,6 +363,103 @@ TEST_F (SafeWriteTest, ACopyReplacesTheTargetOnlyWhenWhole)
 }
 
 #if ! JUCE_WINDOWS
+namespace
+{
+int modeOf (const juce::File& f)
+{
+    struct stat info;
+    return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+}
+} // namespace
+
+// Every way of replacing a file keeps the old file's permission bits, whatever they are; a file
+// that is new takes the process's own, as any file it makes.
+TEST_F (SafeWriteTest, AReplacedFileKeepsItsPermissionBits)
+{
+    const auto source = folder.getChildFile ("source.wav");
+    ASSERT_TRUE (source.replaceWithData (newBytes.getData(), newBytes.getSize()));
+    const juce::XmlElement xml ("PARAMS");
+    const std::pair<const char*, std::function<WriteResult()>> writers[] = {
+        { "bytes", [&] { return writeFile (target, newBytes); } },
+        { "a stream", [&] { return writeFile (target, [this] (juce::OutputStream& out) { return out.write (newBytes.getData(), newBytes.getSize()); }); } },
+        { "text", [&] { return writeText (target, "text"); } },
+        { "xml", [&] { return writeXml (target, xml); } },
+        { "xml that waits for a step", [&] { return writeXml (target, xml, {}, Folders::mustExist, [] { return juce::String(); }); } },
+        { "a copy", [&] { return copyFile (source, target); } },
+    };
+    for (const auto& [what, write] : writers)
+        for (const int mode : { 0600, 0640, 0604, 0444, 0755 })
+        {
+            SCOPED_TRACE (std::string (what) + juce::String::formatted (" over a file of mode %o", mode).toStdString());
+            ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+            EXPECT_TRUE (write().ok);
+            EXPECT_EQ (modeOf (target), mode);
+        }
+
+    const auto fresh = folder.getChildFile ("Fresh.preset");
+    ASSERT_TRUE (writeFile (fresh, newBytes).ok);
+    const auto mask = ::umask (022);
+    ::umask (mask);
+    EXPECT_EQ (modeOf (fresh), 0666 & ~(int) mask);
+}
+
+// A step that runs once the temporary is whole: refused, the old file stays byte for byte and
+// nothing is left; agreed, the new file takes its place. While it runs, the temporary is there
+// under a name only the writer gives, beside the target.
+TEST_F (SafeWriteTest, AStepBeforeTheRenameCanStillTakeTheWriteBack)
+{
+    juce::StringArray seen;
+    const auto refused = writeXml (target, juce::XmlElement ("PARAMS"), {}, Folders::mustExist, [&]
+    {
+        seen = strays (folder, { target.getFileName() });
+        return juce::String ("its preset can't be written");
+    });
+    EXPECT_FALSE (refused.ok);
+    EXPECT_EQ (refused.reason, "its preset can't be written");
+    EXPECT_EQ (bytesOf (target), oldBytes);
+    EXPECT_EQ (strays (folder, { target.getFileName() }), juce::StringArray());
+    ASSERT_EQ (seen.size(), 1);
+    EXPECT_TRUE (isTemporaryName (seen[0])) << seen[0];
+    EXPECT_TRUE (seen[0].startsWith ("." + target.getFileName() + ".")) << seen[0];
+
+    EXPECT_TRUE (writeXml (target, juce::XmlElement ("PARAMS"), {}, Folders::mustExist, [] { return juce::String(); }).ok);
+    EXPECT_TRUE (bytesOf (target).toString().contains ("PARAMS"));
+}
+
+// The writer's temporaries are told from every other name, and one that nothing has written to
+// for long is removed; a fresh one, a link named like one and the user's own files stay.
+TEST_F (SafeWriteTest, OnlyTheWritersOwnOldTemporariesAreRemoved)
+{
+    EXPECT_TRUE (isTemporaryName (".Same.preset.0123456789abcdef.qvtmp"));
+    EXPECT_TRUE (isTemporaryName (".a.0000000000000000.qvtmp"));
+    for (const char* other : { "Same.preset.0123456789abcdef.qvtmp", ".Same.preset.0123456789abcdeg.qvtmp",
+                               ".Same.preset.0123456789ABCDEF.qvtmp", ".Same.preset.0123456789abcde.qvtmp",
+                               ".Same.preset-0123456789abcdef.qvtmp", "..0123456789abcdef.qvtmp", ".Same.preset-1a2b.tmp",
+                               ".Same.preset.0123456789abcdef.qvtmp.bak", ".qvtmp", "" })
+        EXPECT_FALSE (isTemporaryName (other)) << other;
+
+    const auto deep = folder.getChildFile ("Mine/Deeper");
+    ASSERT_TRUE (deep.createDirectory());
+    const auto old = deep.getChildFile (".Warm.preset.00c0ffee12345678.qvtmp");
+    const auto fresh = folder.getChildFile (".Cold.preset.0123456789abcdef.qvtmp");
+    const auto lookalike = folder.getChildFile (".Warm.preset-1234.tmp");
+    const auto link = folder.getChildFile (".Link.preset.0123456789abcdef.qvtmp");
+    for (const auto& f : { old, fresh, lookalike })
+        ASSERT_TRUE (f.replaceWithText ("bytes"));
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    for (const auto& f : { old, lookalike })
+        ASSERT_TRUE (f.setLastModificationTime (hourAgo - juce::RelativeTime::minutes (1)));
+
+    EXPECT_EQ (removeTemporaries (folder, hourAgo, false), 0) << "not below the folder unless asked";
+    EXPECT_EQ (removeTemporaries (folder, hourAgo, true), 1);
+    EXPECT_FALSE (old.exists());
+    EXPECT_TRUE (fresh.exists());
+    EXPECT_TRUE (lookalike.exists());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (bytesOf (target), oldBytes) << "nothing a link leads to is touched";
+}
+
 // A real kernel's answers: a short write, then EFBIG, under a file size limit. Text written in
 // pieces, as the products write theirs: a stream that buffers them meets the short write only
 // when it flushes.

@@ -4,6 +4,9 @@
 #include "framework/shell/Processor.h"
 #include "framework/xml/SafeXml.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace qv::presets
 {
 namespace
@@ -20,6 +23,24 @@ files::WriteResult writeTree (const juce::ValueTree& tree, const juce::File& fil
 juce::String inFolder (const juce::String& folder, const juce::String& leaf)
 {
     return folder.isEmpty() ? leaf : folder + "/" + leaf;
+}
+
+/** Why presetFile refuses a cleaned name, as the writer's reasons read: a link on the way (the
+    file is never written through one, which could lead anywhere) or a folder that is no folder. */
+juce::String refusal (const Store& store, const juce::String& rel)
+{
+    if (! store.isValid())
+        return files::reasonFor (ENOENT);
+    juce::StringArray pieces;
+    pieces.addTokens (rel + store.extension, "/", {});
+    std::vector<juce::File> path;
+    for (auto at = store.root; const auto& piece : pieces)
+        path.push_back (at = at.getChildFile (piece));
+    if (! path.empty() && path.back().isSymbolicLink())
+        return "a link has that name";
+    if (std::any_of (path.begin(), path.end(), [] (const juce::File& f) { return f.isSymbolicLink(); }))
+        return "its folder is a link";
+    return files::reasonFor (EACCES);
 }
 } // namespace
 
@@ -149,7 +170,10 @@ bool Service::save (const juce::String& relName)
         return false;
     const auto file = presetFile (store(), rel);
     if (file == juce::File())
+    {
+        saveProblem = refusal (store(), rel);
         return false;
+    }
 
     auto tree = sound();
     if (config.filesCarryName)

@@ -114,8 +114,8 @@ public:
     /** Writes the sound under the cleaned name, which becomes the loaded user preset. False, the
         file there as it was, when it cannot be written whole; saveFailure() then says why. */
     bool save (const juce::String& relName);
-    /** Why the last save's write failed ("the disk is full"), for the caller's own sentence;
-        empty after a save that worked or was refused before writing (an unusable name). */
+    /** Why the last save failed ("the disk is full", "a link has that name"), for the caller's
+        own sentence; empty after a save that worked or was given a name that cleans to nothing. */
     juce::String saveFailure() const { return saveProblem; }
     /** A factory preset written out, or a user preset copied or moved, into folder under a free
         name: the new relative name, or empty. A move onto its own place answers its own name;

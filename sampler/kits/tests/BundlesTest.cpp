@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <memory>
 
 namespace qv::sampler::kits
@@ -259,7 +260,7 @@ size_t centralHeaderOf (const juce::MemoryBlock& data, const char* prefix)
 
 TEST_F (Bundles, SizesNamesAndCountsFromTheArchiveAreCapped)
 {
-    // An entry holding more than it declares is not written.
+    // An entry holding more than it declares is a damaged bundle: none of it is written.
     {
         const auto zip = zipOf ({ { "kits/Dusty/kit.tbkit", kitText }, { "kits/Dusty/samples/Liar.wav", juce::String::repeatedString ("x", 5000) } });
         patchZip (zip, [] (juce::MemoryBlock& d)
@@ -268,11 +269,10 @@ TEST_F (Bundles, SizesNamesAndCountsFromTheArchiveAreCapped)
             auto* b = static_cast<uint8_t*> (d.getData());
             b[at + 24] = 10; b[at + 25] = 0; b[at + 26] = 0; b[at + 27] = 0;
         });
-        installBundle (zip, there.presets, there.kits);
-        EXPECT_TRUE (there.kits.getChildFile ("Dusty/kit.tbkit").existsAsFile());
-        EXPECT_FALSE (there.kits.getChildFile ("Dusty/samples/Liar.wav").exists());
-        there.kits.deleteRecursively();
-        there.kits.createDirectory();
+        juce::String problem;
+        installBundle (zip, there.presets, there.kits, &problem);
+        EXPECT_EQ (problem, "the bundle is damaged: a file in it is not the size it says.");
+        EXPECT_EQ (filesBelow (there.kits), juce::StringArray());
     }
     // A name that is not UTF-8 refuses the whole archive, before JUCE's reader makes text of it.
     {
@@ -451,6 +451,70 @@ TEST_F (Bundles, ABundleWithAWrongChecksumInstallsNothing)
     juce::String problem;
     EXPECT_EQ (installBundle (saved (bundle ("crc.tembrix"), good), there.presets, there.kits, &problem), juce::StringArray ({ "Tight" }));
     EXPECT_EQ (problem, "");
+}
+
+// A bundle whose directory states a wrong uncompressed size for one entry (none, 100 bytes too
+// few or too many; its checksum right; deflated or stored) is damaged, whichever entry it is:
+// JUCE's reader takes the size only as a length to report and reads the data to its real end, so
+// an entry stated as empty reads whole. Refused with its sentence, writing nothing; the same
+// bundle with true sizes installs.
+TEST_F (Bundles, AnEntryThatStatesAWrongSizeMakesTheBundleDamaged)
+{
+    using namespace files::test;
+    juce::String kit = "<KIT name=\"Dusty\">";
+    for (int i = 0; i < 24; ++i)
+        kit << "<ZONE path=\"kit:samples/Kick.wav\" lo=\"" << (36 + i) << "\"/>";
+    kit << "</KIT>";
+    const juce::String preset = "<PARAMS full=\"1\" kit=\"Dusty\">" + juce::String::repeatedString ("<PARAM id=\"volume\" value=\"0\"/>", 12)
+                                + "</PARAMS>";
+    const auto bytesOf = [&] (int level)
+    {
+        return zipBytes ({ { "presets/Tight.tbpreset", textBytes (preset) }, { "kits/Dusty/kit.tbkit", textBytes (kit) },
+                           { "kits/Dusty/samples/Kick.wav", zeros (5000) } }, level);
+    };
+    const auto sizeOf = [] (const juce::MemoryBlock& zip, const char* name)
+    {
+        juce::MemoryInputStream in (zip, false);
+        juce::ZipFile z (in);
+        return (uint32_t) z.getEntry (name)->uncompressedSize;
+    };
+    for (const int level : { 9, 0 })
+        for (const char* entry : { "kits/Dusty/kit.tbkit", "kits/Dusty/samples/Kick.wav", "presets/Tight.tbpreset" })
+            for (const int off : { 0, -100, 100 })
+            {
+                const auto honest = bytesOf (level);
+                const auto real = sizeOf (honest, entry);
+                ASSERT_GT (real, 100u);
+                const auto stated = off == 0 ? 0u : (uint32_t) ((int) real + off);
+                const auto what = juce::String (entry) + " stating " + juce::String (stated) + " of " + juce::String (real)
+                                  + (level == 0 ? ", stored" : ", deflated");
+                SCOPED_TRACE (what);
+                juce::String problem;
+                const auto installed = installBundle (saved (bundle ("sized.tembrix"), withDeclaredSize (honest, entry, stated)),
+                                                      there.presets, there.kits, &problem);
+                std::cout << "[ figure ] a bundle whose " << what << ": installed " << installed.size() << ", \"" << problem
+                          << "\", files left " << (filesBelow (there.kits).size() + filesBelow (there.presets).size()) << "\n";
+                EXPECT_TRUE (installed.isEmpty());
+                EXPECT_EQ (problem, "the bundle is damaged: a file in it is not the size it says.");
+                EXPECT_EQ (filesBelow (there.kits), juce::StringArray());
+                EXPECT_EQ (filesBelow (there.presets), juce::StringArray());
+                there.kits.deleteRecursively();
+                there.presets.deleteRecursively();
+                there.kits.createDirectory();
+                there.presets.createDirectory();
+            }
+    for (const int level : { 9, 0 })
+    {
+        juce::String problem;
+        EXPECT_EQ (installBundle (saved (bundle ("sized.tembrix"), bytesOf (level)), there.presets, there.kits, &problem),
+                   juce::StringArray ({ "Tight" }));
+        EXPECT_EQ (problem, "");
+        EXPECT_EQ (readKitSources (there.kits.getChildFile ("Dusty")).size(), 24u);
+        there.kits.deleteRecursively();
+        there.presets.deleteRecursively();
+        there.kits.createDirectory();
+        there.presets.createDirectory();
+    }
 }
 
 // A bundle naming one file twice (a kit, then one under its name whose sound is a device) is

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sys/stat.h>
+
 namespace qv::sampler
 {
 namespace
@@ -575,4 +578,89 @@ TEST_F (ProcessorKits, EveryRefusedKitSaysWhyAndLeavesTheLiveKitAsItWas)
     EXPECT_EQ (p->kitFiles().lastRefusal(), "") << "a load that worked has no refusal left";
 }
 } // namespace
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+namespace
+{
+int modeOf (const juce::File& f)
+{
+    struct stat info;
+    return ::stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (int) (info.st_mode & 0777) : -1;
+}
+} // namespace
+
+// A kit saved again, alone or with its preset, keeps the permission bits the user gave its kit
+// file and its preset; so does a preset saved alone.
+TEST_F (ProcessorKits, ASavedKitAndPresetKeepTheirFilesPermissionBits)
+{
+    const auto kick = home / "sounds/Kick.wav";
+    ASSERT_TRUE (kitstest::writeWav (kick));
+    p->editing().setZones ({ zoneOn (36, 36, 0, kick.getFullPathName()) });
+    ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Alone", false));
+    ASSERT_TRUE (p->kitFiles().saveKitWithPreset ("Paired"));
+    ASSERT_TRUE (p->savePreset ("Plain"));
+    const auto alone = kits::userKitsFolder().getChildFile ("Alone/kit.tbkit"), paired = kits::userKitsFolder().getChildFile ("Paired/kit.tbkit");
+    for (const int mode : { 0600, 0640, 0444 })
+    {
+        SCOPED_TRACE (juce::String::formatted ("mode %o", mode).toStdString());
+        for (const auto& f : { alone, paired, presetFile ("Paired"), presetFile ("Plain") })
+            ASSERT_EQ (::chmod (f.getFullPathName().toRawUTF8(), (mode_t) mode), 0);
+        setPlainValue ("attack", 100.0f + (float) mode);
+        ASSERT_TRUE (p->kitFiles().saveKit (kits::userKitsFolder(), "Alone", false)) << p->statusText();
+        ASSERT_TRUE (p->kitFiles().saveKitWithPreset ("Paired")) << p->statusText();
+        ASSERT_TRUE (p->savePreset ("Plain")) << p->statusText();
+        std::cout << "[ figure ] a kit file, a kit's preset and a preset made " << juce::String::formatted ("%04o", mode)
+                  << " are " << juce::String::formatted ("%04o, %04o, %04o", modeOf (alone), modeOf (presetFile ("Paired")), modeOf (presetFile ("Plain")))
+                  << " after a save\n";
+        for (const auto& f : { alone, paired, presetFile ("Paired"), presetFile ("Plain") })
+            EXPECT_EQ (modeOf (f), mode) << f.getFullPathName();
+    }
+}
+
+// A preset saved onto a name that is a link (to a file elsewhere, to nothing, or through a
+// folder that is one) is refused, with the status line saying why; nothing is written through it.
+TEST_F (ProcessorKits, APresetSavedOntoALinkIsRefusedAndSaysWhy)
+{
+    const auto presets = kits::userPresetsFolder();
+    ASSERT_TRUE (presets.createDirectory());
+    const auto elsewhere = home / "elsewhere.txt";
+    ASSERT_TRUE (elsewhere.replaceWithText ("someone's file"));
+    ASSERT_TRUE ((home / "elsewhere").createDirectory());
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        juce::File link;
+        juce::String target;
+        const char* said;
+    };
+    const Case cases[] = {
+        { "a link to a file elsewhere", "Out", presets.getChildFile ("Out.tbpreset"), elsewhere.getFullPathName(),
+          "couldn't save the preset: a link has that name" },
+        { "a link to nothing", "Dangling", presets.getChildFile ("Dangling.tbpreset"), (home / "nothing.txt").getFullPathName(),
+          "couldn't save the preset: a link has that name" },
+        { "a folder that is a link", "Linked/Inside", presets.getChildFile ("Linked"), (home / "elsewhere").getFullPathName(),
+          "couldn't save the preset: its folder is a link" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (qtest::makeLink (c.link, c.target));
+        p->setStatus ({});
+        EXPECT_FALSE (p->savePreset (c.name));
+        std::cout << "[ figure ] a preset saved onto " << c.what << ": false, \"" << p->statusText() << "\"\n";
+        EXPECT_EQ (p->statusText(), c.said);
+        EXPECT_EQ (p->presets().saveFailure(), juce::String (c.said).fromFirstOccurrenceOf (": ", false, false));
+    }
+    EXPECT_EQ (elsewhere.loadFileAsString(), "someone's file");
+    EXPECT_EQ ((home / "elsewhere").getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // The kit saved with its preset says the same after its own words.
+    p->setStatus ({});
+    EXPECT_FALSE (p->kitFiles().saveKitWithPreset ("Out"));
+    EXPECT_EQ (p->statusText(), "couldn't save the kit: a link has that name");
+    EXPECT_FALSE (kits::userKitsFolder().getChildFile ("Out").exists()) << "the kit is taken back with its preset";
+}
 } // namespace qv::sampler

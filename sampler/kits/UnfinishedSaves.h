@@ -1,0 +1,99 @@
+#pragma once
+
+// A kit save owns its kit folder while it writes, and what a save killed part way left is taken
+// back.
+//
+// Two saves of one kit name at once (two instances in one host, two hosts) would otherwise write
+// into one folder together: each copies its sounds under names that were free when it looked, and
+// the kit file that stands plays some sounds of one and some of the other. So a save holds the
+// kit folder (platform::FolderLock) from before it looks into it until its kit file is in place;
+// another save of that kit waits its turn, for kitSaveWaitMs at most, then says so.
+//
+// Before it copies anything, a save writes a hidden record into the kit folder: the copies it is
+// about to make and the folders inside the kit it made. A whole save, or one taken back, removes
+// it. A killed save leaves it, and whoever next holds the folder (the next save of that kit, or a
+// start of the sampler) takes back every copy it lists that the kit file does not name, then the
+// folders it lists while they are empty, and the family writer's temporaries in the kit folder and
+// its samples folder (files::isTemporaryName: never a user's file). A lock ends with its process,
+// so a folder that can be held holds no live save, and its record is a dead save's.
+//
+// At a start the sampler does that for every kit below the kits folder that no live save holds,
+// and removes the writer's temporaries that nothing has written to for an hour below the kits,
+// presets, grooves and recordings folders: on a thread of its own, once per process.
+//
+// Threading: any thread but the audio thread (the hold waits; all of it touches files).
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qv::platform
+{
+class FolderLock;
+}
+
+namespace qv::sampler::kits
+{
+/** The record's name in a kit folder. */
+inline constexpr const char* unfinishedSaveName = ".kit.tbkit.unfinished";
+
+/** How long a save waits for another save of its kit: saving a kit of small sounds takes well
+    under a second, and the message thread waits. */
+inline constexpr int kitSaveWaitMs = 3000;
+
+/** What a save says, after "couldn't save the kit: ", when another save of the kit held it for
+    longer than it waits. */
+inline constexpr const char* anotherSaveUnderWay = "another save of it is under way";
+
+/** Makes the missing folders down to folder, shallowest first, into made; why not, as a
+    fragment of files::reasonFor's, or empty. A folder another writer makes meanwhile is no
+    failure, and not counted as made. */
+juce::String makeFolders (const juce::File& folder, std::vector<juce::File>& made);
+
+/** A kit folder made where missing and held for one save, until the object goes. */
+class KitFolderHold
+{
+public:
+    explicit KitFolderHold (const juce::File& folder, int timeoutMs = kitSaveWaitMs);
+    ~KitFolderHold();
+
+    bool isHeld() const noexcept;
+    /** Why the folder is not held: anotherSaveUnderWay, or why it couldn't be made. */
+    const juce::String& problem() const noexcept { return why; }
+    /** The folders this hold made, shallowest first: the save's own to take back. */
+    const std::vector<juce::File>& made() const noexcept { return madeFolders; }
+
+private:
+    std::unique_ptr<platform::FolderLock> lock;
+    juce::String why;
+    std::vector<juce::File> madeFolders;
+
+    JUCE_DECLARE_NON_COPYABLE (KitFolderHold)
+};
+
+/** With the kit folder held: what an unfinished save left there taken back, as said above.
+    Answers the folders it had made that still stand (the kit folder among them), shallowest
+    first, for the save about to run, which counts them as its own; with removeFolders they go
+    too while empty (and nothing is answered for those that went). */
+std::vector<juce::File> takeBackUnfinishedSave (const juce::File& kitFolder, bool removeFolders);
+
+/** The record of a save about to copy: the folders inside the kit folder it made and the copies
+    it will make, written whole; why not (a fragment), or empty. */
+juce::String recordSave (const juce::File& kitFolder, const std::vector<juce::File>& madeFolders,
+                         const std::vector<juce::File>& copies);
+
+/** A save is whole or taken back: its record goes. */
+void endRecord (const juce::File& kitFolder);
+
+/** The sweep of a start, as said above: every kit folder below kitsRoot that can be held at once
+    has an unfinished save taken back, and temporaries below kitsRoot and otherRoots untouched
+    since olderThan go. stop, asked between files, ends it there. */
+void sweepUnfinishedSaves (const juce::File& kitsRoot, const juce::Array<juce::File>& otherRoots, juce::Time olderThan,
+                           const std::function<bool()>& stop = {});
+
+/** sweepUnfinishedSaves with an hour's age, on a thread of its own, the first time it is asked
+    in this process; later calls do nothing. */
+void sweepOnceAtStart (const juce::File& kitsRoot, const juce::Array<juce::File>& otherRoots);
+} // namespace qv::sampler::kits
