@@ -197,7 +197,7 @@ void PresetPage::paintListBoxItem (int rowNumber, juce::Graphics& g, int width, 
         g.fillRoundedRectangle (box, 12.0f);
     }
 
-    const auto ink = traits.inkOnAccent (palette.dark, palette.back);
+    const auto ink = traits.playingRowInk (palette.dark, palette.back);
     const auto textArea = juce::Rectangle<float> (18.0f, 3.0f, juce::jmax (W - 18.0f, 0.0f), H);
     uikit::drawText (g, row.name.toUpperCase(), textArea, uikit::sansFont (19.0f, 0.04f), current ? ink : palette.text,
                    juce::Justification::centredLeft);

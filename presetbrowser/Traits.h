@@ -168,10 +168,13 @@ struct Traits
     bool stepByDirectionFromNowhere = false; // arrows from a preset in no list: next the first, previous the last
     bool importShowsYours = false;      // after an import that brought something, the page shows "all yours"
     bool importZone = false;            // the lower right box is an import drop zone, not the help text
-    /** Text on the accent's fills in the light look (the chosen folder row, the playing row), for a
-        product whose light background is too pale there; transparent: the palette's background,
-        as in the dark look. */
-    juce::Colour lightInkOnAccent;
+    /** Text on the accent's fills (the chosen folder row and a drop's outline on it, the playing
+        row) in the light and in the dark look, for a product whose background is not its ink
+        there; transparent: the palette's background. */
+    juce::Colour lightInkOnAccent, darkInkOnAccent;
+    /** The playing row's texts stay in the palette's background whatever the inks above, which
+        then hold for the chosen folder row alone. */
+    bool playingRowOnBackground = false;
 
     // Optional forms of the two composite messages of deleting picked rows, for products whose
     // wording is built differently; empty: the family's form (see Messages.h).
@@ -189,7 +192,13 @@ struct Traits
     /** The ink of text on an accent fill in a palette of that look. */
     juce::Colour inkOnAccent (bool dark, juce::Colour background) const
     {
-        return dark || lightInkOnAccent.isTransparent() ? background : lightInkOnAccent;
+        const auto ink = dark ? darkInkOnAccent : lightInkOnAccent;
+        return ink.isTransparent() ? background : ink;
+    }
+    /** The ink of the playing row's texts. */
+    juce::Colour playingRowInk (bool dark, juce::Colour background) const
+    {
+        return playingRowOnBackground ? background : inkOnAccent (dark, background);
     }
 };
 

@@ -20,6 +20,8 @@ presetbrowser::Traits browserTraits()
     t.categoryOf = [] (const juce::String& name) { return categoryOf (name); };
     t.keys = { "f:all", "f:", "u:all", "u:" };
     t.words = presetbrowser::familyWording ("squoval");
+    // On the pink, one near-black ink reads in either look (the dark look's grey turns murky there).
+    t.lightInkOnAccent = t.darkInkOnAccent = juce::Colour (0xff221a1e);
     t.words.savedTo = "exported {name} to {folder}";
     t.words.factoryOnly = "factory presets can't be deleted: only yours";
     t.words.deletedOne = "{n} preset to the Trash";

@@ -1,8 +1,12 @@
 // Pictures of the compressor's window for people to look at, fed from real renders: no
 // reduction, heavy reduction, three bands with a solo, the see-it view and the preset page, in
-// the dark and the light palette. Each picture also carries pixel checks of what must be there.
+// the dark and the light palette. Each picture also carries pixel checks of what must be there;
+// the text on the preset page's accent fills in the compressor's dark ink, off screen and in a
+// window.
 
 #include "EditorTestSupport.h"
+#include "presetbrowser/tests/InkOnAccent.h"
+#include "testing/OnScreen.h"
 
 namespace qv::compressor
 {
@@ -191,5 +195,44 @@ TEST (SquovalPictures, TonePageSaysWhenTheSideChainIsSilent)
         EXPECT_GT (edtest::countNear (image, { 660, 500, 160, 40 }, notice, 40), 30) << "the notice in the lit colour";
         EXPECT_EQ (rig.panel().sideChainToggle().colour, stateAccent (rig.panel().look.palette));
     }
+}
+} // namespace qv::compressor
+
+namespace qv::compressor
+{
+// The chosen folder's row and the loaded preset's row are filled with the accent; what stands on
+// them is written in the compressor's dark ink, 0xFF221A1E, in both looks.
+namespace
+{
+void inkOnTheAccent (Rig& rig, bool dark, const juce::String& where)
+{
+    auto& panel = rig.panel();
+    panel.setDarkMode (dark);
+    auto& page = panel.presetPage();
+    page.setOpen (true);
+    const auto name = juce::String ("squoval-presets-ink") + (dark ? "-dark" : "-light") + where;
+    const auto image = edtest::savePicture (panel, name);
+    const juce::Colour ink (0xff221a1e);
+    browsertest::expectInkOnTheAccent (image, panel, page, panel.look.palette.accent, { ink, ink }, name);
+    page.setOpen (false);
+}
+} // namespace
+
+TEST (SquovalPictures, TextOnThePresetPagesAccentIsTheDarkInk)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        inkOnTheAccent (rig, dark, {});
+    }
+}
+
+TEST (SquovalOnScreen, TextOnThePresetPagesAccentInAWindow)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay)
+        GTEST_SKIP() << "no display";
+    for (const bool dark : { true, false })
+        inkOnTheAccent (*screen.rig, dark, "-window");
 }
 } // namespace qv::compressor

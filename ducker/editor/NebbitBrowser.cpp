@@ -19,6 +19,10 @@ presetbrowser::Traits browserTraits()
     t.categoryOf = [] (const juce::String& name) { return categoryOf (name); };
     t.keys = { "f:all", "f:", "u:all", "u:" };
     t.words = presetbrowser::familyWording ("nebbit");
+    // The chosen folder row takes the compressor's page's near-black ink in either look; the
+    // playing row keeps the palette's background.
+    t.lightInkOnAccent = t.darkInkOnAccent = juce::Colour (0xff221a1e);
+    t.playingRowOnBackground = true;
     t.words.factoryOnly = "factory presets can't be deleted: only yours";
     t.words.keptEdit = "your edits to {name} are kept at the top of the presets";
     t.words.deletePickedTitleOne = "Delete {n} preset";

@@ -1,9 +1,11 @@
 // Pictures of the ducker's window for people to look at, fed from real renders: bass with no kick
 // on the side chain, a kick ducking the bass, a learn under way, the see-it views and the preset
 // page, in the dark and the light palette. Each picture also carries pixel checks of what must be
-// there.
+// there; the text on the preset page's accent fills in its inks, off screen and in a window.
 
 #include "NebbitEditorSupport.h"
+#include "presetbrowser/tests/InkOnAccent.h"
+#include "testing/OnScreen.h"
 #include "ducker/processor/NebbitParameters.h"
 
 namespace qv::ducker
@@ -89,5 +91,47 @@ TEST (NebbitPictures, SeeItViewsAndThePresetPage)
     panel.presetPage().setOpen (true);
     const auto page = edtest::savePicture (panel, "nebbit-presets");
     EXPECT_GT (accentPixels (page, { 0, 117, 1120, 3 }), 2000) << "the accent rule under the header stays";
+}
+} // namespace qv::ducker
+
+namespace qv::ducker
+{
+// The chosen folder's row and the loaded preset's row are filled with the accent. The folder
+// row's name and count are in the family's dark ink of this page, 0xFF221A1E, in both looks; the
+// playing row's name and "PLAYING" in the palette's background.
+namespace
+{
+void inkOnTheAccent (Rig& rig, bool dark, const juce::String& where)
+{
+    auto& panel = rig.panel();
+    panel.setDarkMode (dark);
+    auto& page = panel.presetPage();
+    page.setOpen (true);
+    const auto name = juce::String ("nebbit-presets-ink") + (dark ? "-dark" : "-light") + where;
+    const auto image = edtest::savePicture (panel, name);
+    const auto& palette = panel.look.palette;
+    browsertest::expectInkOnTheAccent (image, panel, page, palette.accent, { juce::Colour (0xff221a1e), palette.back }, name);
+    page.setOpen (false);
+}
+} // namespace
+
+TEST (NebbitPictures, TextOnThePresetPagesAccentIsEachRowsInk)
+{
+    for (const bool dark : { true, false })
+    {
+        edtest::Fresh fresh;
+        Rig rig;
+        inkOnTheAccent (rig, dark, {});
+    }
+}
+
+TEST (NebbitOnScreen, TextOnThePresetPagesAccentInAWindow)
+{
+    edtest::Fresh fresh;
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay)
+        GTEST_SKIP() << "no display";
+    for (const bool dark : { true, false })
+        inkOnTheAccent (*screen.rig, dark, "-window");
 }
 } // namespace qv::ducker

@@ -21,6 +21,7 @@ presetbrowser::Traits browserTraits()
     t.words.searchEmpty = "SEARCH PRESETS AND PROGRESSIONS";
     t.layout.helpTop = 500; // the import button sits above the help
     t.lastEditDuringSearch = false; // a search lists what matches it, nothing else
+    t.lightInkOnAccent = juce::Colour (0xff1f2a28); // white would fade on the light look's teal
     return t;
 }
 } // namespace qv::styleplayer

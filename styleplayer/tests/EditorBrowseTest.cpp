@@ -4,10 +4,12 @@
 // progressions page, the arrow keys, the audition octave measured on the notes the player sends,
 // picked presets and progressions deleted together, the "yours" menu, the export chooser answered
 // through the page's seam, the import report, the tab and key-card texts, and pictures in both
-// palettes.
+// palettes, with the text on the accent's fills in each palette's ink, off screen and in a window.
 
 #include "ChordFiles.h"
 #include "EditorTestSupport.h"
+#include "presetbrowser/tests/InkOnAccent.h"
+#include "testing/OnScreen.h"
 
 #include "chords/Library.h"
 #include "chords/host/UserProgressions.h"
@@ -627,5 +629,72 @@ TEST_F (OvlanderBrowse, PicturesOfTheProgressionHalfInBothPalettes)
         image = editortest::savePicture (*rig.editor, "chords-key-cards" + suffix);
         EXPECT_GT (editortest::countNear (image, { 320, 532, 480, 26 }, editortest::accent, 60), 40) << "the cards' chord names";
     }
+}
+} // namespace qv::styleplayer
+
+namespace qv::styleplayer
+{
+// The chosen folder's row and the current row are filled with the accent; what stands on them,
+// and a drop's dashed outline on the chosen folder, is written in the text colour on the accent:
+// the dark look's background, the ink 0xFF1F2A28 in the light look. Presets and progressions.
+namespace
+{
+void inkOnTheAccent (editortest::Rig& rig, bool dark, const juce::String& where)
+{
+    auto& panel = rig.panel();
+    auto& page = panel.libraryPage();
+    panel.applyDarkMode (dark);
+    const auto ink = dark ? panel.look.palette.back : juce::Colour (0xff1f2a28);
+    const auto accent = panel.look.palette.accent;
+    const auto suffix = juce::String (dark ? "-dark" : "-light") + where;
+
+    // A preset of the user's in a folder, loaded from the list, with a drag of it over its folder.
+    ASSERT_TRUE (rig.processor->savePreset ("Sets/Mine"));
+    page.setOpen (true);
+    page.selectGroup ("u:Sets");
+    ASSERT_EQ (page.presetRows().size(), 1u);
+    page.openRow (page.presetRows()[0]);
+    ASSERT_TRUE (page.library.isUserPreset());
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -8.0f; // more than the column holds: it stops with its last row in view
+    page.mouseWheelMove (editortest::mouseAt (page, { 120.0f, 400.0f }), wheel);
+    page.dropHoverFolder = "Sets";
+    rig.ticks (1);
+    auto name = "library-ink-presets" + suffix;
+    auto image = editortest::savePicture (*rig.editor, name);
+    browsertest::expectInkOnTheAccent (image, *rig.editor, page, accent, { ink, ink }, name);
+    page.dropHoverFolder.clear();
+
+    // The user's progression being heard: "PLAYING: CLICK TO STOP" on its row.
+    rig.processor->library().userProgressions = { mine ("Night Walk", "midi") };
+    page.selectGroup ("p:y");
+    ASSERT_EQ (page.presetRows().size(), 1u);
+    page.listBoxItemClicked (0, editortest::mouseAt (page.list, { 20, 20 }));
+    rig.ticks (1);
+    name = "library-ink-progressions" + suffix;
+    image = editortest::savePicture (*rig.editor, name);
+    browsertest::expectInkOnTheAccent (image, *rig.editor, page, accent, { ink, ink }, name, 0);
+    page.setOpen (false);
+}
+} // namespace
+
+TEST_F (OvlanderBrowse, TextOnTheAccentIsEachPalettesInk)
+{
+    for (const bool dark : { true, false })
+    {
+        Rig rig;
+        inkOnTheAccent (rig, dark, {});
+    }
+}
+
+using OvlanderBrowseOnScreen = editortest::LibraryFiles;
+
+TEST_F (OvlanderBrowseOnScreen, TextOnTheAccentInAWindow)
+{
+    qtest::RigOnScreen<Rig> screen;
+    if (! screen.hasDisplay)
+        GTEST_SKIP() << "no display";
+    for (const bool dark : { true, false })
+        inkOnTheAccent (*screen.rig, dark, "-window");
 }
 } // namespace qv::styleplayer
