@@ -7,6 +7,7 @@
 #include "sampler/tests/EditorTestSupport.h"
 #include "sampler/editor/presets/PresetArea.h"
 #include "presetbrowser/Rows.h"
+#include "presetbrowser/tests/InkOnAccent.h"
 #include "testing/OnScreen.h"
 
 namespace qv::sampler
@@ -123,33 +124,7 @@ void inkOnTheAccent (edtest::Rig& rig, bool dark, const juce::String& where)
     const auto image = edtest::picture (rig, name);
     const auto& palette = panel.look.palette;
     const auto ink = dark ? palette.back : juce::Colour (0xff2b2824);
-    const auto expectInk = [&] (juce::Rectangle<int> area, const juce::String& what) {
-        const auto got = qtest::inkColour (image, area, palette.accent);
-        const auto line = qtest::onInkLine (got, palette.accent, ink);
-        EXPECT_LT (line.distance, 14.0f) << name << ": " << what << " " << got.toDisplayString (false) << ", meant " << ink.toDisplayString (false);
-        EXPECT_GT (line.coverage, 0.6f) << name << ": " << what << " " << got.toDisplayString (false);
-    };
-
-    // The chosen folder: the loaded factory preset's category, its label at the left, its count at the right.
-    const presetbrowser::FolderRow* chosen = nullptr;
-    for (const auto& row : page.folderRows())
-        if (row.key == page.selectedGroup)
-            chosen = &row;
-    ASSERT_NE (chosen, nullptr) << name;
-    ASSERT_GT (chosen->count, 0) << name;
-    const auto folder = panel.getLocalArea (&page, chosen->bounds);
-    EXPECT_GT (qtest::countNear (image, folder.reduced (16, 4), palette.accent, 24), folder.getWidth() * 8) << name << ": the folder's fill";
-    expectInk ({ folder.getX() + 14, folder.getY() + 8, 60, folder.getHeight() - 16 }, "the folder's name");
-    expectInk ({ folder.getRight() - 14 - 24, folder.getY() + 8, 24, folder.getHeight() - 16 }, "the folder's count");
-
-    // The loaded preset's row: its name at the left, "PLAYING" at the right.
-    const int current = presetbrowser::currentRowIndex (page.presetRows(), page.library.presetName(), page.library.isUserPreset());
-    ASSERT_GE (current, 0) << name;
-    const auto row = panel.getLocalArea (&page.list, page.list.getRowPosition (current, true));
-    ASSERT_TRUE (panel.getLocalArea (&page, page.list.getBounds()).contains (row)) << name << ": the row is in view";
-    EXPECT_GT (qtest::countNear (image, row.reduced (20, 8), palette.accent, 24), row.getWidth() * 8) << name << ": the row's fill";
-    expectInk ({ row.getX() + 18, row.getY() + 10, 120, row.getHeight() - 20 }, "the preset's name");
-    expectInk ({ row.getRight() - 18 - 60, row.getY() + 14, 60, row.getHeight() - 28 }, "PLAYING");
+    browsertest::expectInkOnTheAccent (image, panel, page, palette.accent, { ink, ink }, name);
     panel.showPresets (false);
 }
 } // namespace
