@@ -223,15 +223,17 @@ function(quorvel_test name)
 endfunction()
 
 # quorvel_plugin(<Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...> [SYNTH] [MIDI_IN] [MIDI_OUT]
-#                [FIXTURE] [UNGATED_DISPLAY] [TARGET <name>] SOURCES <files...> LINK <targets...>)
+#                [FIXTURE] [UNLISTED] [UNGATED_DISPLAY] [TARGET <name>] SOURCES <files...>
+#                LINK <targets...>)
 #
 # A VST3 bundle <Product>.vst3, collected in QUORVEL_VST3_DIR (FIXTURE: a test-only bundle,
 # collected in QUORVEL_FIXTURE_VST3_DIR and never installed). The target property
 # QUORVEL_BUNDLE holds the bundle's path. The product's own library holds the processor and
 # editor; the plug-in target adds only the entry point. Products declare theirs through
-# quorvel_product().
+# quorvel_product(). UNLISTED keeps a fixture out of QUORVEL_PLUGINS (the host checks' entries):
+# one that only its own test loads.
 function(quorvel_plugin product)
-    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE;UNGATED_DISPLAY" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE;UNLISTED;UNGATED_DISPLAY" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
     if(NOT QP_TARGET)
         set(QP_TARGET ${product})
     endif()
@@ -288,7 +290,9 @@ function(quorvel_plugin product)
     set_target_properties(${QP_TARGET} PROPERTIES
         QUORVEL_BUNDLE "${bundle_dir}/${product}.vst3"
         QUORVEL_FIXTURE "${QP_FIXTURE}")
-    set_property(GLOBAL APPEND PROPERTY QUORVEL_PLUGINS ${QP_TARGET})
+    if(NOT QP_UNLISTED)
+        set_property(GLOBAL APPEND PROPERTY QUORVEL_PLUGINS ${QP_TARGET})
+    endif()
 endfunction()
 
 # quorvel_product(<folder> NAME <Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...>

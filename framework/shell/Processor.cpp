@@ -472,9 +472,28 @@ int Processor::useTimeSlice()
         return juce::jmin (idle, 5);
     auto expected = due;
     announceAt.compare_exchange_strong (expected, 0u); // a restore since then asks again
+    // The host may terminate its edit controller meanwhile, on a thread of its own: the
+    // controller leaves the listener list (and only then drops its processor) once the last of
+    // these tells has returned. Under the gate the tells reach the wrapper's queue for the host's
+    // next block, the stamps and the products' own notes, none of which waits for a thread that
+    // may be adding or removing a listener.
+    const juce::ScopedLock tell (listenerGate);
     for (auto* p : getParameters())
         p->sendValueChangedMessageToListeners (p->getValue());
     return idle;
+}
+
+void Processor::addListener (juce::AudioProcessorListener* listener)
+{
+    // Also an add: one that grows the list moves the storage a tell under way is walking.
+    const juce::ScopedLock hold (listenerGate);
+    juce::AudioProcessor::addListener (listener);
+}
+
+void Processor::removeListener (juce::AudioProcessorListener* listener)
+{
+    const juce::ScopedLock hold (listenerGate);
+    juce::AudioProcessor::removeListener (listener);
 }
 
 //==============================================================================
