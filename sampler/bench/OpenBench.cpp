@@ -1,0 +1,90 @@
+// What the loader's opener costs against JUCE's WAV reader alone, on the same file: a 3-second
+// stereo 24-bit sound at 48 kHz with a loop, cues, labels and broadcast text, as samplers and
+// editors write them, opened and read whole. The opener walks every chunk first and hands the
+// reader a view of the file; the peer row is the reader given the file itself.
+
+#include "sampler/dsp/Loader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace qv::sampler
+{
+namespace
+{
+const juce::File& loopedWav()
+{
+    // Deleted when the program ends.
+    static const juce::TemporaryFile temporary (".wav");
+    static const auto file = [] {
+        const auto f = temporary.getFile();
+        juce::AudioBuffer<float> audio (2, 3 * 48000);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (c, i, 0.5f * (float) std::sin (i * (c == 0 ? 0.0143 : 0.0291)));
+        juce::StringPairArray meta;
+        meta.set ("MidiUnityNote", "64");
+        meta.set ("NumSampleLoops", "1");
+        meta.set ("Loop0Type", "0");
+        meta.set ("Loop0Start", "4800");
+        meta.set ("Loop0End", "120000");
+        meta.set ("NumCuePoints", "4");
+        meta.set ("NumCueLabels", "4");
+        for (int i = 0; i < 4; ++i)
+        {
+            meta.set ("Cue" + juce::String (i) + "Identifier", juce::String (i + 1));
+            meta.set ("Cue" + juce::String (i) + "Offset", juce::String (i * 30000));
+            meta.set ("CueLabel" + juce::String (i) + "Identifier", juce::String (i + 1));
+            meta.set ("CueLabel" + juce::String (i) + "Text", "part " + juce::String (i + 1));
+        }
+        meta.set (juce::WavAudioFormat::bwavDescription, "a looped tone");
+        meta.set (juce::WavAudioFormat::bwavOriginator, "bench");
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::OutputStream> out (f.createOutputStream());
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 48000.0, 2, 24, meta, 0));
+        if (writer != nullptr)
+        {
+            out.release();
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        }
+        return f;
+    }();
+    return file;
+}
+
+juce::AudioFormatManager& formats()
+{
+    static juce::AudioFormatManager manager;
+    if (manager.getNumKnownFormats() == 0)
+        manager.registerBasicFormats();
+    return manager;
+}
+
+void readWhole (benchmark::State& state, juce::AudioFormatReader* reader)
+{
+    if (reader == nullptr)
+    {
+        state.SkipWithError ("the bench's file did not open");
+        return;
+    }
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    benchmark::DoNotOptimize (audio.getSample (0, audio.getNumSamples() / 2));
+}
+
+void SoundFileOpenAndRead (benchmark::State& state)
+{
+    const auto& file = loopedWav();
+    const bool ours = state.range (0) == 1;
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (ours ? openSoundFile (formats(), file).release()
+                                                              : formats().createReaderFor (file));
+        readWhole (state, reader.get());
+    }
+}
+} // namespace
+
+BENCHMARK (SoundFileOpenAndRead)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+} // namespace qv::sampler
