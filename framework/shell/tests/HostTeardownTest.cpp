@@ -41,7 +41,8 @@ double now() { return juce::Time::getMillisecondCounterHiRes(); }
 
 /** The probe bundle through JUCE's VST3 host, on this thread (the host's message thread, which
     is not the plug-in's). One instance is kept for the whole test so that the module, and the
-    shell's announcer in it, stay loaded between the instances the test makes and lets go of. */
+    plug-in's message thread and the shell's announcer in it, stay between the instances the test
+    makes and lets go of. */
 class ProbeHost
 {
 public:
@@ -291,12 +292,13 @@ bool componentClassOf (IPluginFactory& factory, TUID out)
     return false;
 }
 
-/** What the host does before it terminates the edit controller. */
+/** What the host does before it terminates the edit controller. Only the component's side of a
+    disconnect waits for the plug-in's message thread (JUCE's wrapper takes its lock there). */
 enum class BeforeTheController
 {
-    nothing,            // a host that terminates the controller first
-    disconnect,         // JUCE's host: disconnect the two, then terminate the controller
-    disconnectAndComponent // the SDK's own host: disconnect, terminate the component, then the controller
+    nothing,               // nothing (the SDK's own host once terminated only the component first)
+    disconnect,            // disconnects the two, as JUCE's host does
+    disconnectAndComponent // disconnects and terminates the component, as the SDK's own host does
 };
 
 struct Order
