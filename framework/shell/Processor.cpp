@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace qv::shell
 {
@@ -25,6 +26,35 @@ juce::uint32 bitsOf (float value) noexcept
     std::memcpy (&bits, &value, sizeof bits);
     return bits;
 }
+
+/** Whether a listener joining or leaving from this thread must first hold the message thread
+    still: this is not the message thread, nor holding it already, and there is a message loop to
+    answer. JUCE's plug-in message thread stops its loop for good when the last of a bundle's
+    components is released, and a host may terminate an edit controller after that: no tell comes
+    from that thread then, and a wait for it would never end. */
+bool mustHoldMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && ! mm->currentThreadHasLockedMessageManager() && ! mm->hasStopMessageBeenSent();
+}
+
+/** Held while a listener joins or leaves: the message thread held still, where it has to be, and
+    then the announcer's gate, the order in which JUCE's VST3 wrapper, too, takes the message
+    thread's lock on a host's thread before its own. */
+class ListenersStill
+{
+public:
+    ListenersStill (bool holdMessageThread, juce::CriticalSection& gate)
+    {
+        if (holdMessageThread && mustHoldMessageThread())
+            messageThread.emplace();
+        announcer.emplace (gate);
+    }
+
+private:
+    std::optional<juce::MessageManagerLock> messageThread;
+    std::optional<juce::ScopedLock> announcer; // let go of first
+};
 
 /** A restored tree's properties and every child that is not a parameter entry. */
 juce::ValueTree ownedPartOf (const juce::ValueTree& restored)
@@ -475,24 +505,38 @@ int Processor::useTimeSlice()
     // The host may terminate its edit controller meanwhile, on a thread of its own: the
     // controller leaves the listener list (and only then drops its processor) once the last of
     // these tells has returned. Under the gate the tells reach the wrapper's queue for the host's
-    // next block, the stamps and the products' own notes, none of which waits for a thread that
-    // may be adding or removing a listener.
+    // next block, the stamps and the products' own notes, none of which waits for the message
+    // thread or for a thread that may be adding or removing a listener (which holds the message
+    // thread still while it waits for the gate).
     const juce::ScopedLock tell (listenerGate);
     for (auto* p : getParameters())
         p->sendValueChangedMessageToListeners (p->getValue());
     return idle;
 }
 
+// JUCE's VST3 edit controller joins when the host connects it and leaves when the host terminates
+// it, on the host's thread, which on Linux is not the plug-in's message thread unless an editor
+// has handed JUCE the host's run loop; it drops its processor right after it leaves. Every tell
+// made on the message thread (a retell, a queued program, a deferred flush, a preset, an undo, a
+// control the user moves, a gesture) runs inside one of that thread's callbacks, so while the
+// message thread is held still none is under way, and none it makes later finds a listener that
+// has left. The message thread must never wait for a host's thread that is adding or removing a
+// listener: JUCE's wrapper already assumes as much when the host disconnects and releases its
+// component, taking the same lock there. Also an add: one that grows the list moves the storage a
+// tell under way is walking.
+//
+// Not for the shell's own listener: it joins in the constructor and leaves in the destructor, on
+// whichever thread the host makes and lets go of the processor, where no tell reaches a processor
+// that is not yet or no longer whole, and the message thread may be waiting for that host thread.
 void Processor::addListener (juce::AudioProcessorListener* listener)
 {
-    // Also an add: one that grows the list moves the storage a tell under way is walking.
-    const juce::ScopedLock hold (listenerGate);
+    const ListenersStill still (listener != this, listenerGate);
     juce::AudioProcessor::addListener (listener);
 }
 
 void Processor::removeListener (juce::AudioProcessorListener* listener)
 {
-    const juce::ScopedLock hold (listenerGate);
+    const ListenersStill still (listener != this, listenerGate);
     juce::AudioProcessor::removeListener (listener);
 }
 

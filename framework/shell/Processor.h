@@ -42,13 +42,16 @@
 //   instances) tells the host every parameter's value again, 30 ms later: JUCE's VST3 wrapper
 //   hears nothing during a restore, and changes made before it (a host reopening a project may
 //   select the program, then restore) would otherwise reach the host after the restored values.
-//   A listener joins or leaves the processor only between two such announcements (addListener
-//   and removeListener wait for one under way, under listenerGate): JUCE's parameter walks the
-//   listener list unlocked and calls each listener outside any lock of the processor's, and
-//   JUCE's VST3 edit controller, when the host terminates it on a thread of the host's (on Linux
-//   not the plug-in's message thread, unless an editor has handed JUCE the host's run loop),
-//   leaves the list and then drops its processor, so that a tell fetched before it left and run
-//   after would read through null.
+// - A listener other than the shell's own joins or leaves the processor only between two tells
+//   of the message thread and between two such announcements: addListener and removeListener,
+//   called on another thread, first hold the message thread still (JUCE's message-manager lock,
+//   unless its loop has stopped for good), then wait for an announcement under way (listenerGate).
+//   JUCE's parameter walks the listener list unlocked and calls each listener outside any lock of
+//   the processor's, and JUCE's VST3 edit controller, when the host terminates it on a thread of
+//   the host's (on Linux not the plug-in's message thread, unless an editor has handed JUCE the
+//   host's run loop), leaves the list and then drops its processor, so that a tell fetched before
+//   it left and run after would read through null. The message thread never waits for a host's
+//   thread, nor the announcer for the message thread, while they tell.
 // - A host may make and let go of the processor on a thread of its own while the message thread
 //   runs on: the shell's timer, announcer and owned steps reach the product's hooks only between
 //   shellReady (the end of its constructor) and shellClosing (the start of its destructor). A
@@ -113,8 +116,9 @@ public:
     static void setPlain (juce::RangedAudioParameter& parameter, float plainValue);
     void setPlain (const juce::String& id, float plainValue);
 
-    /** Wait for the announcer's tells under way (see the threading contract): the host's edit
-        controller adds and removes itself through these when it is set up and terminated. */
+    /** Between two tells of the message thread and of the announcer (see the threading
+        contract): the host's edit controller adds and removes itself through these when it is
+        set up and terminated. */
     void addListener (juce::AudioProcessorListener* listener) final;
     void removeListener (juce::AudioProcessorListener* listener) final;
 
@@ -280,8 +284,8 @@ private:
     };
     juce::SharedResourcePointer<Announcer> announcer;
     std::atomic<juce::uint32> announceAt { 0 };
-    // Held by the announcer through its tells and by addListener and removeListener; never by
-    // the audio thread.
+    // Held by the announcer through its tells and by addListener and removeListener (after the
+    // message thread's lock, where they take it); never by the audio thread.
     juce::CriticalSection listenerGate;
 
     // Final: a product's own member of the same name would silently take the shell's place.
