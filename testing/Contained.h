@@ -50,7 +50,8 @@ struct ChildEnd
 };
 
 /** body's answer, run in a forked child whose address space may grow by addressRoom (unless a
-    sanitizer's runtime holds it, see Budget.h) and which is ended after timeoutSeconds. */
+    sanitizer's runtime holds it, see Budget.h; 0: as the parent's) and which is ended after
+    timeoutSeconds. */
 inline ChildEnd runContained (const std::function<std::string()>& body, double timeoutSeconds,
                               juce::int64 addressRoom = (juce::int64) 1 << 30)
 {
@@ -69,7 +70,7 @@ inline ChildEnd runContained (const std::function<std::string()>& body, double t
     if (pid == 0)
     {
         ::close (ends[0]);
-        if (memoryIsMeasured)
+        if (memoryIsMeasured && addressRoom > 0)
         {
             rlimit limit {};
             if (::getrlimit (RLIMIT_AS, &limit) == 0)

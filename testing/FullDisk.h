@@ -3,8 +3,9 @@
 // A full disk for tests, without privileges: a child process whose files cannot grow past a
 // limit (RLIMIT_FSIZE, with SIGXFSZ ignored, so a write past it takes what fits and the next
 // fails with EFBIG, as a filling disk answers), and, where the machine allows it, a real small
-// tmpfs in a mount namespace of the child's own. The child answers in text through a pipe, so
-// what it saw can be checked by the test's own assertions in the parent.
+// tmpfs in a mount namespace of the child's own. The child (Contained.h's, without its time-out
+// or memory cap) answers in text through a pipe, so what it saw can be checked by the test's own
+// assertions in the parent.
 //
 // Threading: call from the test's thread. The child runs body and leaves at once (_exit), so
 // nothing of the parent's state is torn down twice.
@@ -16,12 +17,13 @@
 #include <string>
 
 #if ! JUCE_WINDOWS
+ #include "testing/Contained.h"
+
  #include <csignal>
  #include <fcntl.h>
  #include <sched.h>
  #include <sys/mount.h>
  #include <sys/resource.h>
- #include <sys/wait.h>
  #include <unistd.h>
 #endif
 
@@ -48,47 +50,35 @@ inline juce::StringArray namesIn (const juce::File& folder)
     return names;
 }
 
+#if JUCE_LINUX
+/** How many of this process's descriptors are open on the folder: a folder lock holds one, and
+    one that waits for the folder holds one too. */
+inline int descriptorsOn (const juce::File& folder)
+{
+    int n = 0;
+    for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                                       juce::File::FollowSymlinks::no))
+    {
+        char path[4096];
+        const auto length = ::readlink (fd.getFullPathName().toRawUTF8(), path, sizeof (path) - 1);
+        n += length > 0 && juce::String::fromUTF8 (path, (int) length) == folder.getFullPathName();
+    }
+    return n;
+}
+#endif
+
 #if ! JUCE_WINDOWS
 namespace detail
 {
+/** body's answer, from a child that setUp made ready first (notAllowedHere when it could not);
+    nullopt when the child could not run or died. The child may take as long as the test does. */
 inline std::optional<std::string> inChild (const std::function<bool()>& setUp, const std::function<std::string()>& body)
 {
-    int ends[2];
-    if (::pipe (ends) != 0)
+    constexpr double noTimeOut = 24.0 * 3600.0;
+    const auto end = runContained ([&] { return setUp() ? body() : notAllowedHere; }, noTimeOut, 0);
+    if (end.how != ChildEnd::How::answered)
         return std::nullopt;
-    const auto pid = ::fork();
-    if (pid < 0)
-        return std::nullopt;
-    if (pid == 0)
-    {
-        ::close (ends[0]);
-        const auto said = setUp() ? body() : notAllowedHere;
-        for (size_t done = 0; done < said.size();)
-        {
-            const auto n = ::write (ends[1], said.data() + done, said.size() - done);
-            if (n <= 0)
-                break;
-            done += (size_t) n;
-        }
-        ::_exit (0);
-    }
-    ::close (ends[1]);
-    std::string heard;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read (ends[0], buffer, sizeof (buffer))) != 0;)
-    {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            break;
-        heard.append (buffer, (size_t) n);
-    }
-    ::close (ends[0]);
-    int status = 0;
-    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
-    if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        return std::nullopt;
-    return heard;
+    return end.said;
 }
 } // namespace detail
 

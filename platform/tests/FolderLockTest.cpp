@@ -1,4 +1,5 @@
 #include "platform/FolderLock.h"
+#include "testing/FullDisk.h"
 #include "testing/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <atomic>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 namespace qv
 {
@@ -40,23 +40,6 @@ TEST (FolderLock, OneHolderAtATimeAcrossThreadsAndNoneOnAMissingFolder)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "no lock file left behind";
 }
 #if JUCE_LINUX
-namespace
-{
-/** How many of this process's descriptors are open on the folder. */
-int descriptorsOn (const juce::File& folder)
-{
-    int n = 0;
-    for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                                       juce::File::FollowSymlinks::no))
-    {
-        char path[4096];
-        const auto length = ::readlink (fd.getFullPathName().toRawUTF8(), path, sizeof (path) - 1);
-        n += length > 0 && juce::String::fromUTF8 (path, (int) length) == folder.getFullPathName();
-    }
-    return n;
-}
-} // namespace
-
 // A folder taken away and made again while a lock waited for it (a failed save takes back the
 // folder it made, the next save makes it anew): the waiting lock is had on the folder the path
 // names, so that it and a lock taken on that folder after it are never held at once.
@@ -75,7 +58,7 @@ TEST (FolderLock, AWaitingLockIsHadOnTheFolderThePathNamesWhenItGetsIt)
         had = second->isLocked();
     });
     // Waiting on the folder: its descriptor is open beside the holder's.
-    ASSERT_TRUE (qtest::pumpUntil ([&] { return waiting.load() && descriptorsOn (folder) == 2; }, 10000));
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return waiting.load() && qtest::descriptorsOn (folder) == 2; }, 10000));
     // The holder's folder goes and another takes its name, then the holder lets go.
     ASSERT_TRUE (folder.moveFileTo (folder.getSiblingFile ("remade gone")));
     ASSERT_TRUE (folder.createDirectory());

@@ -71,6 +71,10 @@ void readWhole (benchmark::State& state, juce::AudioFormatReader* reader)
     juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     benchmark::DoNotOptimize (audio.getSample (0, audio.getNumSamples() / 2));
+    // Read back beside the times: both rows read the same frames and the same loop, cues, labels
+    // and broadcast text, so neither is timed for less work.
+    state.counters["frames"] = (double) reader->lengthInSamples;
+    state.counters["metadata"] = (double) reader->metadataValues.size();
 }
 
 void SoundFileOpenAndRead (benchmark::State& state)

@@ -4,7 +4,6 @@
 #include "sampler/import/Source.h"
 #include "sampler/import/Values.h"
 
-#include <cstring>
 #include <set>
 
 namespace qv::sampler::importer
@@ -65,16 +64,6 @@ int tagNumber (std::map<juce::String, int>& tags, const juce::String& text)
     return number;
 }
 
-/** The controller number of a gate attribute ("loCC64", "hiCC1"), -1 for any other name. The
-    names are the format's own, case and all. */
-int gateNumber (const juce::String& name, const char* prefix)
-{
-    if (! name.startsWith (prefix))
-        return -1;
-    const auto digits = name.substring ((int) std::strlen (prefix));
-    return digits.isNotEmpty() && digits.length() <= 3 && digits.containsOnly ("0123456789") ? digits.getIntValue() : -1;
-}
-
 /** Whether a controller range the sample asks for (loCCN and hiCCN, on it or inherited) leaves
     out the controller's value at the start: the preset sets none, so every controller starts at
     0. An end the format reads as off (-1, or not given) does not narrow the range. */
@@ -85,8 +74,8 @@ bool heldOffByController (const Inherited& in)
         if (e != nullptr)
             for (int i = 0; i < e->getNumAttributes(); ++i)
                 for (const char* prefix : { "loCC", "hiCC" })
-                    if (const int cc = gateNumber (e->getAttributeName (i), prefix); cc >= 0)
-                        controllers.insert (cc);
+                    if (const auto digits = controllerDigits (e->getAttributeName (i), prefix); digits.isNotEmpty())
+                        controllers.insert (digits.getIntValue());
     constexpr double start = 0.0;
     for (const int cc : controllers)
     {

@@ -6,7 +6,6 @@
 #include "sampler/import/Values.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <set>
 
@@ -184,10 +183,7 @@ std::optional<ControllerOpcode> controllerOpcode (const juce::String& name)
         return std::nullopt;
     for (const auto& spelling : controllerSpellings)
     {
-        if (! name.startsWith (spelling.prefix))
-            continue;
-        const auto digits = name.substring ((int) std::strlen (spelling.prefix));
-        if (digits.isNotEmpty() && digits.length() <= 3 && digits.containsOnly ("0123456789"))
+        if (const auto digits = controllerDigits (name, spelling.prefix); digits.isNotEmpty())
             return ControllerOpcode { &spelling, digits };
     }
     return std::nullopt;

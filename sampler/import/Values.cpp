@@ -4,11 +4,20 @@
 #include "sampler/import/Source.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
 namespace qv::sampler::importer
 {
+juce::String controllerDigits (const juce::String& name, const char* prefix)
+{
+    if (! name.startsWith (prefix))
+        return {};
+    const auto digits = name.substring ((int) std::strlen (prefix));
+    return digits.isNotEmpty() && digits.length() <= 3 && digits.containsOnly ("0123456789") ? digits : juce::String();
+}
+
 int leadingInteger (const juce::String& text)
 {
     auto p = text.getCharPointer();

@@ -16,6 +16,11 @@ namespace qv::sampler::importer
     Held inside int's range. */
 int leadingInteger (const juce::String& text);
 
+/** The controller number's digits after prefix in an opcode or attribute name ("locc64" after
+    "locc", "loCC1" after "loCC"), as written: one to three digits and nothing else. Empty for a
+    name that is no such controller name; prefix is matched as given, case and all. */
+juce::String controllerDigits (const juce::String& name, const char* prefix);
+
 /** JUCE's string-to-double conversion, with anything not finite read as 0. An exponent keeps
     at most four significant digits, which already put it past a double's range: JUCE gathers
     the digits in an int, and text split across elements reaches here unchecked by the XML door. */

@@ -7,6 +7,7 @@
 #include "FullKit.h"
 #include "TembrixTestSupport.h"
 #include "sampler/editor/TembrixEditor.h"
+#include "testing/Budget.h"
 #include "testing/OnScreen.h"
 #include "testing/Pictures.h"
 #include "testing/TestSupport.h"
@@ -92,6 +93,18 @@ inline juce::Image picture (Rig& rig, const juce::String& name)
         EXPECT_TRUE (qtest::paintWindowNow (*rig.editor, 10000)) << name;
     }
     return savePicture (rig.panel(), name);
+}
+
+/** Every sound of a drop or a kit placed and holding its sample (or known to be missing). Thousands
+    of files take a sanitizer build a minute or more on a busy machine: the wait stretches as the
+    time budgets do, and the budgets say what "soon" is. */
+inline bool everySoundPlaced (TembrixProcessor& p)
+{
+    return qtest::pumpUntil ([&p] {
+        const auto& zones = p.editing().zones();
+        return ! p.kitEdits().placementPlan().active && p.samples().loader().isIdle()
+               && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
+    }, (int) (60000 * qtest::timeStretch));
 }
 
 /** The pop-up menu that is open (the first modal component), null when none. */

@@ -34,7 +34,8 @@ juce::String refusal (const Store& store, const juce::String& rel)
     juce::StringArray pieces;
     pieces.addTokens (rel + store.extension, "/", {});
     std::vector<juce::File> path;
-    for (auto at = store.root; const auto& piece : pieces)
+    auto at = store.root;
+    for (const auto& piece : pieces)
         path.push_back (at = at.getChildFile (piece));
     if (! path.empty() && path.back().isSymbolicLink())
         return "a link has that name";

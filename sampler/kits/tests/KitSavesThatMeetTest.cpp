@@ -13,6 +13,7 @@
 #include "sampler/kits/tests/KitsTestSupport.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "sampler/processor/UserFolders.h"
+#include "testing/FullDisk.h"
 #include "testing/OpenHooks.h"
 
 #include <gtest/gtest.h>
@@ -39,33 +40,14 @@ juce::String variable (const char* name)
     return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
 }
 
-/** A short mono WAV of a tone: each sound of each kit its own bytes. */
-bool writeTone (const juce::File& file, double hz)
-{
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::OutputStream> out (file.createOutputStream().release());
-    if (out == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 48000.0, 1, 16, {}, 0));
-    if (writer == nullptr)
-        return false;
-    out.release();
-    const int frames = 2400;
-    juce::AudioBuffer<float> audio (1, frames);
-    for (int i = 0; i < frames; ++i)
-        audio.setSample (0, i, kitstest::sine (hz, i / 48000.0));
-    return writer->writeFromAudioSampleBuffer (audio, 0, frames);
-}
-
 juce::String soundName (int i) { return "Sound " + juce::String (i + 1).paddedLeft ('0', 2) + ".wav"; }
 
-/** soundsPerKit sounds of the same names in folder, each a tone of its own from base up. */
+/** soundsPerKit sounds of the same names in folder, each a tone of its own from base up: each
+    sound of each kit its own bytes. */
 void writeSounds (const juce::File& folder, double base)
 {
     for (int i = 0; i < soundsPerKit; ++i)
-        ASSERT_TRUE (writeTone (folder.getChildFile (soundName (i)), base + 3.0 * i));
+        ASSERT_TRUE (kitstest::writeWav (folder.getChildFile (soundName (i)), 0.05, base + 3.0 * i));
 }
 
 std::vector<Zone> zonesOf (const juce::File& sounds)
@@ -343,20 +325,6 @@ TEST_F (KitSavesThatMeet, TwoProcessesSavingOneKitAtOnceLeaveOneSavesWholeKit)
               << bothSaved << "\n";
 }
 
-/** How many of this process's descriptors are open on the folder: a lock waits with one. */
-int descriptorsOn (const juce::File& folder)
-{
-    int n = 0;
-    for (const auto& fd : juce::File ("/proc/self/fd").findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                                       juce::File::FollowSymlinks::no))
-    {
-        char path[4096];
-        const auto length = ::readlink (fd.getFullPathName().toRawUTF8(), path, sizeof (path) - 1);
-        n += length > 0 && juce::String::fromUTF8 (path, (int) length) == folder.getFullPathName();
-    }
-    return n;
-}
-
 // A save of a kit another process is saving: it waits its turn while the other save goes on and
 // then saves whole; when the other save holds the kit for longer than it waits, it says so and
 // changes nothing, and once the other save is killed it saves whole, taking that one back.
@@ -383,7 +351,7 @@ TEST_F (KitSavesThatMeet, ASaveWaitsItsTurnOrSaysAnotherSaveIsUnderWay)
         ASSERT_TRUE (other.stalled.exists()) << other.said();
         std::thread letGo ([&]
         {
-            waitFor ([&] { return descriptorsOn (folder) > 0; }, 60000);
+            waitFor ([&] { return qtest::descriptorsOn (folder) > 0; }, 60000);
             release.create();
         });
         const bool saved = p.kitFiles().saveKit (parent, kitName, false);

@@ -57,8 +57,8 @@ inline Zone zoneOn (int lo, int hi, int32_t id, const juce::String& path = {})
     return z;
 }
 
-/** A short mono 16-bit WAV of a 220 Hz tone. */
-inline bool writeWav (const juce::File& file, double seconds = 0.1)
+/** A short mono 16-bit WAV of a tone, 220 Hz unless told. */
+inline bool writeWav (const juce::File& file, double seconds = 0.1, double hz = 220.0)
 {
     file.getParentDirectory().createDirectory();
     file.deleteFile();
@@ -73,7 +73,7 @@ inline bool writeWav (const juce::File& file, double seconds = 0.1)
     const int frames = (int) (seconds * 48000.0);
     juce::AudioBuffer<float> audio (1, frames);
     for (int i = 0; i < frames; ++i)
-        audio.setSample (0, i, sine (220.0, i / 48000.0));
+        audio.setSample (0, i, sine (hz, i / 48000.0));
     return writer->writeFromAudioSampleBuffer (audio, 0, frames);
 }
 } // namespace qv::sampler::kitstest

@@ -49,18 +49,6 @@ juce::Point<int> overKey (edtest::Rig& rig, int key)
     return rig.panel().getLocalPoint (&strip, strip.keyBounds (key).getCentre().roundToInt());
 }
 
-/** Every sound of the drop placed and holding its sample. */
-bool placed (TembrixProcessor& p)
-{
-    // Thousands of files take a sanitizer build a minute or more on a busy machine: the wait
-    // stretches as the time budgets do, and the budgets say what "soon" is.
-    return qtest::pumpUntil ([&p] {
-        const auto& zones = p.editing().zones();
-        return ! p.kitEdits().placementPlan().active && p.samples().loader().isIdle()
-               && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
-    }, (int) (60000 * qtest::timeStretch));
-}
-
 juce::String status (edtest::Rig& rig) { return rig.panel().statusLine().text(); }
 } // namespace
 
@@ -145,7 +133,7 @@ TEST (TembrixPanelDrops, AFolderOfTwentyThousandFilesDroppedOnTheWindowIsPlacedI
     const auto cost = qtest::costOf ([&]
     {
         rig.panel().filesDropped ({ folder.file ("Huge").getFullPathName() }, 4, 4);
-        done = placed (*rig.processor);
+        done = edtest::everySoundPlaced (*rig.processor);
     });
     juce::String spent;
     EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
@@ -179,7 +167,7 @@ TEST (TembrixPanelDrops, TwentyThousandFilesInNestedFoldersArePlacedSoonAndHoldT
         const auto cost = qtest::costOf ([&]
         {
             rig.panel().filesDropped (paths, 4, 4);
-            done = placed (*rig.processor);
+            done = edtest::everySoundPlaced (*rig.processor);
         });
         ASSERT_TRUE (done);
         EXPECT_EQ (rig.processor->editing().zones().size(), 128u);
@@ -277,7 +265,7 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         rig.panel().filesDropped ({ one.getFullPathName() }, key.x, key.y);
         EXPECT_EQ (status (rig), "loading solo.wav onto E3");
         EXPECT_EQ (rig.panel().keyStrip()->dropKey, -1) << "the drop clears the feedback";
-        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
         ASSERT_EQ (rig.processor->editing().list().size(), 1);
         EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 64);
         EXPECT_TRUE (rig.processor->editing().zones()[0].sample != nullptr);
@@ -288,18 +276,18 @@ TEST (TembrixPanelDrops, DroppedFilesAndFoldersBuildTheKit)
         PanelDrops drops (rig.panel());
         drops.loadDroppedFiles ({ one.getFullPathName() }, 130);
         EXPECT_EQ (status (rig), "loading solo.wav onto G8");
-        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
         edtest::Rig other (edtest::Kit::empty);
         PanelDrops otherDrops (other.panel());
         otherDrops.loadDroppedFiles ({ one.getFullPathName() }, -1);
         EXPECT_EQ (status (other), "loading solo.wav");
-        ASSERT_TRUE (placed (*other.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*other.processor));
     }
     {
         SCOPED_TRACE ("a folder of drum hits is laid out by kind, hats choked together");
         edtest::Rig rig (edtest::Kit::empty);
         rig.panel().filesDropped ({ folder.file ("drums").getFullPathName() }, 4, 4);
-        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
         const auto& zones = rig.processor->editing().zones();
         ASSERT_EQ (zones.size(), 4u);
         std::map<juce::String, const Zone*> byName;
@@ -330,7 +318,7 @@ TEST (TembrixPanelDrops, PresetsAndBundlesGoToTheUsersPresets)
     edtest::Rig rig (edtest::Kit::empty);
     auto& p = *rig.processor;
     ASSERT_TRUE (p.loading().addFileOnKey (wav.getFullPathName(), 48));
-    ASSERT_TRUE (placed (p));
+    ASSERT_TRUE (edtest::everySoundPlaced (p));
     ASSERT_TRUE (p.kitFiles().saveKitWithPreset ("Bass/Low One"));
     const auto bundle = folder.file ("low.tembrix");
     ASSERT_TRUE (kits::exportBundle ({ "Bass/Low One" }, bundle, kits::userPresetsFolder(), kits::userKitsFolder()));
@@ -472,7 +460,7 @@ TEST (TembrixPanelDrops, HostClipsOfThousandsOfRegionsOrOfOneFileTwiceArePlacedI
         const auto cost = qtest::costOf ([&]
         {
             rig.panel().textDropped (c.payload, 4, 4);
-            done = placed (*rig.processor);
+            done = edtest::everySoundPlaced (*rig.processor);
         });
         juce::String spent;
         EXPECT_TRUE (qtest::keeps (cost, {}, spent)) << spent;
@@ -500,7 +488,7 @@ TEST (TembrixPanelDrops, TextDropsLoadHostClipsAndFileAddresses)
     EXPECT_EQ (panel.keyStrip()->dropKey, 60);
     panel.textDropped (payload, key.x, key.y);
     EXPECT_EQ (status (rig), "loading vox (clip).wav onto C3");
-    ASSERT_TRUE (placed (*rig.processor));
+    ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
     ASSERT_EQ (rig.processor->editing().list().size(), 1);
     EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 60);
     ASSERT_NE (rig.processor->editing().zones()[0].sample, nullptr);
@@ -510,7 +498,7 @@ TEST (TembrixPanelDrops, TextDropsLoadHostClipsAndFileAddresses)
     const juce::String address = juce::URL (src).toString (false);
     ASSERT_TRUE (other.panel().isInterestedInTextDrag (address));
     other.panel().textDropped (address, 4, 4);
-    ASSERT_TRUE (placed (*other.processor));
+    ASSERT_TRUE (edtest::everySoundPlaced (*other.processor));
     ASSERT_EQ (other.processor->editing().list().size(), 1);
     EXPECT_EQ (other.processor->editing().zones()[0].path, src.getFullPathName());
 
@@ -545,7 +533,7 @@ TEST (TembrixPanelDrops, ServiceSoundsAreFoundOnOneWorkerAndTheMissingOnesNamed)
     EXPECT_EQ (status (rig), "finding shaker.wav on your mac...");
     ASSERT_TRUE (qtest::pumpUntil ([&] { return ! drops.isLookingUp(); }, 30000));
     EXPECT_EQ (status (rig), "nowhere.wav isn't on your mac yet. drag it into your song first, or get it in the splice app, then drag it here");
-    ASSERT_TRUE (placed (*rig.processor));
+    ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
     ASSERT_EQ (rig.processor->editing().list().size(), 1);
     EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 50) << "the found one still loads, onto the key it was dropped on";
 
@@ -591,7 +579,7 @@ TEST (TembrixPanelDrops, PromisedFilesArriveWhereTheyWereDropped)
     EXPECT_EQ (rig.processor->editing().list().size(), 0) << "a promise pushed out delivers nothing";
     hooks.promisedFilesArrived (5, { wav.getFullPathName() });
     EXPECT_EQ (status (rig), "loading bounce.wav onto A2");
-    ASSERT_TRUE (placed (*rig.processor));
+    ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
     ASSERT_EQ (rig.processor->editing().list().size(), 1);
     EXPECT_EQ (rig.processor->editing().zones()[0].keyLow, 57);
     EXPECT_EQ (hooks.pending().size(), 16u);
@@ -613,7 +601,7 @@ TEST (TembrixPanelDrops, PromisedFilesArriveWhereTheyWereDropped)
 
     EXPECT_FALSE (hooks.dropFiles (screenOf ({ -500, -500 }), { wav.getFullPathName() })) << "nothing under a point off the window";
     EXPECT_TRUE (hooks.dropFiles (screenOf (overKey (rig, 40)), { wav.getFullPathName() }));
-    ASSERT_TRUE (placed (*rig.processor));
+    ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
     EXPECT_EQ (rig.processor->kitEdits().zonesOnKey (40).size(), 1);
 }
 } // namespace qv::sampler
@@ -652,7 +640,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         auto& p = *rig.processor;
         p.setPlain ("mode", 1.0f);
         rig.panel().filesDropped ({ loop.getFullPathName() }, 4, 4);
-        ASSERT_TRUE (placed (p));
+        ASSERT_TRUE (edtest::everySoundPlaced (p));
         ASSERT_EQ (p.editing().zones().size(), 1u);
         EXPECT_EQ (p.editing().zones()[0].keyLow, 0);
         EXPECT_EQ (p.editing().zones()[0].keyHigh, 127);
@@ -679,7 +667,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
     {
         edtest::Rig rig (edtest::Kit::empty);
         rig.panel().filesDropped ({ folder.file ("hits").getFullPathName() }, 4, 4);
-        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
         ASSERT_TRUE (rig.processor->kitFiles().saveKit (kits, "Three Hits", false));
         for (const auto& z : rig.processor->editing().zones())
             saved.emplace_back (z.keyLow, z.getDisplayName());
@@ -693,7 +681,7 @@ TEST (TembrixPanelDrops, AnInstrumentALoopAndAKitBuildTheirOwnKits)
         ASSERT_TRUE (rig.panel().isInterestedInFileDrag ({ dropped.getFullPathName() }));
         rig.panel().filesDropped ({ dropped.getFullPathName() }, 4, 4);
         EXPECT_EQ (status (rig), "loaded Three Hits");
-        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
         std::vector<std::pair<int, juce::String>> loaded;
         for (const auto& z : rig.processor->editing().zones())
             loaded.emplace_back (z.keyLow, z.getDisplayName());

@@ -41,16 +41,6 @@ struct Sounds
     const juce::File ogg, oddWav, markedWav;
 };
 
-/** Every sound of the drop or the kit placed and holding its sample. */
-bool placed (TembrixProcessor& p)
-{
-    return qtest::pumpUntil ([&p] {
-        const auto& zones = p.editing().zones();
-        return ! p.kitEdits().placementPlan().active && p.samples().loader().isIdle()
-               && std::all_of (zones.begin(), zones.end(), [] (const Zone& z) { return z.sample != nullptr || z.missing; });
-    }, (int) (60000 * qtest::timeStretch));
-}
-
 /** The three sounds, each whole: the Ogg's half second, the odd WAV's frames, root and loop, the
     listed WAV's frames. */
 void expectTheSounds (TembrixProcessor& p)
@@ -86,7 +76,7 @@ TEST (TembrixSoundFileRoads, OggAndOddWavsComeInWholeByEveryRoad)
         SCOPED_TRACE ("dropped onto the panel, then saved as a kit");
         edtest::Rig rig (edtest::Kit::empty);
         rig.panel().filesDropped (sounds.paths(), 4, 4);
-        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
         expectTheSounds (*rig.processor);
         ASSERT_TRUE (rig.processor->kitFiles().saveKit (kits, "Odd Sounds", false));
     }
@@ -94,7 +84,7 @@ TEST (TembrixSoundFileRoads, OggAndOddWavsComeInWholeByEveryRoad)
         SCOPED_TRACE ("the saved kit dropped back");
         edtest::Rig rig (edtest::Kit::empty);
         rig.panel().filesDropped ({ kits.getChildFile ("Odd Sounds/kit.tbkit").getFullPathName() }, 4, 4);
-        ASSERT_TRUE (placed (*rig.processor));
+        ASSERT_TRUE (edtest::everySoundPlaced (*rig.processor));
         expectTheSounds (*rig.processor);
     }
     {
@@ -107,7 +97,7 @@ TEST (TembrixSoundFileRoads, OggAndOddWavsComeInWholeByEveryRoad)
         rig.panel().filesDropped ({ sfz.getFullPathName() }, 4, 4);
         ASSERT_TRUE (qtest::pumpUntil ([&p] { return ! p.imports().isImporting() && p.statusText().startsWith ("imported"); }, 60000))
             << p.statusText();
-        ASSERT_TRUE (placed (p));
+        ASSERT_TRUE (edtest::everySoundPlaced (p));
         expectTheSounds (p);
     }
     {

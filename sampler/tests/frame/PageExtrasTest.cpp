@@ -37,9 +37,6 @@ juce::Range<int> inkedColumns (const juce::Image& image, juce::Rectangle<int> re
     return pagetable::inkedColumns (image, region, back, 12);
 }
 
-/** Pixels of the region that differ from the background at all: faint words count. */
-int shownInk (const juce::Image& image, juce::Rectangle<int> region, juce::Colour back) { return inkIn (image, region, back, 3); }
-
 /** Hides every child of the room but those kept: the picture then shows what the room paints. */
 void showOnly (juce::Component& room, std::initializer_list<const juce::Component*> kept = {})
 {

@@ -4,6 +4,7 @@
 // a loop is kept, and no two controls a page shows cover each other, nor the left column, whichever
 // list the column shows.
 
+#include "sampler/tests/BrowseTestSupport.h"
 #include "sampler/tests/EditorTestSupport.h"
 #include "sampler/tests/PageTables.h"
 #include "sampler/tests/SoundFixtures.h"
@@ -145,18 +146,7 @@ bool covers (TembrixPanel& panel, juce::Component& a, juce::Component& b)
     return false;
 }
 
-
 constexpr const char* pagesInScope[] = { "TUNE", "EDGES", "HOLD", "TIME", "RANGE", "CHOP", "PUNCH" };
-
-/** A store that never goes to the network: the column only needs something standing in it. */
-struct StandInStore : BrowseStore
-{
-    bool fetched() const override { return true; }
-    void fetchCatalogue (bool) override {}
-    bool showsPack() const override { return false; }
-    void closePack() override {}
-    bool packCover (juce::Image&, juce::String&) const override { return false; }
-};
 } // namespace
 
 // The starter kit, its first sound picked: every control at its row of the table.
@@ -346,7 +336,7 @@ TEST (TembrixSoundPageLayout, TheRowOverTheWaveStartsWithHearAndEndsWithTheKeptS
 TEST (TembrixSoundPageLayout, NoTwoControlsOfAPageCoverEachOtherInAnyColumnState)
 {
     const StoreMaker before = storeMaker();
-    storeMaker() = [] (TembrixServices) { return std::make_unique<StandInStore>(); };
+    storeMaker() = [] (TembrixServices) { return std::make_unique<browsetest::StandInStore>(); };
     edtest::Rig rig;
     Shown page (rig);
     auto& p = *rig.processor;
