@@ -214,6 +214,16 @@ inline std::set<int> pitchClasses (const std::vector<int>& notes, int shift = 0)
     return classes;
 }
 
+/** The notes of each step, in order, as changedChords takes them: any step type with notes. */
+template <typename Step>
+std::vector<std::vector<int>> notesOfSteps (const std::vector<Step>& steps)
+{
+    std::vector<std::vector<int>> out;
+    for (const auto& s : steps)
+        out.push_back (s.notes);
+    return out;
+}
+
 /** How many of the file's chords came back as other chords: a step whose pitch classes (its
     notes taken from keyRoot) are not its chord's, or a chord that got no step. */
 inline int changedChords (const PackFile& file, const std::vector<std::vector<int>>& stepNotes, int keyRoot)

@@ -17,14 +17,6 @@ namespace packs = qv::qtest::chordpacks;
 
 namespace
 {
-std::vector<std::vector<int>> notesOf (const std::vector<prog::Step>& steps)
-{
-    std::vector<std::vector<int>> out;
-    for (const auto& s : steps)
-        out.push_back (s.notes);
-    return out;
-}
-
 juce::String text (const std::vector<int>& notes)
 {
     juce::StringArray parts;
@@ -95,7 +87,7 @@ TEST (ChordPackImport, EveryChordOfEveryPackFileComesInWithItsOwnPitchClasses)
             auto& tally = tallies[t];
             int found = 0;
             const auto steps = prog::stepsFromMidiFile (file.midi, keyRoot, &found);
-            const int changed = packs::changedChords (file, notesOf (steps), keyRoot);
+            const int changed = packs::changedChords (file, packs::notesOfSteps (steps), keyRoot);
             tally.changed += changed;
             tally.filesChanged += changed > 0 ? 1 : 0;
             for (size_t i = 0; i < file.chords.size() && i < steps.size() && tally.examples.size() < 3; ++i)

@@ -22,14 +22,6 @@ const chords::prog::Progression* userNamed (const OvlanderProcessor& p, const ju
             return &prog;
     return nullptr;
 }
-
-std::vector<std::vector<int>> notesOf (const chords::prog::Progression& p)
-{
-    std::vector<std::vector<int>> out;
-    for (const auto& s : p.steps)
-        out.push_back (s.notes);
-    return out;
-}
 } // namespace
 
 TEST_F (OvlanderChordPacks, EveryChordKeepsItsNotesThroughTheImportTheLibraryFileAndTheMidiDraggedOut)
@@ -60,7 +52,7 @@ TEST_F (OvlanderChordPacks, EveryChordKeepsItsNotesThroughTheImportTheLibraryFil
         ASSERT_NE (imported, nullptr);
         EXPECT_EQ (imported->source, "midi");
         EXPECT_EQ (imported->steps.size(), f.chords.size());
-        EXPECT_EQ (packs::changedChords (f, notesOf (*imported), chordKey), 0);
+        EXPECT_EQ (packs::changedChords (f, packs::notesOfSteps (imported->steps), chordKey), 0);
         const auto* stored = userNamed (second, f.name);
         ASSERT_NE (stored, nullptr);
         EXPECT_EQ (stored->steps, imported->steps) << "the library file reads back what was imported";
@@ -83,7 +75,7 @@ TEST_F (OvlanderChordPacks, EveryChordKeepsItsNotesThroughTheImportTheLibraryFil
         SCOPED_TRACE (f.name.toStdString());
         const auto* back = userNamed (*rig.processor, f.name + " in F");
         ASSERT_NE (back, nullptr);
-        EXPECT_EQ (packs::changedChords (f, notesOf (*back), chordKey), 0);
+        EXPECT_EQ (packs::changedChords (f, packs::notesOfSteps (back->steps), chordKey), 0);
         EXPECT_EQ (back->steps.size(), f.chords.size());
     }
 }

@@ -22,14 +22,6 @@ const Progression* named (const std::vector<Progression>& list, const juce::Stri
             return &p;
     return nullptr;
 }
-
-std::vector<std::vector<int>> notesOf (const Progression& p)
-{
-    std::vector<std::vector<int>> out;
-    for (const auto& s : p.steps)
-        out.push_back (s.notes);
-    return out;
-}
 } // namespace
 
 TEST (TembrixChordPacks, EveryChordKeepsItsNotesThroughTheDropTheLibraryFileAndTheDragMidiFile)
@@ -63,7 +55,7 @@ TEST (TembrixChordPacks, EveryChordKeepsItsNotesThroughTheDropTheLibraryFileAndT
         ASSERT_NE (imported, nullptr);
         EXPECT_EQ (imported->source, "midi");
         EXPECT_EQ (imported->steps.size(), f.chords.size());
-        EXPECT_EQ (packs::changedChords (f, notesOf (*imported), 0), 0);
+        EXPECT_EQ (packs::changedChords (f, packs::notesOfSteps (imported->steps), 0), 0);
         const auto* read = named (stored, f.name);
         ASSERT_NE (read, nullptr);
         EXPECT_EQ (read->steps, imported->steps) << "the library file reads back what was imported";
@@ -83,7 +75,7 @@ TEST (TembrixChordPacks, EveryChordKeepsItsNotesThroughTheDropTheLibraryFileAndT
         const auto* back = named (page.shelf().library.userProgressions, f.name + " 2");
         ASSERT_NE (back, nullptr);
         EXPECT_EQ (back->steps.size(), f.chords.size());
-        EXPECT_EQ (packs::changedChords (f, notesOf (*back), 0), 0);
+        EXPECT_EQ (packs::changedChords (f, packs::notesOfSteps (back->steps), 0), 0);
     }
 }
 } // namespace qv::sampler
