@@ -465,8 +465,7 @@ TEST_F (UnfinishedSaves, TwoFirstSavesOfOneNewKitAtOnceBothSave)
         {
             ++ready;
             while (ready.load() < 2)
-            {
-            }
+                std::this_thread::yield();
             for (const auto until = std::chrono::steady_clock::now() + after; std::chrono::steady_clock::now() < until;)
             {
             }
@@ -524,8 +523,7 @@ TEST_F (UnfinishedSaves, FoldersTheOtherSaveMakesAtTheSameMomentAreUsed)
         for (int round = 1; round <= rounds; ++round)
         {
             while (go.load() < round)
-            {
-            }
+                std::this_thread::yield();
             spin (lagOf (round, false));
             theirMade.clear();
             theirs = makeFolders (pathOf (round), theirMade);
@@ -541,8 +539,7 @@ TEST_F (UnfinishedSaves, FoldersTheOtherSaveMakesAtTheSameMomentAreUsed)
         spin (lagOf (round, true));
         const auto mine = makeFolders (pathOf (round), made);
         while (done.load() < round)
-        {
-        }
+            std::this_thread::yield();
         for (const auto& why : { mine, theirs })
             if (why.isNotEmpty())
             {
