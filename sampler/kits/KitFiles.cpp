@@ -8,14 +8,20 @@
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
 #include "sampler/kits/AtomicFile.h"
+#include "sampler/kits/FileIdentity.h"
 #include "sampler/kits/UnfinishedSaves.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/dsp/ZoneList.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
+
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
 
 namespace qv::sampler::kits
 {
@@ -156,6 +162,58 @@ KitSave fail (KitSave save, const Made& made, const juce::String& reason)
     return save;
 }
 
+/** The kit file a save with a step to follow replaces, kept under a name of the writer's
+    temporaries (a second link to it, or a copy where the disk has no links) until that step is
+    done: should the step fail, the old file goes back in one rename, and the new kit with it.
+    A kill meanwhile leaves it as a temporary in the held folder, which the next holder removes. */
+class KeptKitFile
+{
+public:
+    /** Why it could not be kept, or empty (nothing to keep is no failure). */
+    juce::String keep (const juce::File& kitFile)
+    {
+        if (const auto standing = standingAt (kitFile); standing == Standing::nothing || standing == Standing::folder)
+            return {};
+        const auto digits = juce::String::toHexString (juce::Random().nextInt64()).paddedLeft ('0', 16);
+        kept = kitFile.getSiblingFile ("." + kitFile.getFileName() + "." + digits + ".qvtmp");
+       #if ! JUCE_WINDOWS
+        if (::link (kitFile.getFullPathName().toRawUTF8(), kept.getFullPathName().toRawUTF8()) == 0)
+            return {};
+       #endif
+        if (const auto copied = files::copyFile (kitFile, kept); ! copied)
+        {
+            kept = juce::File();
+            return copied.reason;
+        }
+        return {};
+    }
+
+    /** The old kit file back in place of the new one, or, when there was none, the new one
+        gone; false when the disk refused. */
+    bool putBack (const juce::File& kitFile)
+    {
+        if (kept == juce::File())
+            return kitFile.deleteFile();
+       #if JUCE_WINDOWS
+        const bool back = kept.moveFileTo (kitFile);
+       #else
+        const bool back = std::rename (kept.getFullPathName().toRawUTF8(), kitFile.getFullPathName().toRawUTF8()) == 0;
+       #endif
+        if (back)
+            kept = juce::File();
+        return back;
+    }
+
+    ~KeptKitFile()
+    {
+        if (kept != juce::File())
+            kept.deleteFile();
+    }
+
+private:
+    juce::File kept;
+};
+
 /** One file a save copies into the kit, and whether it got there. */
 struct Copy
 {
@@ -166,7 +224,7 @@ struct Copy
 
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
                        const juce::ValueTree& steps, const juce::ValueTree& settings,
-                       const std::function<juce::String()>& beforeItTakesItsPlace)
+                       const std::function<juce::String()>& onceItStands)
 {
     KitSave save;
     save.name = presets::cleanFolderPath (name);
@@ -188,7 +246,7 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     made.kitFolder = save.folder;
     for (const auto& f : hold.made())
         made.addFolder (f);
-    for (const auto& f : takeBackUnfinishedSave (save.folder, false))
+    for (const auto& f : takeBackUnfinishedSave (save.folder, false, parent))
         made.addFolder (f);
 
     // Every copy is planned before any is made, so that the record names them all.
@@ -290,12 +348,28 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     const auto xml = tree.createXml();
     if (xml == nullptr)
         return fail (save, made, {});
-    // With a step to run first (a preset that names the kit), the kit file is written whole
-    // beside its place, so that the step can still fail with the old kit as it was.
-    if (const auto written = files::writeXml (save.folder.getChildFile (kitFileName), *xml, {}, files::Folders::mustExist,
-                                              beforeItTakesItsPlace);
-        ! written)
+    // With a step to follow (a preset that names the kit), the kit lands first, so that no
+    // moment of a kill has that preset stand for a kit that is not there; the old kit file is
+    // kept meanwhile, so that the step can still fail with the old kit as it was.
+    const auto kitFile = save.folder.getChildFile (kitFileName);
+    KeptKitFile old;
+    if (onceItStands)
+        if (const auto why = old.keep (kitFile); why.isNotEmpty())
+            return fail (save, made, why);
+    if (const auto written = files::writeXml (kitFile, *xml); ! written)
         return fail (save, made, written.reason);
+    if (onceItStands)
+        if (const auto why = onceItStands(); why.isNotEmpty())
+        {
+            if (old.putBack (kitFile))
+                return fail (save, made, why);
+            // The old kit file could not go back: the new kit stands whole, its copies with it,
+            // and the step's failure is still said.
+            endRecord (save.folder);
+            save.problem = why;
+            save.copied.clear();
+            return save;
+        }
     endRecord (save.folder);
     save.written = true;
     return save;

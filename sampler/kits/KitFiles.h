@@ -63,12 +63,12 @@ struct KitSave
     Not written, with nothing this save made left behind and the problem said, for an empty
     cleaned name, a name leaving parent, a folder that cannot be made, another save of the kit
     that holds it longer than kitSaveWaitMs (anotherSaveUnderWay), a sound that cannot be copied
-    or a kit file that cannot be written. With beforeItTakesItsPlace, the kit file is
-    written whole beside its place, then that runs: a reason from it takes the save back, with
-    the old kit file as it was; empty, the new file takes the old one's place. */
+    or a kit file that cannot be written. With onceItStands (a preset that names the kit), that
+    runs once the new kit file has taken its place, before the save's record goes: a reason from
+    it takes the save back, the old kit file back in its place (or none, for a new kit). */
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
                        const juce::ValueTree& steps, const juce::ValueTree& settings = {},
-                       const std::function<juce::String()>& beforeItTakesItsPlace = {});
+                       const std::function<juce::String()>& onceItStands = {});
 
 /** Rewrites a kit file with root changed by edit, through a temporary file; false when it cannot
     be read or written. */

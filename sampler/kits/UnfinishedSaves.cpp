@@ -6,17 +6,36 @@
 #include "platform/FolderLock.h"
 #include "platform/Paths.h"
 #include "platform/Worker.h"
+#include "sampler/dsp/ZoneList.h"
+#include "sampler/kits/FileIdentity.h"
 #include "sampler/kits/KitFiles.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <set>
+
+#if JUCE_WINDOWS
+ #include <filesystem>
+#else
+ #include <sys/stat.h>
+#endif
 
 namespace qv::sampler::kits
 {
 namespace
 {
 const juce::Identifier recordTag ("UNFINISHED"), folderTag ("FOLDER"), copyTag ("COPY"), pathId ("path");
+const juce::String samplesName ("samples");
+
+// What one save plans at most: a copy for each sound of a full kit, and the kit folder and its
+// samples folder when it made them.
+constexpr int maxRecordedCopies = maxZones;
+constexpr int maxRecordedFolders = 2;
+// A recorded copy is "samples/" and a file name of at most 255 bytes, each of which JUCE writes
+// as six at most ("&quot;"), on a line of its own: 2 KiB an entry holds any record a save writes.
+constexpr size_t maxRecordBytes = (size_t) (maxRecordedCopies + maxRecordedFolders + 1) * 2048;
 
 juce::File recordOf (const juce::File& kitFolder) { return kitFolder.getChildFile (unfinishedSaveName); }
 
@@ -26,30 +45,156 @@ juce::String recordedName (const juce::File& kitFolder, const juce::File& f)
     return f == kitFolder ? juce::String (".") : f.getRelativePathFrom (kitFolder).replaceCharacter ('\\', '/');
 }
 
-juce::File recordedFile (const juce::File& kitFolder, const juce::String& name)
+/** The pieces of a recorded name, "" and "." left out. */
+juce::StringArray piecesOf (const juce::String& name)
 {
-    if (name == ".")
-        return kitFolder;
-    const auto f = platform::resolveInside (kitFolder, name);
-    return f != juce::File() && platform::isInside (kitFolder, f) ? f : juce::File();
+    juce::StringArray pieces;
+    pieces.addTokens (name, "/\\", {});
+    pieces.removeString (".");
+    pieces.removeEmptyStrings();
+    return pieces;
 }
 
-/** The full paths of every file the kit file names inside its folder. */
-std::set<juce::String> namedByKitFile (const juce::File& kitFolder)
+bool holdsKitFile (const juce::File& folder) { return standingAt (folder.getChildFile (kitFileName)) != Standing::nothing; }
+
+/** A folder strictly between root and folder holds a kit file: folder lies inside another kit
+    (its samples folder, a folder in it, a kit inside it), and a save of that kit plans nothing
+    there. */
+bool insideAnotherKit (const juce::File& root, const juce::File& folder)
 {
-    std::set<juce::String> named;
-    const auto xml = xml::parseFile (kitFolder.getChildFile (kitFileName));
-    if (xml == nullptr)
-        return named;
-    for (auto* child : xml->getChildIterator())
+    for (auto dir = folder.getParentDirectory(); dir != root && dir.isAChildOf (root); dir = dir.getParentDirectory())
+        if (holdsKitFile (dir))
+            return true;
+    return false;
+}
+
+/** Only what a save that made this folder and was killed before its kit file took its place can
+    have left there: its samples folder of plain files, its record and the writer's temporaries.
+    Anything else (a kit below it, a folder of the user's) says a record claims a folder that is
+    no new kit's. */
+bool holdsOnlyANewSavesFiles (const juce::File& kitFolder)
+{
+    for (const auto& f : files::findChildren (kitFolder, juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+    {
+        const auto name = f.getFileName();
+        const auto standing = standingAt (f);
+        if (name == samplesName && standing == Standing::folder)
+        {
+            for (const auto& g : files::findChildren (f, juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no))
+                if (standingAt (g) != Standing::file)
+                    return false;
+            continue;
+        }
+        if (standing != Standing::file || (name != unfinishedSaveName && ! files::isTemporaryName (name)))
+            return false;
+    }
+    return true;
+}
+
+/** What a record lists that a save of this kit can have made: copies, plain files directly in
+    its samples folder (a real folder, no kit of its own), never its kit file; and the kit folder
+    and its samples folder. */
+struct Planned
+{
+    std::vector<juce::File> copies, folders;
+};
+
+/** The record in kitFolder when it counts: a plain file (no link) within what one save can plan,
+    in a kit's own folder (one that holds its kit file, or the new folder the record says the save
+    made), not inside another kit below within. Anything else is set aside unread: left as it
+    is, for it may be no record of ours (and a save of this kit writes its own over it). */
+std::optional<Planned> readRecord (const juce::File& kitFolder, const juce::File& within)
+{
+    const auto record = recordOf (kitFolder);
+    if (standingAt (kitFolder) != Standing::folder || standingAt (record) != Standing::file || record.getSize() > (juce::int64) maxRecordBytes)
+        return std::nullopt;
+    if (within != juce::File() && (! kitFolder.isAChildOf (within) || insideAnotherKit (within, kitFolder)))
+        return std::nullopt;
+    xml::Limits limits;
+    limits.maxBytes = maxRecordBytes;
+    limits.maxElements = maxRecordedCopies + maxRecordedFolders + 1;
+    const auto xml = xml::parseFile (record, limits);
+    if (xml == nullptr || ! xml->hasTagName (recordTag.toString()))
+        return std::nullopt;
+
+    Planned planned;
+    bool madeTheFolder = false;
+    int copies = 0, folders = 0;
+    const auto samples = kitFolder.getChildFile (samplesName);
+    const bool samplesAreItsOwn = standingAt (samples) == Standing::folder && ! holdsKitFile (samples);
+    for (auto* entry : xml->getChildIterator())
+    {
+        const auto pieces = piecesOf (entry->getStringAttribute (pathId));
+        if (entry->hasTagName (folderTag.toString()))
+        {
+            if (++folders > maxRecordedFolders)
+                return std::nullopt;
+            if (pieces.isEmpty())
+                madeTheFolder = true;
+            else if (pieces.size() == 1 && pieces[0] == samplesName && standingAt (samples) == Standing::folder)
+                planned.folders.push_back (samples);
+            continue;
+        }
+        if (! entry->hasTagName (copyTag.toString()) || ++copies > maxRecordedCopies)
+            return std::nullopt;
+        if (! samplesAreItsOwn || pieces.size() != 2 || pieces[0] != samplesName || pieces[1] == ".."
+            || pieces[1].equalsIgnoreCase (kitFileName) || pieces[1] == unfinishedSaveName)
+            continue;
+        if (const auto f = samples.getChildFile (pieces[1]); standingAt (f) == Standing::file)
+            planned.copies.push_back (f);
+    }
+    if (! holdsKitFile (kitFolder) && ! (madeTheFolder && holdsOnlyANewSavesFiles (kitFolder)))
+        return std::nullopt;
+    if (madeTheFolder)
+        planned.folders.insert (planned.folders.begin(), kitFolder);
+    return planned;
+}
+
+void collectNamed (const juce::File& kitFolder, const juce::XmlElement& element, std::set<FileIdentity>& named)
+{
+    for (auto* child : element.getChildIterator())
     {
         const auto path = child->getStringAttribute (pathId);
-        if (const auto f = resolveKitPath (kitFolder, path); f != juce::File())
-            named.insert (f.getFullPathName());
-        else if (juce::File::isAbsolutePath (path))
-            named.insert (juce::File (path).getFullPathName());
+        juce::File f;
+        if (path.startsWith (kitPathPrefix))
+            f = kitFolder.getChildFile (path.substring ((int) std::strlen (kitPathPrefix)).replaceCharacter ('\\', '/'));
+        else if (platform::isLocalFullPath (path))
+            f = juce::File (path);
+        if (f != juce::File())
+            if (const auto id = identityOf (f))
+                named.insert (*id);
+        collectNamed (kitFolder, *child, named);
     }
+}
+
+/** The files the kit file as it stands plays (and the kit file itself), by identity, however it
+    spells them; nothing at all when a kit file stands that cannot be read, so that then no copy
+    is taken back. */
+std::optional<std::set<FileIdentity>> namedByKitFile (const juce::File& kitFolder)
+{
+    std::set<FileIdentity> named;
+    const auto kitFile = kitFolder.getChildFile (kitFileName);
+    if (standingAt (kitFile) == Standing::nothing)
+        return named;
+    const auto xml = xml::parseFile (kitFile);
+    if (xml == nullptr)
+        return std::nullopt;
+    if (const auto id = identityOf (kitFile))
+        named.insert (*id);
+    collectNamed (kitFolder, *xml, named);
     return named;
+}
+
+/** The writer's temporaries of the kit: in its folder, and in its samples folder while that is a
+    folder of its own (not a link to elsewhere, where another kit's save may be writing, nor a kit
+    or a new kit's save of its own). The folder is held: a temporary there is no live save's. */
+void removeOwnTemporaries (const juce::File& kitFolder)
+{
+    const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::days (1);
+    files::removeTemporaries (kitFolder, now, false);
+    const auto samples = kitFolder.getChildFile (samplesName);
+    if (standingAt (samples) == Standing::folder && ! holdsKitFile (samples) && standingAt (recordOf (samples)) == Standing::nothing)
+        files::removeTemporaries (samples, now, false);
 }
 
 /** Deepest first. */
@@ -68,32 +213,61 @@ juce::Array<juce::File> foldersBelow (const juce::File& root)
     found.insert (0, root);
     return found;
 }
+
+/** One folder made: 0, EEXIST when a folder stands there already (another save's, made this
+    moment), or the errno. */
+int makeFolder (const juce::File& dir)
+{
+   #if JUCE_WINDOWS
+    std::error_code error;
+    if (std::filesystem::create_directory (std::filesystem::path (dir.getFullPathName().toWideCharPointer()), error))
+        return 0;
+    if (! error)
+        return EEXIST;
+    return dir.getParentDirectory().isDirectory() ? EACCES : ENOENT;
+   #else
+    if (::mkdir (dir.getFullPathName().toRawUTF8(), 0777) == 0)
+        return 0;
+    const int error = errno;
+    if (error == EEXIST && ! leadsToFolder (dir))
+        return EACCES; // a file stands where a folder must go
+    return error;
+   #endif
+}
 } // namespace
 
 juce::String makeFolders (const juce::File& folder, std::vector<juce::File>& made)
 {
-    std::vector<juce::File> missing;
-    for (auto dir = folder; ! dir.isDirectory() && dir != dir.getParentDirectory(); dir = dir.getParentDirectory())
+    // One look at each folder (whether a folder is there, links followed) and one make of each
+    // missing one: a folder another save makes between the look and the make is found by the
+    // make, and used. One that another save takes back meanwhile is looked for again.
+    for (int round = 0; round < 16; ++round)
     {
-        if (dir.exists())
-            return files::reasonFor (EACCES); // a file stands where a folder must go
-        missing.push_back (dir);
-    }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-    {
-        errno = 0;
-        const auto result = it->createDirectory();
-        const int error = errno; // JUCE's Result keeps only the system's text
-        if (it->isDirectory())
+        std::vector<juce::File> missing;
+        for (auto dir = folder;; dir = dir.getParentDirectory())
         {
-            // Made by another save of a kit beside this one at the same moment: theirs to take back.
-            if (result.wasOk() && error != EEXIST)
-                made.push_back (*it);
-            continue;
+            const auto standing = standingAt (dir);
+            if (standing == Standing::folder || (standing == Standing::link && leadsToFolder (dir)))
+                break;
+            if (standing != Standing::nothing)
+                return files::reasonFor (EACCES); // a file stands where a folder must go
+            if (dir == dir.getParentDirectory())
+                return files::reasonFor (ENOENT);
+            missing.push_back (dir);
         }
-        return files::reasonFor (error != 0 ? error : ENOTDIR);
+        int error = 0;
+        for (auto it = missing.rbegin(); it != missing.rend() && error == 0; ++it)
+        {
+            error = makeFolder (*it);
+            if (error == 0)
+                made.push_back (*it);
+            else if (error == EEXIST)
+                error = 0; // the other save's, to take back as it sees fit
+        }
+        if (error != ENOENT)
+            return files::reasonFor (error);
     }
-    return {};
+    return files::reasonFor (ENOENT);
 }
 
 KitFolderHold::KitFolderHold (const juce::File& folder, int timeoutMs)
@@ -128,31 +302,21 @@ KitFolderHold::~KitFolderHold() = default;
 
 bool KitFolderHold::isHeld() const noexcept { return lock != nullptr && lock->isLocked(); }
 
-std::vector<juce::File> takeBackUnfinishedSave (const juce::File& kitFolder, bool removeFolders)
+std::vector<juce::File> takeBackUnfinishedSave (const juce::File& kitFolder, bool removeFolders, const juce::File& within)
 {
     std::vector<juce::File> folders;
-    const auto record = recordOf (kitFolder);
-    if (record.existsAsFile())
+    if (const auto planned = readRecord (kitFolder, within))
     {
-        if (const auto xml = xml::parseFile (record); xml != nullptr && xml->hasTagName (recordTag.toString()))
-        {
-            // A save killed after its kit file took its place but before its record went: what
-            // the kit file names stays.
-            const auto named = namedByKitFile (kitFolder);
-            for (auto* entry : xml->getChildWithTagNameIterator (copyTag.toString()))
-                if (const auto f = recordedFile (kitFolder, entry->getStringAttribute (pathId));
-                    f != juce::File() && f != kitFolder && ! f.isDirectory() && named.count (f.getFullPathName()) == 0)
+        // A save killed after its kit file took its place but before its record went: what the
+        // kit file plays stays.
+        if (const auto named = namedByKitFile (kitFolder))
+            for (const auto& f : planned->copies)
+                if (const auto id = identityOf (f); id && named->count (*id) == 0)
                     f.deleteFile();
-            for (auto* entry : xml->getChildWithTagNameIterator (folderTag.toString()))
-                if (const auto f = recordedFile (kitFolder, entry->getStringAttribute (pathId)); f != juce::File())
-                    folders.push_back (f);
-        }
-        record.deleteFile();
+        folders = planned->folders;
+        recordOf (kitFolder).deleteFile();
     }
-    // The folder is held: a temporary in it is no live save's, whatever its age.
-    const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::days (1);
-    files::removeTemporaries (kitFolder, now, false);
-    files::removeTemporaries (kitFolder.getChildFile ("samples"), now, false);
+    removeOwnTemporaries (kitFolder);
 
     sortDeepestFirst (folders);
     std::vector<juce::File> standing;
@@ -189,12 +353,14 @@ void sweepUnfinishedSaves (const juce::File& kitsRoot, const juce::Array<juce::F
         {
             if (stopped())
                 return;
-            if (! recordOf (folder).existsAsFile())
+            // No kit is the kits folder itself, nor lies inside another kit: a record there is
+            // no save's of a kit.
+            if (folder == kitsRoot || standingAt (recordOf (folder)) == Standing::nothing || insideAnotherKit (kitsRoot, folder))
                 continue;
             // Not at once: a live save holds it, and its record is its own.
             const platform::FolderLock hold (folder, 0);
             if (hold.isLocked())
-                takeBackUnfinishedSave (folder, true);
+                takeBackUnfinishedSave (folder, true, kitsRoot);
         }
     auto roots = otherRoots;
     roots.insert (0, kitsRoot);

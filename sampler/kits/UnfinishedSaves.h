@@ -12,10 +12,22 @@
 // Before it copies anything, a save writes a hidden record into the kit folder: the copies it is
 // about to make and the folders inside the kit it made. A whole save, or one taken back, removes
 // it. A killed save leaves it, and whoever next holds the folder (the next save of that kit, or a
-// start of the sampler) takes back every copy it lists that the kit file does not name, then the
+// start of the sampler) takes back every copy it lists that the kit file does not play, then the
 // folders it lists while they are empty, and the family writer's temporaries in the kit folder and
 // its samples folder (files::isTemporaryName: never a user's file). A lock ends with its process,
 // so a folder that can be held holds no live save, and its record is a dead save's.
+//
+// A record also comes with what users do (a kit folder copied from another machine, an unpacked
+// bundle), so it is trusted only as far as a save of that kit could have made what it lists. It
+// counts only in a kit's own folder (one that holds its kit file, or the new folder that the
+// record says the save made, holding nothing a save did not put there), and not inside another
+// kit; its copies only as plain files directly in that kit's samples folder, never the kit file,
+// nothing below another kit, nothing the kit file plays (by the file itself, however the kit file
+// spells its path), and never through a link: not a record that is a link, not a samples folder
+// that is one (which may lead where another kit's save is writing). A record past what one save
+// can plan (a copy for each sound of a full kit and two folders, in size or in entries) is set
+// aside unread, left where it is: it may be no record of ours, and the next save of the kit
+// writes its own over it.
 //
 // At a start the sampler does that for every kit below the kits folder that no live save holds,
 // and removes the writer's temporaries that nothing has written to for an hour below the kits,
@@ -48,8 +60,8 @@ inline constexpr int kitSaveWaitMs = 3000;
 inline constexpr const char* anotherSaveUnderWay = "another save of it is under way";
 
 /** Makes the missing folders down to folder, shallowest first, into made; why not, as a
-    fragment of files::reasonFor's, or empty. A folder another writer makes meanwhile is no
-    failure, and not counted as made. */
+    fragment of files::reasonFor's, or empty. A folder another writer makes meanwhile, even
+    between this one's look and its make, is used: no failure, and not counted as made. */
 juce::String makeFolders (const juce::File& folder, std::vector<juce::File>& made);
 
 /** A kit folder made where missing and held for one save, until the object goes. */
@@ -73,11 +85,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE (KitFolderHold)
 };
 
-/** With the kit folder held: what an unfinished save left there taken back, as said above.
+/** With the kit folder held: what an unfinished save left there taken back, as said above; with
+    within (the folder kits are named below), a record inside another kit below it is set aside.
     Answers the folders it had made that still stand (the kit folder among them), shallowest
     first, for the save about to run, which counts them as its own; with removeFolders they go
     too while empty (and nothing is answered for those that went). */
-std::vector<juce::File> takeBackUnfinishedSave (const juce::File& kitFolder, bool removeFolders);
+std::vector<juce::File> takeBackUnfinishedSave (const juce::File& kitFolder, bool removeFolders, const juce::File& within = {});
 
 /** The record of a save about to copy: the folders inside the kit folder it made and the copies
     it will make, written whole; why not (a fragment), or empty. */
@@ -87,9 +100,10 @@ juce::String recordSave (const juce::File& kitFolder, const std::vector<juce::Fi
 /** A save is whole or taken back: its record goes. */
 void endRecord (const juce::File& kitFolder);
 
-/** The sweep of a start, as said above: every kit folder below kitsRoot that can be held at once
-    has an unfinished save taken back, and temporaries below kitsRoot and otherRoots untouched
-    since olderThan go. stop, asked between files, ends it there. */
+/** The sweep of a start, as said above: every kit folder below kitsRoot (not kitsRoot itself, nor
+    any inside another kit) that can be held at once has an unfinished save taken back, and
+    temporaries below kitsRoot and otherRoots untouched since olderThan go. stop, asked between
+    files, ends it there. */
 void sweepUnfinishedSaves (const juce::File& kitsRoot, const juce::Array<juce::File>& otherRoots, juce::Time olderThan,
                            const std::function<bool()>& stop = {});
 

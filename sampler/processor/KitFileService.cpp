@@ -117,11 +117,11 @@ bool KitFileService::saveKit (const juce::File& parent, const juce::String& name
 }
 
 bool KitFileService::writeKit (const juce::File& parent, const juce::String& name, bool grooveKit, const juce::ValueTree& settings,
-                               const std::function<juce::String()>& beforeItTakesItsPlace)
+                               const std::function<juce::String()>& onceItStands)
 {
     const juce::ScopedLock hold (kitService.lock());
     auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (modes.kitMode()), stepPlayer.toValueTree(),
-                                     settings, beforeItTakesItsPlace);
+                                     settings, onceItStands);
     if (! save.written)
     {
         host.setStatus ((grooveKit ? "couldn't save the groove kit: " : "couldn't save the kit: ") + save.problem);
@@ -156,8 +156,9 @@ bool KitFileService::saveKitWithPreset (const juce::String& relName)
     auto settings = host.parameters().copyState();
     modService.model().writeMacros (settings);
     modService.model().writeLfoRoutes (settings);
-    // The preset is written once the sounds and the kit file are: should it fail, the kit file
-    // written beside the old one goes, and the old kit and preset stay as they were.
+    // The preset is written once the kit file has taken its place, so that no moment of a kill
+    // has the new preset stand for a kit that is not there; should it fail, the old kit file goes
+    // back, and the old kit and preset stay as they were.
     const auto savePreset = [this, &rel]
     {
         presetKit = rel;

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -29,16 +28,14 @@ namespace qv::sampler
 {
 namespace
 {
+using kitstest::startChild;
+using kitstest::variable;
+using kitstest::waitFor;
+
 // The child's part and what it is handed.
 constexpr const char* roleVariable = "QV_KIT_CHILD";
 constexpr int soundsPerKit = 64;
 const juce::String kitName ("Shared");
-
-juce::String variable (const char* name)
-{
-    const char* value = std::getenv (name);
-    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
-}
 
 juce::String soundName (int i) { return "Sound " + juce::String (i + 1).paddedLeft ('0', 2) + ".wav"; }
 
@@ -63,19 +60,6 @@ juce::String contentOf (const juce::File& f)
 {
     juce::MemoryBlock bytes;
     return f.loadFileAsData (bytes) ? bytes.toBase64Encoding() : juce::String();
-}
-
-/** Waits (without a message loop: the children run none of the parent's) until done or the time is out. */
-bool waitFor (const std::function<bool()>& done, int timeoutMs)
-{
-    const auto until = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > until)
-            return done();
-        juce::Thread::sleep (1);
-    }
-    return true;
 }
 
 //==============================================================================
@@ -137,22 +121,6 @@ bool playedAsChild()
     else if (role == "start")
         startAsChild();
     return role.isNotEmpty();
-}
-
-/** This test again in a child process, with the variables set for it alone. */
-std::unique_ptr<juce::ChildProcess> startChild (const std::map<juce::String, juce::String>& variables)
-{
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-    for (const auto& [name, value] : variables)
-        setenv (name.toRawUTF8(), value.toRawUTF8(), 1);
-    auto child = std::make_unique<juce::ChildProcess>();
-    const bool started = child->start (juce::StringArray { self.getFullPathName(),
-                                                           juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
-                                       0);
-    for (const auto& [name, value] : variables)
-        unsetenv (name.toRawUTF8());
-    return started ? std::move (child) : nullptr;
 }
 
 /** One child's save, and the files it answers through. */

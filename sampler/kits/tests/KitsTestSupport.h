@@ -1,15 +1,20 @@
 #pragma once
 
 // What the kit tests share: a fresh folder in the private test home, samples made from a formula,
-// zones on keys, and a small WAV file.
+// zones on keys, a small WAV file, and this test program run again as a child that plays a part
+// it is told through the environment.
 
 #include "sampler/dsp/Zone.h"
 #include "testing/TestSupport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace qv::sampler::kitstest
@@ -75,5 +80,41 @@ inline bool writeWav (const juce::File& file, double seconds = 0.1, double hz = 
     for (int i = 0; i < frames; ++i)
         audio.setSample (0, i, sine (hz, i / 48000.0));
     return writer->writeFromAudioSampleBuffer (audio, 0, frames);
+}
+
+/** An environment variable's text, or empty. */
+inline juce::String variable (const char* name)
+{
+    const char* value = std::getenv (name);
+    return value != nullptr ? juce::String::fromUTF8 (value) : juce::String();
+}
+
+/** Waits (without a message loop: the children run none of the parent's) until done or the time is out. */
+inline bool waitFor (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto until = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > until)
+            return done();
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+/** The running test again in a child process, with the variables set for it alone. */
+inline std::unique_ptr<juce::ChildProcess> startChild (const std::map<juce::String, juce::String>& variables)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+    for (const auto& [name, value] : variables)
+        setenv (name.toRawUTF8(), value.toRawUTF8(), 1);
+    auto child = std::make_unique<juce::ChildProcess>();
+    const bool started = child->start (juce::StringArray { self.getFullPathName(),
+                                                           juce::String ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
+                                       0);
+    for (const auto& [name, value] : variables)
+        unsetenv (name.toRawUTF8());
+    return started ? std::move (child) : nullptr;
 }
 } // namespace qv::sampler::kitstest
