@@ -7,6 +7,9 @@
 #                     when it exists, so that the editor opens in a real window)
 #   <Product>.headless  no connection to the X display (a stand-in that counts them) while
 #                     loading, playing, changing programs and saving and restoring state
+#   <Product>.exports the bundle's dynamic symbols: the VST3 entry points alone, no GNU unique
+#                     symbol (cmake/CheckBundleExports.cmake over readelf; products only, the
+#                     fixtures export probes of their own)
 #
 # A bundle whose target has the property QUORVEL_CHECK_EXPECT ("<command>;<check>;<reason regex>",
 # the deliberately faulty test fixtures) gets one entry <Product>.<command>.catches instead, which
@@ -25,6 +28,12 @@ function(quorvel_add_plugin_checks)
     endif()
     get_property(plugins GLOBAL PROPERTY QUORVEL_PLUGINS)
     find_program(QUORVEL_XVFB_RUN xvfb-run)
+    set(readelf "${CMAKE_READELF}")
+    if(NOT readelf)
+        find_program(QUORVEL_READELF readelf REQUIRED)
+        set(readelf "${QUORVEL_READELF}")
+    endif()
+    list(JOIN QUORVEL_VST3_ENTRY_POINTS "," entry_points)
 
     # Entries without a display of their own get QUORVEL_HEADLESS_DISPLAY, where nothing listens.
     set(display_number 140)
@@ -75,5 +84,14 @@ function(quorvel_add_plugin_checks)
             set_tests_properties(${name} PROPERTIES
                 LABELS plugin TIMEOUT ${timeout} ENVIRONMENT "HOME=${homes}/${command};${display}")
         endforeach()
+
+        get_target_property(fixture ${target} QUORVEL_FIXTURE)
+        if(NOT fixture)
+            set(name "${product}.exports")
+            add_test(NAME ${name} COMMAND "${CMAKE_COMMAND}" "-DREADELF=${readelf}"
+                     "-DLIBRARY=${bundle}/Contents/${CMAKE_SYSTEM_PROCESSOR}-linux/${product}.so"
+                     "-DEXPORTS=${entry_points}" -P "${CMAKE_SOURCE_DIR}/cmake/CheckBundleExports.cmake")
+            set_tests_properties(${name} PROPERTIES LABELS plugin TIMEOUT 60)
+        endif()
     endforeach()
 endfunction()

@@ -169,6 +169,8 @@ function(quorvel_library name)
         target_link_libraries(${name} PUBLIC ${juce} ${QL_LINK})
         target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
         quorvel_warnings(${name})
+        # Any library may go into a bundle (BundleSymbols.cmake).
+        quorvel_bundle_code(${name})
     else()
         add_library(${name} INTERFACE)
         target_link_libraries(${name} INTERFACE ${juce} ${QL_LINK})
@@ -224,16 +226,18 @@ endfunction()
 
 # quorvel_plugin(<Product> CODE <4 chars> CATEGORY <Fx|Dynamics ...> [SYNTH] [MIDI_IN] [MIDI_OUT]
 #                [FIXTURE] [UNLISTED] [UNGATED_DISPLAY] [TARGET <name>] SOURCES <files...>
-#                LINK <targets...>)
+#                LINK <targets...> [EXPORTS <names...>])
 #
 # A VST3 bundle <Product>.vst3, collected in QUORVEL_VST3_DIR (FIXTURE: a test-only bundle,
 # collected in QUORVEL_FIXTURE_VST3_DIR and never installed). The target property
 # QUORVEL_BUNDLE holds the bundle's path. The product's own library holds the processor and
 # editor; the plug-in target adds only the entry point. Products declare theirs through
 # quorvel_product(). UNLISTED keeps a fixture out of QUORVEL_PLUGINS (the host checks' entries):
-# one that only its own test loads.
+# one that only its own test loads. The bundle is linked as quorvel_bundle_linkage() says
+# (BundleSymbols.cmake); EXPORTS names what a fixture exports for its test beside the VST3 entry
+# points.
 function(quorvel_plugin product)
-    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE;UNLISTED;UNGATED_DISPLAY" "CODE;CATEGORY;TARGET" "SOURCES;LINK" ${ARGN})
+    cmake_parse_arguments(QP "SYNTH;MIDI_IN;MIDI_OUT;FIXTURE;UNLISTED;UNGATED_DISPLAY" "CODE;CATEGORY;TARGET" "SOURCES;LINK;EXPORTS" ${ARGN})
     if(NOT QP_TARGET)
         set(QP_TARGET ${product})
     endif()
@@ -268,21 +272,11 @@ function(quorvel_plugin product)
         COPY_PLUGIN_AFTER_BUILD TRUE
         VST3_COPY_DIR "${bundle_dir}")
 
-    # The bundle binds its own symbols to itself: a host that exports symbols of the same names
-    # (one built on JUCE, or a test program that links the product library too) must never pull
-    # the plug-in's calls, or its process-wide statics, into the host's copies.
-    target_link_options(${QP_TARGET}_VST3 PRIVATE "LINKER:-Bsymbolic")
-
-    # The window system stays closed until the host asks for an editor (platform/plugin/
-    # DisplayGate.cpp, linked into the bundle alone), and X errors about windows that are gone
-    # stay on the plug-in's connection (LostWindows.cpp). UNGATED_DISPLAY leaves both out: the
-    # fixture that shows the headless check catching a plug-in that connects to X when it loads.
-    if(NOT QP_UNGATED_DISPLAY)
-        target_sources(${QP_TARGET}_VST3 PRIVATE "${CMAKE_SOURCE_DIR}/platform/plugin/DisplayGate.cpp"
-                                                 "${CMAKE_SOURCE_DIR}/platform/plugin/LostWindows.cpp")
-        target_link_options(${QP_TARGET}_VST3 PRIVATE "LINKER:--wrap=dlopen"
-                            "LINKER:--wrap=_ZN4juce14AudioProcessor20createEditorIfNeededEv")
+    set(ungated)
+    if(QP_UNGATED_DISPLAY)
+        set(ungated UNGATED_DISPLAY)
     endif()
+    quorvel_bundle_linkage(${QP_TARGET} ${ungated} EXPORTS ${QP_EXPORTS})
 
     target_sources(${QP_TARGET} PRIVATE ${QP_SOURCES})
     target_link_libraries(${QP_TARGET} PRIVATE quorvel_juce ${QP_LINK})

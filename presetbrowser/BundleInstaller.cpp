@@ -17,15 +17,11 @@ struct BundleInstaller::Shared
     const Install install;
     juce::CriticalSection lock;
     std::deque<Batch> queue;
-    bool running = false;           // a thread is on its way through the queue
+    bool running = false; // the worker's body is on its way through the queue
     std::atomic<bool> stop { false };
-    juce::WaitableEvent finished { true }; // manual reset: set while no thread runs
 };
 
-BundleInstaller::BundleInstaller (Install install) : shared (std::make_shared<Shared> (std::move (install)))
-{
-    shared->finished.signal();
-}
+BundleInstaller::BundleInstaller (Install install) : shared (std::make_shared<Shared> (std::move (install))) {}
 
 BundleInstaller::~BundleInstaller()
 {
@@ -34,7 +30,7 @@ BundleInstaller::~BundleInstaller()
         shared->stop = true;
         shared->queue.clear();
     }
-    shared->finished.wait (stopWaitMs);
+    worker.stop();
 }
 
 void BundleInstaller::install (const juce::Array<juce::File>& bundles, Done done)
@@ -45,12 +41,14 @@ void BundleInstaller::install (const juce::Array<juce::File>& bundles, Done done
         if (shared->running)
             return;
         shared->running = true;
-        shared->finished.reset();
     }
-    // The thread holds the shared state, not the installer: it may outlast the installer by the
-    // one file it is writing when told to stop.
-    if (! juce::Thread::launch ([s = shared] { run (s); }))
-        run (shared); // no thread to be had: the work is done here rather than never
+    // The body holds the shared state, not the installer: it may outlast the installer by the
+    // one file it is writing when told to stop. A body that went through the queue before has
+    // ended, or is about to: starting again waits for that.
+    worker.start ([s = shared] (const platform::Worker::Control&) { run (s); });
+    if (worker.isRunning() || ! isBusy())
+        return; // on its way, or through the queue already: only a body that ran marks it done
+    run (shared); // no thread to be had: the work is done here rather than never
 }
 
 bool BundleInstaller::isBusy() const
@@ -69,7 +67,6 @@ void BundleInstaller::run (const std::shared_ptr<Shared>& shared)
             if (shared->queue.empty() || shared->stop)
             {
                 shared->running = false;
-                shared->finished.signal();
                 return;
             }
             batch = std::move (shared->queue.front());

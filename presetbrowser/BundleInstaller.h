@@ -7,14 +7,18 @@
 //
 // Threading contract:
 // - install(), isBusy() and the destructor: the message thread.
-// - The queue is shared with the thread under one lock, taken briefly on both sides; the stop
-//   flag is an atomic. The install function runs on the thread and must touch only the disk.
+// - The queue is shared with the installer's platform::Worker under one lock, taken briefly on
+//   both sides; the stop flag is an atomic. The install function runs on the worker and must
+//   touch only the disk. The worker's body runs while batches wait and ends when none is left;
+//   the next install starts it again.
 // - done is called on the message thread, and only while the installer is there: the destructor
 //   raises the stop flag first, and an answer delivered later sees it and does nothing.
-// - The destructor asks the install in hand to stop and waits up to stopWaitMs for it; a thread
-//   still inside one file then finishes it by itself, holding only what it shares with nobody
-//   (the installer's state is shared with it, never owned by the installer alone). No thread
-//   is ever killed.
+// - The destructor asks the install in hand to stop and waits up to stopWaitMs for it; a body
+//   still inside one file is then left to finish it by itself (platform/Worker.h), holding only
+//   what it shares with nobody (the installer's state is shared with it, never owned by the
+//   installer alone). No thread is ever killed.
+
+#include "platform/Worker.h"
 
 #include <juce_events/juce_events.h>
 
@@ -46,6 +50,7 @@ private:
     struct Shared;
     static void run (const std::shared_ptr<Shared>& shared);
     std::shared_ptr<Shared> shared;
+    platform::Worker worker { "bundle installer", stopWaitMs };
 
     JUCE_DECLARE_NON_COPYABLE (BundleInstaller)
 };

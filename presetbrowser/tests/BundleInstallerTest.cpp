@@ -42,6 +42,13 @@ TEST (BundleInstaller, BatchesGoOneAfterAnotherOffTheMessageThreadAndAreAnswered
     EXPECT_EQ (answers, juce::StringArray ({ "from a,from bad / the bundle is damaged.", "from c" }));
     EXPECT_EQ (mostInside.load(), 1) << "two installs at once could both take one free name";
     EXPECT_EQ (onMessageThread.load(), 0);
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return ! installer.isBusy(); }, 10000));
+
+    // A batch after the thread has gone through the queue starts it again.
+    installer.install ({ root.getChildFile ("d.tembrix") }, [&] (const juce::StringArray& installed, const juce::String&)
+                       { answers.add (installed.joinIntoString (",")); });
+    ASSERT_TRUE (qtest::pumpUntil ([&] { return answers.size() == 3; }, 30000));
+    EXPECT_EQ (answers[2], "from d");
     EXPECT_TRUE (qtest::pumpUntil ([&] { return ! installer.isBusy(); }, 10000));
 }
 
