@@ -39,7 +39,7 @@
 //   restored state wins until another program is chosen or a control is touched. The panel's
 //   own choice (selectProgram) always applies.
 // - After a restore made off the message thread, the shell's announcer thread (one for all
-//   instances) tells the host every parameter's value again, 30 ms later: JUCE's VST3 wrapper
+//   instances of the bundle) tells the host every parameter's value again, 30 ms later: JUCE's VST3 wrapper
 //   hears nothing during a restore, and changes made before it (a host reopening a project may
 //   select the program, then restore) would otherwise reach the host after the restored values.
 // - A listener other than the shell's own joins or leaves the processor only between two tells
@@ -268,8 +268,9 @@ private:
     void runOwned (std::function<void()> step);
     int useTimeSlice() final;
 
-    /** The one thread, shared by every instance, that tells the host the values a restore made
-        off the message thread set (see setStateInformation). */
+    /** The one thread, shared by every instance of this bundle (each bundle has its own), that
+        tells the host the values a restore made off the message thread set (see
+        setStateInformation). */
     struct Announcer : juce::TimeSliceThread
     {
         Announcer() : juce::TimeSliceThread ("state announcer") { startThread(); }
