@@ -40,8 +40,9 @@
 //   own choice (selectProgram) always applies.
 // - After a restore made off the message thread, the shell's announcer thread (one for all
 //   instances of the bundle) tells the host every parameter's value again, 30 ms later: JUCE's
-//   VST3 wrapper hears nothing during a restore, and changes made before it (a host reopening a project may
-//   select the program, then restore) would otherwise reach the host after the restored values.
+//   VST3 wrapper hears nothing during a restore, and changes made before it (a host reopening a
+//   project may select the program, then restore) would otherwise reach the host after the
+//   restored values.
 // - A listener other than the shell's own joins or leaves the processor only between two tells
 //   of the message thread and between two such announcements: addListener and removeListener,
 //   called on another thread, first hold the message thread still (JUCE's message-manager lock,
