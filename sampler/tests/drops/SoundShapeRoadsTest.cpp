@@ -156,43 +156,28 @@ const Road auditionRoad { "the audition", byAudition, [] (const Shape& s) {
 /** What one road made of a file in a child, and what it cost there. */
 struct Cell
 {
-    qtest::ChildEnd end;
-    bool answered = false;
+    qtest::Measured measured;
     Came came;
-    qtest::Cost cost;
 
-    /** "0.012 s, 3 MB: 24000 frames at 48000 Hz", or how the child ended. */
-    juce::String describe (double timeout) const
-    {
-        if (! answered)
-            return end.describe (timeout);
-        return juce::String (cost.seconds, 3) + " s, " + juce::String ((double) cost.peakBytes / (1 << 20), 1) + " MB"
-               + (cost.ranOutOfMemory ? " (ran out of address space)" : "") + ": " + came.describe();
-    }
+    juce::String describe (double timeout) const { return measured.describe (timeout, came.describe()); }
 };
 
 Cell runContained (const Road& road, const juce::File& file, double timeout)
 {
-    Cell cell;
-    cell.end = qtest::runContained ([&] {
-        Came came;
-        const auto cost = qtest::costOf ([&] { came = road.run (file); }, (juce::int64) 1 << 30);
-        std::ostringstream out;
-        out << came.frames << ' ' << came.rate << ' ' << (came.clip ? 1 : 0) << ' ' << cost.seconds << ' ' << cost.peakBytes << ' '
-            << (cost.ranOutOfMemory ? 1 : 0) << ' ' << came.said.toStdString();
-        return out.str();
-    }, timeout);
-    if (cell.end.how != qtest::ChildEnd::How::answered)
+    Came came;
+    Cell cell { qtest::runMeasured ([&] { came = road.run (file); }, [&] (const qtest::Cost&) {
+        return std::to_string (came.frames) + ' ' + std::to_string (came.rate) + ' ' + (came.clip ? '1' : '0') + ' ' + came.said.toStdString();
+    }, timeout), {} };
+    if (! cell.measured.answered)
         return cell;
-    std::istringstream in (cell.end.said);
-    int clip = 0, ranOut = 0;
-    in >> cell.came.frames >> cell.came.rate >> clip >> cell.cost.seconds >> cell.cost.peakBytes >> ranOut;
+    std::istringstream in (cell.measured.said);
+    int clip = 0;
+    in >> cell.came.frames >> cell.came.rate >> clip;
+    cell.measured.answered = ! in.fail();
     cell.came.clip = clip != 0;
-    cell.cost.ranOutOfMemory = ranOut != 0;
     std::string said;
     std::getline (in >> std::ws, said);
     cell.came.said = juce::String (said);
-    cell.answered = ! in.bad();
     return cell;
 }
 
@@ -211,11 +196,11 @@ void everyShapeBy (const Road& road)
         ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
         const auto cell = runContained (road, file, timeout);
         std::printf ("  %s | %s | %s\n", road.name, shape.what.toRawUTF8(), cell.describe (timeout).toRawUTF8());
-        EXPECT_TRUE (cell.answered) << cell.describe (timeout);
-        if (! cell.answered)
+        EXPECT_TRUE (cell.measured.answered) << cell.describe (timeout);
+        if (! cell.measured.answered)
             continue;
         juce::String spent;
-        EXPECT_TRUE (qtest::keeps (cell.cost, waveshapes::shapeBudget, spent)) << spent;
+        EXPECT_TRUE (qtest::keeps (cell.measured.cost, waveshapes::shapeBudget, spent)) << spent;
         const auto want = road.expected (shape);
         const auto& got = cell.came;
         if (road.roughFrames)
