@@ -91,6 +91,13 @@ inline juce::MemoryBlock rf64WithDataSize (juce::uint32 size32)
     return r.bytes();
 }
 
+/** The block size a FLAC stream's frames share (its stream info's least block size). */
+inline int flacBlockSize (const juce::MemoryBlock& flac)
+{
+    const auto* p = static_cast<const juce::uint8*> (flac.getData());
+    return flac.getSize() >= 10 ? (p[8] << 8) | p[9] : 0;
+}
+
 inline std::vector<Shape> shapes()
 {
     const auto refused = [] (juce::String what, juce::String name, std::function<juce::MemoryBlock()> bytes, LoadProblem why) {
@@ -99,6 +106,10 @@ inline std::vector<Shape> shapes()
     const auto tone = [] (int channels, double rate, double seconds) {
         return testfiles::sine (440.0, rate, seconds, channels);
     };
+    // A download left unfinished: its last frame lacks its last byte, and the whole frames before
+    // it are what the file holds.
+    const auto flacTone = encoded (".flac", tone (2, 44100.0, 0.5), 44100.0);
+    const int wholeFrames = 22050 / juce::jmax (1, flacBlockSize (flacTone)) * flacBlockSize (flacTone);
     return {
         // Chained Ogg Vorbis: JUCE's reader copies the first link's channel count out of every
         // later link, past a mono link's buffers; another rate played at the first one's.
@@ -120,10 +131,15 @@ inline std::vector<Shape> shapes()
         { "a FLAC of a quarter second claiming five minutes", "claim.flac",
           [=] { return testfiles::flacClaiming (encoded (".flac", tone (2, 44100.0, 0.25), 44100.0), 44100 * 300); }, 11025, 44100.0,
           LoadProblem::cutShort },
+        { "a FLAC cut off inside its last frame", "cut.flac", [=] {
+              auto bytes = flacTone;
+              bytes.setSize (bytes.getSize() - 1);
+              return bytes;
+          }, wholeFrames, 44100.0, LoadProblem::cutShort },
         // The formats' good files, as their writers make them.
         { "a mono Ogg Vorbis at 44.1 kHz", "good.ogg", [] { return oggTone (1, 44100.0, 0.5); }, 22050, 44100.0 },
         { "a stereo Ogg Vorbis at 48 kHz", "good.ogg", [] { return oggTone (2, 48000.0, 0.5); }, 24000, 48000.0 },
-        { "a stereo FLAC", "good.flac", [=] { return encoded (".flac", tone (2, 44100.0, 0.5), 44100.0); }, 22050, 44100.0 },
+        { "a stereo FLAC", "good.flac", [=] { return flacTone; }, 22050, 44100.0 },
         { "an RF64 file", "good.wav", [] {
               waveshapes::Riff r;
               r.rf64 = true;
