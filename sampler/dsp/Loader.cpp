@@ -73,19 +73,20 @@ std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager
 std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManager& formats, const juce::File& file,
                                                           std::unique_ptr<juce::InputStream> in, LoadProblem* problem)
 {
+    // Whatever is refused below without a word of its own is no sound file we can read.
     if (problem != nullptr)
-        *problem = LoadProblem::none;
+        *problem = LoadProblem::unreadable;
     // A WAV file is read through the view its chunk walk makes: the reader never meets a
     // metadata chunk that could hold it or the host.
     in = waveForReader (std::move (in));
     if (in == nullptr)
-        return refuse (problem, LoadProblem::unreadable);
+        return {};
     // A chained Ogg stream reaches the reader as its first link alone: the reader would read a
     // later link of fewer channels past the decoder's buffers.
     if (offeredToOgg (formats, file))
         in = oggForReader (std::move (in));
     if (in == nullptr)
-        return refuse (problem, LoadProblem::unreadable);
+        return {};
     const auto fileBytes = in->getTotalLength();
     // As createReaderFor (File) picks: the formats that take the file's extension, in turn, each
     // given the same opened stream from its start (the one that reads it keeps it).
@@ -103,16 +104,20 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
         in->setPosition (0);
     }
     if (reader == nullptr)
-        return refuse (problem, LoadProblem::unreadable);
+        return {};
     // Floating point in anything but 32 bits is no file's: JUCE's WAV and AIFF readers would read
     // it as integers taken for floats. The codecs' readers give floats whatever width they name
     // (Ogg Vorbis says 16).
     if (isPlainPcm (*reader) && reader->usesFloatingPointData && reader->bitsPerSample != 32)
-        return refuse (problem, LoadProblem::unreadable);
+        return {};
     // JUCE's WAV reader copies nothing for any other width and leaves its buffer as it was.
     if (reader->getFormatName() == "WAV file" && reader->bitsPerSample != 8 && reader->bitsPerSample != 16
         && reader->bitsPerSample != 24 && reader->bitsPerSample != 32)
-        return refuse (problem, LoadProblem::unreadable);
+        return {};
+    // JUCE's FLAC reader believes the length its header claims and reads silence for whatever
+    // the file does not hold: a claim no file of this size could hold is damage.
+    if (reader->getFormatName() == "FLAC file" && reader->lengthInSamples > flacFramesAtMost (fileBytes, reader->numChannels))
+        return {};
     // The loader's limits hold on every road. A header claiming a rate of a few hertz would have
     // the audition convert gigabytes; a frame of thousands of channels never reads through JUCE's
     // WAV reader's copy buffer, and JUCE's writer copies a reader of more than 128 channels onto
@@ -121,23 +126,20 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
         return refuse (problem, LoadProblem::sampleRate);
     if (reader->numChannels > (unsigned int) LoadLimits::maxChannels)
         return refuse (problem, LoadProblem::channels);
+    // A claim past the frames that are there is read as far as they go, as audio cut short is.
+    bool cutShort = false;
     if (reader->getFormatName() == "FLAC file" && reader->input != nullptr)
-    {
-        // JUCE's FLAC reader believes the length its header claims and reads silence for whatever
-        // the file does not hold: a claim no file of this size could hold is damage, and one
-        // past the frames that are there is read as far as they go.
-        if (reader->lengthInSamples > flacFramesAtMost (fileBytes, reader->numChannels))
-            return refuse (problem, LoadProblem::unreadable);
         if (const auto held = flacFramesHeld (*reader->input); held >= 0 && held < reader->lengthInSamples)
         {
             reader->lengthInSamples = held;
-            if (problem != nullptr)
-                *problem = LoadProblem::cutShort;
+            cutShort = true;
         }
-        // JUCE's FLAC reader gives no metadata: a FLAC made from a looped WAV keeps its loop in
-        // the WAV's own chunk, read here into the keys a WAV reader gives.
+    // JUCE's FLAC reader gives no metadata: a FLAC made from a looped WAV keeps its loop in the
+    // WAV's own chunk, read here into the keys a WAV reader gives.
+    if (reader->getFormatName() == "FLAC file" && reader->input != nullptr)
         reader->metadataValues.addArray (flacSamplerMetadata (*reader->input));
-    }
+    if (problem != nullptr)
+        *problem = cutShort ? LoadProblem::cutShort : LoadProblem::none;
     return reader;
 }
 
@@ -268,17 +270,17 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
     }
     const juce::int64 fileBytes = in->getTotalLength();
 
-    LoadProblem refused = LoadProblem::none;
-    auto reader = openSoundStream (formats, file, std::move (in), &refused);
+    LoadProblem opening = LoadProblem::none;
+    auto reader = openSoundStream (formats, file, std::move (in), &opening);
     if (reader == nullptr)
     {
-        result.code = refused;
+        result.code = opening;
         return result;
     }
     const double rate = reader->sampleRate;
     // A header may promise more than the file holds: keep what is there and say so (the opener
     // has already cut a FLAC file's length to its frames).
-    bool cutShort = refused == LoadProblem::cutShort;
+    bool cutShort = opening == LoadProblem::cutShort;
     if (reader->lengthInSamples < 1)
     {
         result.code = LoadProblem::empty;
