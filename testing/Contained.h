@@ -6,6 +6,9 @@
 // child answers in text through a pipe; how it ended, its wall time and the most memory it held
 // come from the system.
 //
+// runMeasured measures the work inside the child (Budget.h's costOf) and hands the parent its
+// figures with the work's own answer.
+//
 // Threading: call from one thread. The child runs body and leaves at once (_exit), so nothing of
 // the parent's state is torn down twice. Linux only, like the tests' main.
 
@@ -18,6 +21,8 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include <poll.h>
@@ -133,5 +138,47 @@ inline ChildEnd runContained (const std::function<std::string()>& body, double t
     else
         end.how = WIFEXITED (status) && WEXITSTATUS (status) == 0 ? ChildEnd::How::answered : ChildEnd::How::died;
     return end;
+}
+
+/** What work measured in a child came to: how the child ended, its answer, and what the work
+    cost there (costOf), when it answered. */
+struct Measured
+{
+    ChildEnd end;
+    bool answered = false;
+    std::string said; // the answer, when the child gave one
+    Cost cost;
+
+    /** "0.012 s, 3 MB: <outcome>", or how the child ended. */
+    juce::String describe (double timeoutSeconds, const juce::String& outcome) const
+    {
+        if (! answered)
+            return end.describe (timeoutSeconds);
+        return juce::String (cost.seconds, 3) + " s, " + juce::String ((double) cost.peakBytes / (1 << 20), 1) + " MB"
+               + (cost.ranOutOfMemory ? " (ran out of address space)" : "") + ": " + outcome;
+    }
+};
+
+/** work measured in a child as runContained runs it, then (outside the measure, in the child)
+    answer's text of what it made. */
+inline Measured runMeasured (const std::function<void()>& work, const std::function<std::string (const Cost&)>& answer,
+                             double timeoutSeconds, juce::int64 addressRoom = (juce::int64) 1 << 30)
+{
+    Measured m;
+    m.end = runContained ([&] {
+        const auto cost = costOf (work, addressRoom);
+        return std::to_string (cost.seconds) + ' ' + std::to_string (cost.wallSeconds) + ' ' + std::to_string (cost.peakBytes) + ' '
+               + (cost.ranOutOfMemory ? '1' : '0') + ' ' + answer (cost);
+    }, timeoutSeconds, addressRoom);
+    if (m.end.how != ChildEnd::How::answered)
+        return m;
+    std::istringstream in (m.end.said);
+    int ranOut = 0;
+    in >> m.cost.seconds >> m.cost.wallSeconds >> m.cost.peakBytes >> ranOut;
+    m.cost.ranOutOfMemory = ranOut != 0;
+    m.answered = ! in.fail();
+    in.get();
+    m.said.assign (std::istreambuf_iterator<char> (in), {});
+    return m;
 }
 } // namespace qv::qtest

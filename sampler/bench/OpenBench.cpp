@@ -1,7 +1,10 @@
 // What the loader's opener costs against JUCE's WAV reader alone, on the same file: a 3-second
 // stereo 24-bit sound at 48 kHz with a loop, cues, labels and broadcast text, as samplers and
 // editors write them, opened and read whole. The opener walks every chunk first and hands the
-// reader a view of the file; the peer row is the reader given the file itself.
+// reader a view of the file; the peer row is the reader given the file itself. The same for the
+// same sound as FLAC and as Ogg Vorbis, opened and read whole (the loader, an audition) and opened
+// alone (the browser's probe, an import's check): the opener decodes a FLAC file's last frames and
+// has the Vorbis library look for an Ogg file's links before JUCE's reader is given it.
 
 #include "sampler/dsp/Loader.h"
 
@@ -53,6 +56,31 @@ const juce::File& loopedWav()
     return file;
 }
 
+/** The looped WAV's sound as JUCE's writer for the extension writes it (".flac", ".ogg"). */
+juce::File coded (const char* extension)
+{
+    // Deleted when the program ends.
+    static const juce::TemporaryFile flac (".flac"), ogg (".ogg");
+    const auto& temporary = juce::String (extension) == ".flac" ? flac : ogg;
+    const auto file = temporary.getFile();
+    if (file.getSize() == 0)
+    {
+        juce::AudioFormatManager manager;
+        manager.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> wav (manager.createReaderFor (loopedWav()));
+        auto* format = manager.findFormatForFileExtension (extension);
+        std::unique_ptr<juce::OutputStream> out (file.createOutputStream());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav != nullptr && format != nullptr ? format->createWriterFor (out.get(), 48000.0, 2, 24, {}, 0) : nullptr);
+        if (writer != nullptr)
+        {
+            out.release();
+            writer->writeFromAudioReader (*wav, 0, -1);
+        }
+    }
+    return file;
+}
+
 juce::AudioFormatManager& formats()
 {
     static juce::AudioFormatManager manager;
@@ -88,7 +116,29 @@ void SoundFileOpenAndRead (benchmark::State& state)
         readWhole (state, reader.get());
     }
 }
+
+/** extension's file through the opener (ours) or JUCE's reader alone, read whole or only opened. */
+void CodedSoundFileOpen (benchmark::State& state, const char* extension, bool read)
+{
+    const auto file = coded (extension);
+    const bool ours = state.range (0) == 1;
+    for (auto _ : state)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (ours ? openSoundFile (formats(), file).release()
+                                                              : formats().createReaderFor (file));
+        if (read)
+            readWhole (state, reader.get());
+        else if (reader == nullptr)
+            state.SkipWithError ("the bench's file did not open");
+        else
+            benchmark::DoNotOptimize (reader->lengthInSamples);
+    }
+}
 } // namespace
 
 BENCHMARK (SoundFileOpenAndRead)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (CodedSoundFileOpen, flacRead, ".flac", true)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (CodedSoundFileOpen, oggRead, ".ogg", true)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (CodedSoundFileOpen, flacOpen, ".flac", false)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (CodedSoundFileOpen, oggOpen, ".ogg", false)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 } // namespace qv::sampler

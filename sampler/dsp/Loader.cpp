@@ -2,6 +2,8 @@
 
 #include "platform/PlainFiles.h"
 #include "sampler/dsp/FlacChunks.h"
+#include "sampler/dsp/FlacFrames.h"
+#include "sampler/dsp/OggLinks.h"
 #include "sampler/dsp/WaveChunks.h"
 
 #include <algorithm>
@@ -44,19 +46,45 @@ juce::int64 flacFramesAtMost (juce::int64 fileBytes, unsigned int channels)
     const auto audioBytes = juce::jmax ((juce::int64) 0, fileBytes - headerBytes);
     return (audioBytes + minFrameBytes - 1) / minFrameBytes * maxBlockFrames;
 }
+
+/** Whether one of the formats that take the file by its extension is JUCE's Ogg Vorbis one. */
+bool offeredToOgg (juce::AudioFormatManager& formats, const juce::File& file)
+{
+    for (auto* format : formats)
+        if (dynamic_cast<juce::OggVorbisAudioFormat*> (format) != nullptr && format->canHandleFile (file))
+            return true;
+    return false;
+}
+
+std::unique_ptr<juce::AudioFormatReader> refuse (LoadProblem* problem, LoadProblem why)
+{
+    if (problem != nullptr)
+        *problem = why;
+    return {};
+}
 } // namespace
 
-std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager& formats, const juce::File& file)
+std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager& formats, const juce::File& file,
+                                                        LoadProblem* problem)
 {
-    return openSoundStream (formats, file, platform::openPlainFile (file));
+    return openSoundStream (formats, file, platform::openPlainFile (file), problem);
 }
 
 std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManager& formats, const juce::File& file,
-                                                          std::unique_ptr<juce::InputStream> in)
+                                                          std::unique_ptr<juce::InputStream> in, LoadProblem* problem)
 {
+    // Whatever is refused below without a word of its own is no sound file we can read.
+    if (problem != nullptr)
+        *problem = LoadProblem::unreadable;
     // A WAV file is read through the view its chunk walk makes: the reader never meets a
     // metadata chunk that could hold it or the host.
     in = waveForReader (std::move (in));
+    if (in == nullptr)
+        return {};
+    // A chained Ogg stream reaches the reader as its first link alone: the reader would read a
+    // later link of fewer channels past the decoder's buffers.
+    if (offeredToOgg (formats, file))
+        in = oggForReader (std::move (in));
     if (in == nullptr)
         return {};
     const auto fileBytes = in->getTotalLength();
@@ -90,11 +118,36 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
     // the file does not hold: a claim no file of this size could hold is damage.
     if (reader->getFormatName() == "FLAC file" && reader->lengthInSamples > flacFramesAtMost (fileBytes, reader->numChannels))
         return {};
+    // The loader's limits hold on every road. A header claiming a rate of a few hertz would have
+    // the audition convert gigabytes; a frame of thousands of channels never reads through JUCE's
+    // WAV reader's copy buffer, and JUCE's writer copies a reader of more than 128 channels onto
+    // 128 pointers on the stack.
+    if (! (reader->sampleRate >= LoadLimits::minSampleRate && reader->sampleRate <= LoadLimits::maxSampleRate))
+        return refuse (problem, LoadProblem::sampleRate);
+    if (reader->numChannels > (unsigned int) LoadLimits::maxChannels)
+        return refuse (problem, LoadProblem::channels);
+    // A claim past the frames that are there is read as far as they go, as audio cut short is.
+    bool cutShort = false;
+    if (reader->getFormatName() == "FLAC file" && reader->input != nullptr)
+        if (const auto held = flacFramesHeld (*reader->input); held >= 0 && held < reader->lengthInSamples)
+        {
+            reader->lengthInSamples = held;
+            cutShort = true;
+        }
     // JUCE's FLAC reader gives no metadata: a FLAC made from a looped WAV keeps its loop in the
     // WAV's own chunk, read here into the keys a WAV reader gives.
     if (reader->getFormatName() == "FLAC file" && reader->input != nullptr)
         reader->metadataValues.addArray (flacSamplerMetadata (*reader->input));
+    if (problem != nullptr)
+        *problem = cutShort ? LoadProblem::cutShort : LoadProblem::none;
     return reader;
+}
+
+juce::int64 loadableFrames (const juce::AudioFormatReader& reader)
+{
+    const int channels = reader.numChannels >= 2 ? 2 : 1;
+    const auto frames = std::min (reader.lengthInSamples, (juce::int64) (reader.sampleRate * LoadLimits::maxSeconds));
+    return std::min (frames, LoadLimits::maxAudioBytes / ((juce::int64) sizeof (float) * channels));
 }
 
 void boundSamples (float* x, int count) noexcept
@@ -217,37 +270,25 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
     }
     const juce::int64 fileBytes = in->getTotalLength();
 
-    auto reader = openSoundStream (formats, file, std::move (in));
+    LoadProblem opening = LoadProblem::none;
+    auto reader = openSoundStream (formats, file, std::move (in), &opening);
     if (reader == nullptr)
     {
-        result.code = LoadProblem::unreadable;
+        result.code = opening;
         return result;
     }
     const double rate = reader->sampleRate;
+    // A header may promise more than the file holds: keep what is there and say so (the opener
+    // has already cut a FLAC file's length to its frames).
+    bool cutShort = opening == LoadProblem::cutShort;
     if (reader->lengthInSamples < 1)
     {
         result.code = LoadProblem::empty;
         return result;
     }
-    if (! (rate >= LoadLimits::minSampleRate && rate <= LoadLimits::maxSampleRate))
-    {
-        result.code = LoadProblem::sampleRate;
-        return result;
-    }
-    // JUCE's WAV reader copies through a buffer of 5760 bytes and never advances past a wider
-    // frame: a damaged header with thousands of channels would hold the loader for ever.
-    if (reader->numChannels > (unsigned int) LoadLimits::maxChannels)
-    {
-        result.code = LoadProblem::channels;
-        return result;
-    }
 
     const int channels = reader->numChannels == 0 ? 1 : (reader->numChannels > 2 ? 2 : (int) reader->numChannels);
-    juce::int64 frames = std::min (reader->lengthInSamples, (juce::int64) (rate * LoadLimits::maxSeconds));
-    frames = std::min (frames, LoadLimits::maxAudioBytes / ((juce::int64) sizeof (float) * channels));
-
-    // A header may promise more than the file holds: keep what is there and say so.
-    bool cutShort = false;
+    juce::int64 frames = loadableFrames (*reader);
     if (isPlainPcm (*reader))
     {
         const juce::int64 bytesPerFrame = (juce::int64) reader->numChannels * ((reader->bitsPerSample + 7) / 8);

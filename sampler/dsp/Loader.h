@@ -51,19 +51,29 @@ void boundSamples (float* samples, int count) noexcept;
 constexpr int decodeFramesPerPiece = 1 << 18;
 
 /** A reader for the file, or null when it is no plain file (a pipe or a device would block or
-    never end), no format reads it, it is a WAV file whose format or audio cannot be found, or
-    its sample format is one no file really has (a WAV or AIFF file of floating point in anything
-    but 32 bits, which JUCE would read as integers taken for floats). A WAV file is read through
-    the view of it that waveForReader makes, so that no metadata chunk can hold or abort the
-    caller: a damaged one is left out, and the sound reads without it. A FLAC file's kept
-    sampler chunk (flacSamplerMetadata) is in the reader's metadata, under the keys a WAV file's
-    is. */
-std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&);
+    never end), no format reads it, it is a WAV file whose format or audio cannot be found, its
+    sample format is one no file really has (a WAV or AIFF file of floating point in anything
+    but 32 bits, which JUCE would read as integers taken for floats), or it is outside the
+    loader's limits (LoadLimits: its rate, its channels), which every road a sound comes in by
+    keeps through this door. A WAV file is read through the view of it that waveForReader makes,
+    so that no metadata chunk can hold or abort the caller: a damaged one is left out, and the
+    sound reads without it. A chained Ogg Vorbis file is read as its first link (oggForReader). A
+    FLAC file's kept sampler chunk (flacSamplerMetadata) is in the reader's metadata, under the
+    keys a WAV file's is, and its length is what its frames hold (flacFramesHeld) where its
+    header claims more.
+    problem, when given, says why a file was refused (unreadable, sampleRate, channels), or
+    cutShort for a reader that reads less than the file's header claims; none otherwise. */
+std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&,
+                                                        LoadProblem* problem = nullptr);
 
 /** openSoundFile over a stream already opened on the file (platform::openPlainFile): the file
     gives the format by its extension, the stream everything that is read. */
 std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManager&, const juce::File&,
-                                                          std::unique_ptr<juce::InputStream>);
+                                                          std::unique_ptr<juce::InputStream>, LoadProblem* problem = nullptr);
+
+/** The frames of the reader's sound one load keeps (LoadLimits: its seconds and its bytes, of the
+    two channels read). */
+juce::int64 loadableFrames (const juce::AudioFormatReader& reader);
 
 /** The tempo a file's metadata or name gives: acid tempo and beats, Apple loop beats, then
     "<number> bpm" in the file name. Sets bpm, bars and hasTempo; leaves them when none is found. */

@@ -95,12 +95,10 @@ void Preview::State::run (const platform::Worker::Control& control)
         finished.store (false);
         const juce::File f (file);
         std::unique_ptr<juce::AudioFormatReader> reader;
+        // The loader's door keeps its limits: no rate of a few hertz asking for gigabytes of
+        // converted audio, no frame too wide to read through.
         reader = openSoundFile (formats, f);
-        // The loader's limits hold here too: a header claiming a rate of a few hertz would ask for
-        // gigabytes of converted audio, and one with thousands of channels never reads through.
-        if (reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0
-            && reader->numChannels <= (unsigned int) LoadLimits::maxChannels
-            && reader->sampleRate >= LoadLimits::minSampleRate && reader->sampleRate <= LoadLimits::maxSampleRate)
+        if (reader != nullptr && reader->lengthInSamples > 0 && reader->numChannels > 0)
             stream (*reader, request, control);
         reader.reset();
 

@@ -203,7 +203,10 @@ Layout walk (juce::InputStream& in, juce::int64 total)
             break;
         const auto bodyAt = at + 8;
         juce::int64 size = size32;
-        if (layout.rf64 && id == idOf ("data") && size32 == 0xffffffffu)
+        // An RF64 file's audio is as long as its ds64 says, whatever its own header's 32 bits
+        // hold (0xFFFFFFFF as the format asks, or 0 or 1 as some writers leave them); the
+        // reader reads it so.
+        if (layout.rf64 && id == idOf ("data") && audioBytes64 > 0)
             size = audioBytes64;
         const auto kind = kindOf (in, id, bodyAt, size);
         const bool fits = size <= total - bodyAt;

@@ -475,18 +475,6 @@ inline std::vector<Shape> shapes()
     return all;
 }
 
-/** One line of numbers: what the loader made of the file, then (when it came back) its cost. */
-inline std::string describeLoad (const NamedSample& r, int labels, const qtest::Cost& cost)
-{
-    std::ostringstream out;
-    const auto frames = r.sample != nullptr ? r.sample->getNumFrames() : 0;
-    out << frames << ' ' << (r.sample != nullptr ? r.sample->rootFromFile : -1) << ' '
-        << (r.sample != nullptr ? (int) r.sample->loopStartFromFile : -1) << ' '
-        << (r.sample != nullptr ? (int) r.sample->loopEndFromFile : -1) << ' ' << labels << ' ' << cost.seconds << ' '
-        << cost.wallSeconds << ' ' << cost.peakBytes << ' ' << (cost.ranOutOfMemory ? 1 : 0) << ' ' << r.problem.toStdString();
-    return out.str();
-}
-
 /** What one load in a child came to. */
 struct Contained
 {
@@ -498,10 +486,7 @@ struct Contained
     /** "0.012 s, 3 MB: 4800 frames, no loop", or how the child ended. */
     juce::String describe (double timeoutSeconds) const
     {
-        if (! answered)
-            return end.describe (timeoutSeconds);
-        return juce::String (cost.seconds, 3) + " s, " + juce::String ((double) cost.peakBytes / (1 << 20), 1) + " MB"
-               + (cost.ranOutOfMemory ? " (ran out of address space)" : "") + ": " + outcome.describe();
+        return qtest::Measured { end, answered, {}, cost }.describe (timeoutSeconds, outcome.describe());
     }
 };
 
@@ -509,25 +494,25 @@ struct Contained
     the measure, counts the labels the sound's reader lists. */
 inline Contained loadContained (const juce::File& file, double timeoutSeconds, juce::int64 addressRoom = (juce::int64) 1 << 30)
 {
-    Contained c;
-    c.end = qtest::runContained ([&] {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        NamedSample r;
-        const auto cost = qtest::costOf ([&] { r = decodeSampleFile (formats, file.getFullPathName()); }, addressRoom);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    NamedSample r;
+    const auto m = qtest::runMeasured ([&] { r = decodeSampleFile (formats, file.getFullPathName()); }, [&] (const qtest::Cost& cost) {
         int labels = 0;
         if (r.sample != nullptr && ! cost.ranOutOfMemory)
             if (const auto reader = openSoundFile (formats, file))
                 labels = reader->metadataValues["NumCueLabels"].getIntValue();
-        return describeLoad (r, labels, cost);
+        std::ostringstream out;
+        out << (r.sample != nullptr ? r.sample->getNumFrames() : 0) << ' ' << (r.sample != nullptr ? r.sample->rootFromFile : -1) << ' '
+            << (r.sample != nullptr ? (int) r.sample->loopStartFromFile : -1) << ' '
+            << (r.sample != nullptr ? (int) r.sample->loopEndFromFile : -1) << ' ' << labels << ' ' << r.problem.toStdString();
+        return out.str();
     }, timeoutSeconds, addressRoom);
-    if (c.end.how != qtest::ChildEnd::How::answered)
+    Contained c { m.end, m.answered, {}, m.cost };
+    if (! c.answered)
         return c;
-    std::istringstream in (c.end.said);
-    int ranOut = 0;
-    in >> c.outcome.frames >> c.outcome.root >> c.outcome.loopStart >> c.outcome.loopEnd >> c.outcome.labels >> c.cost.seconds
-        >> c.cost.wallSeconds >> c.cost.peakBytes >> ranOut;
-    c.cost.ranOutOfMemory = ranOut != 0;
+    std::istringstream in (m.said);
+    in >> c.outcome.frames >> c.outcome.root >> c.outcome.loopStart >> c.outcome.loopEnd >> c.outcome.labels;
     std::string problem;
     std::getline (in >> std::ws, problem);
     c.outcome.problem = juce::String (problem);

@@ -197,8 +197,10 @@ void PanelDrops::textDropped (const juce::String& text, int x, int y)
     }
     juce::StringArray files;
     juce::String clipProblem;
+    // One deadline for all the drop's clips: a region left unwritten loads its whole source.
+    const auto clipsDue = kitui::clipsDeadline();
     for (const auto& region : dawdrop::parseVstXml (text))
-        if (const auto clip = kitui::writeClip (region, &clipProblem); clip.isNotEmpty())
+        if (const auto clip = kitui::writeClip (region, &clipProblem, clipsDue); clip.isNotEmpty())
             files.add (clip);
     if (files.isEmpty())
         files = kitui::filesInText (text);

@@ -430,6 +430,31 @@ TEST (TembrixPanelDrops, AClipThatCannotBeWrittenLeavesNothingAndSaysWhy)
     dawdrop::droppedFolderOverride() = {};
 }
 
+// A clip still being written when the drop's time is up is no clip: the message thread is let go,
+// nothing of the clip is left, and the whole source loads on the loader's thread instead, without
+// a word (as for a source that cannot be read). Given the time, the same region is cut whole.
+TEST (TembrixPanelDrops, AClipPastTheDropsDeadlineLeavesNothingAndTheSourceLoads)
+{
+    Folder folder;
+    const auto dropped = folder.file ("dropped");
+    dawdrop::droppedFolderOverride() = dropped.getFullPathName();
+    const auto src = tone (folder, "long take.wav", 200.0, 20.0);
+    const dawdrop::HostRegion region { src.getFullPathName(), 1000, -1 };
+    juce::String problem;
+    EXPECT_EQ (kitui::writeClip (region, &problem, juce::Time::getMillisecondCounterHiRes()), src.getFullPathName());
+    EXPECT_TRUE (problem.isEmpty()) << problem;
+    EXPECT_EQ (dropped.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0) << "nothing of the clip is left";
+
+    const juce::File clip (kitui::writeClip (region, &problem, juce::Time::getMillisecondCounterHiRes() + 60000.0));
+    ASSERT_TRUE (clip.isAChildOf (dropped));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (clip));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, 20 * 48000 - 1000);
+    dawdrop::droppedFolderOverride() = {};
+}
+
 TEST (TembrixPanelDrops, HostClipsOfThousandsOfRegionsOrOfOneFileTwiceArePlacedInsideTheBudget)
 {
     Folder folder;

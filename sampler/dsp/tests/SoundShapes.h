@@ -1,0 +1,152 @@
+#pragma once
+
+// Sound files of the formats the loader takes, in shapes that senders and tools make and that
+// crashed, held or misread a road a sound comes in by, with the good files of the same formats
+// beside them: each made by the format's own writer (JUCE's), then joined or patched as the
+// shape has it, and each with what the loader must make of it. One row a shape: the roads' table
+// test (sampler/tests/drops/SoundShapeRoadsTest.cpp) sends every row through every road, so a
+// shape of another format joins by adding its row here.
+//
+// Threading: the test's thread.
+
+#include "sampler/dsp/Loader.h"
+#include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/dsp/tests/WaveShapes.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+#include <vector>
+
+namespace qv::sampler::soundshapes
+{
+/** One shape: what it is, the name its file is given (the extension picks the format), its
+    bytes, and what the loader must make of it: the frames and rate it loads (no frames: it is
+    refused) and the problem it reports. A file cut short may load a few frames more than it holds
+    (framesSlack). */
+struct Shape
+{
+    juce::String what;
+    juce::String fileName;
+    std::function<juce::MemoryBlock()> bytes;
+    int frames = 0;
+    double rate = 0.0;
+    LoadProblem problem = LoadProblem::none;
+    int framesSlack = 0;
+};
+
+/** audio as JUCE's writer for the extension (".ogg", ".flac", ".wav") writes it. */
+inline juce::MemoryBlock encoded (const char* extension, const juce::AudioBuffer<float>& audio, double rate, int bits = 16)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::MemoryBlock bytes;
+    if (auto* format = formats.findFormatForFileExtension (extension))
+    {
+        auto* out = new juce::MemoryOutputStream (bytes, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format->createWriterFor (out, rate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        if (writer == nullptr)
+            delete out;
+        else
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    } // the writer, gone, has flushed its stream into bytes
+    return bytes;
+}
+
+/** An Ogg Vorbis file of a tone: seconds at rate, on channels (a sine on the first, quieter ones
+    on the rest). */
+inline juce::MemoryBlock oggTone (int channels, double rate, double seconds)
+{
+    return encoded (".ogg", testfiles::makeAudio (channels, (int) (rate * seconds), [rate] (int c, int i) {
+        return (c == 0 ? 0.5f : 0.1f) * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
+    }), rate);
+}
+
+/** Files one after another, as `cat` joins them. */
+inline juce::MemoryBlock joined (std::initializer_list<juce::MemoryBlock> parts)
+{
+    juce::MemoryBlock all;
+    for (const auto& p : parts)
+        all.append (p.getData(), p.getSize());
+    return all;
+}
+
+/** A 16-bit WAV of a tone on channels, frames long. */
+inline juce::MemoryBlock wideWav (int channels, int frames)
+{
+    waveshapes::Riff r;
+    return r.format (channels, 16).audio (waveshapes::pcm (16, channels, frames)).bytes();
+}
+
+/** An RF64 file of 4800 mono frames whose audio's own header holds size32 where the format asks
+    for 0xFFFFFFFF; its ds64 gives the audio's size. */
+inline juce::MemoryBlock rf64WithDataSize (juce::uint32 size32)
+{
+    waveshapes::Riff r;
+    r.rf64 = true;
+    const auto audio = waveshapes::pcm (16, 1, 4800);
+    r.format (1, 16).chunk ("data", audio, true, size32);
+    r.audioBytes = (juce::int64) audio.getSize();
+    return r.bytes();
+}
+
+/** The block size a FLAC stream's frames share (its stream info's least block size). */
+inline int flacBlockSize (const juce::MemoryBlock& flac)
+{
+    const auto* p = static_cast<const juce::uint8*> (flac.getData());
+    return flac.getSize() >= 10 ? (p[8] << 8) | p[9] : 0;
+}
+
+inline std::vector<Shape> shapes()
+{
+    const auto refused = [] (juce::String what, juce::String name, std::function<juce::MemoryBlock()> bytes, LoadProblem why) {
+        return Shape { std::move (what), std::move (name), std::move (bytes), 0, 0.0, why };
+    };
+    const auto tone = [] (int channels, double rate, double seconds) {
+        return testfiles::sine (440.0, rate, seconds, channels);
+    };
+    // A download left unfinished: its last frame lacks its last byte, and the whole frames before
+    // it are what the file holds.
+    const auto flacTone = encoded (".flac", tone (2, 44100.0, 0.5), 44100.0);
+    const int wholeFrames = 22050 / juce::jmax (1, flacBlockSize (flacTone)) * flacBlockSize (flacTone);
+    return {
+        // Chained Ogg Vorbis: JUCE's reader copies the first link's channel count out of every
+        // later link, past a mono link's buffers; another rate played at the first one's.
+        { "a chained Ogg Vorbis, a stereo link then a mono one", "chained.ogg",
+          [] { return joined ({ oggTone (2, 48000.0, 0.5), oggTone (1, 48000.0, 0.5) }); }, 24000, 48000.0 },
+        { "a chained Ogg Vorbis, a mono link then a stereo one", "chained.ogg",
+          [] { return joined ({ oggTone (1, 48000.0, 0.5), oggTone (2, 48000.0, 0.5) }); }, 24000, 48000.0 },
+        { "a chained Ogg Vorbis, a link at 44.1 kHz then one at 48 kHz", "chained.ogg",
+          [] { return joined ({ oggTone (2, 44100.0, 0.5), oggTone (2, 48000.0, 0.5) }); }, 22050, 44100.0 },
+        // More channels than the loader reads: JUCE's writer copies a reader's channels onto 128
+        // pointers on its stack, and its WAV reader never reads a frame wider than its buffer.
+        refused ("a 255-channel Ogg Vorbis", "wide.ogg", [] { return oggTone (255, 48000.0, 0.05); }, LoadProblem::channels),
+        refused ("a 140-channel WAV", "wide.wav", [] { return wideWav (140, 480); }, LoadProblem::channels),
+        refused ("a 3000-channel WAV", "wide.wav", [] { return wideWav (3000, 100); }, LoadProblem::channels),
+        // An RF64 file's audio is as long as its ds64 says, whatever the 32-bit field holds.
+        { "an RF64 whose audio header says 0 bytes, its ds64 right", "sound.wav", [] { return rf64WithDataSize (0); }, 4800, 48000.0 },
+        { "an RF64 whose audio header says 1 byte, its ds64 right", "sound.wav", [] { return rf64WithDataSize (1); }, 4800, 48000.0 },
+        // JUCE's FLAC reader reads silence for the whole length the stream info claims.
+        { "a FLAC of a quarter second claiming five minutes", "claim.flac",
+          [=] { return testfiles::flacClaiming (encoded (".flac", tone (2, 44100.0, 0.25), 44100.0), 44100 * 300); }, 11025, 44100.0,
+          LoadProblem::cutShort },
+        { "a FLAC cut off inside its last frame", "cut.flac", [=] {
+              auto bytes = flacTone;
+              bytes.setSize (bytes.getSize() - 1);
+              return bytes;
+          }, wholeFrames, 44100.0, LoadProblem::cutShort },
+        // The formats' good files, as their writers make them.
+        { "a mono Ogg Vorbis at 44.1 kHz", "good.ogg", [] { return oggTone (1, 44100.0, 0.5); }, 22050, 44100.0 },
+        { "a stereo Ogg Vorbis at 48 kHz", "good.ogg", [] { return oggTone (2, 48000.0, 0.5); }, 24000, 48000.0 },
+        { "a stereo FLAC", "good.flac", [=] { return flacTone; }, 22050, 44100.0 },
+        { "an RF64 file", "good.wav", [] {
+              waveshapes::Riff r;
+              r.rf64 = true;
+              return r.format (1, 16).audio (waveshapes::pcm (16, 1, 4800)).bytes();
+          }, 4800, 48000.0 },
+        { "a 24-bit stereo WAV", "good.wav", [=] { return encoded (".wav", tone (2, 48000.0, 0.1), 48000.0, 24); }, 4800, 48000.0 },
+        { "a 64-channel WAV (the most the loader reads)", "good.wav", [] { return wideWav (64, 2400); }, 2400, 48000.0 },
+    };
+}
+} // namespace qv::sampler::soundshapes
