@@ -6,7 +6,6 @@
 
 #include "sampler/kits/Bundles.h"
 
-#include "framework/files/SafeWrite.h"
 #include "framework/xml/SafeXml.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/UnfinishedSaves.h"
@@ -109,7 +108,6 @@ struct BundlesAndSaves : ::testing::Test
         ASSERT_TRUE (kits.createDirectory());
         ASSERT_TRUE (presets.createDirectory());
     }
-    void TearDown() override { files::clearWriteFault(); }
 };
 
 // A bundle zipped from a kit folder by hand brings what a save killed there left: its record of
@@ -131,8 +129,8 @@ TEST_F (BundlesAndSaves, ASavesRecordOrAWritersTemporaryInABundleIsLeftOut)
           { { "kits/Dusty/" + juce::String (unfinishedSaveName), record ("<COPY path=\"kit.tbkit\"/><COPY path=\"samples/Sound 01.wav\"/>") } } },
         { "a record in its samples folder naming its sounds",
           { { "kits/Dusty/samples/" + juce::String (unfinishedSaveName), record ("<COPY path=\"Sound 01.wav\"/><COPY path=\"Sound 02.wav\"/>") } } },
-        { "a record in a folder of the kit's own, naming the folder",
-          { { "kits/Dusty/Notes/" + juce::String (unfinishedSaveName), record ("<FOLDER path=\".\"/>") },
+        { "a record in a folder of the kit's own, naming a file there",
+          { { "kits/Dusty/Notes/" + juce::String (unfinishedSaveName), record ("<COPY path=\"read me.txt\"/><FOLDER path=\".\"/>") },
             { "kits/Dusty/Notes/read me.txt", textBytes ("notes") } } },
         { "the writer's temporaries in the kit and its samples folder",
           { { "kits/Dusty/.kit.tbkit.0123456789abcdef.qvtmp", kitText },
@@ -175,9 +173,9 @@ TEST_F (BundlesAndSaves, ASavesRecordOrAWritersTemporaryInABundleIsLeftOut)
         const auto after = contentsBelow (kits);
         juce::StringArray lost;
         for (const auto& [name, bytes] : installed)
-            if (after.count (name) == 0 || after.at (name) != bytes)
+            if (! left.contains (name) && (after.count (name) == 0 || after.at (name) != bytes))
                 lost.add (name);
-        std::cout << "[ figure ] ... after the next start's sweep it lost " << lost.size() << " files\n";
+        std::cout << "[ figure ] ... after the next start's sweep the kit lost " << lost.size() << " of its files\n";
         EXPECT_TRUE (lost.isEmpty()) << lost.joinIntoString (", ");
         EXPECT_EQ (kitProblem (kits.getChildFile ("Dusty"), "Dusty", sounds.bytes), "");
     }
