@@ -24,8 +24,8 @@ std::optional<std::string> readSized (const std::function<ssize_t (char*, size_t
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         const auto size = read (nullptr, 0);
-        if (size < 0)
-            return std::nullopt;
+        if (size <= 0)
+            return size == 0 ? std::optional<std::string> (std::string()) : std::nullopt;
         std::string bytes ((size_t) size, '\0');
         const auto got = read (bytes.data(), bytes.size());
         if (got >= 0)

@@ -16,24 +16,26 @@
 // whose declared sizes exceed maxBundleBytes or the ratio SafeZip allows to the bundle's own
 // size, or that names one file twice (either copy could be the one installed), is refused whole
 // before anything is written. Names that exist already are never written over:
-// kits and presets take the next free " 2", " 3" name. What a kit save leaves in a kit folder is
+// kits and presets take the next free " 2", " 3" name, and a kit inside another kit of the
+// bundle goes with that kit, under its name there. What a kit save leaves in a kit folder is
 // never installed, in any folder of a kit: its record of planned copies and the writer's
 // temporaries (the next start would take the installed kit's files back as a killed save's).
 //
 // An install holds each kit folder it writes as a kit save does (UnfinishedSaves.h), from before
-// it judges the name free until the install is whole or taken back: a save of that kit waits its
-// turn, and an install that waits longer than kitSaveWaitMs for one installs nothing and says
-// that another save of it is under way. One that fails takes back the files it wrote and the
-// folders it made while they are empty, nothing else.
+// it judges the name free until the install is whole or taken back. A save of that kit waits its
+// turn; one that waits longer than kitSaveWaitMs says another save of it is under way, and so
+// does an install that waits that long for a save, installing nothing. An install that fails
+// takes back the files it wrote and the folders it made while they are empty, nothing else.
 //
 // Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces
 // the target, so a failed export leaves the target as it was and no ".part" behind.
 //
-// Threading: any thread but the audio thread (file work only): an install writes a file for
-// each preset and kit file it holds, seconds for a bundle of a thousand presets on a slow disk,
-// so the window runs it on a thread of its own. Two installs never take one kit name (each
-// holds what it takes), but presets have no hold: one install at a time into one presets folder,
-// or two could both take one free preset name.
+// Threading: any thread but the audio thread (file work, and an install may wait up to
+// kitSaveWaitMs for a save of its kit): an install writes a file for each preset and kit file it
+// holds, seconds for a bundle of a thousand presets on a slow disk, so the window runs it on a
+// thread of its own. Two installs never take one kit name (each holds what it takes), but presets
+// have no hold: one install at a time into one presets folder, or two could both take one free
+// preset name.
 
 #include <juce_core/juce_core.h>
 
