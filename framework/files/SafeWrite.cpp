@@ -1,5 +1,6 @@
 #include "framework/files/SafeWrite.h"
 
+#include "framework/files/FileTraits.h"
 #include "framework/files/Listing.h"
 #include "platform/PlainFiles.h"
 
@@ -83,13 +84,16 @@ juce::File temporaryFor (const juce::File& target)
     return target.getSiblingFile ("." + target.getFileName().substring (0, 40) + "." + digits + temporaryExtension);
 }
 
-/** Makes the missing folders above file, shallowest first, into made; 0 or the errno. */
+/** Makes the missing folders above file, shallowest first, into made; 0 or the errno. A folder
+    another writer makes at the same moment is used, and is not counted as made: it is theirs to
+    take back. Only the system's own answer to making it says whether something else stands in
+    its way: a look first would take the other writer's new folder for that. */
 int makeFolders (const juce::File& file, std::vector<juce::File>& made)
 {
     std::vector<juce::File> missing;
     for (auto dir = file.getParentDirectory(); ! dir.isDirectory(); dir = dir.getParentDirectory())
     {
-        if (dir.exists() || dir == dir.getParentDirectory())
+        if (dir == dir.getParentDirectory())
             return ENOTDIR;
         missing.push_back (dir);
     }
@@ -100,8 +104,13 @@ int makeFolders (const juce::File& file, std::vector<juce::File>& made)
         if (! dir.createDirectory().wasOk())
             return EACCES;
        #else
-        if (::mkdir (dir.getFullPathName().toRawUTF8(), 0777) != 0 && errno != EEXIST)
-            return errno;
+        if (::mkdir (dir.getFullPathName().toRawUTF8(), 0777) != 0)
+        {
+            const int error = errno;
+            if (error == EEXIST && dir.isDirectory())
+                continue;
+            return error == EEXIST ? ENOTDIR : error;
+        }
        #endif
         made.push_back (dir);
     }
@@ -114,24 +123,9 @@ void removeFolders (const std::vector<juce::File>& made)
         it->deleteFile(); // only while empty: another writer may have put something there since
 }
 
-/** The permission bits a replaced file had, for its replacement; -1 for a new file (or one of a
-    system whose files have none of ours), which takes the process's own. */
-int modeOf (const juce::File& target)
-{
-   #if JUCE_WINDOWS
-    juce::ignoreUnused (target);
-    return -1;
-   #else
-    struct stat info;
-    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return -1;
-    return (int) (info.st_mode & 0777);
-   #endif
-}
-
 #if JUCE_WINDOWS
 // The C runtime's descriptors, so that the checks below are the same on every system.
-int openNew (const juce::File& f, int)
+int openNew (const juce::File& f, bool)
 {
     return ::_wopen (f.getFullPathName().toWideCharPointer(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                      _S_IREAD | _S_IWRITE);
@@ -146,16 +140,10 @@ long long sizeOf (int fd)
 }
 int closeFile (int fd) { return ::_close (fd); }
 #else
-int openNew (const juce::File& f, int mode)
+int openNew (const juce::File& f, bool replacing)
 {
-    // A replaced file's bits are set before a byte goes in: a private preset is never readable
-    // by others, not even while it is written. Where the file system keeps no bits (a FAT
-    // stick) the change fails, and the file is written as that system makes it.
-    const int fd = ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                           mode < 0 ? 0666 : 0600);
-    if (fd >= 0 && mode >= 0)
-        ::fchmod (fd, (mode_t) mode);
-    return fd;
+    // A file replaced is the process's alone until it takes the old one's traits (FileTraits.h).
+    return ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, replacing ? 0600 : 0666);
 }
 long long writeSome (int fd, const char* data, size_t bytes) { return (long long) ::write (fd, data, bytes); }
 long long seekTo (int fd, long long position) { return (long long) ::lseek (fd, (off_t) position, SEEK_SET); }
@@ -273,17 +261,23 @@ struct Written
     juce::int64 bytes = 0;
 };
 
-/** The temporary made with mode (modeOf), filled by fill, synced, measured and closed: 0, or the
-    first errno. */
-int writeTemporary (const juce::File& temp, int mode, const std::function<Written (int)>& fill)
+/** The temporary made with the traits of the file it replaces, filled by fill, synced, measured
+    and closed: 0, or the first errno. */
+int writeTemporary (const juce::File& temp, const FileTraits& traits, const std::function<Written (int)>& fill)
 {
-    const int fd = openNew (temp, mode);
+    const int fd = openNew (temp, traits.plain);
     if (fd < 0)
         return errno;
+    if (const auto error = giveOwnerAndAttributes (fd, traits))
+    {
+        closeFile (fd);
+        return error;
+    }
     const auto written = fill (fd);
     auto error = written.error;
     if (error == 0)
     {
+        giveMode (fd, traits);
         // Some file systems (network ones, some with quotas) tell of a full disk only here.
         if (const auto e = injectedSyncError())
             error = e;
@@ -348,7 +342,7 @@ WriteResult replaceWith (const juce::File& target, Folders folders, const std::f
     if (error == 0)
     {
         const auto temp = temporaryFor (target);
-        error = writeTemporary (temp, modeOf (target), fill);
+        error = writeTemporary (temp, traitsOf (target), fill);
         if (error == 0 && before)
             if ((refusal = before()).isNotEmpty())
                 error = EIO;

@@ -7,8 +7,11 @@
 // of one nor none at all. On any failure the temporary goes, the old file stays byte for byte,
 // and the answer says why in words a caller puts after its own "couldn't save the ...: ".
 //
-// A file replaced keeps the old one's permission bits (a preset the user made private stays
-// private): the temporary takes them before any byte goes into it. Temporaries are named so that
+// A file replaced keeps the old one's owner and group where the process may set them, its
+// permission bits and its extended attributes (FileTraits.h: a preset the user made private
+// stays private, and the user's, when root saves it): the temporary takes them before any byte
+// goes into it. Folders made for a write are the writer's own to take back; one that another
+// writer makes at the same moment is used, never taken for a file in the way. Temporaries are named so that
 // they can be told from every file of the user's (isTemporaryName), and one that a killed process
 // left is removed by removeTemporaries once nothing has written to it for long.
 //

@@ -8,8 +8,10 @@
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
 #include "sampler/kits/KitFiles.h"
+#include "sampler/kits/UnfinishedSaves.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +26,103 @@ const juce::String presetsPrefix ("presets/"), kitsPrefix ("kits/"), presetExten
 presets::Store storeAt (const juce::File& root) { return { root, presetExtension }; }
 
 bool isSymbolicLinkEntry (const juce::ZipFile::ZipEntry& e) { return e.isSymbolicLink; }
+
+/** A file no bundle installs, in any folder of a kit: a save's record of the copies it planned,
+    which the next start would take back as a killed save's, and the writer's temporaries, which
+    it removes. Either would cost the installed kit its files. */
+bool isLeftOut (const juce::String& entryName)
+{
+    const auto fileName = entryName.fromLastOccurrenceOf ("/", false, false);
+    return fileName.equalsIgnoreCase (unfinishedSaveName) || files::isTemporaryName (fileName);
+}
+
+/** What an install has made so far, so that one that fails takes back its own and nothing else:
+    the files it wrote, the folders it made, and the holds on its kit folders, kept until it is
+    whole or taken back so that no save writes into them meanwhile. */
+struct Installed
+{
+    std::vector<juce::File> files, folders;
+    std::vector<std::unique_ptr<KitFolderHold>> holds;
+
+    void addFolders (const std::vector<juce::File>& made) { folders.insert (folders.end(), made.begin(), made.end()); }
+
+    /** The folders made for file, then file written by write; why not (a fragment), or empty. */
+    juce::String write (const juce::File& file, const std::function<files::WriteResult()>& writer)
+    {
+        std::vector<juce::File> made;
+        auto why = makeFolders (file.getParentDirectory(), made);
+        addFolders (made);
+        if (why.isEmpty())
+        {
+            const auto written = writer();
+            if (written)
+                files.push_back (file);
+            why = written.reason;
+        }
+        return why;
+    }
+
+    /** The folders made that nothing went into, deepest first, then the holds; with takeBack,
+        every file written first. */
+    void end (bool takeBack)
+    {
+        if (takeBack)
+            for (auto it = files.rbegin(); it != files.rend(); ++it)
+                it->deleteFile();
+        std::stable_sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().length() > b.getFullPathName().length();
+        });
+        for (const auto& f : folders)
+            f.deleteFile(); // only while empty
+        holds.clear();
+    }
+};
+
+/** The name a kit of the bundle is installed under, its folder made and held by made until the
+    install ends: the first of its free names (freeKitName) that this install made the folder of
+    and, once it holds it, finds empty. The hold is taken before the name is judged free, as a
+    save takes it before it looks into the folder, so that a name judged free is still free when
+    it is written: a save that made the folder first, or came between the making and the hold,
+    keeps it, and the next name is tried. Empty when no name is free, or, with why said, when a
+    folder could not be made or a save held one longer than kitSaveWaitMs. */
+juce::String claimKitFolder (const juce::File& kitsRoot, const juce::String& bundleKit, const std::map<juce::String, juce::String>& planned,
+                             std::set<juce::String>& taken, presets::FreeNames& numbers, Installed& made, juce::String& why)
+{
+    for (;;)
+    {
+        // Two bundle names that clean to one name get two kits, not one folder mixing both.
+        const auto name = freeKitName (kitsRoot, bundleKit, taken, numbers);
+        if (name.isEmpty())
+            return {};
+        taken.insert (name);
+        // Never inside a kit this install holds: its files go there.
+        if (std::any_of (planned.begin(), planned.end(), [&name] (const auto& p) { return name.startsWith (p.second + "/"); }))
+            continue;
+        const auto folder = kitFolderOf (kitsRoot, name);
+        std::vector<juce::File> folders;
+        if (why = makeFolders (folder, folders); why.isNotEmpty())
+            return {};
+        made.addFolders (folders);
+        if (folders.empty() || folders.back() != folder)
+            continue; // made by another since it was looked at
+        auto hold = std::make_unique<KitFolderHold> (folder);
+        made.addFolders (hold->made());
+        const bool held = hold->isHeld();
+        if (held && files::findChildren (folder, juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).isEmpty())
+        {
+            made.holds.push_back (std::move (hold));
+            return name;
+        }
+        // A save's now, which holds it or has put its kit in it: never this install's to remove.
+        made.folders.erase (std::remove (made.folders.begin(), made.folders.end(), folder), made.folders.end());
+        if (! held)
+        {
+            why = hold->problem();
+            return {};
+        }
+    }
+}
 
 const char* const damagedBundle = "the bundle is damaged: a file in it fails its checksum.";
 const char* const misSizedBundle = "the bundle is damaged: a file in it is not the size it says.";
@@ -150,25 +249,42 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     if (presetFiles > maxBundlePresets)
         return refuse ("the bundle holds more presets than any bundle of ours.");
 
-    // The kits: bundle name to installed name, in byte order of the bundle names.
-    std::map<juce::String, juce::String> kitsPlanned;
-    std::set<juce::String> takenNames;
-    presets::FreeNames kitNumbers;
+    // The kits: bundle name to installed name. A kit inside another kit of the bundle goes
+    // inside that kit's folder, under its name there.
+    std::set<juce::String> bundleKits;
     for (int i = 0; i < count; ++i)
     {
         const auto name = files::normalisedEntryName (zip.getEntry (i)->filename);
         if (! name.startsWith (kitsPrefix) || ! name.endsWith (juce::String ("/") + kitFileName) || files::isRefusedEntryName (name))
             continue;
-        const auto bundleKit = name.substring (kitsPrefix.length()).upToLastOccurrenceOf ("/", false, false);
-        if (bundleKit.contains ("..") || kitsPlanned.count (bundleKit) > 0)
-            continue;
-        // Two bundle names that clean to one name get two kits, not one folder mixing both.
-        const auto free = freeKitName (kitsRoot, bundleKit, takenNames, kitNumbers);
-        if (free.isEmpty())
-            continue;
-        kitsPlanned[bundleKit] = free;
-        takenNames.insert (free);
+        if (const auto bundleKit = name.substring (kitsPrefix.length()).upToLastOccurrenceOf ("/", false, false); ! bundleKit.contains (".."))
+            bundleKits.insert (bundleKit);
     }
+    const auto holderOf = [&bundleKits] (const juce::String& kit)
+    {
+        for (int slash = kit.indexOfChar ('/'); slash > 0; slash = kit.indexOfChar (slash + 1, '/'))
+            if (bundleKits.count (kit.substring (0, slash)) > 0)
+                return kit.substring (0, slash);
+        return juce::String();
+    };
+
+    // In byte order of the bundle names, so that two installs wait for each other in one order.
+    Installed made;
+    std::map<juce::String, juce::String> kitsPlanned;
+    std::set<juce::String> takenNames;
+    presets::FreeNames kitNumbers;
+    juce::String failure;
+    for (const auto& bundleKit : bundleKits)
+    {
+        if (stopped() || failure.isNotEmpty())
+            break;
+        if (holderOf (bundleKit).isEmpty())
+            if (const auto name = claimKitFolder (kitsRoot, bundleKit, kitsPlanned, takenNames, kitNumbers, made, failure); name.isNotEmpty())
+                kitsPlanned[bundleKit] = name;
+    }
+    for (const auto& bundleKit : bundleKits)
+        if (const auto holder = holderOf (bundleKit); holder.isNotEmpty() && kitsPlanned.count (holder) > 0)
+            kitsPlanned[bundleKit] = kitsPlanned[holder] + bundleKit.substring (holder.length());
 
     // The kit a file below "kits/" belongs to: the first planned kit, in the map's order, whose
     // folder holds it, which is the shortest one (a name sorts before every longer name it
@@ -182,14 +298,14 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     };
 
     // Whole or not at all: a file that cannot be written (a full disk, a folder that cannot be
-    // written) takes back every kit folder and preset this install made, and says why.
-    juce::String failure;
+    // written) takes back every file and folder this install made, and says why.
     juce::int64 written = 0;
     for (int i = 0; i < count && ! kitsPlanned.empty() && ! stopped() && failure.isEmpty(); ++i)
     {
         const auto* entry = zip.getEntry (i);
         const auto name = files::normalisedEntryName (entry->filename);
-        if (! name.startsWith (kitsPrefix) || name.endsWithChar ('/') || files::isRefusedEntryName (name) || isSymbolicLinkEntry (*entry))
+        if (! name.startsWith (kitsPrefix) || name.endsWithChar ('/') || files::isRefusedEntryName (name) || isSymbolicLinkEntry (*entry)
+            || isLeftOut (name))
             continue;
         const auto plan = planFor (name.substring (kitsPrefix.length()));
         if (plan == kitsPlanned.end())
@@ -220,15 +336,17 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
             break;
         }
         written += (juce::int64) data.getSize();
-        // The kit file carries the name the kit is installed under (even when a stop ends the
-        // install after it).
-        auto kitXml = rest == kitFileName ? xml::parse (data.getData(), data.getSize()) : nullptr;
+        // A kit file carries the name its kit is installed under (even when a stop ends the
+        // install after it), a kit inside the one it is unpacked into too.
+        const auto inFolder = (plan->first + "/" + rest).upToLastOccurrenceOf ("/", false, false);
+        const auto named = rest.fromLastOccurrenceOf ("/", false, false) == kitFileName ? kitsPlanned.find (inFolder) : kitsPlanned.end();
+        auto kitXml = named != kitsPlanned.end() ? xml::parse (data.getData(), data.getSize()) : nullptr;
         if (kitXml != nullptr)
-            kitXml->setAttribute ("name", plan->second);
-        const auto saved = kitXml != nullptr ? files::writeXml (destination, *kitXml, {}, files::Folders::make)
-                                             : files::writeFile (destination, data, files::Folders::make);
-        if (! saved)
-            failure = saved.reason;
+            kitXml->setAttribute ("name", named->second);
+        failure = made.write (destination, [&]
+        {
+            return kitXml != nullptr ? files::writeXml (destination, *kitXml) : files::writeFile (destination, data);
+        });
     }
 
     const auto store = storeAt (presetsRoot);
@@ -265,20 +383,13 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         const auto file = free.isNotEmpty() ? presets::presetFile (store, free) : juce::File();
         if (file == juce::File())
             continue;
-        if (const auto saved = files::writeXml (file, *xml, {}, files::Folders::make); ! saved)
-        {
-            failure = saved.reason;
+        if (failure = made.write (file, [&] { return files::writeXml (file, *xml); }); failure.isNotEmpty())
             break;
-        }
         installed.add (free);
     }
+    made.end (failure.isNotEmpty());
     if (failure.isEmpty())
         return installed;
-    for (const auto& rel : installed)
-        presets::presetFile (store, rel).deleteFile();
-    for (const auto& planned : kitsPlanned)
-        if (const auto folder = kitFolderOf (kitsRoot, planned.second); folder != juce::File())
-            folder.deleteRecursively(); // a free name when planned: nothing of anyone else's is in it
     if (problem != nullptr)
         *problem = "the bundle couldn't be installed: " + failure + ".";
     return {};

@@ -16,15 +16,26 @@
 // whose declared sizes exceed maxBundleBytes or the ratio SafeZip allows to the bundle's own
 // size, or that names one file twice (either copy could be the one installed), is refused whole
 // before anything is written. Names that exist already are never written over:
-// kits and presets take the next free " 2", " 3" name.
+// kits and presets take the next free " 2", " 3" name, and a kit inside another kit of the
+// bundle goes with that kit, under its name there. What a kit save leaves in a kit folder is
+// never installed, in any folder of a kit: its record of planned copies and the writer's
+// temporaries (the next start would take the installed kit's files back as a killed save's).
+//
+// An install holds each kit folder it writes as a kit save does (UnfinishedSaves.h), from before
+// it judges the name free until the install is whole or taken back. A save of that kit waits its
+// turn; one that waits longer than kitSaveWaitMs says another save of it is under way, and so
+// does an install that waits that long for a save, installing nothing. An install that fails
+// takes back the files it wrote and the folders it made while they are empty, nothing else.
 //
 // Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces
 // the target, so a failed export leaves the target as it was and no ".part" behind.
 //
-// Threading: any thread but the audio thread (file work only): an install writes a file for
-// each preset and kit file it holds, seconds for a bundle of a thousand presets on a slow disk,
-// so the window runs it on a thread of its own. One install at a time into the same folders:
-// two at once could both take one free name.
+// Threading: any thread but the audio thread (file work, and an install may wait up to
+// kitSaveWaitMs for a save of its kit): an install writes a file for each preset and kit file it
+// holds, seconds for a bundle of a thousand presets on a slow disk, so the window runs it on a
+// thread of its own. Two installs never take one kit name (each holds what it takes), but presets
+// have no hold: one install at a time into one presets folder, or two could both take one free
+// preset name.
 
 #include <juce_core/juce_core.h>
 
@@ -49,7 +60,8 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
 /** Installs the bundle's kits below kitsRoot and its presets below presetsRoot; the relative
     names of the installed presets (empty when nothing was installed). problem, when given,
     receives one short lower-case sentence when the bundle is refused whole, or when a file of it
-    cannot be written (then every kit and preset it installed is taken back), else is emptied.
+    cannot be written or a save of its kit holds a kit folder for longer than kitSaveWaitMs (then
+    every file and folder it made is taken back), else is emptied.
     stop, asked between files, ends the install there: what is written stays, whole. */
 juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
                                  juce::String* problem = nullptr, const std::atomic<bool>* stop = nullptr);

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <iostream>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -149,6 +152,47 @@ TEST_F (SafeWriteTest, AFailedNewFileLeavesNoFileAndNoFolderItMade)
 
     EXPECT_TRUE (writeFile (deep, newBytes, Folders::make).ok);
     EXPECT_EQ (bytesOf (deep), newBytes);
+}
+
+// Writers that make one new folder at the same moment (two first saves into a new group): each
+// uses the folder whichever made it, none takes it for a file standing in its way. Rounds for a
+// few seconds at most: the writes' syncs, not the meetings, take the time.
+TEST_F (SafeWriteTest, WritersMakingOneNewFolderAtOnceAllLand)
+{
+    constexpr int writers = 8, mostRounds = 1000;
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+    int rounds = 0, failed = 0;
+    juce::String reasons;
+    for (; rounds < mostRounds && (rounds < 100 || juce::Time::getMillisecondCounterHiRes() < until); ++rounds)
+    {
+        // Deep, so that the writers meet at many folders.
+        const auto deep = folder.getChildFile ("round " + juce::String (rounds) + "/Pads/Warm/Soft/Wide/Slow/Dark/Long/Low/Late/Last");
+        std::atomic<int> ready { 0 };
+        std::vector<WriteResult> results (writers);
+        std::vector<std::thread> threads;
+        for (int w = 0; w < writers; ++w)
+            threads.emplace_back ([&, w]
+            {
+                // All at once: each spins until every writer is there.
+                ready.fetch_add (1);
+                while (ready.load() < writers) {}
+                results[(size_t) w] = writeFile (deep.getChildFile ("New " + juce::String (w) + ".preset"), oldBytes, Folders::make);
+            });
+        for (auto& t : threads)
+            t.join();
+        for (int w = 0; w < writers; ++w)
+        {
+            if (results[(size_t) w].ok)
+            {
+                EXPECT_EQ (bytesOf (deep.getChildFile ("New " + juce::String (w) + ".preset")), oldBytes);
+                continue;
+            }
+            ++failed;
+            reasons << results[(size_t) w].reason << "; ";
+        }
+    }
+    std::cout << "[ figure ] writers into one new folder at once: " << failed << " of " << rounds * writers << " failed\n";
+    EXPECT_EQ (failed, 0) << reasons;
 }
 
 TEST_F (SafeWriteTest, NamesTheFileSystemRefuses)

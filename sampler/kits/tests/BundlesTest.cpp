@@ -230,11 +230,24 @@ TEST_F (Bundles, NothingIsWrittenThroughALinkOutOfTheKitsFolder)
     EXPECT_FALSE (preset->hasAttribute ("kit")) << "its kit was not installed";
 }
 
+// Installed again, the outer kit takes a free name and the inner one goes with it: the preset
+// that names the inner kit names it where it went, and so does its kit file.
 TEST_F (Bundles, NestedKitsInstallBelowTheFirstKitThatHoldsThem)
 {
-    const auto zip = zipOf ({ { "kits/A/kit.tbkit", kitText }, { "kits/A/B/kit.tbkit", kitText }, { "kits/A/B/samples/s.wav", "s" } });
+    const juce::String inner = "<PARAMS full=\"1\" kit=\"A/B\"/>";
+    const auto zip = zipOf ({ { "kits/A/kit.tbkit", kitText }, { "kits/A/B/kit.tbkit", kitText }, { "kits/A/B/samples/s.wav", "s" },
+                              { "presets/Inner.tbpreset", inner } });
     installBundle (zip, there.presets, there.kits);
     EXPECT_EQ (filesBelow (there.kits), juce::StringArray ({ "A/B/kit.tbkit", "A/B/samples/s.wav", "A/kit.tbkit" }));
+
+    EXPECT_EQ (installBundle (zip, there.presets, there.kits), juce::StringArray ({ "Inner 2" }));
+    EXPECT_TRUE (there.kits.getChildFile ("A 2/B/samples/s.wav").existsAsFile());
+    const auto preset = xml::parseFile (there.presets.getChildFile ("Inner 2.tbpreset"));
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->getStringAttribute ("kit"), "A 2/B");
+    const auto kit = xml::parseFile (there.kits.getChildFile ("A 2/B/kit.tbkit"));
+    ASSERT_NE (kit, nullptr);
+    EXPECT_EQ (kit->getStringAttribute ("name"), "A 2/B");
 }
 
 /** The bytes of a file with one change made to them. */
