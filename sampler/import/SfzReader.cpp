@@ -79,6 +79,9 @@ void readTriggerAndLoop (const Opcodes& ops, ImportedRegion& r, ImportedInstrume
     r.fileLoop = mode.isEmpty() || r.loop;
     r.loopStart = number (ops, "loop_start", number (ops, "loopstart", -1.0));
     r.loopEnd = number (ops, "loop_end", number (ops, "loopend", -1.0));
+    // A loop turned on with no points: the format's loop_start is 0 and its loop_end the
+    // sample's end, where the sample stores no loop of its own (a single-cycle wave).
+    r.loopWhole = r.loop && r.loopStart < 0.0 && r.loopEnd < 0.0;
     r.offset = juce::jmax (0.0, number (ops, "offset", 0.0));
     r.end = number (ops, "end", -1.0);
 }

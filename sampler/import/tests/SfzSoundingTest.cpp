@@ -101,6 +101,84 @@ TEST (SfzStartFilters, TheRecordsRoomGoesToTheRegionsThatSoundAtTheStart)
         check (c);
 }
 
+TEST (SfzLoops, ALoopModeWithNoPointsLoopsTheWholeSampleAndAHeldNoteSoundsOn)
+{
+    // Single cycles of 100 and 50 frames (480 and 960 Hz) as a chord instrument's waves, and a
+    // 0.1 s tone whose sampler chunk loops 1,200..3,600, each held on its root: by 200 ms any
+    // unlooped one has long ended.
+    struct Case
+    {
+        const char* what;
+        int cycle; // frames of one cycle; 0: the tone looped in its sample
+        const char* opcodes;
+        bool loops;
+        double loopStart, loopEnd; // frames, as the zone plays them
+    } cases[] = {
+        { "a 100-frame cycle, loop_continuous", 100, "loop_mode=loop_continuous", true, 0, 100 },
+        { "a 50-frame cycle, loop_sustain", 50, "loop_mode=loop_sustain", true, 0, 50 },
+        { "a 100-frame cycle, loopmode=loop_sustain", 100, "loopmode=loop_sustain", true, 0, 100 },
+        { "the tone looped in its sample, loop_continuous", 0, "loop_mode=loop_continuous", true, 1200, 3600 },
+        { "the tone looped in its sample, loop_sustain", 0, "loop_mode=loop_sustain", true, 1200, 3600 },
+        { "a 100-frame cycle, no loop mode", 100, "", false, -1, -1 },
+        { "a 100-frame cycle, no_loop", 100, "loop_mode=no_loop", false, -1, -1 },
+    };
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        double hz = 220.0;
+        if (c.cycle > 0)
+        {
+            hz = 48000.0 / c.cycle;
+            const auto cycle = testfiles::makeAudio (1, c.cycle, [&] (int, int i)
+            { return 0.5f * (float) std::sin (voicetest::twoPi * i / c.cycle); });
+            folder.file ("Waves").createDirectory();
+            testfiles::write (folder.file ("Waves/wave.wav"), cycle, 48000.0);
+        }
+        else
+        {
+            importfiles::tone (folder, "Waves/wave.wav", hz, 60, 0.1);
+        }
+        const auto file = text (folder, "Waves/Waves.sfz", juce::String ("<region> sample=wave.wav key=60 ") + c.opcodes);
+        const auto o = imported (c.what, file, folder);
+        ASSERT_EQ (o.zones, 1) << o.status;
+        auto zone = o.kit.zones[0];
+        const double frames = (double) o.record.regions[0].length;
+        EXPECT_EQ (zone.loop, c.loops);
+        if (c.loops)
+        {
+            EXPECT_NEAR (zone.loopStart * frames, c.loopStart, 1.0e-3);
+            EXPECT_NEAR (zone.loopEnd * frames, c.loopEnd, 1.0e-3);
+        }
+
+        zone.id = 1;
+        zone.sample = decodeSampleFile (formats, zone.path).sample;
+        ASSERT_NE (zone.sample, nullptr);
+        voicetest::Rig rig;
+        rig.publish ({ zone });
+        const auto take = rig.render ((int) (0.3 * voicetest::rate), [&] (int at)
+        {
+            if (at == 0)
+                rig.engine.noteOn (rig.params, 60, 1.0f);
+        });
+        const int from = (int) (0.2 * voicetest::rate), to = (int) (0.25 * voicetest::rate);
+        const double level = voicetest::rmsOf (take.left, from, to), heard = voicetest::crossingsHz (take.left, from, to);
+        std::cout << "    held 200..250 ms: rms " << level << ", " << heard << " Hz" << std::endl;
+        if (c.loops)
+        {
+            EXPECT_GT (level, 0.05);
+            // The whole cycle, not one frame short of it: a loop a frame short of 50 plays 2% sharp.
+            EXPECT_NEAR (heard, hz, hz * 0.002);
+        }
+        else
+        {
+            EXPECT_LT (level, 1.0e-4);
+        }
+    }
+}
+
 TEST (SfzKeyOffsets, NoteAndOctaveOffsetsMoveEveryKeyOfTheRegionsThatFollowThem)
 {
     using Keys = std::tuple<int, int, int>; // a zone's low key, high key and root
