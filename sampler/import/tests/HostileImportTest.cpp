@@ -156,8 +156,8 @@ TEST (HostileImports, SfzTextsThatOnceRanForMinutesKeepTheBudget)
         { "as many regions as the text holds of an articulation that does not start, then one of the default",
           []
           {
-              // Each region is read in turn and kept only when it sounds: the 400,000 before the
-              // default's take no room, and cost no more than reading them.
+              // Each region is read in turn and kept only when it sounds: the half million before
+              // the default's take no room, and none of them is held past its turn.
               juce::MemoryOutputStream out;
               out << "<global> sw_default=25 <group> sw_last=24\n";
               out << repeated ("<region> sample=a.wav key=60\n", (int) (maxTextBytes / 32));
