@@ -79,36 +79,47 @@ juce::MidiFile progressionToMidiFile (const ProgressionPlayer& player, const Pro
     }
     return finish (seq);
 }
-std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* outCount)
+namespace
+{
+/** Notes that start together: offsets from key + 60, distinct and ascending. */
+struct Chord
+{
+    double start, end;
+    std::vector<int> notes;
+};
+
+std::vector<Chord> chordsOf (std::vector<TimedNote> notes, int key)
 {
     std::stable_sort (notes.begin(), notes.end(), [] (const TimedNote& a, const TimedNote& b) { return a.start < b.start; });
-
-    struct Group
-    {
-        double start, end;
-        std::vector<int> notes;
-    };
-    std::vector<Group> groups;
+    std::vector<Chord> chords;
     for (const auto& n : notes)
     {
-        if (groups.empty() || n.start > groups.back().start + 0.2)
-            groups.push_back ({ n.start, n.end, {} });
-        auto& g = groups.back();
-        if (std::find (g.notes.begin(), g.notes.end(), n.note) == g.notes.end())
-            g.notes.push_back (n.note);
-        g.end = std::max (g.end, n.end);
+        if (chords.empty() || n.start > chords.back().start + 0.2)
+            chords.push_back ({ n.start, n.end, {} });
+        auto& c = chords.back();
+        const int note = n.note - key - 60;
+        if (std::find (c.notes.begin(), c.notes.end(), note) == c.notes.end())
+            c.notes.push_back (note);
+        c.end = std::max (c.end, n.end);
     }
+    for (auto& c : chords)
+        std::sort (c.notes.begin(), c.notes.end());
+    return chords;
+}
 
-    std::vector<Group> kept;
-    for (auto& g : groups)
+/** The steps of chords whose notes are as they are stored: a chord that repeats the one before
+    it lengthens it, so that a step never repeats its neighbour (the progression's own MIDI file
+    would play the two as one chord, which reads back as one step). */
+std::vector<Step> stepsOf (const std::vector<Chord>& chords, int* outCount)
+{
+    std::vector<Chord> kept;
+    for (const auto& c : chords)
     {
-        std::sort (g.notes.begin(), g.notes.end());
-        // A repeated chord lengthens the one it repeats; max, so that a short repeat inside a long
-        // chord never shortens it.
-        if (! kept.empty() && kept.back().notes == g.notes)
-            kept.back().end = std::max (kept.back().end, g.end);
+        // max, so that a short repeat inside a long chord never shortens it.
+        if (! kept.empty() && kept.back().notes == c.notes)
+            kept.back().end = std::max (kept.back().end, c.end);
         else
-            kept.push_back (std::move (g));
+            kept.push_back (c);
     }
     if (outCount != nullptr)
         *outCount = (int) kept.size();
@@ -120,8 +131,7 @@ std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* o
         const double next = i + 1 < kept.size() ? kept[i + 1].start : kept[i].end;
         Step step;
         step.length = eighths (next - kept[i].start);
-        for (int n : kept[i].notes)
-            step.notes.push_back (n - key - 60);
+        step.notes = kept[i].notes;
         steps.push_back (std::move (step));
     }
     if (steps.empty())
@@ -134,6 +144,12 @@ std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* o
     if (total < bars * 4.0)
         steps.back().length = eighths (bars * 4.0 - total + steps.back().length);
     return steps;
+}
+} // namespace
+
+std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* outCount)
+{
+    return stepsOf (chordsOf (std::move (notes), key), outCount);
 }
 
 std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int* outCount) { return stepsFromMidiFile (file, 0, outCount); }
@@ -192,27 +208,24 @@ std::vector<Step> stepsFromMidiFile (const juce::MidiFile& file, int keyRoot, in
         n.end -= first;
     }
 
-    auto steps = groupTimedNotes (std::move (notes), keyRoot, outCount);
-    if (! steps.empty() && ! steps.front().notes.empty())
+    auto chords = chordsOf (std::move (notes), keyRoot);
+    const int lowest = chords.front().notes.front();
+    const int octave = (int) std::floor ((lowest + 5) / 12.0);
+    // A chord pack's bass an octave or more under its voicing takes the top notes past the
+    // range: each comes in by octaves, so the chord stays the chord it was. The chords are then
+    // kept as the step text reads back, so that the library file and the host state hold what
+    // was imported (a chord wider than a step holds loses its top notes here, not on reload),
+    // and only then are repeats merged: two chords the move makes one are one step.
+    for (auto& c : chords)
     {
-        const int lowest = *std::min_element (steps.front().notes.begin(), steps.front().notes.end());
-        const int octave = (int) std::floor ((lowest + 5) / 12.0);
-        // A chord pack's bass an octave or more under its voicing takes the top notes past the
-        // range: each comes in by octaves, so the chord stays the chord it was.
-        for (auto& st : steps)
-        {
-            for (auto& n : st.notes)
-                n -= 12 * octave;
-            keepInStoredRange (st.notes);
-            std::sort (st.notes.begin(), st.notes.end());
-        }
+        for (auto& n : c.notes)
+            n -= 12 * octave;
+        keepInStoredRange (c.notes);
+        std::sort (c.notes.begin(), c.notes.end());
+        if ((int) c.notes.size() > maxNotesPerStep)
+            c.notes.resize ((size_t) maxNotesPerStep);
     }
-    // Kept as the step text reads back, so that the library file and the host state hold what
-    // was imported: a chord wider than a step holds loses its top notes here, not on reload.
-    for (auto& st : steps)
-        if ((int) st.notes.size() > maxNotesPerStep)
-            st.notes.resize ((size_t) maxNotesPerStep);
-    return steps;
+    return stepsOf (chords, outCount);
 }
 
 namespace

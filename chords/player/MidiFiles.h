@@ -30,7 +30,9 @@ std::vector<Step> groupTimedNotes (std::vector<TimedNote> notes, int key, int* o
 /** The chords of every track but the drum channel (10), moved to start at beat 0 and by whole
     octaves so that the first chord sits from the tonic up, a note that this takes out of the
     stored range brought back in by octaves (prog::keepInStoredRange), each chord's notes
-    ascending; empty when the file has no such note.
+    ascending; empty when the file has no such note. Repeats merge as groupTimedNotes merges
+    them, once the notes are moved: two chords the move makes equal are one step, as the
+    progression's own MIDI file plays them. outCount counts the chords after that merge.
     A file timed in frames is read at one beat per half second. A note lasts until the next
     note-off or note-on of its key and channel, as JUCE's matching pairs them, found in one pass
     (JUCE's matching searches on from every note and inserts one note-off at a time). */

@@ -1,12 +1,16 @@
 // Played notes and MIDI files turned back into progression steps: chords grouped by their start,
 // repeats merged, lengths in eighths of a beat filling the last bar, and a file's notes moved to
-// start at beat 0 and into the octave of the tonic.
+// start at beat 0 and into the octave of the tonic, chords the move makes equal merged as repeats,
+// so that the progression's own MIDI file reads back as the same steps.
 
 #include "chords/player/MidiFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <map>
+#include <memory>
 
 using namespace qv::chords;
 
@@ -242,4 +246,62 @@ TEST (StepsFromMidiFile, NotesWithoutAnEndLastABeatAndFrameTimedFilesAreReadInSe
     ASSERT_EQ (fromFrames.size(), 2u);
     EXPECT_EQ (lengths (fromFrames), (std::vector<double> { 2.0, 2.0 }));
     EXPECT_EQ (fromFrames[1].notes, (std::vector<int> { 5, 9, 12 }));
+}
+
+TEST (StepsFromMidiFile, ChordsTheOctaveMoveMakesEqualAreOneStepAndTheProgressionsFileReadsBackTheSame)
+{
+    // In C with the bass two octaves under the voicing, as chord packs write it: the move brings
+    // the bass to 0 and a note it takes past 36 back in by octaves, onto a note the chord before
+    // had or onto one of the chord's own (dropped as doubled).
+    using Notes = std::vector<int>;
+    struct Case
+    {
+        const char* what;
+        std::vector<Chord> chords;
+        std::vector<Notes> notes;
+        std::vector<double> lengths;
+    } cases[] = {
+        { "the top voice an octave up", { { 0, 4, { 36, 60, 64, 67 } }, { 4, 4, { 36, 60, 64, 79 } } }, { { 0, 24, 28, 31 } }, { 8 } },
+        { "the fifth doubled an octave up", { { 0, 4, { 36, 60, 64, 67 } }, { 4, 4, { 36, 60, 64, 67, 79 } } }, { { 0, 24, 28, 31 } }, { 8 } },
+        { "between two others",
+          { { 0, 4, { 36, 60, 64, 67 } }, { 4, 4, { 43, 62, 67, 71 } }, { 8, 4, { 43, 62, 67, 83 } }, { 12, 4, { 36, 60, 64, 67 } } },
+          { { 0, 24, 28, 31 }, { 7, 26, 31, 35 }, { 0, 24, 28, 31 } },
+          { 4, 8, 4 } },
+        { "the same pitch classes in another voicing stay two",
+          { { 0, 4, { 36, 60, 64, 67 } }, { 4, 4, { 36, 48, 64, 67 } } },
+          { { 0, 24, 28, 31 }, { 0, 12, 28, 31 } },
+          { 4, 4 } },
+    };
+    std::map<juce::String, std::unique_ptr<std::atomic<float>>> values;
+    for (const char* id : { "chordkey", "progfeel", "progbass" })
+        values[id] = std::make_unique<std::atomic<float>> (0.0f);
+    values["transpose"] = std::make_unique<std::atomic<float>> (12.0f); // none
+    const ProgressionPlayer player ([&] (const juce::String& id) -> std::atomic<float>* {
+        const auto it = values.find (id);
+        return it == values.end() ? nullptr : it->second.get();
+    });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        int count = 0;
+        const auto steps = prog::stepsFromMidiFile (fileOf (c.chords), &count);
+        std::vector<Notes> notes;
+        for (const auto& st : steps)
+            notes.push_back (st.notes);
+        EXPECT_EQ (notes, c.notes);
+        EXPECT_EQ (lengths (steps), c.lengths);
+        EXPECT_EQ (count, (int) c.notes.size());
+
+        // Written as the progression's MIDI file, through the bytes a host is handed, and read again.
+        prog::Progression p;
+        p.genre = "Yours";
+        p.name = "Pack";
+        p.steps = steps;
+        juce::MemoryOutputStream out;
+        ASSERT_TRUE (prog::progressionToMidiFile (player, p).writeTo (out));
+        juce::MemoryInputStream in (out.getData(), out.getDataSize(), false);
+        juce::MidiFile back;
+        ASSERT_TRUE (back.readFrom (in));
+        EXPECT_EQ (prog::stepsToText (prog::stepsFromMidiFile (back)), prog::stepsToText (steps));
+    }
 }

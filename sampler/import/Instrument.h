@@ -78,7 +78,8 @@ struct ImportedInstrument
     std::map<juce::String, int> heldOut;
     bool drumKit = false;                // a drum or pad program, not a keyboard instrument
     juce::StringArray presets;           // the file's presets when it holds several
-    /** Regions a reader met past the most it keeps (maxRegions): they count as left out. */
+    /** Regions that would sound that a reader met past the most it keeps (maxRegions): they
+        count as left out. */
     int leftOut = 0;
 
     /** The most regions a record holds: enough for any kit, few enough that a file of millions

@@ -3,7 +3,10 @@
 // The SFZ reader: a text of headers and opcodes read in three passes. The preprocessor strips
 // comments and expands "#define" and "#include"; the tokenizer cuts the text into header
 // sections of name-value pairs; the interpreter applies the header inheritance (global, master,
-// group, region) and converts the opcodes it knows into regions.
+// group, region) and converts the opcodes it knows into regions. The interpreter walks the
+// sections as they are cut, twice where the text names keyswitches or programs: once to find
+// what the instrument starts on, once to keep the regions that sound then, so the record's cap
+// (ImportedInstrument::maxRegions) counts only those and no region is held longer than its walk.
 //
 // Expansion is bounded: includes nest at most 8 deep, a file is read once along one chain of
 // includes (one that includes itself, or another that includes it, is not read again inside
@@ -16,6 +19,7 @@
 #include "sampler/import/Source.h"
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -32,10 +36,24 @@ constexpr int maxSfzDefines = 4096;
     are dropped, so a header of a million made-up opcodes costs no more than this. */
 constexpr int maxSfzSectionOpcodes = 4096;
 
+/** Opcode names in the order of their bytes (for UTF-8, that of their characters): a look-up
+    by a literal name makes no string, and each comparison is one of memory. */
+struct SfzNameOrder
+{
+    using is_transparent = void;
+    static const char* bytes (const juce::String& s) noexcept { return s.toRawUTF8(); }
+    static const char* bytes (const char* s) noexcept { return s; }
+    template <typename A, typename B>
+    bool operator() (const A& a, const B& b) const noexcept { return std::strcmp (bytes (a), bytes (b)) < 0; }
+};
+
+/** A header's opcodes, by name. */
+using SfzOpcodes = std::map<juce::String, juce::String, SfzNameOrder>;
+
 struct SfzSection
 {
     juce::String header; // lower case, without the angle brackets
-    std::map<juce::String, juce::String> opcodes;
+    SfzOpcodes opcodes;
     int dropped = 0; // pairs past maxSfzSectionOpcodes names
 };
 

@@ -1,77 +1,46 @@
-// The SFZ interpreter: header inheritance and the opcodes the sampler reproduces.
+// The SFZ interpreter's regions: what the instrument starts on, found before any region is kept,
+// and the opcodes the sampler reproduces turned into region fields.
 
 #include "sampler/import/Sfz.h"
 
+#include "sampler/import/SfzWalk.h"
 #include "sampler/import/Source.h"
-#include "sampler/import/Values.h"
 
 #include <algorithm>
-#include <optional>
-#include <set>
+#include <bitset>
+#include <string_view>
 
 namespace qv::sampler::importer
 {
 namespace
 {
-using Opcodes = std::map<juce::String, juce::String>;
-
-const std::set<juce::String>& knownOpcodes()
-{
-    static const std::set<juce::String> names {
-        "sample", "lokey", "hikey", "key", "pitch_keycenter", "lovel", "hivel", "seq_length", "seq_position",
-        "lorand", "hirand", "trigger", "loop_mode", "loopmode", "loop_start", "loopstart", "loop_end", "loopend",
-        "offset", "end", "tune", "transpose", "volume", "pan", "ampeg_attack", "ampeg_decay", "ampeg_sustain",
-        "ampeg_release", "fil_type", "filtype", "cutoff", "resonance", "group", "off_by", "default_path",
-        "pitch_keytrack", "amp_veltrack", "fil_veltrack", "polyphony", "off_mode",
-    };
-    return names;
-}
-
-/** The value of an opcode, empty when absent (an empty value counts as absent). */
-juce::String valueOf (const Opcodes& ops, const char* name)
-{
-    const auto it = ops.find (name);
-    return it != ops.end() ? it->second : juce::String();
-}
-
-bool has (const Opcodes& ops, const char* name) { return valueOf (ops, name).isNotEmpty(); }
-
-double number (const Opcodes& ops, const char* name, double absent)
-{
-    const auto text = valueOf (ops, name);
-    if (text.isEmpty())
-        return absent;
-    return decimalOf (text);
-}
-
-/** Truncated toward zero, and held inside int's range first so the conversion is defined. */
-int integer (const Opcodes& ops, const char* name, int absent)
-{
-    if (! has (ops, name))
-        return absent;
-    return (int) juce::jlimit (-2.0e9, 2.0e9, number (ops, name, 0.0));
-}
+using sfz::has;
+using sfz::integer;
+using sfz::keyOf;
+using sfz::keyOffsetOf;
+using sfz::number;
+using sfz::Opcodes;
+using sfz::Region;
+using sfz::valueOf;
 
 float clampedFloat (double v, double lo, double hi) { return (float) juce::jlimit (lo, hi, v); }
 
-void setNote (const Opcodes& ops, const char* name, int& field)
-{
-    if (const int note = sfzNoteNumber (valueOf (ops, name)); note >= 0)
-        field = note;
-}
-
-void readKeys (const Opcodes& ops, ImportedRegion& r)
+/** Every key moved by offset semitones (keyOffsetOf); a key the move takes off the keyboard
+    reads as one that is none. */
+void readKeys (const Opcodes& ops, int offset, ImportedRegion& r)
 {
     // Without a root of its own a region plays at the root its sample stores.
     r.fileRoot = true;
-    if (const int note = sfzNoteNumber (valueOf (ops, "key")); note >= 0)
+    if (const int note = keyOf (valueOf (ops, "key"), offset); note >= 0)
     {
         r.keyLo = r.keyHi = r.root = note;
         r.fileRoot = false;
     }
-    setNote (ops, "lokey", r.keyLo);
-    setNote (ops, "hikey", r.keyHi);
-    if (const int note = sfzNoteNumber (valueOf (ops, "pitch_keycenter")); note >= 0)
+    if (const int note = keyOf (valueOf (ops, "lokey"), offset); note >= 0)
+        r.keyLo = note;
+    if (const int note = keyOf (valueOf (ops, "hikey"), offset); note >= 0)
+        r.keyHi = note;
+    if (const int note = keyOf (valueOf (ops, "pitch_keycenter"), offset); note >= 0)
     {
         r.root = note;
         r.fileRoot = false;
@@ -110,6 +79,9 @@ void readTriggerAndLoop (const Opcodes& ops, ImportedRegion& r, ImportedInstrume
     r.fileLoop = mode.isEmpty() || r.loop;
     r.loopStart = number (ops, "loop_start", number (ops, "loopstart", -1.0));
     r.loopEnd = number (ops, "loop_end", number (ops, "loopend", -1.0));
+    // A loop turned on with no points: the format's loop_start is 0 and its loop_end the
+    // sample's end, where the sample stores no loop of its own (a single-cycle wave).
+    r.loopWhole = r.loop && r.loopStart < 0.0 && r.loopEnd < 0.0;
     r.offset = juce::jmax (0.0, number (ops, "offset", 0.0));
     r.end = number (ops, "end", -1.0);
 }
@@ -144,264 +116,160 @@ void readFilter (const Opcodes& ops, ImportedRegion& r, ImportedInstrument& reco
     r.resonance = clampedFloat (number (ops, "resonance", 0.0) / 24.0, 0.0, 1.0);
 }
 
-/** What a controller opcode gives: the controller's value at the start, or one end of the range
-    a region plays in. */
-enum class ControllerRole
+/** Whether a region names a sample at all: not none, nor one of the built-in waves, each
+    counted in counts when it is given. Whether the file is there, or the path rule takes it, is
+    only asked of the regions kept. */
+bool namesASample (const Region& region, ImportedInstrument* counts)
 {
-    start,
-    low,
-    high
-};
-
-/** The spellings of the controller opcodes: the "hd" and "real" ones (the second a name the
-    format keeps for older files) take 0..1 where the others take 0..127. */
-struct ControllerSpelling
-{
-    const char* prefix;
-    ControllerRole role;
-    bool unit;
-};
-
-constexpr ControllerSpelling controllerSpellings[] = {
-    { "set_cc", ControllerRole::start, false }, { "set_hdcc", ControllerRole::start, true }, { "set_realcc", ControllerRole::start, true },
-    { "locc", ControllerRole::low, false },     { "lohdcc", ControllerRole::low, true },     { "lorealcc", ControllerRole::low, true },
-    { "hicc", ControllerRole::high, false },    { "hihdcc", ControllerRole::high, true },    { "hirealcc", ControllerRole::high, true },
-};
-
-struct ControllerOpcode
-{
-    const ControllerSpelling* spelling;
-    juce::String number; // the controller's digits as written
-};
-
-/** The controller opcode a name is (a spelling above and one to three digits), or none. */
-std::optional<ControllerOpcode> controllerOpcode (const juce::String& name)
-{
-    // Most names are no controller opcode: one look at the first letter sends them on.
-    const auto first = name[0];
-    if (first != 's' && first != 'l' && first != 'h')
-        return std::nullopt;
-    for (const auto& spelling : controllerSpellings)
-    {
-        if (const auto digits = controllerDigits (name, spelling.prefix); digits.isNotEmpty())
-            return ControllerOpcode { &spelling, digits };
-    }
-    return std::nullopt;
+    const auto& sample = region.valueOf ("sample");
+    const char* none = sample.isEmpty() ? "a region with no sample" : sample.startsWithChar ('*') ? "built-in waves (*sine ...)" : nullptr;
+    if (none != nullptr && counts != nullptr)
+        counts->ignore (none);
+    return none == nullptr;
 }
 
-/** Opcodes that decide whether a region sounds when the instrument starts: the sampler plays no
-    keyswitch or controller, so it keeps what plays first. Their values are inherited like the
-    known opcodes', and their names still count as features it does not reproduce. */
-bool decidesStart (const juce::String& name)
+/** The file of a region's sample, or none when the path rule refuses it: listed like a missing
+    one, as a sample the import cannot play. */
+juce::File sampleFileOf (const Region& region, const juce::File& folder, ImportedInstrument& record)
 {
-    if (name == "sw_last" || name == "sw_default" || name == "loprog" || name == "hiprog")
-        return true;
-    return controllerOpcode (name).has_value();
-}
-
-/** Sets an opcode in place of every other spelling of it: the value given last wins, as one
-    header keeps its last value and an inner header's replaces an outer one's. */
-void assign (Opcodes& ops, const juce::String& name, juce::String value)
-{
-    for (const auto& other : sfzSpellingsOf (name))
-        if (other != name)
-            ops.erase (other);
-    ops[name] = std::move (value);
-}
-
-/** A key opcode the format reads as no key at all: a region sounded by a pedal or controller. */
-bool noKey (const Opcodes& ops, const char* name)
-{
-    const auto text = valueOf (ops, name).trim();
-    return text.startsWithChar ('-') && text.length() > 1 && text.substring (1).containsOnly ("0123456789");
-}
-
-bool onNoKey (const Opcodes& ops)
-{
-    return noKey (ops, "key") || noKey (ops, "hikey") || (noKey (ops, "lokey") && sfzNoteNumber (valueOf (ops, "hikey")) < 0);
-}
-
-/** Whether a controller range the region asks for leaves out the controller's value at the start:
-    the start value the region's own headers give, else the control header's, else 0. Every
-    spelling is read on the 0..127 scale, the 0..1 ones times 127. */
-bool heldOffByController (const Opcodes& merged, const Opcodes& control)
-{
-    std::map<int, double> starts;
-    std::map<int, std::pair<double, double>> ranges;
-    auto read = [&] (const Opcodes& ops, bool withRanges)
-    {
-        for (const auto& [name, value] : ops)
-        {
-            const auto opcode = controllerOpcode (name);
-            if (! opcode)
-                continue;
-            const auto cc = opcode->number.getIntValue();
-            const auto v = decimalOf (value) * (opcode->spelling->unit ? 127.0 : 1.0);
-            if (opcode->spelling->role == ControllerRole::start)
-            {
-                starts[cc] = juce::jlimit (0.0, 127.0, v);
-            }
-            else if (withRanges)
-            {
-                auto& range = ranges.try_emplace (cc, 0.0, 127.0).first->second;
-                (opcode->spelling->role == ControllerRole::low ? range.first : range.second) = v;
-            }
-        }
-    };
-    read (control, false);
-    read (merged, true);
-    for (const auto& [cc, range] : ranges)
-    {
-        const auto known = starts.find (cc);
-        const auto start = known != starts.end() ? known->second : 0.0;
-        if (start < range.first || start > range.second)
-            return true;
-    }
-    return false;
-}
-
-/** One level of the header inheritance. Only the opcodes a region reads are merged; the names of
-    the others are counted as ignored once for every region built under the level, the count
-    added when the level ends, so a group of thousands of made-up opcodes over thousands of
-    regions costs its names once rather than once a region. */
-struct Layer
-{
-    Opcodes known;
-    std::set<juce::String> unknown;     // every other name met in this header
-    std::vector<juce::String> counted;  // those of them no outer level holds (the outer one counts them)
-    int regions = 0;
-
-    void set (SfzSection&& section, std::initializer_list<const Layer*> outer)
-    {
-        *this = {};
-        for (auto& [name, value] : section.opcodes)
-        {
-            if (isKnownSfzOpcode (name))
-            {
-                known.emplace (name, std::move (value));
-                continue;
-            }
-            if (decidesStart (name))
-                assign (known, name, value);
-            unknown.insert (name);
-            bool outerHasIt = false;
-            for (const auto* o : outer)
-                outerHasIt = outerHasIt || o->unknown.count (name) > 0;
-            if (! outerHasIt)
-                counted.push_back (name);
-        }
-    }
-
-    void flush (ImportedInstrument& record)
-    {
-        for (const auto& name : counted)
-            record.ignore (name, regions);
-        regions = 0;
-    }
-};
-
-/** Builds the region; false when the record got none. */
-bool buildRegion (const Opcodes& merged, const juce::File& folder, const juce::String& defaultPath, ImportedInstrument& record)
-{
-    const auto sample = valueOf (merged, "sample").replaceCharacter ('\\', '/');
-    if (sample.isEmpty())
-    {
-        record.ignore ("a region with no sample");
-        return false;
-    }
-    if (sample.startsWithChar ('*'))
-    {
-        record.ignore ("built-in waves (*sine ...)");
-        return false;
-    }
-    const auto file = sampleFileFrom (folder, defaultPath + sample);
+    const auto sample = region.valueOf ("sample").replaceCharacter ('\\', '/');
+    const auto file = sampleFileFrom (folder, valueOf (region.control, "default_path").replaceCharacter ('\\', '/') + sample);
     if (file == juce::File())
-    {
-        // A sample the path rule refuses is one the import cannot play: listed like a missing one.
         record.addMissing (fileNameOf (sample));
-        return false;
-    }
+    return file;
+}
+
+ImportedRegion regionOf (const Opcodes& merged, const juce::File& sample, int offset, ImportedInstrument& record)
+{
     ImportedRegion r;
-    r.sample = file.getFullPathName();
-    readKeys (merged, r);
+    r.sample = sample.getFullPathName();
+    readKeys (merged, offset, r);
     readRoundRobin (merged, r);
     readTriggerAndLoop (merged, r, record);
     readLevels (merged, r);
     readFilter (merged, r, record);
     r.group = integer (merged, "group", 0);
     r.offBy = integer (merged, "off_by", 0);
-    const auto before = record.regions.size();
-    record.add (std::move (r));
-    return record.regions.size() > before;
+    return r;
 }
 
-/** Keeps the regions keep answers true for (by index), counting the others as ignored under
-    what; switches, each region's keyswitch, keeps step with the regions kept. */
-template <typename Keep>
-void keepRegions (ImportedInstrument& record, std::vector<int>& switches, const Keep& keep, const char* what)
+/** The programs a region plays in (loprog, hiprog). */
+std::pair<int, int> programsOf (const Region& region)
 {
-    std::vector<ImportedRegion> kept;
-    std::vector<int> keptSwitches;
-    kept.reserve (record.regions.size());
-    int others = 0;
-    for (size_t i = 0; i < record.regions.size(); ++i)
+    return { sfz::integerOf (region.valueOf ("loprog"), 0), sfz::integerOf (region.valueOf ("hiprog"), 127) };
+}
+
+/** What the instrument starts on. A bank plays its first program until the host sends a program
+    change, and a keyswitched instrument its first articulation until a keyswitch is played; the
+    kit has no place for either, so the others would all sound at once on every key. */
+struct Start
+{
+    /** The program no program change is needed for (0), else the lowest any region plays; -1
+        when no region names programs it plays in, and every region plays. */
+    int program = -1;
+    /** Of the regions in that program, the keyswitch sw_default names, else the lowest; -1 when
+        none is keyswitched. */
+    int articulation = -1;
+
+    bool inProgram (std::pair<int, int> programs) const
     {
-        if (! keep (i))
-        {
-            ++others;
-            continue;
-        }
-        kept.push_back (std::move (record.regions[i]));
-        keptSwitches.push_back (switches[i]);
+        return program < 0 || (programs.first <= program && program <= programs.second);
     }
-    record.regions = std::move (kept);
-    switches = std::move (keptSwitches);
-    if (others > 0)
-        record.ignore (what, others);
+};
+
+/** Which of the opcodes only some instruments use the text names anywhere, in any case (names
+    are read lower-cased): of the others, a walk asks nothing of any region. */
+struct Named
+{
+    bool programs = false; // loprog, hiprog
+    bool switches = false; // sw_last
+    bool offsets = false;  // note_offset, octave_offset
+};
+
+Named namedIn (const std::string& text)
+{
+    const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; };
+    const auto at = [&] (size_t i, std::string_view name)
+    {
+        return text.size() - i >= name.size()
+               && std::equal (name.begin(), name.end(), text.begin() + (std::ptrdiff_t) i, [&] (char a, char b) { return a == lower (b); });
+    };
+    Named named;
+    for (size_t i = 0; i < text.size() && ! (named.programs && named.switches && named.offsets); ++i)
+    {
+        switch (lower (text[i]))
+        {
+            case 'l': named.programs = named.programs || at (i, "loprog"); break;
+            case 'h': named.programs = named.programs || at (i, "hiprog"); break;
+            case 's': named.switches = named.switches || at (i, "sw_last"); break;
+            case 'n': named.offsets = named.offsets || at (i, "note_offset"); break;
+            case 'o': named.offsets = named.offsets || at (i, "octave_offset"); break;
+            default: break;
+        }
+    }
+    return named;
 }
 
-/** Keeps, of a bank of programs, the program it starts on: the one no program change is needed
-    for (0), else the lowest any region plays. programs holds each region's loprog and hiprog. */
-void keepFirstProgram (ImportedInstrument& record, const std::vector<std::pair<int, int>>& programs, std::vector<int>& switches)
+/** The start of the instrument, found in a walk of the regions that keeps nothing but the
+    program so far and a bit a keyswitch: a region of another program or articulation met first
+    takes no room from the ones that sound. Only a region that would change what is found has its
+    sample looked at. A program found lower than one before it (rare: a bank's programs out of
+    order) may take in regions met before, so their keyswitches are looked at again in a second
+    walk. */
+Start startOf (const std::string& text, const Named& named, const std::atomic<bool>* stop)
 {
-    int first = -1;
-    for (const auto& [lo, hi] : programs)
-        if (lo <= hi && hi >= 0 && (first < 0 || std::max (lo, 0) < first))
-            first = std::max (lo, 0);
-    if (first < 0)
-        return;
-    keepRegions (record, switches, [&] (size_t i) { return programs[i].first <= first && programs[i].second >= first; },
-                 "programs of the bank but the first");
-}
-
-/** Keeps, of a keyswitched instrument, the articulation it starts on: sw_default, else the
-    lowest keyswitch. switches holds each region's keyswitch (-1: none). */
-void keepFirstArticulation (ImportedInstrument& record, std::vector<int>& switches, int defaultSwitch)
-{
+    Start start;
+    if (! named.programs && ! named.switches)
+        return start; // every region plays: no walk needed
+    int defaultSwitch = -1;
+    std::bitset<128> switches; // those of the regions in start.program
+    const auto offsetOf = [&] (const Region& region) { return named.offsets ? keyOffsetOf (region) : 0; };
+    const auto programsIn = [&] (const Region& region) { return named.programs ? programsOf (region) : std::pair<int, int> (-1, -2); };
+    // The keyswitch a region would add, or -1.
+    const auto newSwitch = [&] (const Region& region, int offset, std::pair<int, int> programs)
+    {
+        const int k = named.switches ? keyOf (region.valueOf ("sw_last"), offset) : -1;
+        return k >= 0 && start.inProgram (programs) && ! switches.test ((size_t) k) ? k : -1;
+    };
+    bool lowered = false;
+    sfz::walkRegions (text, nullptr, stop, [&] (const Region& region)
+    {
+        const int offset = offsetOf (region);
+        if (defaultSwitch < 0 && named.switches)
+            defaultSwitch = keyOf (region.gives ("sw_default") ? region.valueOf ("sw_default") : valueOf (region.control, "sw_default"), offset);
+        const auto programs = programsIn (region);
+        const bool lower = programs.first <= programs.second && programs.second >= 0
+                           && (start.program < 0 || std::max (programs.first, 0) < start.program);
+        if ((! lower && newSwitch (region, offset, programs) < 0) || ! namesASample (region, nullptr))
+            return;
+        if (lower)
+        {
+            lowered = lowered || start.program >= 0;
+            start.program = std::max (programs.first, 0);
+            switches.reset();
+        }
+        if (const int k = newSwitch (region, offset, programs); k >= 0)
+            switches.set ((size_t) k);
+    });
+    if (lowered && named.switches)
+    {
+        switches.reset();
+        sfz::walkRegions (text, nullptr, stop, [&] (const Region& region)
+        {
+            if (const int k = newSwitch (region, offsetOf (region), programsIn (region)); k >= 0 && namesASample (region, nullptr))
+                switches.set ((size_t) k);
+        });
+    }
     // A default no region plays is no articulation: the lowest one is then the first.
-    int first = std::find (switches.begin(), switches.end(), defaultSwitch) != switches.end() ? defaultSwitch : -1;
-    if (first < 0)
-        for (const int k : switches)
-            if (k >= 0 && (first < 0 || k < first))
-                first = k;
-    if (first < 0)
-        return;
-    keepRegions (record, switches, [&] (size_t i) { return switches[i] < 0 || switches[i] == first; },
-                 "keyswitched articulations but the first");
+    if (defaultSwitch >= 0 && switches.test ((size_t) defaultSwitch))
+        start.articulation = defaultSwitch;
+    else
+        for (int k = 0; k < 128 && start.articulation < 0; ++k)
+            if (switches.test ((size_t) k))
+                start.articulation = k;
+    return start;
 }
 } // namespace
-
-bool isKnownSfzOpcode (const juce::String& name) { return knownOpcodes().count (name) > 0; }
-
-std::vector<juce::String> sfzSpellingsOf (const juce::String& name)
-{
-    std::vector<juce::String> names;
-    if (const auto opcode = controllerOpcode (name))
-        for (const auto& spelling : controllerSpellings)
-            if (spelling.role == opcode->spelling->role)
-                names.push_back (spelling.prefix + opcode->number);
-    return names;
-}
 
 int sfzNoteNumber (const juce::String& value)
 {
@@ -449,102 +317,37 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
         record.error = "too big";
         return record;
     }
-    Opcodes control;
-    Layer global, master, group;
-    bool metRegion = false;
-    std::vector<int> switches; // each region's keyswitch, -1 for none
-    std::vector<std::pair<int, int>> programs; // each region's program range
-    int defaultSwitch = -1;
     const auto folder = file.getParentDirectory();
-    forEachSfzSection (expanded, [&] (SfzSection&& section)
+    // The record's room, and its count of what was left out past it, are for regions that sound
+    // when the instrument starts: what it starts on is found first.
+    const auto named = namedIn (expanded);
+    const auto start = startOf (expanded, named, stop);
+    int otherPrograms = 0, otherArticulations = 0;
+    const bool metRegion = sfz::walkRegions (expanded, &record, stop, [&] (const Region& region)
     {
-        if (stop != nullptr && stop->load (std::memory_order_relaxed))
+        const int offset = named.offsets ? keyOffsetOf (region) : 0;
+        if (start.program >= 0 && ! start.inProgram (programsOf (region)))
+        {
+            ++otherPrograms;
             return;
-        if (section.dropped > 0)
-            record.ignore ("more opcodes under one header than Tembrix reads");
-        const auto& h = section.header;
-        if (h == "control")
-        {
-            for (const auto& [name, value] : section.opcodes)
-                assign (control, name, value);
         }
-        else if (h == "global")
+        if (const int k = start.articulation >= 0 ? keyOf (region.valueOf ("sw_last"), offset) : -1; k >= 0 && k != start.articulation)
         {
-            for (auto* layer : { &global, &master, &group })
-                layer->flush (record);
-            global.set (std::move (section), {});
-            master = {};
-            group = {};
+            ++otherArticulations;
+            return;
         }
-        else if (h == "master")
+        if (! namesASample (region, &record))
+            return;
+        if (record.isFull())
         {
-            master.flush (record);
-            group.flush (record);
-            master.set (std::move (section), { &global });
-            group = {};
+            ++record.leftOut;
+            return;
         }
-        else if (h == "group")
-        {
-            group.flush (record);
-            group.set (std::move (section), { &global, &master });
-        }
-        else if (h == "region")
-        {
-            metRegion = true;
-            if (record.isFull())
-            {
-                ++record.leftOut;
-                return;
-            }
-            Opcodes merged = global.known;
-            for (const Opcodes* layer : std::initializer_list<const Opcodes*> { &master.known, &group.known })
-                for (const auto& [name, value] : *layer)
-                    assign (merged, name, value);
-            for (auto& [name, value] : section.opcodes)
-            {
-                if (isKnownSfzOpcode (name))
-                {
-                    merged[name] = std::move (value);
-                    continue;
-                }
-                if (decidesStart (name))
-                    assign (merged, name, value);
-                if (global.unknown.count (name) == 0 && master.unknown.count (name) == 0 && group.unknown.count (name) == 0)
-                    record.ignore (name);
-            }
-            for (auto* layer : { &global, &master, &group })
-                ++layer->regions;
-            // What does not sound when the instrument starts stays out rather than sounding
-            // with everything else on every key.
-            if (onNoKey (merged))
-            {
-                record.holdOut ("a region on no key", "every region is on no key");
-                return;
-            }
-            if (heldOffByController (merged, control))
-            {
-                record.holdOut (heldOffFeature, heldOffWhy);
-                return;
-            }
-            if (defaultSwitch < 0)
-                defaultSwitch = sfzNoteNumber (merged.count ("sw_default") > 0 ? merged.at ("sw_default") : valueOf (control, "sw_default"));
-            if (buildRegion (merged, folder, valueOf (control, "default_path").replaceCharacter ('\\', '/'), record))
-            {
-                switches.push_back (sfzNoteNumber (valueOf (merged, "sw_last")));
-                programs.emplace_back (integer (merged, "loprog", 0), integer (merged, "hiprog", 127));
-            }
-        }
-        else
-        {
-            record.ignore ("<" + h + ">");
-        }
+        if (const auto sample = sampleFileOf (region, folder, record); sample != juce::File())
+            record.add (regionOf (region.merged(), sample, offset, record));
     });
-    for (auto* layer : { &global, &master, &group })
-        layer->flush (record);
-    // A bank plays its first program until the host sends a program change, which the kit has
-    // no place for: the other programs would otherwise all sound at once on every key.
-    keepFirstProgram (record, programs, switches);
-    keepFirstArticulation (record, switches, defaultSwitch);
+    record.ignore ("programs of the bank but the first", otherPrograms);
+    record.ignore ("keyswitched articulations but the first", otherArticulations);
     if (! metRegion)
         record.error = "no regions in it";
     return record;

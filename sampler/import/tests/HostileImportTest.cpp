@@ -5,6 +5,7 @@
 #include "sampler/dsp/Loader.h"
 #include "sampler/dsp/ZoneList.h"
 #include "sampler/import/ImportWorker.h"
+#include "sampler/import/Source.h"
 #include "sampler/import/tests/ExsBuilder.h"
 #include "sampler/import/tests/ImportFiles.h"
 #include "sampler/import/tests/SoundFontBuilder.h"
@@ -151,6 +152,24 @@ TEST (HostileImports, SfzTextsThatOnceRanForMinutesKeepTheBudget)
               // Counted once for every region that carries it, the region's own copy included.
               EXPECT_EQ (r.ignored.at ("g7"), 4000);
               EXPECT_EQ (r.ignored.at ("g999"), 4000);
+          } },
+        { "as many regions as the text holds of an articulation that does not start, then one of the default",
+          []
+          {
+              // Each region is read in turn and kept only when it sounds: the half million before
+              // the default's take no room, and none of them is held past its turn.
+              juce::MemoryOutputStream out;
+              out << "<global> sw_default=25 <group> sw_last=24\n";
+              out << repeated ("<region> sample=a.wav key=60\n", (int) (maxTextBytes / 32));
+              out << "<group> sw_last=25 <region> sample=a.wav key=61\n";
+              return out.toString();
+          },
+          [] (const ImportedInstrument& r)
+          {
+              ASSERT_EQ (r.regions.size(), 1u) << r.error;
+              EXPECT_EQ (r.regions[0].keyLo, 61);
+              EXPECT_EQ (r.leftOut, 0);
+              EXPECT_EQ (r.ignored.at ("keyswitched articulations but the first"), (int) (maxTextBytes / 32));
           } },
     };
     for (const auto& c : cases)

@@ -6,7 +6,7 @@
 #include "sampler/import/ImportWorker.h"
 #include "sampler/import/ImportedKit.h"
 #include "sampler/import/Sfz.h"
-#include "sampler/import/tests/ImportFiles.h"
+#include "sampler/import/tests/ImportOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,9 @@ namespace
 {
 using importfiles::Folder;
 using importfiles::text;
-
-/** A short tone with no loop and no root stored, as most one-shot and plucked samples ship. */
-juce::File plain (const Folder& folder, const juce::String& name, double hz = 220.0, double seconds = 0.05)
-{
-    const auto file = folder.file (name);
-    file.getParentDirectory().createDirectory();
-    testfiles::write (file, testfiles::sine (hz, 48000.0, seconds), 48000.0);
-    return file;
-}
+using importfiles::plain;
+using importfiles::imported;
+using importfiles::timesIgnored;
 
 /** A 24-bit mono WAV of an odd number of frames whose audio chunk lacks the pad byte the format
     asks for, as many published libraries' samples do: the text chunk their editor writes at the
@@ -69,55 +63,6 @@ juce::File unpadded (const Folder& folder, const juce::String& name, int frames,
     return file;
 }
 
-/** How many times the record counts a feature it ignored: 0 when it names none. */
-int timesIgnored (const ImportedInstrument& record, const char* feature)
-{
-    const auto it = record.ignored.find (feature);
-    return it != record.ignored.end() ? it->second : 0;
-}
-
-/** What an import became, counted from its kit as the window shows it. */
-struct Outcome
-{
-    ImportedInstrument record;
-    ImportedKit kit;
-    int zones = 0, keys = 0, velocities = 0, loops = 0;
-    juce::String status;
-
-    std::set<std::pair<int, int>> velocityRanges() const
-    {
-        std::set<std::pair<int, int>> ranges;
-        for (const auto& z : kit.zones)
-            ranges.insert ({ z.velocityLow, z.velocityHigh });
-        return ranges;
-    }
-};
-
-Outcome imported (const char* fixture, const juce::File& file, const Folder& folder)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    Outcome o;
-    o.record = runImport (file.getFullPathName(), -1, folder.file ("Imported"), formats);
-    const auto name = file.getFileName();
-    if (o.record.error.isNotEmpty() || o.record.regions.empty())
-    {
-        o.status = "couldn't read " + name + ": " + (o.record.error.isNotEmpty() ? o.record.error : o.record.whyNothingPlays());
-    }
-    else
-    {
-        o.kit = buildImportedKit (o.record);
-        o.status = o.kit.summary;
-        o.keys = o.record.noteCount();
-    }
-    o.zones = (int) o.kit.zones.size();
-    o.velocities = (int) o.velocityRanges().size();
-    for (const auto& z : o.kit.zones)
-        o.loops += z.loop ? 1 : 0;
-    std::cout << "| " << fixture << " | " << o.zones << " | " << o.keys << " | " << o.velocities << " | " << o.loops << " | "
-              << o.status << " |" << std::endl;
-    return o;
-}
 } // namespace
 
 TEST (PublishedSfz, ABankOfProgramsEachOnOneLineWithItsIncludePlaysItsFirstProgram)
