@@ -54,10 +54,11 @@ constexpr int decodeFramesPerPiece = 1 << 18;
     never end), no format reads it, it is a WAV file whose format or audio cannot be found, or
     its sample format is one no file really has (a WAV or AIFF file of floating point in anything
     but 32 bits, which JUCE would read as integers taken for floats). A WAV file is read through
-    the view of it that waveForReader makes, so that no metadata chunk can hold or abort the
-    caller: a damaged one is left out, and the sound reads without it. A FLAC file's kept
-    sampler chunk (flacSamplerMetadata) is in the reader's metadata, under the keys a WAV file's
-    is. */
+    the view of it that waveForReader makes, and an AIFF or AIFF-C file through aiffForReader's,
+    so that no metadata chunk can hold or abort the caller: a damaged one is left out, and the
+    sound reads without it. A FLAC file's kept sampler chunk, or kept AIFF instrument chunk and
+    markers (flacSamplerMetadata), is in the reader's metadata, under the keys a WAV or AIFF
+    file's is. */
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&);
 
 /** openSoundFile over a stream already opened on the file (platform::openPlainFile): the file
@@ -125,8 +126,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Loader)
 };
-/** The root and first loop a sound file's sampler chunk gives (JUCE's metadata of the file):
-    what the loader takes into a sample and what an import's check of the same file reads. */
+/** The root and first loop a sound file's sampler chunk gives, or an AIFF's instrument chunk
+    and the markers its sustain loop names (JUCE's metadata of the file): what the loader takes
+    into a sample and what an import's check of the same file reads. */
 struct SamplerChunk
 {
     int root = -1;          // -1: none the file says
