@@ -123,8 +123,11 @@ bool readSound (juce::InputStream& in, juce::int64 bodyAt, juce::int64 size, juc
     return true;
 }
 
-/** The comments of a comment chunk's body that lie in it whole, as readAiffMarkers. */
-int readComments (const std::uint8_t* body, size_t size, size_t& bytes)
+/** The entries of a table's body (its count first) that lie in it whole, to the count it claims
+    and at most maxListedEntries, as readAiffMarkers: each at least fixedBytes, whose whole size
+    entryBytes gives from its start. */
+template <typename EntryBytes, typename Visit>
+int readTable (const std::uint8_t* body, size_t size, size_t& bytes, size_t fixedBytes, EntryBytes entryBytes, Visit visit)
 {
     bytes = 0;
     if (size < 2)
@@ -132,17 +135,27 @@ int readComments (const std::uint8_t* body, size_t size, size_t& bytes)
     const int claimed = be16 (body);
     size_t at = 2;
     int count = 0;
-    while (count < claimed && count < maxListedEntries && size - at >= 8)
+    while (count < claimed && count < maxListedEntries && size - at >= fixedBytes)
     {
-        const size_t text = be16 (body + at + 6);
-        const size_t entry = 8 + text + (text & 1);
+        const size_t entry = entryBytes (body + at);
         if (entry > size - at)
             break;
+        visit (body + at);
         at += entry;
         ++count;
     }
     bytes = at - 2;
     return count;
+}
+
+/** The comments of a comment chunk's body that lie in it whole: each a time stamp, a marker's
+    identifier and a text counted by its first two bytes, padded to even. */
+int readComments (const std::uint8_t* body, size_t size, size_t& bytes)
+{
+    return readTable (body, size, bytes, 8, [] (const std::uint8_t* p) {
+        const size_t text = be16 (p + 6);
+        return 8 + text + (text & 1);
+    }, [] (const std::uint8_t*) {});
 }
 
 void appendWord (juce::MemoryBlock& block, juce::uint32 v)
@@ -344,26 +357,14 @@ private:
 int readAiffMarkers (const std::uint8_t* body, size_t size, size_t& bytes,
                      const std::function<void (int identifier, juce::uint32 position)>& visit)
 {
-    bytes = 0;
-    if (size < 2)
-        return 0;
-    const int claimed = be16 (body);
-    size_t at = 2;
-    int count = 0;
     // Each: identifier, position, and a name counted by its first byte, padded to even.
-    while (count < claimed && count < maxListedEntries && size - at >= 7)
-    {
-        const size_t text = body[at + 6];
-        const size_t entry = 7 + text + ((text & 1) == 0 ? 1 : 0);
-        if (entry > size - at)
-            break;
+    return readTable (body, size, bytes, 7, [] (const std::uint8_t* p) {
+        const size_t text = p[6];
+        return 7 + text + ((text & 1) == 0 ? 1 : 0);
+    }, [&visit] (const std::uint8_t* p) {
         if (visit)
-            visit ((int) be16 (body + at), be32 (body + at + 2));
-        at += entry;
-        ++count;
-    }
-    bytes = at - 2;
-    return count;
+            visit ((int) be16 (p), be32 (p + 2));
+    });
 }
 
 void addAiffInstrumentKeys (juce::StringPairArray& values, const std::uint8_t* instrument)

@@ -313,35 +313,12 @@ inline std::vector<juce::MemoryBlock> aiffBlocksOf (const juce::MemoryBlock& aif
     return blocks;
 }
 
-/** A FLAC file of an AIFF file's audio, written by JUCE's FLAC writer, that keeps the AIFF's
-    chunks as `flac --keep-foreign-metadata` does: its "aiff" blocks after the writer's own. The
-    AIFF is one JUCE's reader reads alone (8, 16 or 24 bits, its common chunk first). */
+/** A FLAC file of an AIFF file's audio that keeps the AIFF's chunks as
+    `flac --keep-foreign-metadata` does: its "aiff" blocks after the writer's own. The AIFF is one
+    JUCE's reader reads alone (8, 16 or 24 bits, its common chunk first). */
 inline juce::MemoryBlock flacKeepingAiffChunks (const juce::MemoryBlock& aiff)
 {
     juce::AiffAudioFormat aiffFormat;
-    std::unique_ptr<juce::AudioFormatReader> reader (aiffFormat.createReaderFor (new juce::MemoryInputStream (aiff, false), true));
-    if (reader == nullptr)
-        return {};
-    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    juce::MemoryBlock encoded;
-    {
-        juce::FlacAudioFormat flac;
-        auto* out = new juce::MemoryOutputStream (encoded, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            flac.createWriterFor (out, reader->sampleRate, reader->numChannels, (int) juce::jmin (24u, reader->bitsPerSample), {}, 0));
-        if (writer == nullptr)
-        {
-            delete out;
-            return {};
-        }
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    }
-    testfiles::FlacBlocks parsed;
-    if (! parsed.read (encoded))
-        return {};
-    for (auto& block : aiffBlocksOf (aiff))
-        parsed.blocks.push_back ({ 2, std::move (block) });
-    return parsed.bytes();
+    return testfiles::flacKeeping (aiff, aiffFormat, aiffBlocksOf (aiff));
 }
 } // namespace qv::sampler::aiffshapes

@@ -81,11 +81,17 @@ juce::MemoryBlock flacWithBlock (const juce::MemoryBlock& content, juce::int64 c
     return bytes;
 }
 
-juce::MemoryBlock chunkBytes (const char* id, const juce::MemoryBlock& data, juce::int64 claimedSize = -1)
+/** A chunk's header and body, its size little-endian as a WAV file has it or big-endian as an
+    AIFF file does. */
+juce::MemoryBlock chunkBytes (const char* id, const juce::MemoryBlock& data, juce::int64 claimedSize = -1, bool bigEndian = false)
 {
     juce::MemoryOutputStream o;
     o.write (id, 4);
-    o.writeInt ((int) (claimedSize >= 0 ? claimedSize : (juce::int64) data.getSize()));
+    const auto size = (int) (claimedSize >= 0 ? claimedSize : (juce::int64) data.getSize());
+    if (bigEndian)
+        o.writeIntBigEndian (size);
+    else
+        o.writeInt (size);
     o.write (data.getData(), data.getSize());
     return o.getMemoryBlock();
 }
@@ -224,11 +230,7 @@ juce::MemoryBlock flacWithAiffBlocks (const std::vector<juce::MemoryBlock>& chun
 
 juce::MemoryBlock aiffChunk (const char* id, const juce::MemoryBlock& data, juce::int64 claimedSize = -1)
 {
-    juce::MemoryOutputStream o;
-    o.write (id, 4);
-    o.writeIntBigEndian ((int) (claimedSize >= 0 ? claimedSize : (juce::int64) data.getSize()));
-    o.write (data.getData(), data.getSize());
-    return o.getMemoryBlock();
+    return chunkBytes (id, data, claimedSize, true);
 }
 } // namespace
 
