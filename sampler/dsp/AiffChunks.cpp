@@ -62,7 +62,7 @@ struct Common
 
 struct Layout
 {
-    bool isAiff = false, aifc = false, hasCommon = false, hasSound = false;
+    bool aifc = false, hasCommon = false, hasSound = false;
     Common common;
     juce::int64 audioAt = 0, audioDeclared = 0, audioPresent = 0;
     juce::MemoryBlock metadata; // the kept chunks, headers and pad bytes as the view gives them
@@ -242,7 +242,6 @@ bool isAiffFile (juce::InputStream& in, bool& aifc)
 Layout walk (juce::InputStream& in, juce::int64 total, bool aifc)
 {
     Layout layout;
-    layout.isAiff = true;
     layout.aifc = aifc;
     juce::int64 at = 12;
     while (total - at >= 8)
