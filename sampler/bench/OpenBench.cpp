@@ -1,10 +1,10 @@
-// What the loader's opener costs against JUCE's WAV reader alone, on the same file: a 3-second
-// stereo 24-bit sound at 48 kHz with a loop, cues, labels and broadcast text, as samplers and
-// editors write them, opened and read whole. The opener walks every chunk first and hands the
-// reader a view of the file; the peer row is the reader given the file itself. The same for the
-// same sound as FLAC and as Ogg Vorbis, opened and read whole (the loader, an audition) and opened
-// alone (the browser's probe, an import's check): the opener decodes a FLAC file's last frames and
-// has the Vorbis library look for an Ogg file's links before JUCE's reader is given it.
+// What the loader's opener costs against JUCE's WAV and AIFF readers alone, on the same file: a
+// 3-second stereo 24-bit sound at 48 kHz with a loop, cues, labels and (WAV) broadcast text, as
+// samplers and editors write them, opened and read whole. The opener walks every chunk first and
+// hands the reader a view of the file; the peer row is the reader given the file itself. The same
+// for the same sound as FLAC and as Ogg Vorbis, opened and read whole (the loader, an audition) and
+// opened alone (the browser's probe, an import's check): the opener decodes a FLAC file's last
+// frames and has the Vorbis library look for an Ogg file's links before JUCE's reader is given it.
 
 #include "sampler/dsp/Loader.h"
 
@@ -16,42 +16,79 @@ namespace qv::sampler
 {
 namespace
 {
-const juce::File& loopedWav()
+juce::AudioBuffer<float> tone()
 {
-    // Deleted when the program ends.
-    static const juce::TemporaryFile temporary (".wav");
-    static const auto file = [] {
-        const auto f = temporary.getFile();
-        juce::AudioBuffer<float> audio (2, 3 * 48000);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < audio.getNumSamples(); ++i)
-                audio.setSample (c, i, 0.5f * (float) std::sin (i * (c == 0 ? 0.0143 : 0.0291)));
-        juce::StringPairArray meta;
-        meta.set ("MidiUnityNote", "64");
-        meta.set ("NumSampleLoops", "1");
-        meta.set ("Loop0Type", "0");
+    juce::AudioBuffer<float> audio (2, 3 * 48000);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (c, i, 0.5f * (float) std::sin (i * (c == 0 ? 0.0143 : 0.0291)));
+    return audio;
+}
+
+/** The loop (in the keys each format's reader gives), four cues and their labels. */
+juce::StringPairArray loopAndCues (bool aiff)
+{
+    juce::StringPairArray meta;
+    meta.set ("MidiUnityNote", "64");
+    meta.set ("NumSampleLoops", "1");
+    meta.set ("Loop0Type", aiff ? "1" : "0");
+    if (aiff)
+    {
+        // An AIFF's loop runs between two of its markers.
+        meta.set ("Loop0StartIdentifier", "2");
+        meta.set ("Loop0EndIdentifier", "4");
+    }
+    else
+    {
         meta.set ("Loop0Start", "4800");
         meta.set ("Loop0End", "120000");
-        meta.set ("NumCuePoints", "4");
-        meta.set ("NumCueLabels", "4");
-        for (int i = 0; i < 4; ++i)
-        {
-            meta.set ("Cue" + juce::String (i) + "Identifier", juce::String (i + 1));
-            meta.set ("Cue" + juce::String (i) + "Offset", juce::String (i * 30000));
-            meta.set ("CueLabel" + juce::String (i) + "Identifier", juce::String (i + 1));
-            meta.set ("CueLabel" + juce::String (i) + "Text", "part " + juce::String (i + 1));
-        }
+    }
+    meta.set ("NumCuePoints", "4");
+    meta.set ("NumCueLabels", "4");
+    for (int i = 0; i < 4; ++i)
+    {
+        meta.set ("Cue" + juce::String (i) + "Identifier", juce::String (i + 1));
+        meta.set ("Cue" + juce::String (i) + "Offset", juce::String (i * 30000));
+        meta.set ("CueLabel" + juce::String (i) + "Identifier", juce::String (i + 1));
+        meta.set ("CueLabel" + juce::String (i) + "Text", "part " + juce::String (i + 1));
+    }
+    return meta;
+}
+
+/** The tone written by the format's own writer, into a file deleted when the program ends. */
+juce::File written (const juce::TemporaryFile& temporary, juce::AudioFormat& format, const juce::StringPairArray& meta)
+{
+    const auto f = temporary.getFile();
+    const auto audio = tone();
+    std::unique_ptr<juce::OutputStream> out (f.createOutputStream());
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (out.get(), 48000.0, 2, 24, meta, 0));
+    if (writer != nullptr)
+    {
+        out.release();
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    return f;
+}
+
+const juce::File& loopedWav()
+{
+    static const juce::TemporaryFile temporary (".wav");
+    static const auto file = [] {
+        auto meta = loopAndCues (false);
         meta.set (juce::WavAudioFormat::bwavDescription, "a looped tone");
         meta.set (juce::WavAudioFormat::bwavOriginator, "bench");
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::OutputStream> out (f.createOutputStream());
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 48000.0, 2, 24, meta, 0));
-        if (writer != nullptr)
-        {
-            out.release();
-            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        }
-        return f;
+        return written (temporary, wav, meta);
+    }();
+    return file;
+}
+
+const juce::File& loopedAiff()
+{
+    static const juce::TemporaryFile temporary (".aif");
+    static const auto file = [] {
+        juce::AiffAudioFormat aiff;
+        return written (temporary, aiff, loopAndCues (true));
     }();
     return file;
 }
@@ -103,11 +140,13 @@ void readWhole (benchmark::State& state, juce::AudioFormatReader* reader)
     // and broadcast text, so neither is timed for less work.
     state.counters["frames"] = (double) reader->lengthInSamples;
     state.counters["metadata"] = (double) reader->metadataValues.size();
+    const auto loop = samplerChunkOf (reader->metadataValues, (double) reader->lengthInSamples);
+    state.counters["loopStart"] = loop.loopStart;
+    state.counters["loopEnd"] = loop.loopEnd;
 }
 
-void SoundFileOpenAndRead (benchmark::State& state)
+void openAndRead (benchmark::State& state, const juce::File& file)
 {
-    const auto& file = loopedWav();
     const bool ours = state.range (0) == 1;
     for (auto _ : state)
     {
@@ -117,18 +156,24 @@ void SoundFileOpenAndRead (benchmark::State& state)
     }
 }
 
+void SoundFileOpenAndRead (benchmark::State& state) { openAndRead (state, loopedWav()); }
+void AiffFileOpenAndRead (benchmark::State& state) { openAndRead (state, loopedAiff()); }
+
 /** extension's file through the opener (ours) or JUCE's reader alone, read whole or only opened. */
 void CodedSoundFileOpen (benchmark::State& state, const char* extension, bool read)
 {
     const auto file = coded (extension);
+    if (read)
+    {
+        openAndRead (state, file);
+        return;
+    }
     const bool ours = state.range (0) == 1;
     for (auto _ : state)
     {
         std::unique_ptr<juce::AudioFormatReader> reader (ours ? openSoundFile (formats(), file).release()
                                                               : formats().createReaderFor (file));
-        if (read)
-            readWhole (state, reader.get());
-        else if (reader == nullptr)
+        if (reader == nullptr)
             state.SkipWithError ("the bench's file did not open");
         else
             benchmark::DoNotOptimize (reader->lengthInSamples);
@@ -137,6 +182,7 @@ void CodedSoundFileOpen (benchmark::State& state, const char* extension, bool re
 } // namespace
 
 BENCHMARK (SoundFileOpenAndRead)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+BENCHMARK (AiffFileOpenAndRead)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (CodedSoundFileOpen, flacRead, ".flac", true)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (CodedSoundFileOpen, oggRead, ".ogg", true)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (CodedSoundFileOpen, flacOpen, ".flac", false)->ArgName ("ours")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

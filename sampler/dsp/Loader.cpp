@@ -1,6 +1,7 @@
 #include "sampler/dsp/Loader.h"
 
 #include "platform/PlainFiles.h"
+#include "sampler/dsp/AiffChunks.h"
 #include "sampler/dsp/FlacChunks.h"
 #include "sampler/dsp/FlacFrames.h"
 #include "sampler/dsp/OggLinks.h"
@@ -79,6 +80,8 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
     // A WAV file is read through the view its chunk walk makes: the reader never meets a
     // metadata chunk that could hold it or the host.
     in = waveForReader (std::move (in));
+    // So is an AIFF or AIFF-C file, through its own.
+    in = aiffForReader (std::move (in));
     if (in == nullptr)
         return {};
     // A chained Ogg stream reaches the reader as its first link alone: the reader would read a
@@ -196,9 +199,35 @@ void readTempo (Sample& s, const juce::StringPairArray& metadata, const juce::St
     }
 }
 
+namespace
+{
+/** The position of the AIFF marker of an identifier, among the cue keys JUCE's AIFF reader gives
+    the markers ("Cue<n>Identifier", "Cue<n>Offset"), the first listed where two share it; -1
+    when none has it. One pass over the keys: a file may hold thousands of markers, and each
+    look-up by key is a pass of its own. */
+double markerPosition (const juce::StringPairArray& metadata, int identifier)
+{
+    const auto& keys = metadata.getAllKeys();
+    const auto& values = metadata.getAllValues();
+    int first = -1;
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        const auto& key = keys[i];
+        if (key.length() < 14 || ! key.startsWith ("Cue") || ! key.endsWith ("Identifier"))
+            continue;
+        const auto n = key.substring (3, key.length() - 10);
+        if (n.containsOnly ("0123456789") && values[i].getIntValue() == identifier && (first < 0 || n.getIntValue() < first))
+            first = n.getIntValue();
+    }
+    return first < 0 ? -1.0 : numberOr (metadata, ("Cue" + juce::String (first) + "Offset").toRawUTF8(), -1.0);
+}
+} // namespace
+
 SamplerChunk samplerChunkOf (const juce::StringPairArray& metadata, double numFrames)
 {
     SamplerChunk chunk;
+    // An AIFF's instrument chunk names its sustain loop's markers instead of giving positions.
+    const bool aiff = metadata.containsKey ("Loop0StartIdentifier");
     if (metadata.containsKey ("MidiUnityNote"))
     {
         const int v = metadata["MidiUnityNote"].getIntValue();
@@ -207,11 +236,21 @@ SamplerChunk samplerChunkOf (const juce::StringPairArray& metadata, double numFr
         if (v >= 0 && v <= 127 && (v != 60 || metadata.containsKey ("NumSampleLoops") || fraction != 0))
             chunk.root = v;
         chunk.cents = (float) (fraction * std::pow (2.0, -32.0) * 100.0);
+        // Detune is how far a player is to alter the pitch (-50 to 50 cents): the sound lies that
+        // far the other way, where a WAV's pitch fraction gives how far it lies up.
+        if (const int detune = integerOr (metadata, "Detune", 0); aiff && detune >= -50 && detune <= 50)
+            chunk.cents = (float) -detune;
     }
     if (integerOr (metadata, "NumSampleLoops", 0) <= 0)
         return chunk;
-    const double start = numberOr (metadata, "Loop0Start", -1.0);
-    const double end = numberOr (metadata, "Loop0End", -1.0);
+    // Play mode 1 loops forward, 2 forward and back; 0 (or any other) plays no loop.
+    const int mode = integerOr (metadata, "Loop0Type", 0);
+    if (aiff && mode != 1 && mode != 2)
+        return chunk;
+    const double start = aiff ? markerPosition (metadata, integerOr (metadata, "Loop0StartIdentifier", -1))
+                              : numberOr (metadata, "Loop0Start", -1.0);
+    const double end = aiff ? markerPosition (metadata, integerOr (metadata, "Loop0EndIdentifier", -1))
+                            : numberOr (metadata, "Loop0End", -1.0);
     if (start >= 0.0 && end > start + 16.0 && numFrames + 1.0 >= end)
     {
         chunk.loopStart = start;

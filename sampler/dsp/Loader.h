@@ -56,11 +56,12 @@ constexpr int decodeFramesPerPiece = 1 << 18;
     but 32 bits, which JUCE would read as integers taken for floats), or it is outside the
     loader's limits (LoadLimits: its rate, its channels), which every road a sound comes in by
     keeps through this door. A WAV file is read through the view of it that waveForReader makes,
-    so that no metadata chunk can hold or abort the caller: a damaged one is left out, and the
-    sound reads without it. A chained Ogg Vorbis file is read as its first link (oggForReader). A
-    FLAC file's kept sampler chunk (flacSamplerMetadata) is in the reader's metadata, under the
-    keys a WAV file's is, and its length is what its frames hold (flacFramesHeld) where its
-    header claims more.
+    and an AIFF or AIFF-C file through aiffForReader's, so that no metadata chunk can hold or
+    abort the caller: a damaged one is left out, and the sound reads without it. A chained Ogg
+    Vorbis file is read as its first link (oggForReader). A FLAC file's kept sampler chunk, or
+    kept AIFF instrument chunk and markers (flacSamplerMetadata), is in the reader's metadata,
+    under the keys a WAV or AIFF file's is, and its length is what its frames hold
+    (flacFramesHeld) where its header claims more.
     problem, when given, says why a file was refused (unreadable, sampleRate, channels), or
     cutShort for a reader that reads less than the file's header claims; none otherwise. */
 std::unique_ptr<juce::AudioFormatReader> openSoundFile (juce::AudioFormatManager&, const juce::File&,
@@ -135,8 +136,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Loader)
 };
-/** The root and first loop a sound file's sampler chunk gives (JUCE's metadata of the file):
-    what the loader takes into a sample and what an import's check of the same file reads. */
+/** The root and first loop a sound file's sampler chunk gives, or an AIFF's instrument chunk
+    and the markers its sustain loop names (JUCE's metadata of the file): what the loader takes
+    into a sample and what an import's check of the same file reads. */
 struct SamplerChunk
 {
     int root = -1;          // -1: none the file says

@@ -1,7 +1,9 @@
-// Prints, for every WAV chunk shape of the loader's test, what one load of it through the loader
-// costs and comes to, each in a child process ended at the time-out: "<shape> | <time> | <peak>
-// | <frames, loop and sentence>", or how the child ended (aborted, killed by the time-out).
+// Prints, for every WAV chunk shape of the loader's test (or, with --aiff, every AIFF one), what
+// one load of it through the loader costs and comes to, each in a child process ended at the
+// time-out: "<shape> | <time> | <peak> | <frames, loop and sentence>", or how the child ended
+// (aborted, killed by the time-out).
 
+#include "sampler/dsp/tests/AiffShapes.h"
 #include "sampler/dsp/tests/WaveShapes.h"
 
 #include <cstdio>
@@ -11,23 +13,34 @@ int main (int argc, char** argv)
 {
     using namespace qv::sampler;
     double timeout = 20.0;
-    juce::int64 roomMB = 2048;
-    for (int i = 1; i + 1 < argc; i += 2)
+    juce::int64 roomMB = -1; // by default 2 GB, and for the AIFF shapes what their test gives each child
+    bool aiff = false;
+    for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp (argv[i], "--aiff") == 0)
+        {
+            aiff = true;
+            continue;
+        }
+        if (i + 1 == argc)
+            break;
         if (std::strcmp (argv[i], "--timeout") == 0)
             timeout = juce::String (argv[i + 1]).getDoubleValue();
         else if (std::strcmp (argv[i], "--room") == 0)
             roomMB = juce::String (argv[i + 1]).getLargeIntValue();
+        ++i;
     }
+    if (roomMB < 0)
+        roomMB = aiff ? aiffshapes::shapeRoom >> 20 : 2048;
     const auto folder = juce::File::createTempFile ("tembrix-wave-shapes");
     if (! folder.createDirectory())
         return 1;
-    const auto file = folder.getChildFile (waveshapes::shapeFileName);
+    const auto file = folder.getChildFile (aiff ? aiffshapes::shapeFileName : waveshapes::shapeFileName);
     std::printf ("each load in a child: %.0f s time-out, %lld MB of address space; time and peak memory as the loader's test measures them\n",
                  timeout, (long long) roomMB);
     std::printf ("shape | seconds | peak MB | came to\n");
     int kept = 0, shapes = 0;
-    for (const auto& shape : waveshapes::shapes())
+    for (const auto& shape : aiff ? aiffshapes::shapes() : waveshapes::shapes())
     {
         const auto bytes = shape.bytes();
         if (! file.replaceWithData (bytes.getData(), bytes.getSize()))

@@ -1,8 +1,10 @@
-// The WAV chunks a FLAC file keeps ("riff" metadata blocks): a looped WAV made FLAC loads with the
-// root and loop the WAV loads with, and damaged blocks give what they hold and no more.
+// The WAV and AIFF chunks a FLAC file keeps ("riff" and "aiff" metadata blocks): a looped WAV or
+// AIFF made FLAC loads with the root and loop the file itself loads with, and damaged blocks give
+// what they hold and no more.
 
 #include "sampler/dsp/FlacChunks.h"
 #include "sampler/dsp/Loader.h"
+#include "sampler/dsp/tests/AiffShapes.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 
 #include <gtest/gtest.h>
@@ -79,11 +81,17 @@ juce::MemoryBlock flacWithBlock (const juce::MemoryBlock& content, juce::int64 c
     return bytes;
 }
 
-juce::MemoryBlock chunkBytes (const char* id, const juce::MemoryBlock& data, juce::int64 claimedSize = -1)
+/** A chunk's header and body, its size little-endian as a WAV file has it or big-endian as an
+    AIFF file does. */
+juce::MemoryBlock chunkBytes (const char* id, const juce::MemoryBlock& data, juce::int64 claimedSize = -1, bool bigEndian = false)
 {
     juce::MemoryOutputStream o;
     o.write (id, 4);
-    o.writeInt ((int) (claimedSize >= 0 ? claimedSize : (juce::int64) data.getSize()));
+    const auto size = (int) (claimedSize >= 0 ? claimedSize : (juce::int64) data.getSize());
+    if (bigEndian)
+        o.writeIntBigEndian (size);
+    else
+        o.writeInt (size);
     o.write (data.getData(), data.getSize());
     return o.getMemoryBlock();
 }
@@ -197,5 +205,139 @@ TEST (FlacChunks, DamagedBlocksGiveWhatTheyHoldAndNoMore)
         if (std::memcmp (p + i, "riffsmpl", 8) == 0)
             std::memcpy (p + i, "ATCH", 4);
     EXPECT_EQ (metadataOf (other).size(), 0);
+}
+} // namespace qv::sampler
+
+namespace qv::sampler
+{
+namespace
+{
+/** FLAC bytes of the tone: its stream info, then one "aiff" block for each of chunks (each a
+    chunk's header and body as an AIFF file has them). */
+juce::MemoryBlock flacWithAiffBlocks (const std::vector<juce::MemoryBlock>& chunks)
+{
+    testfiles::FlacBlocks flac;
+    flac.read (testfiles::flacKeepingChunks (toneWav().bytes()));
+    flac.blocks.resize (1);
+    for (const auto& c : chunks)
+    {
+        juce::MemoryBlock block ("aiff", 4);
+        block.append (c.getData(), c.getSize());
+        flac.blocks.push_back ({ 2, block });
+    }
+    return flac.bytes();
+}
+
+juce::MemoryBlock aiffChunk (const char* id, const juce::MemoryBlock& data, juce::int64 claimedSize = -1)
+{
+    return chunkBytes (id, data, claimedSize, true);
+}
+} // namespace
+
+TEST (FlacChunks, ALoopedAiffMadeFlacLoadsWithTheRootAndLoopTheAiffLoadsWith)
+{
+    using namespace aiffshapes;
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock aiff;
+        int root;
+        float cents;
+        double loopStart, loopEnd;
+    };
+    const Case cases[] = {
+        { "a forward loop", looped (24000, 62, 0, 1000, 23000), 62, 0.0f, 1000, 23000 },
+        { "a detune of 20 cents", looped (24000, 50, 20, 300, 20000), 50, -20.0f, 300, 20000 },
+        { "play mode 0 is no loop", looped (24000, 62, 0, 1000, 23000, 0), 62, 0.0f, -1, -1 },
+        { "markers after the audio, the loop's among others", [] {
+              Form f;
+              return f.common (1, 16, 24000).chunk ("INST", instrument (57, 0, 1, 7, 3)).sound (pcm (16, 1, 24000))
+                  .chunk ("MARK", markers ({ { 3, 20000 }, { 5, 100 }, { 7, 600 } })).bytes();
+          }(), 57, 0.0f, 600, 20000 },
+        { "samples after an offset", [] {
+              Form f;
+              return f.common (1, 16, 24000).chunk ("MARK", markers ({ { 1, 10 }, { 2, 9000 } }))
+                  .chunk ("INST", instrument (40, 0, 1, 1, 2)).sound (pcm (16, 1, 24000), 6).bytes();
+          }(), 40, 0.0f, 10, 9000 },
+        { "no instrument chunk", [] {
+              Form f;
+              return f.common (1, 16, 24000).chunk ("MARK", markers ({ { 1, 10 }, { 2, 9000 } })).sound (pcm (16, 1, 24000)).bytes();
+          }(), -1, 0.0f, -1, -1 },
+    };
+    Folder folder;
+    Decoder d;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto aiffFile = folder.file ("tone.aif"), flacFile = folder.file ("tone.flac");
+        ASSERT_TRUE (aiffFile.replaceWithData (c.aiff.getData(), c.aiff.getSize()));
+        const auto flac = flacKeepingAiffChunks (c.aiff);
+        ASSERT_TRUE (flacFile.replaceWithData (flac.getData(), flac.getSize()));
+
+        const auto fromAiff = d.decode (aiffFile), fromFlac = d.decode (flacFile);
+        ASSERT_NE (fromAiff.sample, nullptr) << fromAiff.problem;
+        ASSERT_NE (fromFlac.sample, nullptr) << fromFlac.problem;
+        EXPECT_EQ (fromFlac.sample->rootFromFile, c.root);
+        EXPECT_NEAR (fromFlac.sample->centsFromFile, c.cents, 1e-3f);
+        EXPECT_EQ (fromFlac.sample->loopStartFromFile, c.loopStart);
+        EXPECT_EQ (fromFlac.sample->loopEndFromFile, c.loopEnd);
+        EXPECT_EQ (fromFlac.sample->rootFromFile, fromAiff.sample->rootFromFile);
+        EXPECT_EQ (fromFlac.sample->centsFromFile, fromAiff.sample->centsFromFile);
+        EXPECT_EQ (fromFlac.sample->loopStartFromFile, fromAiff.sample->loopStartFromFile);
+        EXPECT_EQ (fromFlac.sample->loopEndFromFile, fromAiff.sample->loopEndFromFile);
+        ASSERT_EQ (fromFlac.sample->getNumFrames(), fromAiff.sample->getNumFrames());
+        for (int i : { 0, 1, 4095, 4096, 20000, 23999 })
+            EXPECT_EQ (fromFlac.sample->audio.getSample (0, i), fromAiff.sample->audio.getSample (0, i)) << i;
+    }
+}
+
+TEST (FlacChunks, DamagedAiffBlocksGiveWhatTheyHoldAndNoMore)
+{
+    using namespace aiffshapes;
+    const auto inst = aiffChunk ("INST", instrument (69, 0, 1, 1, 2));
+    const auto marks = aiffChunk ("MARK", markers ({ { 1, 1000 }, { 2, 30000 } }));
+    std::vector<std::pair<int, juce::uint32>> many;
+    for (int i = 1; i <= 65535; ++i)
+        many.push_back ({ i, (juce::uint32) i });
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* root; // empty: no keys at all
+        double loopStart, loopEnd;
+    };
+    const Case cases[] = {
+        { "whole chunks", flacWithAiffBlocks ({ marks, inst }), "69", 1000, 30000 },
+        { "a marker count past what is written counts what is there",
+          flacWithAiffBlocks ({ aiffChunk ("MARK", markers ({ { 1, 1000 }, { 2, 30000 } }, 65535)), inst }), "69", 1000, 30000 },
+        { "a marker chunk size past its block counts what is there",
+          flacWithAiffBlocks ({ inst, aiffChunk ("MARK", markers ({ { 1, 1000 }, { 2, 30000 } }), 0x7fffffff) }), "69", 1000, 30000 },
+        // As the AIFF file itself is read: the first few thousand markers.
+        { "a loop's marker past the listed ones is not found",
+          flacWithAiffBlocks ({ aiffChunk ("MARK", markers (many)), aiffChunk ("INST", instrument (69, 0, 1, 1, 60000)) }), "69", -1, -1 },
+        { "a marker whose name runs past its block is not there", [&] {
+              auto cut = markers ({ { 1, 1000 }, { 2, 30000 } });
+              cut.setSize (cut.getSize() - 3);
+              return flacWithAiffBlocks ({ inst, aiffChunk ("MARK", cut) });
+          }(), "69", -1, -1 },
+        { "an instrument chunk cut short gives nothing", [&] {
+              juce::MemoryBlock cut (inst.getData(), inst.getSize() - 4);
+              return flacWithAiffBlocks ({ marks, cut });
+          }(), "", -1, -1 },
+        { "markers alone give nothing", flacWithAiffBlocks ({ marks }), "", -1, -1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MemoryInputStream in (c.bytes, false);
+        in.setPosition (17);
+        const auto values = flacSamplerMetadata (in);
+        EXPECT_EQ (in.getPosition(), 17);
+        EXPECT_EQ (values["MidiUnityNote"], c.root);
+        EXPECT_LE (values.size(), 15);
+        const auto chunk = samplerChunkOf (values, 48000.0);
+        EXPECT_EQ (chunk.loopStart, c.loopStart);
+        EXPECT_EQ (chunk.loopEnd, c.loopEnd);
+    }
 }
 } // namespace qv::sampler

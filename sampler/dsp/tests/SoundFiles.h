@@ -214,12 +214,11 @@ inline std::vector<juce::MemoryBlock> riffBlocksOf (const juce::MemoryBlock& wav
     return blocks;
 }
 
-/** A FLAC file of a WAV file's audio, written by JUCE's FLAC writer, that keeps the WAV's chunks
-    as `flac --keep-foreign-metadata` does: its "riff" blocks after the writer's own. */
-inline juce::MemoryBlock flacKeepingChunks (const juce::MemoryBlock& wav)
+/** A FLAC file of a sound file's audio (read by format's own reader), written by JUCE's FLAC
+    writer, that keeps blocks (APPLICATION blocks' contents) after the writer's own. */
+inline juce::MemoryBlock flacKeeping (const juce::MemoryBlock& sound, juce::AudioFormat& format, std::vector<juce::MemoryBlock> blocks)
 {
-    juce::WavAudioFormat wavFormat;
-    std::unique_ptr<juce::AudioFormatReader> reader (wavFormat.createReaderFor (new juce::MemoryInputStream (wav, false), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::MemoryInputStream (sound, false), true));
     if (reader == nullptr)
         return {};
     juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
@@ -240,9 +239,17 @@ inline juce::MemoryBlock flacKeepingChunks (const juce::MemoryBlock& wav)
     FlacBlocks parsed;
     if (! parsed.read (encoded))
         return {};
-    for (auto& block : riffBlocksOf (wav))
+    for (auto& block : blocks)
         parsed.blocks.push_back ({ 2, std::move (block) });
     return parsed.bytes();
+}
+
+/** A FLAC file of a WAV file's audio that keeps the WAV's chunks as `flac --keep-foreign-metadata`
+    does: its "riff" blocks after the writer's own. */
+inline juce::MemoryBlock flacKeepingChunks (const juce::MemoryBlock& wav)
+{
+    juce::WavAudioFormat wavFormat;
+    return flacKeeping (wav, wavFormat, riffBlocksOf (wav));
 }
 
 /** FLAC bytes whose stream info claims frames in all, the rest of the stream as given (the
