@@ -10,6 +10,7 @@
 // Threading: the test's thread.
 
 #include "sampler/dsp/Loader.h"
+#include "sampler/dsp/tests/AiffShapes.h"
 #include "sampler/dsp/tests/SoundFiles.h"
 #include "sampler/dsp/tests/WaveShapes.h"
 
@@ -110,7 +111,7 @@ inline std::vector<Shape> shapes()
     // it are what the file holds.
     const auto flacTone = encoded (".flac", tone (2, 44100.0, 0.5), 44100.0);
     const int wholeFrames = 22050 / juce::jmax (1, flacBlockSize (flacTone)) * flacBlockSize (flacTone);
-    return {
+    std::vector<Shape> all {
         // Chained Ogg Vorbis: JUCE's reader copies the first link's channel count out of every
         // later link, past a mono link's buffers; another rate played at the first one's.
         { "a chained Ogg Vorbis, a stereo link then a mono one", "chained.ogg",
@@ -147,6 +148,25 @@ inline std::vector<Shape> shapes()
           }, 4800, 48000.0 },
         { "a 24-bit stereo WAV", "good.wav", [=] { return encoded (".wav", tone (2, 48000.0, 0.1), 48000.0, 24); }, 4800, 48000.0 },
         { "a 64-channel WAV (the most the loader reads)", "good.wav", [] { return wideWav (64, 2400); }, 2400, 48000.0 },
+        // AIFF's good files: as JUCE's writer makes them, and 12 bits a sample in their 16-bit
+        // containers, as the format stores them.
+        { "a stereo 24-bit AIFF at 44.1 kHz", "good.aif", [=] { return encoded (".aif", tone (2, 44100.0, 0.5), 44100.0, 24); }, 22050,
+          44100.0 },
+        { "a mono 12-bit AIFF", "twelve.aif", [] {
+              aiffshapes::Form f;
+              return f.common (1, 12, 4800).sound (aiffshapes::pcm (12, 1, 4800)).bytes();
+          }, 4800, 48000.0 },
     };
+    // The AIFF walk's shapes, each loaded or refused as the opener's own table has it.
+    for (auto& aiff : aiffshapes::shapes())
+    {
+        const auto& want = aiff.expected;
+        const auto why = want.frames > 0 ? LoadProblem::none
+                       : want.problem.endsWith ("has more channels than we can read") ? LoadProblem::channels
+                                                                                      : LoadProblem::unreadable;
+        all.push_back ({ "an AIFF: " + aiff.what, aiffshapes::shapeFileName, std::move (aiff.bytes), want.frames,
+                         want.frames > 0 ? 48000.0 : 0.0, why });
+    }
+    return all;
 }
 } // namespace qv::sampler::soundshapes

@@ -106,7 +106,10 @@ Came byAudition (const juce::File& file)
     preview.setOutputRate (auditionRate);
     preview.play (file.getFullPathName());
     std::vector<float> left (256), right (256);
-    int heard = 0;
+    // The frames that sound, and the short silences between them: a sound of a few bits a sample
+    // rounds to silence for a few frames at every crossing.
+    constexpr int shortSilence = 64;
+    int played = 0, heard = 0, last = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
     while (preview.isPlaying() && std::chrono::steady_clock::now() < end)
     {
@@ -117,8 +120,12 @@ Came byAudition (const juce::File& file)
         std::fill (left.begin(), left.end(), 0.0f);
         std::fill (right.begin(), right.end(), 0.0f);
         preview.mixInto (left.data(), right.data(), 256);
-        for (size_t i = 0; i < left.size(); ++i)
-            heard += left[i] != 0.0f || right[i] != 0.0f ? 1 : 0;
+        for (size_t i = 0; i < left.size(); ++i, ++played)
+            if (left[i] != 0.0f || right[i] != 0.0f)
+            {
+                heard += last >= 0 && played - last <= shortSilence ? played - last : 1;
+                last = played;
+            }
     }
     if (heard == 0)
         return {};
