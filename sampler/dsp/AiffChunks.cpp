@@ -1,4 +1,5 @@
 #include "sampler/dsp/AiffChunks.h"
+#include "sampler/dsp/FileView.h"
 
 #include "sampler/dsp/WaveChunks.h"
 
@@ -277,7 +278,7 @@ Layout walk (juce::InputStream& in, juce::int64 total, bool aifc)
 
 /** The file as the reader is to see it: the chunks before the samples made here, the samples
     read from the file. */
-class AiffView final : public juce::InputStream
+class AiffView final : public FileView
 {
 public:
     AiffView (std::unique_ptr<juce::InputStream> file, const Layout& layout)
@@ -309,19 +310,6 @@ public:
         std::memcpy (static_cast<char*> (head.getData()) + 4, &form, 4);
     }
 
-    juce::int64 getTotalLength() override { return total; }
-    bool isExhausted() override { return position >= total; }
-    juce::int64 getPosition() override { return position; }
-
-    // As the file's own stream: a position past the end is kept, and reads nothing.
-    bool setPosition (juce::int64 newPosition) override
-    {
-        position = juce::jmax ((juce::int64) 0, newPosition);
-        return true;
-    }
-
-    void skipNextBytes (juce::int64 count) override { setPosition (position + juce::jmax ((juce::int64) 0, count)); }
-
     int read (void* destination, int bytes) override
     {
         auto* out = static_cast<char*> (destination);
@@ -349,7 +337,7 @@ public:
 private:
     std::unique_ptr<juce::InputStream> source;
     juce::MemoryBlock head;
-    juce::int64 audioAt = 0, total = 0, position = 0;
+    juce::int64 audioAt = 0;
 };
 } // namespace
 

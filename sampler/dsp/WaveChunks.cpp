@@ -1,4 +1,5 @@
 #include "sampler/dsp/WaveChunks.h"
+#include "sampler/dsp/FileView.h"
 
 #include <algorithm>
 #include <cstring>
@@ -238,7 +239,7 @@ Layout walk (juce::InputStream& in, juce::int64 total)
 }
 
 /** The file as the reader is to see it: headers made here, bodies read from the file. */
-class WaveView final : public juce::InputStream
+class WaveView final : public FileView
 {
 public:
     WaveView (std::unique_ptr<juce::InputStream> file, const Layout& layout) : source (std::move (file))
@@ -292,19 +293,6 @@ public:
             std::memcpy (bytes, &v, 4);
         }
     }
-
-    juce::int64 getTotalLength() override { return total; }
-    bool isExhausted() override { return position >= total; }
-    juce::int64 getPosition() override { return position; }
-
-    // As the file's own stream: a position past the end is kept, and reads nothing.
-    bool setPosition (juce::int64 newPosition) override
-    {
-        position = juce::jmax ((juce::int64) 0, newPosition);
-        return true;
-    }
-
-    void skipNextBytes (juce::int64 count) override { setPosition (position + juce::jmax ((juce::int64) 0, count)); }
 
     int read (void* destination, int bytes) override
     {
@@ -367,7 +355,6 @@ private:
     juce::MemoryBlock made;
     std::vector<Piece> pieces;
     size_t riffSizeAt = 0;
-    juce::int64 total = 0, position = 0;
 };
 } // namespace
 
