@@ -1,9 +1,11 @@
 #include "sampler/dsp/AiffChunks.h"
+#include "sampler/dsp/ChunkGuess.h"
 #include "sampler/dsp/FileView.h"
 
 #include "sampler/dsp/WaveChunks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <limits>
 
@@ -200,35 +202,10 @@ bool keep (Kind kind, const juce::MemoryBlock& body, juce::MemoryBlock& out)
     return true;
 }
 
-/** How likely a chunk starts at a position: 2 for a name the format's chunks have, 1 for a name
-    of letters whose size fits the file, 0 for neither. */
-int chunkLikelyAt (juce::InputStream& in, juce::int64 at, juce::int64 total)
-{
-    juce::uint32 id = 0, size = 0;
-    if (total - at < 8 || ! readHeader (in, at, id, size))
-        return 0;
-    for (int b = 0; b < 4; ++b)
-        if (const auto c = (id >> (8 * b)) & 0xff; c < 0x20 || c > 0x7e)
-            return 0;
-    static constexpr const char* known[] = { "COMM", "SSND", "MARK", "COMT", "INST", "basc", "cate", "FVER", "NAME",
-                                             "AUTH", "(c) ", "ANNO", "APPL", "MIDI", "AESD", "ID3 ", "CHAN", "PEAK" };
-    if (std::any_of (std::begin (known), std::end (known), [id] (const char* k) { return id == idOf (k); }))
-        return 2;
-    return (juce::int64) size <= total - at - 8 ? 1 : 0;
-}
-
-/** Where the chunk after one of odd size ending at end starts: after its pad byte, as the
-    format has it, or at end, where a writer that left the pad out put it; the file's end when
-    neither holds a chunk. */
-juce::int64 nextAfterOdd (juce::InputStream& in, juce::int64 end, juce::int64 total)
-{
-    if (end + 1 >= total)
-        return total;
-    const int padded = chunkLikelyAt (in, end + 1, total), unpadded = chunkLikelyAt (in, end, total);
-    if (padded == 0 && unpadded == 0)
-        return total;
-    return unpadded > padded ? end : end + 1;
-}
+/** The chunks the format's files are known to carry, for the look after an odd one. */
+constexpr const char* knownChunks[] = { "COMM", "SSND", "MARK", "COMT", "INST", "basc", "cate", "FVER", "NAME",
+                                        "AUTH", "(c) ", "ANNO", "APPL", "MIDI", "AESD", "ID3 ", "CHAN", "PEAK" };
+constexpr ChunkForm chunkForm { knownChunks, std::size (knownChunks), true };
 
 /** Whether the file starts as an AIFF or AIFF-C file does; aifc tells which. */
 bool isAiffFile (juce::InputStream& in, bool& aifc)
@@ -271,7 +248,7 @@ Layout walk (juce::InputStream& in, juce::int64 total, bool aifc)
             break;
         at = bodyAt + size;
         if (size & 1)
-            at = nextAfterOdd (in, at, total);
+            at = nextAfterOdd (in, at, total, chunkForm);
     }
     return layout;
 }

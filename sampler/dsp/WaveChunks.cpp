@@ -1,7 +1,9 @@
 #include "sampler/dsp/WaveChunks.h"
+#include "sampler/dsp/ChunkGuess.h"
 #include "sampler/dsp/FileView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -137,36 +139,11 @@ juce::int64 soundBytes (juce::InputStream& in, Kind kind, juce::int64 bodyAt, ju
     }
 }
 
-/** How likely a chunk starts at a position: 2 for a name chunks are known by, 1 for a name of
-    letters whose size fits the file, 0 for neither. */
-int chunkLikelyAt (juce::InputStream& in, juce::int64 at, juce::int64 total)
-{
-    juce::uint32 id = 0, size = 0;
-    if (total - at < 8 || ! readHeader (in, at, id, size))
-        return 0;
-    for (int b = 0; b < 4; ++b)
-        if (const auto c = (id >> (8 * b)) & 0xff; c < 0x20 || c > 0x7e)
-            return 0;
-    static constexpr const char* known[] = { "fmt ", "data", "fact", "bext", "smpl", "inst", "INST", "cue ", "plst",
-                                             "axml", "iXML", "LIST", "acid", "Trkn", "JUNK", "junk", "PAD ", "FLLR",
-                                             "id3 ", "ID3 ", "cart", "levl", "DISP", "_PMX" };
-    if (std::any_of (std::begin (known), std::end (known), [id] (const char* k) { return id == idOf (k); }))
-        return 2;
-    return (juce::int64) size <= total - at - 8 ? 1 : 0;
-}
-
-/** Where the chunk after one of odd size ending at end starts: after its pad byte, as the
-    format has it, or at end, as many writers leave it (after odd-sized audio above all); the
-    file's end when neither holds a chunk. */
-juce::int64 nextAfterOdd (juce::InputStream& in, juce::int64 end, juce::int64 total)
-{
-    if (end + 1 >= total)
-        return total;
-    const int padded = chunkLikelyAt (in, end + 1, total), unpadded = chunkLikelyAt (in, end, total);
-    if (padded == 0 && unpadded == 0)
-        return total;
-    return unpadded > padded ? end : end + 1;
-}
+/** The chunks the format's files are known to carry, for the look after an odd one. */
+constexpr const char* knownChunks[] = { "fmt ", "data", "fact", "bext", "smpl", "inst", "INST", "cue ", "plst",
+                                        "axml", "iXML", "LIST", "acid", "Trkn", "JUNK", "junk", "PAD ", "FLLR",
+                                        "id3 ", "ID3 ", "cart", "levl", "DISP", "_PMX" };
+constexpr ChunkForm chunkForm { knownChunks, std::size (knownChunks), false };
 
 Layout walk (juce::InputStream& in, juce::int64 total)
 {
@@ -190,7 +167,7 @@ Layout walk (juce::InputStream& in, juce::int64 total)
                                                (juce::uint64) std::numeric_limits<juce::int64>::max() / 2);
         at += 8 + size;
         if (size & 1)
-            at = nextAfterOdd (in, at, total);
+            at = nextAfterOdd (in, at, total, chunkForm);
     }
     else if (riff == idOf ("RIFF"))
         layout.isWave = true;
@@ -233,7 +210,7 @@ Layout walk (juce::InputStream& in, juce::int64 total)
             break;
         at = bodyAt + size;
         if (size & 1)
-            at = nextAfterOdd (in, at, total);
+            at = nextAfterOdd (in, at, total, chunkForm);
     }
     return layout;
 }
