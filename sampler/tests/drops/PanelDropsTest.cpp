@@ -494,7 +494,7 @@ TEST (TembrixPanelDrops, AClipOfAFileCutShortHoldsOnlyWhatTheFileHolds)
         ASSERT_NE (loaded.sample, nullptr) << loaded.problem;
         if (c.clipFrames == 0)
         {
-            EXPECT_EQ (toLoad, src);
+            EXPECT_EQ (toLoad.getFullPathName(), src.getFullPathName());
             EXPECT_EQ (dropped.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0) << "no clip is written";
             EXPECT_EQ (loaded.sample->getNumFrames(), 48000);
             EXPECT_EQ (loaded.problem, "cut take.wav is cut short; the part that is there was loaded");
@@ -561,7 +561,7 @@ TEST (TembrixPanelDrops, ASlowSourceIsLetGoAtTheDropsDeadlineWhileItIsOpened)
     const auto toLoad = kitui::writeClipFrom ({ src.getFullPathName(), 1000, -1 },
                                               std::make_unique<SlowFolderFile> (platform::openPlainFile (src), due, lateReads), &problem, due);
     const auto held = juce::Time::getMillisecondCounterHiRes() - started;
-    RecordProperty ("held", (juce::String (held, 0) + " ms, " + juce::String (lateReads) + " reads past the deadline").toStdString());
+    RecordProperty ("held", (juce::String (juce::roundToInt (held)) + " ms, " + juce::String (lateReads) + " reads past the deadline").toStdString());
     EXPECT_EQ (lateReads, 0) << "the source was read past the deadline, holding the thread " << held << " ms";
     EXPECT_EQ (toLoad, src.getFullPathName());
     EXPECT_TRUE (problem.isEmpty()) << problem;
