@@ -20,13 +20,13 @@ bool pastDue (double deadlineMs) { return juce::Time::getMillisecondCounterHiRes
 /** The source as the opener and the clip's reader read it until the drop's deadline, and as an
     empty stream after it: whatever part of the open reads the file (a walk over many chunks, a
     chain of many links, a folder slow to answer) ends there instead of holding the message
-    thread. A read it refused means that what was read of the file is not the file. */
+    thread. Once it refuses a read it sets refused (the caller's, which outlives whatever reader
+    ends up owning the stream): what was read of the file is then not the file. */
 class DueStream final : public juce::InputStream
 {
 public:
-    DueStream (std::unique_ptr<juce::InputStream> s, double dueMs) : source (std::move (s)), deadlineMs (dueMs) {}
-
-    bool refused() const noexcept { return late; }
+    DueStream (std::unique_ptr<juce::InputStream> s, double dueMs, bool& refusedFlag)
+        : source (std::move (s)), deadlineMs (dueMs), refused (refusedFlag) {}
 
     juce::int64 getTotalLength() override { return source->getTotalLength(); }
     bool isExhausted() override { return due() || source->isExhausted(); }
@@ -38,13 +38,13 @@ public:
 private:
     bool due()
     {
-        late = late || pastDue (deadlineMs);
-        return late;
+        refused = refused || pastDue (deadlineMs);
+        return refused;
     }
 
     std::unique_ptr<juce::InputStream> source;
     double deadlineMs;
-    bool late = false;
+    bool& refused;
 };
 } // namespace
 
@@ -67,10 +67,9 @@ juce::String writeClipFrom (const dawdrop::HostRegion& region, std::unique_ptr<j
     // The loader's own door: a region naming a pipe or a device would hold the message thread,
     // and a file of more channels than the loader reads would overrun the writer's copy. What it
     // opened before the deadline refused a read is the file; anything else is not.
-    auto due = std::make_unique<DueStream> (std::move (opened), deadlineMs);
-    const auto* dueStream = due.get();
-    const auto reader = openSoundStream (formats, source, std::move (due));
-    if (reader == nullptr || dueStream->refused() || pastDue (deadlineMs))
+    bool refused = false;
+    const auto reader = openSoundStream (formats, source, std::make_unique<DueStream> (std::move (opened), deadlineMs, refused));
+    if (reader == nullptr || refused || pastDue (deadlineMs))
         return region.file;
 
     // The opener has cut the length to what the file holds: a region wholly past it is one past
@@ -101,7 +100,7 @@ juce::String writeClipFrom (const dawdrop::HostRegion& region, std::unique_ptr<j
             if (! writer.writeFromAudioReader (*reader, at, std::min (pieceFrames, end - at)))
                 return false;
             // A read refused inside the piece reads as silence: no clip of the file.
-            if (dueStream->refused())
+            if (refused)
             {
                 late = true;
                 return false;
