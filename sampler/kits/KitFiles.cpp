@@ -383,36 +383,32 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     // Its preset's name is taken under the hold an install takes it under, and one that an
     // install put there since this save began is that install's: this save gives way.
     std::unique_ptr<KitFolderHold> presetHold;
+    juce::String why;
     if (onceItStands && itsPreset != juce::File())
     {
         presetHold = std::make_unique<KitFolderHold> (itsPreset.getParentDirectory());
-        juce::String why;
         if (! presetHold->isHeld())
             why = presetHold->problem();
         else if (! presetStood && standingAt (itsPreset) != Standing::nothing)
             why = anotherSaveUnderWay;
-        if (why.isNotEmpty())
-        {
-            if (old.putBack (kitFile))
-                return fail (save, made, why);
-            endRecord (hold);
-            save.problem = why;
-            save.copied.clear();
-            return save;
-        }
     }
-    if (onceItStands)
-        if (const auto why = onceItStands(); why.isNotEmpty())
-        {
-            if (old.putBack (kitFile))
-                return fail (save, made, why);
-            // The old kit file could not go back: the new kit stands whole, its copies with it,
-            // and the step's failure is still said.
-            endRecord (hold);
-            save.problem = why;
-            save.copied.clear();
-            return save;
-        }
+    if (onceItStands && why.isEmpty())
+        why = onceItStands();
+    if (why.isNotEmpty())
+    {
+        // The folders made for the preset that never came, while empty.
+        if (presetHold != nullptr)
+            for (auto it = presetHold->made().rbegin(); it != presetHold->made().rend(); ++it)
+                it->deleteFile();
+        if (old.putBack (kitFile))
+            return fail (save, made, why);
+        // The old kit file could not go back: the new kit stands whole, its copies with it,
+        // and the step's failure is still said.
+        endRecord (hold);
+        save.problem = why;
+        save.copied.clear();
+        return save;
+    }
     endRecord (hold);
     save.written = true;
     return save;

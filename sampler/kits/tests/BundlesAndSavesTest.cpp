@@ -493,8 +493,10 @@ juce::File sharedBundle (const kitstest::Folder& home, const Sounds& sounds)
 // install made has a preset; no two answers give one preset name for two kits.
 TEST_F (BundlesAndSaves, AnInstallAndASaveOfOnePresetNameNeverTakeItForTwoKits)
 {
-    constexpr int soundsPerKit = 12, rounds = 120;
-    const Sounds saved (home / "saved", soundsPerKit, 300.0), bundled (home / "bundled", soundsPerKit, 900.0);
+    // The save the longer of the two, as a kit of the user's is beside a bundle's small one: an
+    // install that starts after the save can end before it.
+    constexpr int rounds = 120;
+    const Sounds saved (home / "saved", 40, 300.0), bundled (home / "bundled", 4, 900.0);
     const auto bundle = sharedBundle (home, bundled);
     const auto saveWithPreset = [&saved] (const juce::File& root)
     {
@@ -510,6 +512,7 @@ TEST_F (BundlesAndSaves, AnInstallAndASaveOfOnePresetNameNeverTakeItForTwoKits)
 
     // Each alone first, for the lengths the offsets step over.
     const auto alone = home / "alone";
+    ASSERT_TRUE (alone.getChildFile ("Presets").createDirectory());
     auto started = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (saveWithPreset (alone).written);
     const auto saveMs = juce::Time::getMillisecondCounterHiRes() - started;

@@ -379,12 +379,12 @@ TEST_F (AnInstallKilled, AtAnyStepLeavesEachKitWholeOrGoneAndTheNextInstallOnIts
             // The next start.
             const auto kitsRoot = at.getChildFile ("kits"), presetsRoot = at.getChildFile ("presets");
             kits::sweepUnfinishedSaves (kitsRoot, { presetsRoot }, juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
-            std::vector<bool> gone;
+            std::vector<bool> whole;
             for (const auto& kit : bundled)
             {
                 const auto folder = kits::kitFolderOf (kitsRoot, kit.name);
-                gone.push_back (! folder.exists());
-                if (folder.exists() && ! kitIsWhole (folder, kit.name, kit.sounds))
+                whole.push_back (kitIsWhole (folder, kit.name, kit.sounds));
+                if (folder.exists() && ! whole.back())
                     broken.addIfNotAlreadyThere (point);
             }
             std::vector<bool> presetThere;
@@ -410,7 +410,7 @@ TEST_F (AnInstallKilled, AtAnyStepLeavesEachKitWholeOrGoneAndTheNextInstallOnIts
             for (size_t k = 0; k < bundled.size(); ++k)
             {
                 const auto& kit = bundled[k];
-                const bool ownName = (! gone[k] || kitIsWhole (kits::kitFolderOf (kitsRoot, kit.name), kit.name, kit.sounds))
+                const bool ownName = (whole[k] || kitIsWhole (kits::kitFolderOf (kitsRoot, kit.name), kit.name, kit.sounds))
                                      && (presetThere[k] || again.contains (kit.preset));
                 if (! ownName)
                     offNames.addIfNotAlreadyThere (point + ": " + again.joinIntoString (", "));
