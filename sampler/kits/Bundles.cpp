@@ -436,10 +436,10 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         juce::StringArray folderNames;
         for (const auto& f : folders)
             folderNames.add (f);
+        if (kit.hold->stillHere())
+            failure = recordInstall (kit.folder, folderNames, names);
         if (! kit.hold->stillHere())
             failure = folderGone;
-        else if (failure = recordInstall (kit.folder, folderNames, names); failure.isEmpty())
-            kit.recorded = true;
     }
 
     juce::int64 written = 0;
