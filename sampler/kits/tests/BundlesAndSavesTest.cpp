@@ -1,6 +1,8 @@
 // A bundle install beside the kit saves: it never installs what a save leaves behind (its record,
 // the writer's temporaries), it holds each kit folder it writes as a save does, and one that fails
-// takes back its own files only. Each case prints its figures:
+// takes back its own files only; it and a save of a kit with its preset, or two installs, never
+// answer one preset name for two kits; a kit folder moved or removed under an install or a save
+// is never made again nor answered whole. Each case prints its figures:
 //
 //   build/sampler/sampler_kits_tests --gtest_filter='BundlesAndSaves.*' | grep '\[ figure \]'
 
