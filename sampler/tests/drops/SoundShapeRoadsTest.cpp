@@ -111,7 +111,9 @@ Came byAudition (const juce::File& file)
     constexpr int shortSilence = 64;
     int played = 0, heard = 0, last = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
-    while (preview.isPlaying() && std::chrono::steady_clock::now() < end)
+    // A short sound may be streamed whole and called over before the first block has taken it
+    // from the ring: what waits there still sounds.
+    while ((preview.isPlaying() || preview.framesWaiting() > 0) && std::chrono::steady_clock::now() < end)
     {
         // A dry ring waits a moment for the preview's thread; the block after it still comes,
         // as the audio thread's would (it takes the request, and ends the audition).
