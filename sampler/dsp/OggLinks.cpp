@@ -21,6 +21,9 @@ constexpr juce::int64 chunkBytes = 65536;
 // library itself rescans all it has stepped back over at every step, so a long tail costs it the
 // square of its length.
 constexpr juce::int64 endLookBytes = 16 * chunkBytes;
+// The logical streams a link may begin with: a file has one or a few (Vorbis, perhaps a picture
+// or a text stream beside it); the library checks each one it meets against all before it.
+constexpr size_t mostStreams = 64;
 // The first link of a chain walked page by page: far more than the loader keeps of any link, at
 // any rate Vorbis codes at.
 constexpr juce::int64 firstLinkMostBytes = (juce::int64) 64 << 20;
@@ -155,8 +158,8 @@ private:
 
 /** The serial numbers the library takes for the first link's: those of the pages that begin the
     stream's logical streams at its start, up to the Vorbis stream's own second page. Empty when
-    it would find no Vorbis stream there. */
-std::vector<int> firstLinkSerials (Pages& pages)
+    it would find no Vorbis stream there; none when there are more than mostStreams. */
+std::optional<std::vector<int>> firstLinkSerials (Pages& pages)
 {
     std::vector<int> serials;
     ogg_page page {};
@@ -170,6 +173,11 @@ std::vector<int> firstLinkSerials (Pages& pages)
         const int serial = ogg_page_serialno (&page);
         if (std::find (serials.begin(), serials.end(), serial) != serials.end())
             break;
+        if (serials.size() == mostStreams)
+        {
+            ogg_stream_clear (&stream);
+            return std::nullopt;
+        }
         serials.push_back (serial);
         if (! vorbis)
         {
@@ -233,13 +241,16 @@ std::unique_ptr<juce::InputStream> oggForReader (std::unique_ptr<juce::InputStre
 {
     if (file == nullptr)
         return {};
+    Pages pages (*file);
+    const auto streams = firstLinkSerials (pages);
+    if (! streams)
+        return {};
     // No Vorbis stream at the start: the reader stops where the library stopped here, before it
     // looks for links.
     const auto first = headersIn (*file);
     if (first.count == 0)
         return file->setPosition (0) ? std::move (file) : nullptr;
-    Pages pages (*file);
-    const auto serials = firstLinkSerials (pages);
+    const auto& serials = *streams;
     const auto total = file->getTotalLength();
     const auto last = serials.empty() ? std::nullopt : lastPageOf (pages, total);
     if (! last)

@@ -25,7 +25,7 @@ namespace qv::sampler
 /** What JUCE's Ogg Vorbis reader is to be given for file, read from its start: file itself (at
     its start) when the library would find one link in it or none (no Vorbis stream: left to the
     reader to refuse), a view of its first link when it would find more, and null when the first
-    link cannot be told apart from the rest, is longer than 64 MB, or the file's last 1 MB holds
-    no page. */
+    link cannot be told apart from the rest, is longer than 64 MB, begins more than 64 logical
+    streams, or the file's last 1 MB holds no page. */
 std::unique_ptr<juce::InputStream> oggForReader (std::unique_ptr<juce::InputStream> file);
 } // namespace qv::sampler

@@ -125,6 +125,40 @@ inline juce::MemoryBlock oggChain (int links)
     return all;
 }
 
+/** A mono Ogg Vorbis file of half a second at 48 kHz whose first page is followed by those that
+    begin others more logical streams, each of one byte, before the rest of its own. */
+inline juce::MemoryBlock oggBesideStreams (int others)
+{
+    auto pages = oggPages (oggTone (1, 48000.0, 0.5));
+    juce::MemoryBlock all;
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        // Its own serial number, 1, is none of the others'.
+        auto* header = static_cast<unsigned char*> (pages[i].getData());
+        std::memset (header + 14, 0, 4);
+        header[14] = 1;
+        const long headerBytes = 27 + header[26];
+        ogg_page own { header, headerBytes, header + headerBytes, (long) pages[i].getSize() - headerBytes };
+        ogg_page_checksum_set (&own);
+        all.append (pages[i].getData(), pages[i].getSize());
+        for (int serial = 2; i == 0 && serial < others + 2; ++serial)
+        {
+            ogg_stream_state stream;
+            ogg_stream_init (&stream, serial);
+            unsigned char byte = 0;
+            ogg_packet packet { &byte, 1, 1, 0, 0, 0 };
+            ogg_page page;
+            if (ogg_stream_packetin (&stream, &packet) == 0 && ogg_stream_flush (&stream, &page) != 0)
+            {
+                all.append (page.header, (size_t) page.header_len);
+                all.append (page.body, (size_t) page.body_len);
+            }
+            ogg_stream_clear (&stream);
+        }
+    }
+    return all;
+}
+
 /** A 16-bit WAV of a tone on channels, frames long. */
 inline juce::MemoryBlock wideWav (int channels, int frames)
 {
@@ -221,6 +255,11 @@ inline std::vector<Shape> shapes()
         bytes.setSize (bytes.getSize() + ((size_t) 32 << 20), true);
         return bytes;
     }, LoadProblem::unreadable));
+    all.push_back ({ "an Ogg Vorbis beside 3 other streams", "streams.ogg", [] { return oggBesideStreams (3); }, 24000, 48000.0 });
+    // A first link that begins more streams than any file has: the library checks each against
+    // all before it.
+    all.push_back (refused ("an Ogg Vorbis beside 100,000 other streams", "streams.ogg", [] { return oggBesideStreams (100000); },
+                            LoadProblem::unreadable));
     // The AIFF walk's shapes, each loaded or refused as the opener's own table has it.
     for (auto& aiff : aiffshapes::shapes())
     {
