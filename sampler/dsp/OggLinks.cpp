@@ -17,9 +17,9 @@ namespace
 // The span the library looks for a page in, from where it stands or back from a stream's end.
 constexpr juce::int64 chunkBytes = 65536;
 // The look back from the end for the last page: a page is never longer than a span, so a file
-// whose end holds no page within a few of them ends in something that is no Ogg stream. The
-// library itself rescans all it has stepped back over at every step, so a long tail costs it the
-// square of its length.
+// with no page in its last sixteen spans ends in something that is no Ogg stream. The library
+// itself rescans all it has stepped back over at every step, so a long tail costs it the square
+// of its length.
 constexpr juce::int64 endLookBytes = 16 * chunkBytes;
 // The logical streams a link may begin with: a file has one or a few (Vorbis, perhaps a picture
 // or a text stream beside it); the library checks each one it meets against all before it.
