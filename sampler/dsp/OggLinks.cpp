@@ -245,18 +245,20 @@ std::unique_ptr<juce::InputStream> oggForReader (std::unique_ptr<juce::InputStre
     const auto streams = firstLinkSerials (pages);
     if (! streams)
         return {};
-    // No Vorbis stream at the start: the reader stops where the library stopped here, before it
-    // looks for links.
-    const auto first = headersIn (*file);
-    if (first.count == 0)
-        return file->setPosition (0) ? std::move (file) : nullptr;
     const auto& serials = *streams;
+    // No Vorbis stream at the start: the reader stops where the library stops, before it looks
+    // for links. A file whose last page is one of the first link's streams is one link to it.
+    if (serials.empty())
+        return headersIn (*file).count == 0 && file->setPosition (0) ? std::move (file) : nullptr;
     const auto total = file->getTotalLength();
-    const auto last = serials.empty() ? std::nullopt : lastPageOf (pages, total);
+    const auto last = lastPageOf (pages, total);
     if (! last)
         return {};
     if (holds (serials, *last))
         return file->setPosition (0) ? std::move (file) : nullptr;
+    const auto first = headersIn (*file);
+    if (first.count == 0)
+        return {};
     const auto firstBytes = firstLinkBytes (pages, serials);
     if (firstBytes <= 0 || firstBytes >= total)
         return {};
