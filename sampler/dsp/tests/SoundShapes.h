@@ -126,7 +126,7 @@ inline juce::MemoryBlock oggChain (int links)
 }
 
 /** A mono Ogg Vorbis file of half a second at 48 kHz whose first page is followed by those that
-    begin others more logical streams, each of one byte, before the rest of its own. */
+    begin `others` more logical streams, each of one byte, before the rest of its own. */
 inline juce::MemoryBlock oggBesideStreams (int others)
 {
     auto pages = oggPages (oggTone (1, 48000.0, 0.5));
