@@ -16,6 +16,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <ogg/ogg.h>
+
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -70,6 +73,89 @@ inline juce::MemoryBlock joined (std::initializer_list<juce::MemoryBlock> parts)
     juce::MemoryBlock all;
     for (const auto& p : parts)
         all.append (p.getData(), p.getSize());
+    return all;
+}
+
+/** The pages of an Ogg stream, as the format frames them. */
+inline std::vector<juce::MemoryBlock> oggPages (const juce::MemoryBlock& ogg)
+{
+    std::vector<juce::MemoryBlock> pages;
+    ogg_sync_state sync;
+    ogg_sync_init (&sync);
+    if (char* buffer = ogg_sync_buffer (&sync, (long) ogg.getSize()))
+    {
+        std::memcpy (buffer, ogg.getData(), ogg.getSize());
+        ogg_sync_wrote (&sync, (long) ogg.getSize());
+    }
+    ogg_page page;
+    while (ogg_sync_pageout (&sync, &page) == 1)
+    {
+        pages.emplace_back (page.header, (size_t) page.header_len);
+        pages.back().append (page.body, (size_t) page.body_len);
+    }
+    ogg_sync_clear (&sync);
+    return pages;
+}
+
+/** A chain of links Ogg Vorbis links, as a stream that many files were joined into is: a mono
+    link of half a second at 48 kHz, then links - 1 mono links of 0.02 s (one coded once, its
+    pages copied), each link under a serial number of its own, its pages' checksums made anew. */
+inline juce::MemoryBlock oggChain (int links)
+{
+    const auto first = oggPages (oggTone (1, 48000.0, 0.5)), next = oggPages (oggTone (1, 48000.0, 0.02));
+    size_t size = 0;
+    for (const auto& p : first)
+        size += p.getSize();
+    for (const auto& p : next)
+        size += p.getSize() * (size_t) (links - 1);
+    juce::MemoryBlock all (size);
+    auto* out = static_cast<unsigned char*> (all.getData());
+    for (int link = 0; link < links; ++link)
+        for (const auto& p : link == 0 ? first : next)
+        {
+            std::memcpy (out, p.getData(), p.getSize());
+            const auto serial = (juce::uint32) link + 1;
+            for (int b = 0; b < 4; ++b)
+                out[14 + b] = (unsigned char) (serial >> (8 * b));
+            const long headerBytes = 27 + out[26];
+            ogg_page copy { out, headerBytes, out + headerBytes, (long) p.getSize() - headerBytes };
+            ogg_page_checksum_set (&copy);
+            out += p.getSize();
+        }
+    return all;
+}
+
+/** A mono Ogg Vorbis file of half a second at 48 kHz whose first page is followed by those that
+    begin `others` more logical streams, each of one byte, before the rest of its own. */
+inline juce::MemoryBlock oggBesideStreams (int others)
+{
+    auto pages = oggPages (oggTone (1, 48000.0, 0.5));
+    juce::MemoryBlock all;
+    for (size_t i = 0; i < pages.size(); ++i)
+    {
+        // Its own serial number, 1, is none of the others'.
+        auto* header = static_cast<unsigned char*> (pages[i].getData());
+        std::memset (header + 14, 0, 4);
+        header[14] = 1;
+        const long headerBytes = 27 + header[26];
+        ogg_page own { header, headerBytes, header + headerBytes, (long) pages[i].getSize() - headerBytes };
+        ogg_page_checksum_set (&own);
+        all.append (pages[i].getData(), pages[i].getSize());
+        for (int serial = 2; i == 0 && serial < others + 2; ++serial)
+        {
+            ogg_stream_state stream;
+            ogg_stream_init (&stream, serial);
+            unsigned char byte = 0;
+            ogg_packet packet { &byte, 1, 1, 0, 0, 0 };
+            ogg_page page;
+            if (ogg_stream_packetin (&stream, &packet) == 0 && ogg_stream_flush (&stream, &page) != 0)
+            {
+                all.append (page.header, (size_t) page.header_len);
+                all.append (page.body, (size_t) page.body_len);
+            }
+            ogg_stream_clear (&stream);
+        }
+    }
     return all;
 }
 
@@ -200,6 +286,23 @@ inline std::vector<Shape> shapes()
     };
     for (auto& shape : cutShortAndOddNameShapes())
         all.push_back (std::move (shape));
+    // Chains of many short links: the Vorbis library, asked to open a whole chain, keeps every
+    // link it finds on its stack and in memory.
+    for (const int links : { 10000, 30000 })
+        all.push_back ({ "a chain of " + juce::String (links) + " Ogg Vorbis links, all but the first of 0.02 s", "chained.ogg",
+                         [links] { return oggChain (links); }, 24000, 48000.0 });
+    // Bytes that hold no page after the last: the library looks back for the last page over all
+    // it has stepped back over at every step.
+    all.push_back (refused ("a mono Ogg Vorbis followed by 32 MB of zeros", "tail.ogg", [] {
+        auto bytes = oggTone (1, 48000.0, 0.5);
+        bytes.setSize (bytes.getSize() + ((size_t) 32 << 20), true);
+        return bytes;
+    }, LoadProblem::unreadable));
+    all.push_back ({ "an Ogg Vorbis beside 3 other streams", "streams.ogg", [] { return oggBesideStreams (3); }, 24000, 48000.0 });
+    // A first link that begins more streams than any file has: the library checks each against
+    // all before it.
+    all.push_back (refused ("an Ogg Vorbis beside 100,000 other streams", "streams.ogg", [] { return oggBesideStreams (100000); },
+                            LoadProblem::unreadable));
     // The AIFF walk's shapes, each loaded or refused as the opener's own table has it.
     for (auto& aiff : aiffshapes::shapes())
     {
