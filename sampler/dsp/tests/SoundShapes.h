@@ -99,6 +99,74 @@ inline int flacBlockSize (const juce::MemoryBlock& flac)
     return flac.getSize() >= 10 ? (p[8] << 8) | p[9] : 0;
 }
 
+/** A stereo FLAC at 48 kHz, seconds long, of a tone under a hiss, as a recorded sound compresses:
+    its frames near the largest the stream has. */
+inline juce::MemoryBlock flacSound (double seconds)
+{
+    juce::Random noise (int (seconds * 1000.0));
+    return encoded (".flac", testfiles::makeAudio (2, (int) (48000.0 * seconds), [&] (int c, int i) {
+        return (c == 0 ? 0.4f : 0.3f) * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / 48000.0)
+               + 0.2f * (noise.nextFloat() - 0.5f);
+    }), 48000.0);
+}
+
+/** Where the frame numbered number (under 128) of a FLAC stream of fixed blocks starts in its
+    bytes (0: not found): its sync code, the blocking bit clear, the first frame's block size and
+    rate, then the number (one byte, as that is coded below 128). */
+inline size_t flacFrameAt (const juce::MemoryBlock& flac, int number)
+{
+    testfiles::FlacBlocks parsed;
+    if (! parsed.read (flac) || parsed.frames.getSize() < 5)
+        return 0;
+    const auto* p = static_cast<const juce::uint8*> (flac.getData());
+    const size_t audioAt = flac.getSize() - parsed.frames.getSize();
+    for (size_t at = audioAt; at + 5 <= flac.getSize(); ++at)
+        if (p[at] == 0xff && p[at + 1] == 0xf8 && p[at + 2] == p[audioAt + 2] && p[at + 4] == number)
+            return at;
+    return 0;
+}
+
+/** FLAC bytes whose stream info gives least as its least block size, as encoders that count the
+    last, shorter block write it; the frames keep the fixed blocks they were made with. */
+inline juce::MemoryBlock flacLeastBlock (juce::MemoryBlock flac, int least)
+{
+    if (flac.getSize() >= 12)
+    {
+        auto* p = static_cast<juce::uint8*> (flac.getData());
+        p[8] = (juce::uint8) (least >> 8);
+        p[9] = (juce::uint8) (least & 0xff);
+    }
+    return flac;
+}
+
+/** FLAC streams whose last frames mislead: what the file's own stream holds is where its audio
+    ends, as its frames number themselves from the first, whatever follows them. */
+inline std::vector<Shape> flacTailShapes()
+{
+    const auto one = flacSound (1.0), ten = flacSound (10.0);
+    const int block = juce::jmax (1, flacBlockSize (one));
+    return {
+        { "a FLAC of fixed blocks whose stream info's least block is its last, shorter one", "blocks.flac",
+          [=] { return flacLeastBlock (one, 48000 % block); }, 48000, 48000.0 },
+        { "two FLAC files one after another, a long one first", "joined.flac", [=] { return joined ({ ten, one }); }, 480000, 48000.0 },
+        { "a FLAC with a copy of its first frame after its end", "copied.flac", [=] {
+              const auto at = flacFrameAt (one, 0), next = flacFrameAt (one, 1);
+              auto bytes = one;
+              if (at > 0 && next > at)
+                  bytes.append (static_cast<const char*> (one.getData()) + at, next - at);
+              return bytes;
+          }, 48000, 48000.0 },
+        { "a FLAC cut off where a frame starts, another FLAC after it", "cutjoined.flac", [=] {
+              const auto cut = flacFrameAt (ten, 60);
+              return joined ({ juce::MemoryBlock (ten.getData(), cut > 0 ? cut : ten.getSize()), one });
+          }, 60 * block, 48000.0, LoadProblem::cutShort },
+        { "a FLAC cut off where a frame starts", "cut.flac", [=] {
+              return juce::MemoryBlock (ten.getData(), juce::jmax ((size_t) 1, flacFrameAt (ten, 60)));
+          }, 60 * block, 48000.0, LoadProblem::cutShort },
+        { "a stereo FLAC of a hissing tone at 48 kHz", "good.flac", [=] { return ten; }, 480000, 48000.0 },
+    };
+}
+
 inline std::vector<Shape> shapes()
 {
     const auto refused = [] (juce::String what, juce::String name, std::function<juce::MemoryBlock()> bytes, LoadProblem why) {
@@ -157,6 +225,8 @@ inline std::vector<Shape> shapes()
               return f.common (1, 12, 4800).sound (aiffshapes::pcm (12, 1, 4800)).bytes();
           }, 4800, 48000.0 },
     };
+    for (auto& flac : flacTailShapes())
+        all.push_back (std::move (flac));
     // The AIFF walk's shapes, each loaded or refused as the opener's own table has it.
     for (auto& aiff : aiffshapes::shapes())
     {
