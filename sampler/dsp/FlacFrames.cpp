@@ -74,7 +74,7 @@ bool isOwn (const Scan& scan, const FLAC__FrameHeader& h, juce::int64 first, juc
 {
     const auto& info = scan.info;
     if (h.sample_rate != info.sample_rate || h.channels != info.channels || h.bits_per_sample != info.bits_per_sample
-        || h.blocksize > info.max_blocksize || first >= (juce::int64) info.total_samples)
+        || first >= (juce::int64) info.total_samples)
         return false;
     const juce::int64 fewestSamples = scan.numberedFrames ? info.max_blocksize : std::max (1u, info.min_blocksize);
     const auto framesBefore = (first + fewestSamples - 1) / fewestSamples;
@@ -157,8 +157,10 @@ juce::int64 scanTail (FLAC__StreamDecoder* decoder, Scan& scan)
     scan.audioAt = (juce::int64) audioAt;
     // A stream whose first frame is not where its audio starts is read as the library numbers it.
     readBlocking (scan);
-    // A frame no encoder made larger: its samples stored whole, and its headers.
-    const juce::int64 verbatimBytes = (juce::int64) info.max_blocksize * info.channels * ((info.bits_per_sample + 7) / 8) + 64;
+    // A frame no encoder made larger: its samples stored whole (a side channel's with a bit
+    // more), and its headers.
+    const juce::int64 verbatimBytes =
+        (juce::int64) info.max_blocksize * info.channels * ((info.bits_per_sample + 7) / 8) + info.max_blocksize / 8 + 64;
     const juce::int64 frameBytes = info.max_framesize > 0 ? (juce::int64) info.max_framesize : verbatimBytes;
     scan.frameMost = frameBytes;
     const auto total = scan.in.getTotalLength();
