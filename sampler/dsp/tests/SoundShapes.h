@@ -222,6 +222,7 @@ inline std::vector<Shape> flacTailShapes()
         { "a FLAC of fixed blocks whose stream info's least block is its last, shorter one", "blocks.flac",
           [=] { return flacLeastBlock (one, 48000 % block); }, 48000, 48000.0 },
         { "two FLAC files one after another, a long one first", "joined.flac", [=] { return joined ({ ten, one }); }, 480000, 48000.0 },
+        { "two FLAC files one after another, a short one first", "joined.flac", [=] { return joined ({ one, ten }); }, 48000, 48000.0 },
         { "a FLAC with a copy of its first frame after its end", "copied.flac", [=] { return withFirstFrameAfter (one, 1); }, 48000,
           48000.0 },
         // Each frame after the audio is one more that a walk of the file would decode.
