@@ -218,6 +218,10 @@ inline std::vector<Shape> flacTailShapes()
 {
     const auto one = flacSound (1.0), ten = flacSound (10.0);
     const int block = juce::jmax (1, flacBlockSize (one));
+    // Such a stream's least block is its last, shorter one.
+    const auto bySample = [block] (const juce::MemoryBlock& flac, int frames) {
+        return flacLeastBlock (flacNumberedBySample (flac), frames % block);
+    };
     return {
         { "a FLAC of fixed blocks whose stream info's least block is its last, shorter one", "blocks.flac",
           [=] { return flacLeastBlock (one, 48000 % block); }, 48000, 48000.0 },
@@ -236,11 +240,9 @@ inline std::vector<Shape> flacTailShapes()
               return juce::MemoryBlock (ten.getData(), juce::jmax ((size_t) 1, flacFrameAt (ten, 60)));
           }, 60 * block, 48000.0, LoadProblem::cutShort },
         { "a stereo FLAC of a hissing tone at 48 kHz", "good.flac", [=] { return ten; }, 480000, 48000.0 },
-        { "a FLAC of blocks numbered by their first sample", "good.flac",
-          [=] { return flacLeastBlock (flacNumberedBySample (one), 48000 % block); }, 48000, 48000.0 },
-        { "two FLAC files of blocks numbered by their first sample one after another", "joined.flac", [=] {
-              return joined ({ flacLeastBlock (flacNumberedBySample (ten), 480000 % block), flacLeastBlock (flacNumberedBySample (one), 48000 % block) });
-          }, 480000, 48000.0 },
+        { "a FLAC of blocks numbered by their first sample", "good.flac", [=] { return bySample (one, 48000); }, 48000, 48000.0 },
+        { "two FLAC files of blocks numbered by their first sample one after another", "joined.flac",
+          [=] { return joined ({ bySample (ten, 480000), bySample (one, 48000) }); }, 480000, 48000.0 },
     };
 }
 
