@@ -16,6 +16,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -235,6 +236,13 @@ inline std::vector<Shape> flacTailShapes()
         { "a FLAC cut off where a frame starts, another FLAC after it", "cutjoined.flac", [=] {
               const auto cut = flacFrameAt (ten, 60);
               return joined ({ juce::MemoryBlock (ten.getData(), cut > 0 ? cut : ten.getSize()), one });
+          }, 60 * block, 48000.0, LoadProblem::cutShort },
+        // A download tool sets the file's whole size aside first, and fills it as bytes come.
+        { "a FLAC download cut off where a frame starts, the rest of its size zeros", "download.flac", [=] {
+              auto bytes = ten;
+              if (const auto cut = flacFrameAt (ten, 60); cut > 0)
+                  std::memset (static_cast<char*> (bytes.getData()) + cut, 0, bytes.getSize() - cut);
+              return bytes;
           }, 60 * block, 48000.0, LoadProblem::cutShort },
         { "a FLAC cut off where a frame starts", "cut.flac", [=] {
               return juce::MemoryBlock (ten.getData(), juce::jmax ((size_t) 1, flacFrameAt (ten, 60)));
