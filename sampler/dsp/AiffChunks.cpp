@@ -261,6 +261,7 @@ public:
     AiffView (std::unique_ptr<juce::InputStream> file, const Layout& layout)
         : source (std::move (file)), audioAt (layout.audioAt)
     {
+        heldAudio = layout.audioPresent;
         const auto& c = layout.common;
         const auto frameBytes = (juce::int64) (c.channels * c.wholeBytes);
         const auto frames = std::min ({ (juce::int64) c.frames, layout.audioDeclared / frameBytes,

@@ -15,7 +15,8 @@
 // bytes (the bits below a narrower sample are zero, as the format stores them), the first sound
 // chunk of each kind of metadata the loader reads (markers, comments, instrument, beats), with
 // counts cut to the entries the chunk holds whole and to the first maxListedEntries, and the sound
-// chunk last, its samples read from the file as they are read: nothing of the audio is copied. A
+// chunk last, its samples read from the file as they are read: nothing of the audio is copied
+// (the view says how much of it the file holds, FileView::audioHeld). A
 // damaged or oversized metadata chunk is left out (its loop or markers are lost, the sound is
 // not); category chunks always are, as nothing here reads their tags. Only a file without a
 // usable common or sound chunk is refused. Anything but an AIFF or AIFF-C file is left as it is.

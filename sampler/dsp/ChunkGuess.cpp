@@ -29,9 +29,9 @@ juce::int64 nextAfterOdd (juce::InputStream& in, juce::int64 end, juce::int64 to
 {
     if (end + 1 >= total)
         return total;
+    // A name is any four bytes to the formats: one outside the letters is no sign that the walk
+    // has lost its way, so the pad byte is the rule, and the missing pad only the plainer answer.
     const int padded = chunkLikelyAt (in, end + 1, total, form), unpadded = chunkLikelyAt (in, end, total, form);
-    if (padded == 0 && unpadded == 0)
-        return total;
     return unpadded > padded ? end : end + 1;
 }
 } // namespace qv::sampler

@@ -2,6 +2,7 @@
 
 #include "platform/PlainFiles.h"
 #include "sampler/dsp/AiffChunks.h"
+#include "sampler/dsp/FileView.h"
 #include "sampler/dsp/FlacChunks.h"
 #include "sampler/dsp/FlacFrames.h"
 #include "sampler/dsp/OggLinks.h"
@@ -131,6 +132,17 @@ std::unique_ptr<juce::AudioFormatReader> openSoundStream (juce::AudioFormatManag
         return refuse (problem, LoadProblem::channels);
     // A claim past the frames that are there is read as far as they go, as audio cut short is.
     bool cutShort = false;
+    // A WAV's or AIFF's samples are what its view holds of them from their first byte: a large
+    // metadata chunk before them is no audio, whatever the file's size.
+    if (const auto* view = dynamic_cast<const FileView*> (reader->input); view != nullptr && isPlainPcm (*reader))
+    {
+        const auto frameBytes = (juce::int64) reader->numChannels * ((reader->bitsPerSample + 7) / 8);
+        if (const auto held = frameBytes > 0 ? view->audioHeld() / frameBytes : 0; held < reader->lengthInSamples)
+        {
+            reader->lengthInSamples = held;
+            cutShort = true;
+        }
+    }
     if (reader->getFormatName() == "FLAC file" && reader->input != nullptr)
         if (const auto held = flacFramesHeld (*reader->input); held >= 0 && held < reader->lengthInSamples)
         {
@@ -307,8 +319,6 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
         result.code = LoadProblem::missing;
         return result;
     }
-    const juce::int64 fileBytes = in->getTotalLength();
-
     LoadProblem opening = LoadProblem::none;
     auto reader = openSoundStream (formats, file, std::move (in), &opening);
     if (reader == nullptr)
@@ -318,8 +328,8 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
     }
     const double rate = reader->sampleRate;
     // A header may promise more than the file holds: keep what is there and say so (the opener
-    // has already cut a FLAC file's length to its frames).
-    bool cutShort = opening == LoadProblem::cutShort;
+    // has already cut the length to what the file holds).
+    const bool cutShort = opening == LoadProblem::cutShort;
     if (reader->lengthInSamples < 1)
     {
         result.code = LoadProblem::empty;
@@ -327,22 +337,7 @@ NamedSample decodeSample (juce::AudioFormatManager& formats, const juce::String&
     }
 
     const int channels = reader->numChannels == 0 ? 1 : (reader->numChannels > 2 ? 2 : (int) reader->numChannels);
-    juce::int64 frames = loadableFrames (*reader);
-    if (isPlainPcm (*reader))
-    {
-        const juce::int64 bytesPerFrame = (juce::int64) reader->numChannels * ((reader->bitsPerSample + 7) / 8);
-        const juce::int64 present = bytesPerFrame > 0 ? fileBytes / bytesPerFrame : 0;
-        if (present < frames)
-        {
-            frames = present;
-            cutShort = true;
-        }
-        if (frames < 1)
-        {
-            result.code = LoadProblem::empty;
-            return result;
-        }
-    }
+    const juce::int64 frames = loadableFrames (*reader);
 
     auto sample = std::make_shared<Sample>();
     sample->sampleRate = rate;

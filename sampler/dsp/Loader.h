@@ -57,7 +57,9 @@ constexpr int decodeFramesPerPiece = 1 << 18;
     loader's limits (LoadLimits: its rate, its channels), which every road a sound comes in by
     keeps through this door. A WAV file is read through the view of it that waveForReader makes,
     and an AIFF or AIFF-C file through aiffForReader's, so that no metadata chunk can hold or
-    abort the caller: a damaged one is left out, and the sound reads without it. A chained Ogg
+    abort the caller: a damaged one is left out, and the sound reads without it; its length is
+    what the file holds of its samples, counted from the first, where its header claims more. A
+    chained Ogg
     Vorbis file is read as its first link (oggForReader). A FLAC file's kept sampler chunk, or
     kept AIFF instrument chunk and markers (flacSamplerMetadata), is in the reader's metadata,
     under the keys a WAV or AIFF file's is, and its length is what its frames hold

@@ -28,9 +28,7 @@ void Preview::play (const juce::String& file)
         const juce::ScopedLock hold (s.lock);
         s.path = file;
         s.hasFile.store (file.isNotEmpty());
-        // Not streamed yet: until the thread has written it all, the audio road keeps asking.
-        if (file.isNotEmpty())
-            s.finished.store (false);
+        // Not streamed yet: the new number is not the one the thread last wrote whole.
         s.requested.fetch_add (1);
     }
     worker.wake();
@@ -38,12 +36,19 @@ void Preview::play (const juce::String& file)
 
 void Preview::stop() { play ({}); }
 
+bool Preview::State::unplayed() const noexcept
+{
+    // In this order: the ring is looked at only once the audio thread has emptied it for this
+    // request and the thread has said its last frame is in.
+    const int request = requested.load();
+    return acknowledged.load() != request || streamed.load() != request || ring.getNumReady() > 0;
+}
+
 bool Preview::isPlaying() const
 {
     const auto& s = *state;
     const juce::ScopedLock hold (s.lock);
-    return s.path.isNotEmpty()
-           && ! (s.acknowledged.load() == s.requested.load() && ! s.audible.load() && s.finished.load());
+    return s.path.isNotEmpty() && (s.unplayed() || s.audible.load());
 }
 
 void Preview::setOutputRate (double rate) noexcept
@@ -54,9 +59,7 @@ void Preview::setOutputRate (double rate) noexcept
 bool Preview::isActive() const noexcept
 {
     const auto& s = *state;
-    return s.audible.load (std::memory_order_relaxed)
-           || (s.hasFile.load (std::memory_order_relaxed)
-               && ! (s.acknowledged.load() == s.requested.load() && s.finished.load()));
+    return s.audible.load (std::memory_order_relaxed) || (s.hasFile.load (std::memory_order_relaxed) && s.unplayed());
 }
 
 //==============================================================================
@@ -92,7 +95,6 @@ void Preview::State::run (const platform::Worker::Control& control)
             continue;
         }
 
-        finished.store (false);
         const juce::File f (file);
         std::unique_ptr<juce::AudioFormatReader> reader;
         // The loader's door keeps its limits: no rate of a few hertz asking for gigabytes of
@@ -104,7 +106,7 @@ void Preview::State::run (const platform::Worker::Control& control)
 
         // A file given up for a newer request is not what the audio thread waits for.
         if (! superseded (request, control))
-            finished.store (true);
+            streamed.store (request);
         busy.store (false);
         while (! superseded (request, control))
             control.wait (idleWaitMs);
@@ -261,7 +263,7 @@ void Preview::mixChunk (float* left, float* right, int n) noexcept
         if (! primed)
         {
             const int ready = st.ring.getNumReady();
-            if (ready < preRollFrames && ! st.finished.load())
+            if (ready < preRollFrames && st.streamed.load() != seen)
                 skip = true;
             else
                 primed = ready > 0;

@@ -9,11 +9,14 @@
 // Threading contract:
 // - Message thread: play, stop, isPlaying and setOutputRate; never waits for the other threads.
 // - The critical section guards only the path; the audio thread never takes it.
-// - requested, acknowledged, finished, audible, busy, hasFile and the output rate are atomics.
+// - requested, acknowledged, streamed, audible, busy, hasFile and the output rate are atomics.
 //   Every play or stop raises requested; the audio thread fades out, waits until the thread is
 //   not busy, empties the ring and acknowledges; only then does the thread write for that
 //   request. So the ring's writer (the thread) and the one who empties it (the audio thread)
 //   never work on it at once, and the ring itself is single-producer single-consumer.
+// - An audition plays from its request until the audio thread has pulled its last frame: the
+//   thread names the request it has written whole (streamed) only after its last frame is in the
+//   ring, so once that is seen an empty ring means every frame has gone to the audio thread.
 // - Audio thread: isActive and mixInto (and pull); no decoding, allocation or lock there.
 // - The thread waits on its event at most 50 ms at a time, so a stop is seen at once.
 // - What the thread touches is shared with the player (State), so that a thread still held in a
@@ -48,7 +51,8 @@ public:
     void play (const juce::String& path);
     /** Message thread: end the audition. */
     void stop();
-    /** Message thread: whether to show the audition as playing. */
+    /** Message thread: whether to show the audition as playing (from the request until the audio
+        thread has pulled its last frame, or it is stopped). */
     bool isPlaying() const;
     /** Message thread, while no audio runs (the processor's prepare, after stop). */
     void setOutputRate (double rate) noexcept;
@@ -58,6 +62,9 @@ public:
     /** Any thread: the audio thread has taken the latest play or stop (a block that comes while
         the preview thread looks at a request leaves it to the next block). */
     bool isAcknowledged() const noexcept { return state->acknowledged.load() == state->requested.load(); }
+    /** Any thread: the thread has written the whole of the latest audition into the ring (or
+        found nothing in it to play). */
+    bool isStreamed() const noexcept { return state->streamed.load() == state->requested.load(); }
     /** Any thread: frames decoded and waiting for the audio thread. */
     int framesWaiting() const noexcept { return state->ring.getNumReady(); }
     /** Audio thread: adds the audition to the output, after all other processing, each result
@@ -80,14 +87,18 @@ private:
         void stream (juce::AudioFormatReader& reader, int request, const platform::Worker::Control& control);
         bool writeToRing (const float* left, const float* right, int n, int request, const platform::Worker::Control& control);
         bool superseded (int request, const platform::Worker::Control& control) const noexcept;
+        /** The latest request still has frames to come or to be pulled. */
+        bool unplayed() const noexcept;
 
         juce::AudioFormatManager formats;
         mutable juce::CriticalSection lock;
         juce::String path;
 
-        std::atomic<int> requested { 0 }, acknowledged { 0 };
+        // streamed: the request whose file the thread has written whole; a bare flag would let a
+        // thread that ends one file mark the next one done before it has begun.
+        std::atomic<int> requested { 0 }, acknowledged { 0 }, streamed { 0 };
         std::atomic<double> outputRate { 48000.0 };
-        std::atomic<bool> finished { true }, audible { false }, busy { false }, hasFile { false };
+        std::atomic<bool> audible { false }, busy { false }, hasFile { false };
 
         juce::AbstractFifo ring { ringFrames };
         juce::AudioBuffer<float> ringAudio { 2, ringFrames };

@@ -246,6 +246,8 @@ public:
         }
         for (const auto& c : layout.chunks)
         {
+            if (c.id == idOf ("data"))
+                heldAudio = c.present;
             addWord (c.id);
             addWord (layout.rf64 && c.id == idOf ("data") ? 0xffffffffu : (juce::uint32) c.declared);
             if (c.present > 0)

@@ -12,7 +12,8 @@
 // WaveChunks.cpp), with sizes and pad bytes as the format has them and long tables cut to their
 // first entries. A damaged or oversized metadata chunk is left out of the view (its loop or
 // markers are lost, the sound is not); only a file whose format or audio cannot be found is
-// refused. The view reads the file as it is read itself: nothing of the audio is copied. JUCE's
+// refused. The view reads the file as it is read itself: nothing of the audio is copied; it keeps
+// the audio's claimed size and says how much of it the file holds (FileView::audioHeld). JUCE's
 // reader takes RIFF and RF64 files alone (not BW64): anything else is left to it as it is.
 //
 // Threading: whichever thread opened the stream; nothing here is shared. The view belongs to the

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <bitset>
+#include <optional>
 #include <string_view>
+#include <tuple>
 
 namespace qv::sampler::importer
 {
@@ -29,24 +31,18 @@ float clampedFloat (double v, double lo, double hi) { return (float) juce::jlimi
     reads as one that is none. */
 void readKeys (const Opcodes& ops, int offset, ImportedRegion& r)
 {
-    // Without a root of its own a region plays at the root its sample stores.
+    // Without a root of its own a region plays at the root its sample stores. A region no key
+    // plays was held out by the walk: none is turned round here into one that plays.
     r.fileRoot = true;
-    if (const int note = keyOf (valueOf (ops, "key"), offset); note >= 0)
+    std::tie (r.keyLo, r.keyHi) = sfz::keyRangeOf (valueOf (ops, "key"), valueOf (ops, "lokey"), valueOf (ops, "hikey"), offset);
+    for (const char* name : { "key", "pitch_keycenter" })
     {
-        r.keyLo = r.keyHi = r.root = note;
-        r.fileRoot = false;
+        if (const int note = keyOf (valueOf (ops, name), offset); note >= 0)
+        {
+            r.root = note;
+            r.fileRoot = false;
+        }
     }
-    if (const int note = keyOf (valueOf (ops, "lokey"), offset); note >= 0)
-        r.keyLo = note;
-    if (const int note = keyOf (valueOf (ops, "hikey"), offset); note >= 0)
-        r.keyHi = note;
-    if (const int note = keyOf (valueOf (ops, "pitch_keycenter"), offset); note >= 0)
-    {
-        r.root = note;
-        r.fileRoot = false;
-    }
-    if (r.keyHi < r.keyLo)
-        std::swap (r.keyLo, r.keyHi);
     r.velLo = juce::jlimit (1, 127, integer (ops, "lovel", 1));
     r.velHi = juce::jlimit (r.velLo, 127, integer (ops, "hivel", 127));
 }
@@ -153,6 +149,26 @@ ImportedRegion regionOf (const Opcodes& merged, const juce::File& sample, int of
     return r;
 }
 
+/** Last keyswitches, one a key. */
+using Switches = std::bitset<128>;
+
+/** The last keyswitches after which a region plays: the one sw_last names, else the range of
+    sw_lolast and sw_hilast (an end they leave unnamed is the keyboard's), each moved by offset;
+    empty when the range holds none, and nothing when the region names no keyswitch and plays
+    after any. */
+std::optional<Switches> switchesOf (const Region& region, int offset)
+{
+    Switches keys;
+    if (const int k = keyOf (region.valueOf ("sw_last"), offset); k >= 0)
+        return keys.set ((size_t) k);
+    const int low = keyOf (region.valueOf ("sw_lolast"), offset), high = keyOf (region.valueOf ("sw_hilast"), offset);
+    if (low < 0 && high < 0)
+        return std::nullopt;
+    for (int k = std::max (low, 0); k <= (high < 0 ? 127 : high); ++k)
+        keys.set ((size_t) k);
+    return keys;
+}
+
 /** The programs a region plays in (loprog, hiprog). */
 std::pair<int, int> programsOf (const Region& region)
 {
@@ -167,8 +183,8 @@ struct Start
     /** The program no program change is needed for (0), else the lowest any region plays; -1
         when no region names programs it plays in, and every region plays. */
     int program = -1;
-    /** Of the regions in that program, the keyswitch sw_default names, else the lowest; -1 when
-        none is keyswitched. */
+    /** Of the last keyswitches the regions in that program play after, the one sw_default names,
+        else the lowest; -1 when none is keyswitched. */
     int articulation = -1;
 
     bool inProgram (std::pair<int, int> programs) const
@@ -182,7 +198,7 @@ struct Start
 struct Named
 {
     bool programs = false; // loprog, hiprog
-    bool switches = false; // sw_last
+    bool switches = false; // sw_last, sw_lolast, sw_hilast
     bool offsets = false;  // note_offset, octave_offset
 };
 
@@ -201,7 +217,7 @@ Named namedIn (const std::string& text)
         {
             case 'l': named.programs = named.programs || at (i, "loprog"); break;
             case 'h': named.programs = named.programs || at (i, "hiprog"); break;
-            case 's': named.switches = named.switches || at (i, "sw_last"); break;
+            case 's': named.switches = named.switches || at (i, "sw_last") || at (i, "sw_lolast") || at (i, "sw_hilast"); break;
             case 'n': named.offsets = named.offsets || at (i, "note_offset"); break;
             case 'o': named.offsets = named.offsets || at (i, "octave_offset"); break;
             default: break;
@@ -211,7 +227,7 @@ Named namedIn (const std::string& text)
 }
 
 /** The start of the instrument, found in a walk of the regions that keeps nothing but the
-    program so far and a bit a keyswitch: a region of another program or articulation met first
+    program so far and a bit a last keyswitch: a region of another program or articulation met first
     takes no room from the ones that sound. Only a region that would change what is found has its
     sample looked at. A program found lower than one before it (rare: a bank's programs out of
     order) may take in regions met before, so their keyswitches are looked at again in a second
@@ -222,14 +238,14 @@ Start startOf (const std::string& text, const Named& named, const std::atomic<bo
     if (! named.programs && ! named.switches)
         return start; // every region plays: no walk needed
     int defaultSwitch = -1;
-    std::bitset<128> switches; // those of the regions in start.program
+    Switches switches; // those the regions in start.program play after
     const auto offsetOf = [&] (const Region& region) { return named.offsets ? keyOffsetOf (region) : 0; };
     const auto programsIn = [&] (const Region& region) { return named.programs ? programsOf (region) : std::pair<int, int> (-1, -2); };
-    // The keyswitch a region would add, or -1.
-    const auto newSwitch = [&] (const Region& region, int offset, std::pair<int, int> programs)
+    // The keyswitches a region would add.
+    const auto newSwitches = [&] (const Region& region, int offset, std::pair<int, int> programs)
     {
-        const int k = named.switches ? keyOf (region.valueOf ("sw_last"), offset) : -1;
-        return k >= 0 && start.inProgram (programs) && ! switches.test ((size_t) k) ? k : -1;
+        const auto keys = named.switches ? switchesOf (region, offset) : std::nullopt;
+        return keys && start.inProgram (programs) ? *keys & ~switches : Switches();
     };
     bool lowered = false;
     sfz::walkRegions (text, nullptr, stop, [&] (const Region& region)
@@ -240,7 +256,7 @@ Start startOf (const std::string& text, const Named& named, const std::atomic<bo
         const auto programs = programsIn (region);
         const bool lower = programs.first <= programs.second && programs.second >= 0
                            && (start.program < 0 || std::max (programs.first, 0) < start.program);
-        if ((! lower && newSwitch (region, offset, programs) < 0) || ! namesASample (region, nullptr))
+        if ((! lower && newSwitches (region, offset, programs).none()) || ! namesASample (region, nullptr))
             return;
         if (lower)
         {
@@ -248,16 +264,15 @@ Start startOf (const std::string& text, const Named& named, const std::atomic<bo
             start.program = std::max (programs.first, 0);
             switches.reset();
         }
-        if (const int k = newSwitch (region, offset, programs); k >= 0)
-            switches.set ((size_t) k);
+        switches |= newSwitches (region, offset, programs);
     });
     if (lowered && named.switches)
     {
         switches.reset();
         sfz::walkRegions (text, nullptr, stop, [&] (const Region& region)
         {
-            if (const int k = newSwitch (region, offsetOf (region), programsIn (region)); k >= 0 && namesASample (region, nullptr))
-                switches.set ((size_t) k);
+            if (const auto keys = newSwitches (region, offsetOf (region), programsIn (region)); keys.any() && namesASample (region, nullptr))
+                switches |= keys;
         });
     }
     // A default no region plays is no articulation: the lowest one is then the first.
@@ -331,7 +346,9 @@ ImportedInstrument readSfz (const juce::String& path, const juce::String& text, 
             ++otherPrograms;
             return;
         }
-        if (const int k = start.articulation >= 0 ? keyOf (region.valueOf ("sw_last"), offset) : -1; k >= 0 && k != start.articulation)
+        // A range of last keyswitches that holds none plays after no keyswitch at all.
+        if (const auto keys = named.switches ? switchesOf (region, offset) : std::nullopt;
+            keys && (start.articulation < 0 ? keys->none() : ! keys->test ((size_t) start.articulation)))
         {
             ++otherArticulations;
             return;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace qv::sampler::importer
@@ -28,16 +29,38 @@ const juce::String& noValue()
     return none;
 }
 
-const std::unordered_set<std::string_view>& knownOpcodes()
+/** What an opcode may hold a region out by, one bit a kind: the walk asks a region only what its
+    headers name, as it meets every region of a text and keeps few. */
+enum Asks : unsigned
 {
-    static const std::unordered_set<std::string_view> names {
-        "sample", "lokey", "hikey", "key", "pitch_keycenter", "lovel", "hivel", "seq_length", "seq_position",
-        "lorand", "hirand", "trigger", "loop_mode", "loopmode", "loop_start", "loopstart", "loop_end", "loopend",
-        "offset", "end", "tune", "transpose", "volume", "pan", "ampeg_attack", "ampeg_decay", "ampeg_sustain",
-        "ampeg_release", "fil_type", "filtype", "cutoff", "resonance", "group", "off_by", "default_path",
-        "pitch_keytrack", "amp_veltrack", "fil_veltrack", "polyphony", "off_mode", "note_offset", "octave_offset",
+    asksRange = 1,      // lokey, hikey, lovel, hivel
+    asksHeldKey = 2,    // sw_down, sw_previous
+    asksTrigger = 4,    // trigger
+    asksController = 8, // a controller opcode
+};
+
+/** The opcodes the reader knows, each with what it asks (Asks). */
+const std::unordered_map<std::string_view, unsigned>& knownOpcodes()
+{
+    static const std::unordered_map<std::string_view, unsigned> names {
+        { "sample", 0 }, { "lokey", asksRange }, { "hikey", asksRange }, { "key", 0 }, { "pitch_keycenter", 0 },
+        { "lovel", asksRange }, { "hivel", asksRange }, { "seq_length", 0 }, { "seq_position", 0 }, { "lorand", 0 },
+        { "hirand", 0 }, { "trigger", asksTrigger }, { "loop_mode", 0 }, { "loopmode", 0 }, { "loop_start", 0 },
+        { "loopstart", 0 }, { "loop_end", 0 }, { "loopend", 0 }, { "offset", 0 }, { "end", 0 }, { "tune", 0 },
+        { "transpose", 0 }, { "volume", 0 }, { "pan", 0 }, { "ampeg_attack", 0 }, { "ampeg_decay", 0 },
+        { "ampeg_sustain", 0 }, { "ampeg_release", 0 }, { "fil_type", 0 }, { "filtype", 0 }, { "cutoff", 0 },
+        { "resonance", 0 }, { "group", 0 }, { "off_by", 0 }, { "default_path", 0 }, { "pitch_keytrack", 0 },
+        { "amp_veltrack", 0 }, { "fil_veltrack", 0 }, { "polyphony", 0 }, { "off_mode", 0 }, { "note_offset", 0 },
+        { "octave_offset", 0 },
     };
     return names;
+}
+
+/** What a known opcode asks, or nothing when the reader does not know the name. */
+std::optional<unsigned> knownAsks (const juce::String& name)
+{
+    const auto it = knownOpcodes().find (name.toRawUTF8());
+    return it != knownOpcodes().end() ? std::optional<unsigned> (it->second) : std::nullopt;
 }
 
 /** What a controller opcode gives: the controller's value at the start, or one end of the range
@@ -88,13 +111,24 @@ std::optional<ControllerOpcode> controllerOpcode (const juce::String& name)
 }
 
 /** Opcodes that decide whether a region sounds when the instrument starts: the sampler plays no
-    keyswitch or controller, so it keeps what plays first. Their values are inherited like the
-    known opcodes', and their names still count as features it does not reproduce. */
+    keyswitch or controller, and no key is held before the first note, so it keeps what plays
+    first. Their values are inherited like the known opcodes', and their names still count as
+    features it does not reproduce. */
 bool decidesStart (const juce::String& name)
 {
-    if (name == "sw_last" || name == "sw_default" || name == "loprog" || name == "hiprog")
+    static const std::unordered_set<std::string_view> names { "sw_last", "sw_lolast", "sw_hilast", "sw_default", "sw_down",
+                                                              "sw_previous", "loprog", "hiprog" };
+    if (names.count (name.toRawUTF8()) > 0)
         return true;
     return controllerOpcode (name).has_value();
+}
+
+/** What an opcode that decides the start and that the reader does not know asks (Asks). */
+unsigned startAsks (const juce::String& name)
+{
+    if (name == "sw_down" || name == "sw_previous")
+        return asksHeldKey;
+    return controllerOpcode (name).has_value() ? (unsigned) asksController : 0u;
 }
 
 /** Sets an opcode in place of every other spelling of it: the value given last wins, as one
@@ -121,6 +155,34 @@ bool onNoKey (const sfz::Region& region)
 {
     return noKey (region, "key") || noKey (region, "hikey") || (noKey (region, "lokey") && sfzNoteNumber (region.valueOf ("hikey")) < 0);
 }
+
+/** A low key above the high one: no key plays the region, as a maker turns one off. */
+bool onEmptyKeys (const sfz::Region& region)
+{
+    const auto& low = region.valueOf ("lokey");
+    const auto& high = region.valueOf ("hikey");
+    if (low.isEmpty() && high.isEmpty())
+        return false;
+    const auto keys = sfz::keyRangeOf (region.valueOf ("key"), low, high, sfz::keyOffsetOf (region));
+    return keys.first > keys.second;
+}
+
+/** No velocity a note-on has (1..127) is in the region's range: hivel=0 turns a region off. */
+bool onNoVelocity (const sfz::Region& region)
+{
+    const auto& low = region.valueOf ("lovel");
+    const auto& high = region.valueOf ("hivel");
+    if (low.isEmpty() && high.isEmpty())
+        return false;
+    return std::max (1, sfz::integerOf (low, 1)) > std::min (127, sfz::integerOf (high, 127));
+}
+
+/** The region waits for the key an opcode names (held down, or played just before): none is at
+    the start. A value that names no key asks for nothing. */
+bool waitsFor (const sfz::Region& region, const char* name) { return sfzNoteNumber (region.valueOf (name)) >= 0; }
+
+/** A region sounded only by a note played while another is held: never by a first note. */
+bool onLegatoOnly (const sfz::Region& region) { return region.valueOf ("trigger").equalsIgnoreCase ("legato"); }
 
 /** Whether a controller range the region asks for leaves out the controller's value at the start:
     the start value the region's own headers give, else the control header's, else 0. Every
@@ -171,21 +233,22 @@ struct Layer
     std::set<juce::String> unknown;     // every other name met in this header
     std::vector<juce::String> counted;  // those of them no outer level holds (the outer one counts them)
     int regions = 0;
-    bool controllers = false;           // a controller opcode is among known: a region under it may be held off
+    unsigned asks = 0;                  // what the opcodes among known ask of a region under it (Asks)
 
     void set (SfzSection&& section, std::initializer_list<const Layer*> outer)
     {
         *this = {};
         for (auto& [name, value] : section.opcodes)
         {
-            if (isKnownSfzOpcode (name))
+            if (const auto opcodeAsks = knownAsks (name))
             {
+                asks |= *opcodeAsks;
                 known.emplace (name, std::move (value));
                 continue;
             }
             if (decidesStart (name))
             {
-                controllers = controllers || controllerOpcode (name).has_value();
+                asks |= startAsks (name);
                 assign (known, name, value);
             }
             unknown.insert (name);
@@ -207,7 +270,7 @@ struct Layer
 };
 } // namespace
 
-bool isKnownSfzOpcode (const juce::String& name) { return knownOpcodes().count (name.toRawUTF8()) > 0; }
+bool isKnownSfzOpcode (const juce::String& name) { return knownAsks (name).has_value(); }
 
 std::vector<juce::String> sfzSpellingsOf (const juce::String& name)
 {
@@ -299,6 +362,18 @@ int keyOf (const juce::String& value, int offset)
     return moved >= 0 && moved <= 127 ? moved : -1;
 }
 
+std::pair<int, int> keyRangeOf (const juce::String& key, const juce::String& lokey, const juce::String& hikey, int offset)
+{
+    std::pair<int, int> keys { 0, 127 };
+    if (const int note = keyOf (key, offset); note >= 0)
+        keys = { note, note };
+    if (const int note = keyOf (lokey, offset); note >= 0)
+        keys.first = note;
+    if (const int note = keyOf (hikey, offset); note >= 0)
+        keys.second = note;
+    return keys;
+}
+
 bool walkRegions (const std::string& text, ImportedInstrument* counts, const std::atomic<bool>* stop, const RegionTaker& take)
 {
     const auto ignore = [counts] (const juce::String& feature)
@@ -349,23 +424,35 @@ bool walkRegions (const std::string& text, ImportedInstrument* counts, const std
         else if (h == "region")
         {
             metRegion = true;
-            bool controllers = global.controllers || master.controllers || group.controllers;
+            unsigned asks = global.asks | master.asks | group.asks;
             for (const auto& [name, value] : section.opcodes)
             {
-                if (isKnownSfzOpcode (name))
+                if (const auto known = knownAsks (name))
+                {
+                    asks |= *known;
                     continue;
-                controllers = controllers || (decidesStart (name) && controllerOpcode (name).has_value());
+                }
+                if (decidesStart (name))
+                    asks |= startAsks (name);
                 if (global.unknown.count (name) == 0 && master.unknown.count (name) == 0 && group.unknown.count (name) == 0)
                     ignore (name);
             }
             for (auto* layer : { &global, &master, &group })
                 ++layer->regions;
             const Region region (section.opcodes, group.known, master.known, global.known, control);
-            // What does not sound when the instrument starts stays out rather than sounding
-            // with everything else on every key.
-            if (onNoKey (region))
+            // What does not sound on a first note with nothing held stays out rather than
+            // sounding with everything else on every key, and takes no room from what does.
+            if (onNoKey (region) || ((asks & asksRange) != 0 && onEmptyKeys (region)))
                 holdOut ("a region on no key", "every region is on no key");
-            else if (controllers && heldOffByController (region.merged(), control))
+            else if ((asks & asksRange) != 0 && onNoVelocity (region))
+                holdOut ("a region on no velocity", "every region is on no velocity");
+            else if ((asks & asksHeldKey) != 0 && waitsFor (region, "sw_down"))
+                holdOut ("a region that sounds only while a keyswitch is held", "every region sounds only while a keyswitch is held");
+            else if ((asks & asksHeldKey) != 0 && waitsFor (region, "sw_previous"))
+                holdOut ("a region that sounds only after a given note", "every region sounds only after a given note");
+            else if ((asks & asksTrigger) != 0 && onLegatoOnly (region))
+                holdOut ("trigger=legato", "every region sounds only on a note played while another is held");
+            else if ((asks & asksController) != 0 && heldOffByController (region.merged(), control))
                 holdOut (heldOffFeature, heldOffWhy);
             else
                 take (region);

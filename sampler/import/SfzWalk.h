@@ -2,8 +2,9 @@
 
 // The SFZ interpreter's walk of a preprocessed text: the control header's opcodes and the header
 // inheritance (global, master, group) down to each region, which is handed on with what its
-// headers give it. A region that cannot sound when the instrument starts because of what it says alone
-// (on no key, held off by a controller's start value) is held out on the way. A walk given a
+// headers give it. A region that cannot sound on a first note with no key held because of what it
+// says alone (on no key or no velocity, under a held key or after a given note, on a note played
+// over another, held off by a controller's start value) is held out on the way. A walk given a
 // record counts in it what the file holds that the sampler does not reproduce; one given none
 // only looks, so that the reader may walk a text more than once and count it once.
 //
@@ -17,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qv::sampler::importer::sfz
 {
@@ -62,6 +64,11 @@ int keyOffsetOf (const Region& region);
 /** The key a value names (sfzNoteNumber) moved by offset semitones; -1 when it names none or the
     move takes it off 0..127, as for a key that is none. */
 int keyOf (const juce::String& value, int offset);
+
+/** The keys from low to high that key, lokey and hikey give a region, each moved by offset
+    semitones (keyOf): key sets both ends, lokey and hikey then replace one each, and an end that
+    names no key stays at the keyboard's. Low above high where no key plays the region. */
+std::pair<int, int> keyRangeOf (const juce::String& key, const juce::String& lokey, const juce::String& hikey, int offset);
 
 /** Takes each region of the walk; the region lasts as long as the call. */
 using RegionTaker = std::function<void (const Region&)>;

@@ -7,15 +7,21 @@
 #include "framework/xml/SafeXml.h"
 #include "platform/Paths.h"
 #include "platform/PlainFiles.h"
+#include "sampler/kits/FileIdentity.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/kits/UnfinishedSaves.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <vector>
+
+#if ! JUCE_WINDOWS
+ #include <unistd.h>
+#endif
 
 namespace qv::sampler::kits
 {
@@ -36,56 +42,127 @@ bool isLeftOut (const juce::String& entryName)
     return fileName.equalsIgnoreCase (unfinishedSaveName) || files::isTemporaryName (fileName);
 }
 
+const char* const folderGone = "the kit's folder is gone";
+
+/** One kit folder an install claimed: held until the install is whole or taken back, with what
+    it wrote inside it (relative names with "/"), to take back wherever the folder is by then. */
+struct ClaimedKit
+{
+    juce::File folder;
+    std::unique_ptr<KitFolderHold> hold;
+    std::vector<juce::String> files, folders;
+    bool recorded = false;
+};
+
 /** What an install has made so far, so that one that fails takes back its own and nothing else:
-    the files it wrote, the folders it made, and the holds on its kit folders, kept until it is
-    whole or taken back so that no save writes into them meanwhile. */
+    the kits it claimed with the files it wrote there, the presets it wrote, and the folders it
+    made outside its kits. */
 struct Installed
 {
+    std::vector<ClaimedKit> kits;
     std::vector<juce::File> files, folders;
-    std::vector<std::unique_ptr<KitFolderHold>> holds;
 
     void addFolders (const std::vector<juce::File>& made) { folders.insert (folders.end(), made.begin(), made.end()); }
 
-    /** The folders made for file, then file written by write; why not (a fragment), or empty. */
-    juce::String write (const juce::File& file, const std::function<files::WriteResult()>& writer)
+    /** The file at rel in a claimed kit's folder, written by writer, the folders on its way made
+        inside that folder only; why not (a fragment), or empty. A kit folder that has moved or
+        gone is never made again, and nothing more is written there. */
+    juce::String write (ClaimedKit& kit, const juce::String& rel, const std::function<files::WriteResult()>& writer)
     {
-        std::vector<juce::File> made;
-        auto why = makeFolders (file.getParentDirectory(), made);
-        addFolders (made);
+        if (! kit.hold->stillHere())
+            return folderGone;
+        std::vector<juce::String> made;
+        auto why = kit.hold->makeInside (rel.substring (0, std::max (0, rel.lastIndexOfChar ('/'))), made);
+        kit.folders.insert (kit.folders.end(), made.begin(), made.end());
         if (why.isEmpty())
         {
             const auto written = writer();
             if (written)
-                files.push_back (file);
+                kit.files.push_back (rel);
             why = written.reason;
         }
-        return why;
+        return why.isNotEmpty() && ! kit.hold->stillHere() ? juce::String (folderGone) : why;
     }
 
-    /** The folders made that nothing went into, deepest first, then the holds; with takeBack,
-        every file written first. */
+    /** The records go, and the folders made that nothing went into, deepest first, then the
+        holds; with takeBack, every file written first, each kit's inside its folder wherever it
+        is by then, and its folders. A kit whose kit file is not in place (a stop came first) is
+        taken back in any case: it is no kit. */
     void end (bool takeBack)
     {
         if (takeBack)
             for (auto it = files.rbegin(); it != files.rend(); ++it)
                 it->deleteFile();
+        for (auto& kit : kits)
+            if (takeBack || std::find (kit.files.begin(), kit.files.end(), juce::String (kitFileName)) == kit.files.end())
+            {
+                for (auto it = kit.files.rbegin(); it != kit.files.rend(); ++it)
+                    kit.hold->removeInside (*it);
+                std::stable_sort (kit.folders.begin(), kit.folders.end(), [] (const juce::String& a, const juce::String& b)
+                {
+                    return a.length() > b.length();
+                });
+                for (const auto& f : kit.folders)
+                    kit.hold->removeInside (f, true);
+            }
+        for (auto& kit : kits)
+            if (kit.recorded)
+                endRecord (*kit.hold);
         std::stable_sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
         {
             return a.getFullPathName().length() > b.getFullPathName().length();
         });
+        // A claimed folder that has moved is the user's now, wherever it went.
         for (const auto& f : folders)
-            f.deleteFile(); // only while empty
-        holds.clear();
+            if (std::none_of (kits.begin(), kits.end(), [&f] (const ClaimedKit& k) { return k.folder == f && ! k.hold->stillHere(); }))
+                f.deleteFile(); // only while empty
+        kits.clear();
     }
 };
 
+/** The preset as file, written only while no file stands there: through a temporary of the
+    family's writer, linked to its name (which fails when a file took it meanwhile) rather than
+    renamed over it. taken says the name was found taken. Why not (a fragment), or empty. */
+juce::String writeNewPreset (const juce::File& file, const juce::XmlElement& xml, bool& taken)
+{
+    taken = false;
+    const auto digits = juce::String::toHexString (juce::Random().nextInt64()).paddedLeft ('0', 16);
+    const auto temp = file.getSiblingFile ("." + file.getFileName().substring (0, 40) + "." + digits + ".qvtmp");
+    if (const auto written = files::writeXml (temp, xml); ! written)
+        return written.reason;
+    int error = 0;
+   #if ! JUCE_WINDOWS
+    error = ::link (temp.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0 ? 0 : errno;
+    if (error == EEXIST)
+        taken = true;
+    if (error != 0 && ! taken && (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS))
+   #else
+    error = -1;
+    if (error != 0)
+   #endif
+    {
+        // A disk without hard links: the hold this is written under is the only guard, and a
+        // file that stands is never replaced.
+        if (standingAt (file) != Standing::nothing)
+            taken = true;
+        else
+            error = temp.moveFileTo (file) ? 0 : EACCES;
+        if (error == 0)
+            return {};
+    }
+    temp.deleteFile();
+    return taken ? juce::String() : files::reasonFor (error);
+}
+
 /** The name a kit of the bundle is installed under, its folder made and held by made until the
-    install ends: the first of its free names (freeKitName) that this install made the folder of
-    and, once it holds it, finds empty. The hold is taken before the name is judged free, as a
-    save takes it before it looks into the folder, so that a name judged free is still free when
-    it is written: a save that made the folder first, or came between the making and the hold,
-    keeps it, and the next name is tried. Empty when no name is free, or, with why said, when a
-    folder could not be made or a save held one longer than kitSaveWaitMs. */
+    install ends: the first of its free names (freeKitName) that nothing took. The folder is made
+    and held under a name of the writer's temporaries, its record of what the install made put in
+    it, and only then renamed to the kit's name, in one step that fails when anything stands
+    there (a save that made the folder first, or a folder of the user's): then the next name is
+    tried. So a kit folder that bears a kit's name always holds the install's record until the
+    install is whole, and a kill at any moment leaves nothing the next start does not take back.
+    Empty when no name is free, or, with why said, when a folder could not be made or a save held
+    one longer than kitSaveWaitMs. */
 juce::String claimKitFolder (const juce::File& kitsRoot, const juce::String& bundleKit, const std::map<juce::String, juce::String>& planned,
                              std::set<juce::String>& taken, presets::FreeNames& numbers, Installed& made, juce::String& why)
 {
@@ -101,24 +178,31 @@ juce::String claimKitFolder (const juce::File& kitsRoot, const juce::String& bun
             continue;
         const auto folder = kitFolderOf (kitsRoot, name);
         std::vector<juce::File> folders;
-        if (why = makeFolders (folder, folders); why.isNotEmpty())
+        if (why = makeFolders (folder.getParentDirectory(), folders); why.isNotEmpty())
             return {};
         made.addFolders (folders);
-        if (folders.empty() || folders.back() != folder)
-            continue; // made by another since it was looked at
-        auto hold = std::make_unique<KitFolderHold> (folder);
-        made.addFolders (hold->made());
-        const bool held = hold->isHeld();
-        if (held && files::findChildren (folder, juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).isEmpty())
+        const auto digits = juce::String::toHexString (juce::Random().nextInt64()).paddedLeft ('0', 16);
+        const auto staged = folder.getSiblingFile ("." + folder.getFileName().substring (0, 40) + "." + digits + ".qvtmp");
+        auto hold = std::make_unique<KitFolderHold> (staged);
+        if (! hold->isHeld())
         {
-            made.holds.push_back (std::move (hold));
+            made.addFolders (hold->made());
+            why = hold->problem();
+            return {};
+        }
+        bool nameTaken = false;
+        if (why = recordInstall (staged, {}, {}); why.isEmpty() && hold->moveTo (folder, nameTaken))
+        {
+            made.kits.push_back ({ folder, std::move (hold), {}, {}, true });
+            made.folders.push_back (folder);
             return name;
         }
-        // A save's now, which holds it or has put its kit in it: never this install's to remove.
-        made.folders.erase (std::remove (made.folders.begin(), made.folders.end(), folder), made.folders.end());
-        if (! held)
+        endRecord (*hold);
+        staged.deleteFile(); // only while empty
+        if (! nameTaken)
         {
-            why = hold->problem();
+            if (why.isEmpty())
+                why = files::reasonFor (EACCES);
             return {};
         }
     }
@@ -298,9 +382,25 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
     };
 
     // Whole or not at all: a file that cannot be written (a full disk, a folder that cannot be
-    // written) takes back every file and folder this install made, and says why.
-    juce::int64 written = 0;
-    for (int i = 0; i < count && ! kitsPlanned.empty() && ! stopped() && failure.isEmpty(); ++i)
+    // written, a kit folder moved away meanwhile) takes back every file and folder this install
+    // made, and says why. Every file is placed first, so that each kit's record names all it will
+    // write before any of it is there, and a kill at any step is taken back at the next start.
+    struct Placed
+    {
+        int entry;
+        size_t kit;
+        juce::String rel; // below the kit's folder, with "/"
+        std::map<juce::String, juce::String>::const_iterator plan;
+    };
+    std::vector<Placed> placed;
+    const auto claimedAt = [&made] (const juce::File& folder)
+    {
+        for (size_t k = 0; k < made.kits.size(); ++k)
+            if (made.kits[k].folder == folder)
+                return k;
+        return made.kits.size();
+    };
+    for (int i = 0; i < count && ! kitsPlanned.empty() && failure.isEmpty(); ++i)
     {
         const auto* entry = zip.getEntry (i);
         const auto name = files::normalisedEntryName (entry->filename);
@@ -313,15 +413,50 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
         const auto folder = kitFolderOf (kitsRoot, plan->second);
         const auto rest = name.substring ((kitsPrefix + plan->first + "/").length());
         const auto destination = folder != juce::File() ? platform::resolveInside (folder, rest) : juce::File();
-        if (destination == juce::File() || ! platform::isInside (kitsRoot, destination))
+        const auto kit = claimedAt (folder);
+        if (destination == juce::File() || ! platform::isInside (kitsRoot, destination) || ! destination.isAChildOf (folder) || kit == made.kits.size())
             continue;
+        placed.push_back ({ i, kit, destination.getRelativePathFrom (folder).replaceCharacter ('\\', '/'), plan });
+    }
+    // Each kit's own kit file last: a kit folder whose kit file stands holds the whole kit.
+    std::stable_partition (placed.begin(), placed.end(), [] (const Placed& p) { return p.rel != kitFileName; });
+    for (auto& kit : made.kits)
+    {
+        if (failure.isNotEmpty())
+            break;
+        juce::StringArray names;
+        std::set<juce::String> folders;
+        for (const auto& p : placed)
+            if (&made.kits[p.kit] == &kit)
+            {
+                names.add (p.rel);
+                for (int slash = p.rel.lastIndexOfChar ('/'); slash > 0; slash = p.rel.substring (0, slash).lastIndexOfChar ('/'))
+                    folders.insert (p.rel.substring (0, slash));
+            }
+        juce::StringArray folderNames;
+        for (const auto& f : folders)
+            folderNames.add (f);
+        if (kit.hold->stillHere())
+            failure = recordInstall (kit.folder, folderNames, names);
+        if (! kit.hold->stillHere())
+            failure = folderGone;
+    }
+
+    juce::int64 written = 0;
+    for (const auto& p : placed)
+    {
+        if (stopped() || failure.isNotEmpty())
+            break;
+        const auto* entry = zip.getEntry (p.entry);
+        auto& kit = made.kits[p.kit];
+        const auto destination = kit.folder.getChildFile (p.rel);
         const auto declared = (juce::int64) entry->uncompressedSize;
         if (declared > maxBundleBytes - written)
         {
             failure = "it unpacks to more than any bundle of ours";
             break;
         }
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (i));
+        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (p.entry));
         juce::MemoryBlock data;
         // Checked before anything was written; checked again on what is written, so that a file
         // changed since is no half-installed bundle either.
@@ -330,24 +465,31 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
             failure = "a file in it is not the size it says";
             break;
         }
-        if (! files::matchesChecksum (data, files::checksumAt (checksums, i)))
+        if (! files::matchesChecksum (data, files::checksumAt (checksums, p.entry)))
         {
             failure = "a file in it fails its checksum";
             break;
         }
         written += (juce::int64) data.getSize();
-        // A kit file carries the name its kit is installed under (even when a stop ends the
-        // install after it), a kit inside the one it is unpacked into too.
-        const auto inFolder = (plan->first + "/" + rest).upToLastOccurrenceOf ("/", false, false);
-        const auto named = rest.fromLastOccurrenceOf ("/", false, false) == kitFileName ? kitsPlanned.find (inFolder) : kitsPlanned.end();
+        // A kit file carries the name its kit is installed under, a kit inside the one it is
+        // unpacked into too.
+        const auto inFolder = (p.plan->first + "/" + p.rel).upToLastOccurrenceOf ("/", false, false);
+        const auto named = p.rel.fromLastOccurrenceOf ("/", false, false) == kitFileName ? kitsPlanned.find (inFolder) : kitsPlanned.end();
         auto kitXml = named != kitsPlanned.end() ? xml::parse (data.getData(), data.getSize()) : nullptr;
         if (kitXml != nullptr)
             kitXml->setAttribute ("name", named->second);
-        failure = made.write (destination, [&]
+        failure = made.write (kit, p.rel, [&]
         {
             return kitXml != nullptr ? files::writeXml (destination, *kitXml) : files::writeFile (destination, data);
         });
     }
+    // Said installed only of kits that stand whole where their presets will name them: a folder
+    // removed while it was written may have lost files and still be there.
+    for (const auto& kit : made.kits)
+        if (failure.isEmpty()
+            && (! kit.hold->stillHere()
+                || ! std::all_of (kit.files.begin(), kit.files.end(), [&kit] (const juce::String& rel) { return standingAt (kit.folder.getChildFile (rel)) == Standing::file; })))
+            failure = folderGone;
 
     const auto store = storeAt (presetsRoot);
     presets::FreeNames presetNumbers;
@@ -379,13 +521,37 @@ juce::StringArray installBundle (const juce::File& bundle, const juce::File& pre
             else
                 xml->removeAttribute ("kit");
         }
-        const auto free = presets::freePresetName (store, rel, presetNumbers);
-        const auto file = free.isNotEmpty() ? presets::presetFile (store, free) : juce::File();
-        if (file == juce::File())
+        // The name is judged free and written under the hold a save of a kit with its preset
+        // takes for its preset, so that two of them never answer one name; a file that stands
+        // there, written by anyone, is never replaced: the next name is tried.
+        const auto first = presets::presetFile (store, rel);
+        if (first == juce::File())
             continue;
-        if (failure = made.write (file, [&] { return files::writeXml (file, *xml); }); failure.isNotEmpty())
+        const KitFolderHold hold (first.getParentDirectory());
+        made.addFolders (hold.made());
+        if (! hold.isHeld())
+        {
+            failure = hold.problem();
             break;
-        installed.add (free);
+        }
+        juce::String free;
+        for (int tries = 0; tries < 100 && free.isEmpty() && failure.isEmpty(); ++tries)
+        {
+            const auto candidate = presets::freePresetName (store, rel, presetNumbers);
+            const auto file = candidate.isNotEmpty() ? presets::presetFile (store, candidate) : juce::File();
+            if (file == juce::File())
+                break;
+            bool taken = false;
+            if (failure = writeNewPreset (file, *xml, taken); failure.isEmpty() && ! taken)
+            {
+                made.files.push_back (file);
+                free = candidate;
+            }
+        }
+        if (failure.isNotEmpty())
+            break;
+        if (free.isNotEmpty())
+            installed.add (free);
     }
     made.end (failure.isNotEmpty());
     if (failure.isEmpty())

@@ -24,8 +24,19 @@
 // An install holds each kit folder it writes as a kit save does (UnfinishedSaves.h), from before
 // it judges the name free until the install is whole or taken back. A save of that kit waits its
 // turn; one that waits longer than kitSaveWaitMs says another save of it is under way, and so
-// does an install that waits that long for a save, installing nothing. An install that fails
-// takes back the files it wrote and the folders it made while they are empty, nothing else.
+// does an install that waits that long for a save, installing nothing. Before it writes into a
+// kit folder it keeps a record there of every file and folder it is about to write, and each
+// kit's own kit file goes in last, so that an install killed part way is taken back by the next
+// start (or the next save of that kit) and an install again lands on the bundle's own names. An
+// install that fails takes back the files it wrote and the folders it made while they are empty,
+// nothing else. A kit folder moved or removed while the install runs is never made again: the
+// install stops, takes back what it wrote (inside that folder, wherever it went) and says the
+// kit's folder is gone.
+//
+// A preset's name is judged free and its file written under a hold of the folder it goes in,
+// the hold a save of a kit with its preset takes for that preset (saveKitFolder), and a preset
+// is only ever written where no file stands (a link to its name, not a rename over it): two
+// installs, or an install and a save, never answer one preset name for two kits.
 //
 // Exporting writes the whole ZIP to the target's name + ".part" beside it and only then replaces
 // the target, so a failed export leaves the target as it was and no ".part" behind.
@@ -33,9 +44,8 @@
 // Threading: any thread but the audio thread (file work, and an install may wait up to
 // kitSaveWaitMs for a save of its kit): an install writes a file for each preset and kit file it
 // holds, seconds for a bundle of a thousand presets on a slow disk, so the window runs it on a
-// thread of its own. Two installs never take one kit name (each holds what it takes), but presets
-// have no hold: one install at a time into one presets folder, or two could both take one free
-// preset name.
+// thread of its own. Two installs never take one kit name nor one preset name (each holds what it
+// takes).
 
 #include <juce_core/juce_core.h>
 
@@ -60,9 +70,10 @@ bool exportBundle (const juce::StringArray& presetNames, const juce::File& targe
 /** Installs the bundle's kits below kitsRoot and its presets below presetsRoot; the relative
     names of the installed presets (empty when nothing was installed). problem, when given,
     receives one short lower-case sentence when the bundle is refused whole, or when a file of it
-    cannot be written or a save of its kit holds a kit folder for longer than kitSaveWaitMs (then
-    every file and folder it made is taken back), else is emptied.
-    stop, asked between files, ends the install there: what is written stays, whole. */
+    cannot be written, a kit folder it writes moves or goes, or a save of its kit holds a kit
+    folder for longer than kitSaveWaitMs (then every file and folder it made is taken back), else
+    is emptied. stop, asked between files, ends the install there: the kits whose kit file is in
+    place stay, whole, with the presets written so far; the rest is taken back. */
 juce::StringArray installBundle (const juce::File& bundle, const juce::File& presetsRoot, const juce::File& kitsRoot,
                                  juce::String* problem = nullptr, const std::atomic<bool>* stop = nullptr);
 

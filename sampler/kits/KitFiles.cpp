@@ -14,6 +14,7 @@
 #include "sampler/dsp/ZoneList.h"
 
 #include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -128,6 +129,7 @@ namespace
 struct Made
 {
     juce::File kitFolder;
+    const KitFolderHold* hold = nullptr;
     std::vector<juce::File> files, folders;
 
     void addFolder (const juce::File& folder)
@@ -140,15 +142,27 @@ struct Made
         });
     }
 
+    /** Inside the kit folder wherever it is now (the user may have moved it meanwhile), never at
+        a path another save may have made a folder at since. */
     void takeBack() const
     {
+        const bool here = hold == nullptr || hold->stillHere();
         for (const auto& f : files)
-            f.deleteFile();
-        endRecord (kitFolder);
+            if (hold != nullptr && f.isAChildOf (kitFolder))
+                hold->removeInside (f.getRelativePathFrom (kitFolder).replaceCharacter ('\\', '/'));
+            else if (here)
+                f.deleteFile();
+        if (hold != nullptr)
+            endRecord (*hold);
+        else
+            endRecord (kitFolder);
         // Only while empty (deleteFile on a folder removes an empty one alone): another program
         // may have put something there since.
         for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-            it->deleteFile();
+            if (hold != nullptr && it->isAChildOf (kitFolder))
+                hold->removeInside (it->getRelativePathFrom (kitFolder).replaceCharacter ('\\', '/'), true);
+            else if (here)
+                it->deleteFile();
     }
 };
 
@@ -224,7 +238,7 @@ struct Copy
 
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
                        const juce::ValueTree& steps, const juce::ValueTree& settings,
-                       const std::function<juce::String()>& onceItStands)
+                       const std::function<juce::String()>& onceItStands, const juce::File& itsPreset)
 {
     KitSave save;
     save.name = presets::cleanFolderPath (name);
@@ -236,6 +250,9 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     }
     // Held from before anything in it is looked at until the kit file is in place: the kit that
     // stands is one save's whole, whoever else saves it at the same moment.
+    // Looked at before the kit's folder is made: a preset that an install puts there from then on
+    // names the kit that install made, which this save would leave with none.
+    const bool presetStood = itsPreset != juce::File() && standingAt (itsPreset) != Standing::nothing;
     const KitFolderHold hold (save.folder);
     if (! hold.isHeld())
     {
@@ -244,6 +261,7 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     }
     Made made;
     made.kitFolder = save.folder;
+    made.hold = &hold;
     for (const auto& f : hold.made())
         made.addFolder (f);
     for (const auto& f : takeBackUnfinishedSave (save.folder, false, parent))
@@ -286,8 +304,8 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
         made.addFolder (samples);
     if (const auto why = recordSave (save.folder, made.folders, targets); why.isNotEmpty())
         return fail (save, made, why);
-    std::vector<juce::File> countedAbove; // in the record already, as the save's own
-    if (const auto why = makeFolders (samples, countedAbove); why.isNotEmpty())
+    std::vector<juce::String> countedAbove; // in the record already, as the save's own
+    if (const auto why = hold.makeInside (samples.getFileName(), countedAbove); why.isNotEmpty())
         return fail (save, made, why);
 
     // A sound is missing when its file cannot be had; one that is there but cannot be written
@@ -351,6 +369,10 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
     // With a step to follow (a preset that names the kit), the kit lands first, so that no
     // moment of a kill has that preset stand for a kit that is not there; the old kit file is
     // kept meanwhile, so that the step can still fail with the old kit as it was.
+    // A kit folder moved or removed meanwhile (or a copy removed from it) holds no whole kit:
+    // nothing more is written, and the kit is no kit of this save's to say saved of.
+    if (! hold.stillHere() || ! std::all_of (made.files.begin(), made.files.end(), [] (const juce::File& f) { return standingAt (f) == Standing::file; }))
+        return fail (save, made, files::reasonFor (ENOENT));
     const auto kitFile = save.folder.getChildFile (kitFileName);
     KeptKitFile old;
     if (onceItStands)
@@ -358,19 +380,36 @@ KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const
             return fail (save, made, why);
     if (const auto written = files::writeXml (kitFile, *xml); ! written)
         return fail (save, made, written.reason);
-    if (onceItStands)
-        if (const auto why = onceItStands(); why.isNotEmpty())
-        {
-            if (old.putBack (kitFile))
-                return fail (save, made, why);
-            // The old kit file could not go back: the new kit stands whole, its copies with it,
-            // and the step's failure is still said.
-            endRecord (save.folder);
-            save.problem = why;
-            save.copied.clear();
-            return save;
-        }
-    endRecord (save.folder);
+    // Its preset's name is taken under the hold an install takes it under, and one that an
+    // install put there since this save began is that install's: this save gives way.
+    std::unique_ptr<KitFolderHold> presetHold;
+    juce::String why;
+    if (onceItStands && itsPreset != juce::File())
+    {
+        presetHold = std::make_unique<KitFolderHold> (itsPreset.getParentDirectory());
+        if (! presetHold->isHeld())
+            why = presetHold->problem();
+        else if (! presetStood && standingAt (itsPreset) != Standing::nothing)
+            why = anotherSaveUnderWay;
+    }
+    if (onceItStands && why.isEmpty())
+        why = onceItStands();
+    if (why.isNotEmpty())
+    {
+        // The folders made for the preset that never came, while empty.
+        if (presetHold != nullptr)
+            for (auto it = presetHold->made().rbegin(); it != presetHold->made().rend(); ++it)
+                it->deleteFile();
+        if (old.putBack (kitFile))
+            return fail (save, made, why);
+        // The old kit file could not go back: the new kit stands whole, its copies with it,
+        // and the step's failure is still said.
+        endRecord (hold);
+        save.problem = why;
+        save.copied.clear();
+        return save;
+    }
+    endRecord (hold);
     save.written = true;
     return save;
 }

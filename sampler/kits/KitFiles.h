@@ -65,10 +65,15 @@ struct KitSave
     that holds it longer than kitSaveWaitMs (anotherSaveUnderWay), a sound that cannot be copied
     or a kit file that cannot be written. With onceItStands (a preset that names the kit), that
     runs once the new kit file has taken its place, before the save's record goes: a reason from
-    it takes the save back, the old kit file back in its place (or none, for a new kit). */
+    it takes the save back, the old kit file back in its place (or none, for a new kit). With
+    itsPreset (the preset file that step writes), the step runs under the hold a bundle install
+    takes that preset's name under (its folder's, KitFolderHold), and a save finds no preset
+    there at its start and one at its step gives way to that install (anotherSaveUnderWay).
+    A kit folder moved or removed while the save runs, or a copy removed from it, takes the save
+    back inside the folder wherever it went, and it says its folder is gone. */
 KitSave saveKitFolder (const juce::File& parent, const juce::String& name, const std::vector<Zone>& zones, int mode,
                        const juce::ValueTree& steps, const juce::ValueTree& settings = {},
-                       const std::function<juce::String()>& onceItStands = {});
+                       const std::function<juce::String()>& onceItStands = {}, const juce::File& itsPreset = {});
 
 /** Rewrites a kit file with root changed by edit, through a temporary file; false when it cannot
     be read or written. */

@@ -19,7 +19,9 @@
 #if JUCE_WINDOWS
  #include <filesystem>
 #else
+ #include <fcntl.h>
  #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 namespace qv::sampler::kits
@@ -27,6 +29,7 @@ namespace qv::sampler::kits
 namespace
 {
 const juce::Identifier recordTag ("UNFINISHED"), folderTag ("FOLDER"), copyTag ("COPY"), pathId ("path");
+const juce::Identifier installTag ("INSTALLING"), fileTag ("FILE");
 const juce::String samplesName ("samples");
 
 // What one save plans at most: a copy for each sound of a full kit, and the kit folder and its
@@ -36,6 +39,9 @@ constexpr int maxRecordedFolders = 2;
 // A recorded copy is "samples/" and a file name of at most 255 bytes, each of which JUCE writes
 // as six at most ("&quot;"), on a line of its own: 2 KiB an entry holds any record a save writes.
 constexpr size_t maxRecordBytes = (size_t) (maxRecordedCopies + maxRecordedFolders + 1) * 2048;
+// An install's names are a bundle's, deeper than a save's copies but as many as its entries at
+// most: a kilobyte an entry on average is room for paths far longer than any bundle of ours.
+constexpr size_t maxInstallRecordBytes = (size_t) maxInstallRecordEntries * 1024;
 
 juce::File recordOf (const juce::File& kitFolder) { return kitFolder.getChildFile (unfinishedSaveName); }
 
@@ -234,6 +240,99 @@ int makeFolder (const juce::File& dir)
     return error;
    #endif
 }
+
+/** Whether the record in kitFolder is an install's (read no further than its opening). */
+bool isInstallRecord (const juce::File& kitFolder)
+{
+    const auto record = recordOf (kitFolder);
+    if (standingAt (record) != Standing::file)
+        return false;
+    juce::FileInputStream in (record);
+    if (! in.openedOk())
+        return false;
+    juce::MemoryBlock head;
+    in.readIntoMemoryBlock (head, 512);
+    return head.toString().contains ("<" + installTag.toString());
+}
+
+/** A killed install's kit taken back, as the header says: nothing when the record is set aside
+    or its kit file stands (the install's kit is whole; only the record goes); else every file
+    and folder it lists, then the kit folder while empty with removeFolders, else answered as
+    standing, for the save about to run there, which counts it as its own. */
+std::vector<juce::File> takeBackInstall (const juce::File& kitFolder, bool removeFolders, const juce::File& within)
+{
+    const auto record = recordOf (kitFolder);
+    const auto setAside = [&kitFolder]
+    {
+        removeOwnTemporaries (kitFolder);
+        return std::vector<juce::File>();
+    };
+    if (standingAt (kitFolder) != Standing::folder || standingAt (record) != Standing::file
+        || record.getSize() > (juce::int64) maxInstallRecordBytes)
+        return setAside();
+    if (within != juce::File() && (! kitFolder.isAChildOf (within) || insideAnotherKit (within, kitFolder)))
+        return setAside();
+    xml::Limits limits;
+    limits.maxBytes = maxInstallRecordBytes;
+    limits.maxElements = maxInstallRecordEntries + 1;
+    const auto xml = xml::parseFile (record, limits);
+    if (xml == nullptr || ! xml->hasTagName (installTag.toString()))
+        return setAside();
+    if (holdsKitFile (kitFolder))
+    {
+        record.deleteFile();
+        return setAside();
+    }
+
+    std::set<juce::String> files, folders;
+    bool madeTheFolder = false;
+    for (auto* entry : xml->getChildIterator())
+    {
+        const auto pieces = piecesOf (entry->getStringAttribute (pathId));
+        if (pieces.contains (".."))
+            return setAside();
+        if (entry->hasTagName (folderTag.toString()))
+        {
+            if (pieces.isEmpty())
+                madeTheFolder = true;
+            else
+                folders.insert (pieces.joinIntoString ("/"));
+        }
+        else if (entry->hasTagName (fileTag.toString()) && ! pieces.isEmpty())
+            files.insert (pieces.joinIntoString ("/"));
+        else
+            return setAside();
+    }
+    if (! madeTheFolder)
+        return setAside();
+    // Only what the install was to write stands there, or the folder is no killed install's
+    // (nor one it may take anything from).
+    std::vector<juce::File> listedFiles, listedFolders;
+    for (const auto& f : files::findChildren (kitFolder, juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+    {
+        const auto rel = f.getRelativePathFrom (kitFolder).replaceCharacter ('\\', '/');
+        const auto standing = standingAt (f);
+        if (standing == Standing::folder && folders.count (rel) > 0)
+            listedFolders.push_back (f);
+        else if (standing == Standing::file && files.count (rel) > 0)
+            listedFiles.push_back (f);
+        else if (standing != Standing::file || (rel != unfinishedSaveName && ! files::isTemporaryName (f.getFileName())))
+            return setAside();
+    }
+    for (const auto& f : listedFiles)
+        f.deleteFile();
+    removeOwnTemporaries (kitFolder);
+    for (const auto& f : files::findChildren (kitFolder, juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+        if (files::isTemporaryName (f.getFileName()) && standingAt (f) == Standing::file)
+            f.deleteFile();
+    sortDeepestFirst (listedFolders);
+    for (const auto& f : listedFolders)
+        f.deleteFile(); // only while empty
+    record.deleteFile();
+    if (removeFolders)
+        kitFolder.deleteFile();
+    return kitFolder.isDirectory() ? std::vector<juce::File> { kitFolder } : std::vector<juce::File>();
+}
 } // namespace
 
 juce::String makeFolders (const juce::File& folder, std::vector<juce::File>& made)
@@ -281,7 +380,26 @@ KitFolderHold::KitFolderHold (const juce::File& folder, int timeoutMs)
         const auto left = (int) std::max (0.0, until - juce::Time::getMillisecondCounterHiRes());
         lock = std::make_unique<platform::FolderLock> (folder, left);
         if (lock->isLocked())
+        {
+            // The folder itself, as it is now that it is held, to tell it from whatever the path
+            // names later.
+            path = folder;
+            if (const auto id = identityOf (folder))
+            {
+                device = id->device;
+                number = id->number;
+            }
+           #if ! JUCE_WINDOWS
+            descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat info;
+            if (descriptor >= 0 && (::fstat (descriptor, &info) != 0 || (std::uint64_t) info.st_dev != device || (std::uint64_t) info.st_ino != number))
+            {
+                ::close (descriptor);
+                descriptor = -1;
+            }
+           #endif
             return;
+        }
         const bool busy = lock->wasHeldElsewhere();
         lock.reset();
         if (busy || juce::Time::getMillisecondCounterHiRes() > until)
@@ -298,12 +416,121 @@ KitFolderHold::KitFolderHold (const juce::File& folder, int timeoutMs)
     }
 }
 
-KitFolderHold::~KitFolderHold() = default;
+KitFolderHold::~KitFolderHold()
+{
+   #if ! JUCE_WINDOWS
+    if (descriptor >= 0)
+        ::close (descriptor);
+   #endif
+}
 
 bool KitFolderHold::isHeld() const noexcept { return lock != nullptr && lock->isLocked(); }
 
+bool KitFolderHold::stillHere() const
+{
+    if (! isHeld() || standingAt (path) != Standing::folder)
+        return false;
+    const auto id = identityOf (path);
+    return id && id->device == device && id->number == number;
+}
+
+juce::String KitFolderHold::makeInside (const juce::String& rel, std::vector<juce::String>& made) const
+{
+    const auto pieces = piecesOf (rel);
+    if (pieces.contains (".."))
+        return files::reasonFor (EACCES);
+    juce::String below;
+    for (const auto& piece : pieces)
+    {
+        below = below.isEmpty() ? piece : below + "/" + piece;
+        if (! stillHere())
+            return files::reasonFor (ENOENT);
+       #if JUCE_WINDOWS
+        const auto error = makeFolder (path.getChildFile (below));
+       #else
+        // Made in the folder held, wherever it is: a folder of the path that has gone is never
+        // made again, and one moved away makes its folder where it went (and no write follows).
+        int error = descriptor >= 0 && ::mkdirat (descriptor, below.toRawUTF8(), 0777) == 0 ? 0 : (descriptor >= 0 ? errno : EBADF);
+        if (error == EEXIST)
+        {
+            // One there already is used as a save writes through it, a link to a folder too.
+            struct stat info;
+            if (::fstatat (descriptor, below.toRawUTF8(), &info, 0) != 0 || ! S_ISDIR (info.st_mode))
+                error = EACCES; // a file stands where a folder must go
+        }
+       #endif
+        if (error == 0)
+            made.push_back (below);
+        else if (error != EEXIST)
+            return files::reasonFor (error);
+    }
+    return {};
+}
+
+bool KitFolderHold::moveTo (const juce::File& target, bool& taken)
+{
+    taken = false;
+    if (! stillHere())
+        return false;
+    int error = 0;
+   #if JUCE_LINUX
+    error = ::renameat2 (AT_FDCWD, path.getFullPathName().toRawUTF8(), AT_FDCWD, target.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (error == EEXIST)
+        taken = true;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP)
+   #else
+    error = -1;
+    if (error != 0)
+   #endif
+    {
+        // A disk that cannot refuse a name that is taken: looked at first, which leaves only the
+        // moment between the look and the rename.
+        if (standingAt (target) != Standing::nothing)
+            taken = true;
+        else
+            error = path.moveFileTo (target) ? 0 : EACCES;
+    }
+    if (error != 0 || taken)
+        return false;
+    path = target;
+    return true;
+}
+
+void KitFolderHold::removeInside (const juce::String& rel, bool folder) const
+{
+    if (stillHere())
+    {
+        const auto f = path.getChildFile (rel);
+        if (standingAt (f) == (folder ? Standing::folder : Standing::file))
+            f.deleteFile();
+        return;
+    }
+   #if ! JUCE_WINDOWS
+    // Each folder on the way opened without following a link, so nothing outside is reached.
+    const auto pieces = piecesOf (rel);
+    if (descriptor < 0 || pieces.isEmpty() || pieces.contains (".."))
+        return;
+    int dir = ::dup (descriptor);
+    for (int i = 0; dir >= 0 && i < pieces.size() - 1; ++i)
+    {
+        const int next = ::openat (dir, pieces[i].toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close (dir);
+        dir = next;
+    }
+    if (dir < 0)
+        return;
+    struct stat info;
+    const auto last = pieces[pieces.size() - 1].toRawUTF8();
+    if (::fstatat (dir, last, &info, AT_SYMLINK_NOFOLLOW) == 0 && (folder ? S_ISDIR (info.st_mode) : S_ISREG (info.st_mode)))
+        ::unlinkat (dir, last, folder ? AT_REMOVEDIR : 0);
+    ::close (dir);
+   #endif
+}
+
 std::vector<juce::File> takeBackUnfinishedSave (const juce::File& kitFolder, bool removeFolders, const juce::File& within)
 {
+    if (isInstallRecord (kitFolder))
+        return takeBackInstall (kitFolder, removeFolders, within);
     std::vector<juce::File> folders;
     if (const auto planned = readRecord (kitFolder, within))
     {
@@ -344,6 +571,24 @@ juce::String recordSave (const juce::File& kitFolder, const std::vector<juce::Fi
 
 void endRecord (const juce::File& kitFolder) { recordOf (kitFolder).deleteFile(); }
 
+void endRecord (const KitFolderHold& hold) { hold.removeInside (unfinishedSaveName); }
+
+juce::String recordInstall (const juce::File& kitFolder, const juce::StringArray& folders, const juce::StringArray& files)
+{
+    if (folders.size() + files.size() + 1 > maxInstallRecordEntries)
+        return files::reasonFor (ENAMETOOLONG);
+    juce::XmlElement xml (installTag.toString());
+    xml.createNewChildElement (folderTag.toString())->setAttribute (pathId, ".");
+    for (const auto& f : folders)
+        xml.createNewChildElement (folderTag.toString())->setAttribute (pathId, f);
+    for (const auto& f : files)
+        xml.createNewChildElement (fileTag.toString())->setAttribute (pathId, f);
+    // Never one the take-back would set aside unread, leaving a killed install's kit for good.
+    if (xml.toString().getNumBytesAsUTF8() > maxInstallRecordBytes)
+        return files::reasonFor (ENAMETOOLONG);
+    return files::writeXml (recordOf (kitFolder), xml).reason;
+}
+
 void sweepUnfinishedSaves (const juce::File& kitsRoot, const juce::Array<juce::File>& otherRoots, juce::Time olderThan,
                            const std::function<bool()>& stop)
 {
@@ -353,6 +598,18 @@ void sweepUnfinishedSaves (const juce::File& kitsRoot, const juce::Array<juce::F
         {
             if (stopped())
                 return;
+            // An install's folder killed before its record was in place, under the name of the
+            // writer's temporaries that no user's folder has: nothing in it but temporaries.
+            if (files::isTemporaryName (folder.getFileName()) && standingAt (recordOf (folder)) == Standing::nothing)
+            {
+                const platform::FolderLock hold (folder, 0);
+                if (hold.isLocked())
+                {
+                    files::removeTemporaries (folder, juce::Time::getCurrentTime() + juce::RelativeTime::days (1), false);
+                    folder.deleteFile(); // only while empty
+                }
+                continue;
+            }
             // No kit is the kits folder itself, nor lies inside another kit: a record there is
             // no save's of a kit.
             if (folder == kitsRoot || standingAt (recordOf (folder)) == Standing::nothing || insideAnotherKit (kitsRoot, folder))

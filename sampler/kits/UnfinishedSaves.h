@@ -29,6 +29,19 @@
 // aside unread, left where it is: it may be no record of ours, and the next save of the kit
 // writes its own over it.
 //
+// A bundle install keeps a record of its own in each kit folder it makes (recordInstall): every
+// file and folder it is about to write there. Its kit file goes in last, so a kit folder whose
+// kit file stands holds the install's whole kit, and only its record is left to go; one without
+// is a killed install's, and whoever next holds the folder takes back every file and folder the
+// record lists, then the folder itself, so that the next install lands on the bundle's own
+// names. That too only in a folder the record says the install made and that holds nothing the
+// record does not list (beside the writer's temporaries), never through a link.
+//
+// A hold knows the folder it holds, not only its path: one that the user moves or removes while
+// a save or an install writes into it is no longer where the path leads (stillHere), and what
+// was written there is taken back inside the folder wherever it went, never at the path, where
+// another save may be making a folder of that name by now. Nothing is written there again.
+//
 // At a start the sampler does that for every kit below the kits folder that no live save holds,
 // and removes the writer's temporaries that nothing has written to for an hour below the kits,
 // presets, grooves and recordings folders: on a thread of its own, once per process.
@@ -37,6 +50,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,11 +90,28 @@ public:
     const juce::String& problem() const noexcept { return why; }
     /** The folders this hold made, shallowest first: the save's own to take back. */
     const std::vector<juce::File>& made() const noexcept { return madeFolders; }
+    /** The held folder is still the one its path names: not moved, removed or replaced since. */
+    bool stillHere() const;
+    /** A folder made inside the held folder (rel below it, with "/"), each missing one down to it
+        in turn, shallowest first into made; never the held folder itself nor one above it, so a
+        folder that has gone is not made again. Why not (a fragment), or empty. */
+    juce::String makeInside (const juce::String& rel, std::vector<juce::String>& made) const;
+    /** A file (or, with folder, an empty folder) inside the held folder removed wherever the
+        folder is now: at its path while stillHere, else inside the folder itself, never through
+        a link. */
+    void removeInside (const juce::String& rel, bool folder = false) const;
+    /** The held folder renamed to target in one step, only while nothing stands there, the hold
+        going with it; false, with taken said, when something stood there, or when the disk
+        refused. */
+    bool moveTo (const juce::File& target, bool& taken);
 
 private:
     std::unique_ptr<platform::FolderLock> lock;
     juce::String why;
     std::vector<juce::File> madeFolders;
+    juce::File path;
+    std::uint64_t device = 0, number = 0;
+    int descriptor = -1;
 
     JUCE_DECLARE_NON_COPYABLE (KitFolderHold)
 };
@@ -99,6 +130,16 @@ juce::String recordSave (const juce::File& kitFolder, const std::vector<juce::Fi
 
 /** A save is whole or taken back: its record goes. */
 void endRecord (const juce::File& kitFolder);
+/** The same, wherever the held folder is now. */
+void endRecord (const KitFolderHold& hold);
+
+/** The most entries an install's record lists: every file of a bundle, and folders for them. */
+inline constexpr int maxInstallRecordEntries = 2 * 10000 + 1;
+
+/** The record of an install about to write a kit into the folder it made and holds: the folders
+    and the files it will make there, as relative names with "/", written whole; why not (a
+    fragment: "the name is too long" for a record past what the take-back reads), or empty. */
+juce::String recordInstall (const juce::File& kitFolder, const juce::StringArray& folders, const juce::StringArray& files);
 
 /** The sweep of a start, as said above: every kit folder below kitsRoot (not kitsRoot itself, nor
     any inside another kit) that can be held at once has an unfinished save taken back, and

@@ -6,6 +6,7 @@
 #include "framework/presets/service/Service.h"
 #include "sampler/dsp/KitText.h"
 #include "sampler/kits/KitFiles.h"
+#include "sampler/kits/PresetFiles.h"
 #include "sampler/processor/KitEditing.h"
 #include "sampler/processor/KitModes.h"
 #include "sampler/processor/KitSamples.h"
@@ -117,11 +118,11 @@ bool KitFileService::saveKit (const juce::File& parent, const juce::String& name
 }
 
 bool KitFileService::writeKit (const juce::File& parent, const juce::String& name, bool grooveKit, const juce::ValueTree& settings,
-                               const std::function<juce::String()>& onceItStands)
+                               const std::function<juce::String()>& onceItStands, const juce::File& itsPreset)
 {
     const juce::ScopedLock hold (kitService.lock());
     auto save = kits::saveKitFolder (parent, name, kitService.list().zones(), codeOf (modes.kitMode()), stepPlayer.toValueTree(),
-                                     settings, onceItStands);
+                                     settings, onceItStands, itsPreset);
     if (! save.written)
     {
         host.setStatus ((grooveKit ? "couldn't save the groove kit: " : "couldn't save the kit: ") + save.problem);
@@ -169,7 +170,8 @@ bool KitFileService::saveKitWithPreset (const juce::String& relName)
         const auto why = presetService.saveFailure();
         return why.isNotEmpty() ? why : juce::String ("its preset can't be written");
     };
-    if (! writeKit (kits::userKitsFolder(), rel, false, settings, savePreset))
+    if (! writeKit (kits::userKitsFolder(), rel, false, settings, savePreset,
+                    presets::presetFile (kits::presetStore (kits::userPresetsFolder()), rel)))
         return false;
     const juce::ScopedLock hold (kitService.lock());
     presetService.setName (rel);

@@ -110,10 +110,10 @@ public:
 private:
     bool refuseKit (const juce::String& why);
     /** saveKit with the settings (when valid) inside the kit file and, when given, a step that
-        runs once the new kit file has taken the old one's place (kits::saveKitFolder); false,
-        with what happened in the status line, when nothing was saved. */
+        runs once the new kit file has taken the old one's place (kits::saveKitFolder), writing
+        itsPreset when given; false, with what happened in the status line, when nothing was saved. */
     bool writeKit (const juce::File& parent, const juce::String& name, bool grooveKit, const juce::ValueTree& settings,
-                   const std::function<juce::String()>& onceItStands);
+                   const std::function<juce::String()>& onceItStands, const juce::File& itsPreset = {});
 
     ServiceHost& host;
     Owner& owner;

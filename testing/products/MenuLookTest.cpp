@@ -9,8 +9,16 @@
 #include "compressor/processor/SquovalProcessor.h"
 #include "ducker/editor/NebbitPanel.h"
 #include "ducker/processor/NebbitProcessor.h"
+#include "kick/editor/ThumporaPanel.h"
+#include "kick/processor/ThumporaProcessor.h"
 #include "meters/editor/LumetraPanel.h"
 #include "meters/processor/LumetraProcessor.h"
+#include "sampler/editor/TembrixPanel.h"
+#include "sampler/editor/browse/BrowseArea.h"
+#include "sampler/editor/sound/SoundPage.h"
+#include "sampler/editor/steps/MoveKitRoom.h"
+#include "sampler/processor/KitEditing.h"
+#include "sampler/processor/TembrixProcessor.h"
 #include "styleplayer/editor/OvlanderPanel.h"
 
 #include "testing/Display.h"
@@ -45,6 +53,14 @@ struct MenuRow
 };
 
 void PrintTo (const MenuRow& row, std::ostream* os) { *os << row.product; }
+
+/** A right click released on c at a point of its own, as the mouse gives it to c. */
+void rightClickOn (juce::Component& c, juce::Point<float> at)
+{
+    const auto now = juce::Time::getCurrentTime();
+    c.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::rightButtonModifier,
+                                 0, 0, 0, 0, 0, &c, &c, now, at, now, 1, false));
+}
 
 Window razzek()
 {
@@ -82,11 +98,76 @@ Window lumetra()
           {
               auto& screen = p->pupPage();
               ASSERT_TRUE (screen.isShowing());
-              const auto at = screen.getLocalBounds().getCentre().toFloat();
-              const auto now = juce::Time::getCurrentTime();
-              screen.mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                                juce::ModifierKeys::rightButtonModifier, 0, 0, 0, 0, 0, &screen,
-                                                &screen, now, at, now, 1, false));
+              rightClickOn (screen, screen.getLocalBounds().getCentre().toFloat());
+          } },
+    };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
+Window thumpora()
+{
+    Window w;
+    auto processor = std::make_unique<kick::ThumporaProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    auto panel = std::make_unique<kick::ThumporaPanel> (*processor);
+    w.look = &panel->look;
+    auto* p = panel.get();
+    // The kick's own menu, from either background it is asked on (the knobs' MIDI-learn menu and
+    // the preset page's menus are the kit's, the same in every product).
+    w.menus = {
+        { "stop all sound menu", [p] { rightClickOn (*p, { 20.0f, (float) p->getHeight() - 20.0f }); } },
+        { "stop all sound menu over the presets", [p]
+          {
+              auto& page = p->presetPage();
+              page.setOpen (true);
+              ASSERT_TRUE (page.isShowing());
+              // Right of the folder column, where the page's own background shows.
+              rightClickOn (page, page.getLocalBounds().getBottomRight().toFloat() - juce::Point<float> (8.0f, 8.0f));
+          } },
+    };
+    w.processor = std::move (processor);
+    w.panel = std::move (panel);
+    return w;
+}
+
+/** The sampler's window: the menus its frame opens for the controls that ask (TembrixFrame), not
+    the menus of the pages' own views. */
+Window tembrix()
+{
+    Window w;
+    auto processor = std::make_unique<sampler::TembrixProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    // One loop kept to chop from, so that "sources" has something to list.
+    sampler::Zone kept;
+    kept.id = 1;
+    kept.label = "Drum Loop";
+    kept.source = true;
+    processor->editing().setZones ({ kept });
+    auto panel = std::make_unique<sampler::TembrixPanel> (*processor);
+    w.look = &panel->look;
+    auto* p = panel.get();
+    w.menus = {
+        { "kit menu", [p]
+          {
+              auto& cog = dynamic_cast<sampler::BrowseRoom&> (p->room ("browse")).drops.cog;
+              ASSERT_TRUE (cog.isShowing());
+              cog.onClick();
+          } },
+        { "kept loops menu", [p]
+          {
+              p->showPage (sampler::PageId ("CHOP"));
+              auto& sources = dynamic_cast<sampler::SoundPage&> (p->room ("sound page")).loops.sourcesButton;
+              ASSERT_TRUE (sources.isShowing());
+              sources.onClick();
+          } },
+        { "kit move menu", [p]
+          {
+              p->showPage (sampler::PageId ("RANGE"));
+              auto& move = dynamic_cast<sampler::MoveKitRoom&> (p->room ("move kit")).button;
+              ASSERT_TRUE (move.isShowing());
+              move.onClick();
           } },
     };
     w.processor = std::move (processor);
@@ -165,6 +246,8 @@ const MenuRow rows[] = {
     { "Nebbit", "nebbit", nebbit },
     { "Gruntel", "bass", gruntel },
     { "Ovlander", "ovlander", ovlander },
+    { "Thumpora", "kick", thumpora },
+    { "Tembrix", "tembrix", tembrix },
 };
 
 juce::Component* openMenu()

@@ -1,11 +1,13 @@
 // What every product writes to disk and to the host, byte for byte: each factory preset copied
 // out as a user file, a saved user preset, and a host state after a program change, some edits and
 // another program (so that it carries "your last edit"); for the sampler also a preset saved with its
-// kit and the states around a swap. The expected length and hash of each is kept in
-// fixtures/preset-bytes.txt, taken from the code before the products moved onto the shared preset
-// service; any change to a stored format shows here first. On a mismatch the present list is
-// written to the test output folder, so that a deliberate format change can be reviewed line by
-// line before the fixture is replaced.
+// kit and the states around a swap; for the meters, which keep no files, the host state alone, with
+// and without the panel's view settings and after a project of an older version. The expected
+// length and hash of each is kept in fixtures/preset-bytes.txt, taken from the code before the
+// products moved onto the shared preset service (the meters' from the code they were first hashed
+// on); any change to a stored format shows here first. On a mismatch the present list is written
+// to the test output folder, so that a deliberate format change can be reviewed line by line
+// before the fixture is replaced.
 
 #include "bass/processor/GruntelProcessor.h"
 #include "clipper/processor/RazzekProcessor.h"
@@ -13,6 +15,7 @@
 #include "framework/presets/Presets.h"
 #include "ducker/processor/NebbitProcessor.h"
 #include "kick/processor/ThumporaProcessor.h"
+#include "meters/processor/LumetraProcessor.h"
 #include "sampler/kits/KitFiles.h"
 #include "sampler/processor/TembrixProcessor.h"
 #include "sampler/processor/UserFolders.h"
@@ -175,6 +178,49 @@ void ovlanderLoadsAndSwaps (styleplayer::OvlanderProcessor& p, Items& items)
     items.push_back ({ "state after a swap back", hashOf (stateOf (p)) });
 }
 
+/** The meters write no files: only the host state, which carries the trim and every view setting
+    of the panel. Its items: the state after an edit, the state with every view setting away from
+    its start (named markers among them), and the state written after a project of an older
+    version, which kept one unnamed marker per meter and no window size, was read back. */
+Items lumetraItems()
+{
+    Items items;
+    {
+        meters::LumetraProcessor p;
+        editSome (p);
+        items.push_back ({ "state", hashOf (stateOf (p)) });
+
+        auto& v = p.view();
+        v.shown = 1 + 4 + 32;
+        v.afterTrim = 5;
+        v.orientation = 1;
+        v.target = 3;
+        p.vuRef() = -20.0f;
+        v.width = 480;
+        v.height = 700;
+        v.dark = false;
+        v.markers[0] = { { -9.5f, "verse", 2 }, { -1.0f, "", 4 } };
+        v.markers[3] = { { -14.0f, "stream", 1 } };
+        v.focus = 3;
+        v.focusMarker = 0;
+        v.pup = false;
+        v.barkAt = 1;
+        v.board = true;
+        v.breaks = false;
+        items.push_back ({ "state with every view setting", hashOf (stateOf (p)) });
+    }
+    {
+        meters::LumetraProcessor p;
+        restore (p, vc2Blob (R"(<PARAMS shown="3" target="2" vuRef="-16" w="300" h="500" markers="-10.5,-200,-23">)"
+                             R"(<PARAM id="trim" value="-3.5"/><PARAM id="bypass" value="0"/></PARAMS>)"));
+        // Read, not refused: the hash below is of what the older project became.
+        EXPECT_EQ (p.view().target, 2);
+        EXPECT_EQ (p.view().markers[2], (std::vector<meters::Marker> { { -23.0f, "", 0 } }));
+        items.push_back ({ "state after an older project", hashOf (stateOf (p)) });
+    }
+    return items;
+}
+
 struct Product
 {
     const char* name;
@@ -215,6 +261,7 @@ const Product products[] = {
           return items;
       } },
     { "Tembrix", tembrixItems },
+    { "Lumetra", lumetraItems },
 };
 
 /** "<product>/<item>" to hash, from the fixture's "<hash>  <product>/<item>" lines. */

@@ -40,8 +40,8 @@ struct Listener
     }
 
     /** Blocks until the request is acknowledged (one, unless the preview thread was looking at
-        the request just then), then the thread's work on the whole (short) file: until it is
-        all in the ring, the preview asks for blocks. */
+        the request just then), then the thread's work on the whole (short) file, with no block
+        pulled: until it is all in the ring, the preview asks for blocks. */
     bool waitUntilStreamed (int timeoutMs = 60000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
@@ -52,7 +52,7 @@ struct Listener
                 break;
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         } while (std::chrono::steady_clock::now() < end);
-        while (preview.isActive())
+        while (! preview.isStreamed())
         {
             if (std::chrono::steady_clock::now() > end)
                 return false;
@@ -172,6 +172,47 @@ TEST (Preview, ShortMonoFilesMonoOutputsAndTheCeiling)
         while (last > 0 && ear.left[(size_t) last] == 0.0f)
             --last;
         EXPECT_NEAR (last - start, 2000, 8);
+    }
+}
+
+TEST (Preview, AShortSoundWrittenWholeBeforeTheFirstPullPlaysUntilItsLastFrameIsPulled)
+{
+    testfiles::Folder folder;
+    struct Case
+    {
+        const char* what;
+        int frames;
+    };
+    for (const auto& c : { Case { "less than a block", 200 }, Case { "less than the pre-roll", 3000 }, Case { "past the pre-roll", 10000 } })
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = writeTone (folder, juce::String (c.frames) + ".wav", 440.0, outRate, c.frames / outRate);
+        Preview preview;
+        preview.setOutputRate (outRate);
+        preview.play (file.getFullPathName());
+        Listener ear { preview };
+        ASSERT_TRUE (ear.waitUntilStreamed());
+        ASSERT_GT (preview.framesWaiting(), 0);
+        EXPECT_TRUE (preview.isPlaying()) << preview.framesWaiting() << " frames wait unplayed";
+        EXPECT_TRUE (preview.isActive()) << preview.framesWaiting() << " frames wait unplayed";
+
+        // The audio thread's blocks, one at a time: playing while any frame waits.
+        for (int blocks = 0; preview.framesWaiting() > 0; ++blocks)
+        {
+            ASSERT_LT (blocks, c.frames / 256 + 8) << "the ring never empties";
+            ASSERT_TRUE (preview.isPlaying()) << preview.framesWaiting() << " frames wait unplayed";
+            ASSERT_TRUE (preview.isActive()) << preview.framesWaiting() << " frames wait unplayed";
+            ear.render (256);
+        }
+        ear.render (256);
+        EXPECT_FALSE (preview.isPlaying()) << "played out";
+        EXPECT_FALSE (preview.isActive()) << "played out";
+        const int start = qtest::firstAbove (ear.left, 1.0e-6);
+        int last = (int) ear.left.size() - 1;
+        while (last > 0 && ear.left[(size_t) last] == 0.0f)
+            --last;
+        ASSERT_GE (start, 0);
+        EXPECT_NEAR (last - start, c.frames, 8) << "the whole sound was heard";
     }
 }
 

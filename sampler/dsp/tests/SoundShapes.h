@@ -24,7 +24,7 @@ namespace qv::sampler::soundshapes
 {
 /** One shape: what it is, the name its file is given (the extension picks the format), its
     bytes, and what the loader must make of it: the frames and rate it loads (no frames: it is
-    refused) and the problem it reports. A file cut short may load a few frames more than it holds
+    refused) and the problem it reports, and how many frames more than that it may load
     (framesSlack). */
 struct Shape
 {
@@ -254,6 +254,47 @@ inline std::vector<Shape> flacTailShapes()
     };
 }
 
+/** Files whose audio is cut short behind chunks that are no audio, or whose headers claim far
+    more than they hold, and files with a padded odd chunk before a chunk whose name is bytes
+    other than letters (the formats allow any). */
+inline std::vector<Shape> cutShortAndOddNameShapes()
+{
+    const auto cut = [] (int frames) { return waveshapes::pcm (16, 1, frames); };
+    // Four bytes a tool's own chunk may be named by: none of them a letter.
+    static constexpr char binaryName[] = { '\x01', '\x9f', '\x00', '\xfe' };
+    return {
+        { "a WAV claiming 4,800 frames that holds 1,000 behind a 200 KB LIST", "cut.wav", [=] {
+              waveshapes::Riff r;
+              waveshapes::List info ("INFO");
+              info.sub ("ICMT", waveshapes::zeros (200000));
+              return r.format (1, 16).chunk ("LIST", info.bytes()).audio (cut (1000), true, 4800 * 2).bytes();
+          }, 1000, 48000.0, LoadProblem::cutShort },
+        { "an AIFF claiming 4,800 frames that holds 1,000 behind a 200 KB APPL", "cut.aif", [=] {
+              aiffshapes::Form f;
+              juce::MemoryOutputStream sound;
+              sound.writeIntBigEndian (0);
+              sound.writeIntBigEndian (0);
+              sound << aiffshapes::pcm (16, 1, 1000);
+              return f.common (1, 16, 4800).chunk ("APPL", waveshapes::zeros (200000))
+                  .chunk ("SSND", sound.getMemoryBlock(), false, 8 + 4800 * 2).bytes();
+          }, 1000, 48000.0, LoadProblem::cutShort },
+        { "a WAV claiming a minute that holds a second", "minute.wav", [=] {
+              waveshapes::Riff r;
+              return r.format (1, 16).audio (cut (48000), true, 60 * 48000 * 2).bytes();
+          }, 48000, 48000.0, LoadProblem::cutShort },
+        { "a WAV with a padded odd chunk before a chunk of a binary name", "odd.wav", [=] {
+              waveshapes::Riff r;
+              r.format (1, 16).chunk ("JUNK", waveshapes::zeros (3)).chunk (binaryName, waveshapes::zeros (10));
+              return r.audio (cut (4800)).bytes();
+          }, 4800, 48000.0 },
+        { "an AIFF with a padded odd chunk before a chunk of a binary name", "odd.aif", [] {
+              aiffshapes::Form f;
+              f.common (1, 16, 4800).chunk ("NAME", waveshapes::bytesOf ("abc")).chunk (binaryName, waveshapes::zeros (10));
+              return f.sound (aiffshapes::pcm (16, 1, 4800)).bytes();
+          }, 4800, 48000.0 },
+    };
+}
+
 inline std::vector<Shape> shapes()
 {
     const auto refused = [] (juce::String what, juce::String name, std::function<juce::MemoryBlock()> bytes, LoadProblem why) {
@@ -314,6 +355,8 @@ inline std::vector<Shape> shapes()
     };
     for (auto& flac : flacTailShapes())
         all.push_back (std::move (flac));
+    for (auto& shape : cutShortAndOddNameShapes())
+        all.push_back (std::move (shape));
     // The AIFF walk's shapes, each loaded or refused as the opener's own table has it.
     for (auto& aiff : aiffshapes::shapes())
     {

@@ -190,8 +190,8 @@ struct Outcome
     }
 };
 
-/** One shape: what it is, its bytes, and what must come of it. A file cut short may load a few
-    frames more than it holds (the loader counts the file's header bytes as audio). */
+/** One shape: what it is, its bytes, and what must come of it, and how many frames more than
+    that it may load (framesSlack). */
 struct Shape
 {
     juce::String what;

@@ -1,5 +1,6 @@
 // What an SFZ instrument sounds, imported whole (reader, sample check, kit) and measured: the
-// record's room spent only on regions that sound when the instrument starts, a loop turned on
+// record's room spent only on regions that sound when the instrument starts, the regions that
+// cannot sound on a first note with no key held left out and named, a loop turned on
 // without points looping the whole sample under a held key, and the key offsets moving every key
 // of the regions that follow them. Each import prints its row: zones, keys and their range,
 // velocity layers, loops and the status line.
@@ -12,7 +13,9 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <tuple>
+#include <vector>
 
 namespace qv::sampler::importer
 {
@@ -24,12 +27,14 @@ using importfiles::plain;
 using importfiles::text;
 
 /** One part of an instrument in file order: its header, then regions of samples named
-    "<name>_<key>.wav", one a region, on keys from lowKey up, keys of them in turn. */
+    "<name>_<key>.wav", one a region, on keys from lowKey up, keys of them in turn; with takes,
+    each round of the keys is the next take of a round robin of that many. */
 struct Part
 {
     const char* header;
     const char* name;
     int regions, lowKey, keys;
+    int takes = 0;
 };
 
 juce::String partsText (const Folder& folder, const juce::String& dir, const std::vector<Part>& parts)
@@ -43,7 +48,10 @@ juce::String partsText (const Folder& folder, const juce::String& dir, const std
         for (int i = 0; i < p.regions; ++i)
         {
             const int key = p.lowKey + i % p.keys;
-            out << "<region> sample=" << p.name << "_" << key << ".wav key=" << key << "\n";
+            out << "<region> sample=" << p.name << "_" << key << ".wav key=" << key;
+            if (p.takes > 1)
+                out << " seq_length=" << p.takes << " seq_position=" << 1 + i / p.keys % p.takes;
+            out << "\n";
         }
     }
     return out.toString();
@@ -78,6 +86,9 @@ TEST (SfzStartFilters, TheRecordsRoomGoesToTheRegionsThatSoundAtTheStart)
         { "4,096 regions that sound, then layers a controller holds off", "<control> set_cc1=0",
           { { "<group>", "sustain", 4096, 27, 34 }, { "<group> locc1=64", "swell", 20, 27, 34 } }, "sustain", 4096, 512, 27, 60, 0,
           "imported 34 notes; ignored: 2 things Tembrix doesn't do; the first 512 samples kept, 3584 left out" },
+        { "the solo tuba's shape: legato takes before as many first-note takes, these past the kit's room", "",
+          { { "<group> trigger=legato", "legato", 616, 21, 88, 7 }, { "<group>", "sustain", 616, 21, 88, 7 } }, "sustain", 616, 512, 21, 108, 0,
+          "imported 88 notes; ignored: 1 thing Tembrix doesn't do; the first 512 samples kept, 104 left out" },
     };
     // Each case on its own: one that fails leaves the others to run.
     const auto check = [] (const Case& c)
@@ -99,6 +110,89 @@ TEST (SfzStartFilters, TheRecordsRoomGoesToTheRegionsThatSoundAtTheStart)
     };
     for (const auto& c : cases)
         check (c);
+}
+
+TEST (SfzStartFilters, ARegionThatCannotSoundOnAFirstNoteWithNothingHeldStaysOutAndIsNamed)
+{
+    struct Case
+    {
+        const char* what;
+        const char* instrument;
+        const char* kept; // the samples of the kit's zones in order
+        std::map<juce::String, int> heldOut;
+        std::vector<const char*> named; // among what Tembrix doesn't do
+        const char* status;
+    } cases[] = {
+        { "the guitar's fingering noise on key 0 turned off by hivel=0",
+          "<region> sample=a.wav lokey=40 hikey=76 pitch_keycenter=52\n<region> sample=b.wav key=0 hivel=0", "a",
+          { { "every region is on no velocity", 1 } }, { "a region on no velocity" }, "imported 37 notes; ignored: 1 thing Tembrix doesn't do" },
+        { "a low velocity above the high one or above 127, in the region or its group",
+          "<region> sample=a.wav key=60 lovel=1 hivel=99\n<region> sample=b.wav key=60 lovel=100 hivel=50\n"
+          "<region> sample=c.wav key=60 lovel=128\n<group> lovel=100\n<region> sample=d.wav key=60 hivel=50",
+          "a", { { "every region is on no velocity", 3 } }, { "a region on no velocity" }, "imported 1 note; ignored: 1 thing Tembrix doesn't do" },
+        { "a low key above the high one, in the region, against key, or from its group",
+          "<region> sample=a.wav lokey=60 hikey=72\n<region> sample=b.wav lokey=70 hikey=66\n<region> sample=c.wav key=61 lokey=63\n"
+          "<group> lokey=70\n<region> sample=d.wav hikey=66",
+          "a", { { "every region is on no key", 3 } }, { "a region on no key" }, "imported 13 notes; ignored: 1 thing Tembrix doesn't do" },
+        { "the chord instrument's layers under a held key (sw_down)",
+          "<region> sample=a.wav lokey=48 hikey=71\n<group> sw_down=36\n<region> sample=b.wav lokey=48 hikey=71\n"
+          "<group> sw_lokey=72 sw_hikey=84\n<region> sample=c.wav key=36 sw_down=c6",
+          "a", { { "every region sounds only while a keyswitch is held", 2 } }, { "sw_down", "a region that sounds only while a keyswitch is held" },
+          "imported 24 notes; ignored: 4 things Tembrix doesn't do" },
+        { "layers while a key is up (sw_up) sound", "<region> sample=a.wav lokey=48 hikey=71\n<group> sw_up=36\n<region> sample=b.wav lokey=72 hikey=84",
+          "a b", {}, { "sw_up" }, "imported 37 notes; ignored: 1 thing Tembrix doesn't do" },
+        { "a layer after a given note (sw_previous)", "<region> sample=a.wav key=60\n<region> sample=b.wav key=62 sw_previous=60", "a",
+          { { "every region sounds only after a given note", 1 } }, { "sw_previous", "a region that sounds only after a given note" },
+          "imported 1 note; ignored: 2 things Tembrix doesn't do" },
+        { "the banjo's ranges of last keyswitches, no sw_default: the lowest range",
+          "<global> sw_lokey=24 sw_hikey=29\n<group> sw_lolast=27 sw_hilast=29\n<region> sample=b.wav lokey=41 hikey=93\n"
+          "<group> sw_lolast=24 sw_hilast=26\n<region> sample=a.wav lokey=46 hikey=88\n<group>\n<region> sample=c.wav key=100",
+          "a c", {}, { "sw_lolast", "sw_hilast", "keyswitched articulations but the first" }, "imported 44 notes; ignored: 5 things Tembrix doesn't do" },
+        { "the banjo's ranges, sw_default inside the higher one",
+          "<global> sw_lokey=24 sw_hikey=29 sw_default=28\n<group> sw_lolast=24 sw_hilast=26\n<region> sample=a.wav lokey=46 hikey=88\n"
+          "<group> sw_lolast=27 sw_hilast=29\n<region> sample=b.wav lokey=41 hikey=93\n<group>\n<region> sample=c.wav key=100",
+          "b c", {}, { "sw_lolast", "sw_hilast", "keyswitched articulations but the first" }, "imported 54 notes; ignored: 6 things Tembrix doesn't do" },
+        { "the banjo's ranges, sw_default on no articulation: the lowest range",
+          "<global> sw_default=40\n<group> sw_lolast=27 sw_hilast=29\n<region> sample=b.wav lokey=41 hikey=93\n"
+          "<group> sw_lolast=24 sw_hilast=26\n<region> sample=a.wav lokey=46 hikey=88",
+          "a", {}, { "keyswitched articulations but the first" }, "imported 43 notes; ignored: 4 things Tembrix doesn't do" },
+        { "a range and a single keyswitch, sw_default in the range",
+          "<control> sw_default=25\n<group> sw_last=24\n<region> sample=a.wav key=60\n<group> sw_lolast=25 sw_hilast=26\n<region> sample=b.wav key=62",
+          "b", {}, { "keyswitched articulations but the first" }, "imported 1 note; ignored: 4 things Tembrix doesn't do" },
+        { "legato notes beside first, attack and release ones",
+          "<region> sample=a.wav key=60 trigger=attack\n<region> sample=b.wav key=60 trigger=first\n<region> sample=c.wav key=60 trigger=legato\n"
+          "<region> sample=e.wav key=60 trigger=release\n<group> trigger=legato\n<region> sample=d.wav key=62",
+          "a b e", { { "every region sounds only on a note played while another is held", 2 } }, { "trigger=first", "trigger=legato" },
+          "imported 1 note; ignored: 2 things Tembrix doesn't do" },
+        // Where every region is of one kind, the import says which.
+        { "only regions of no velocity", "<region> sample=a.wav hivel=0", "", { { "every region is on no velocity", 1 } }, {},
+          "couldn't read Inst.sfz: every region is on no velocity" },
+        { "only regions of no key", "<region> sample=a.wav lokey=70 hikey=66", "", { { "every region is on no key", 1 } }, {},
+          "couldn't read Inst.sfz: every region is on no key" },
+        { "only regions under a held key", "<region> sample=a.wav sw_down=36", "", { { "every region sounds only while a keyswitch is held", 1 } }, {},
+          "couldn't read Inst.sfz: every region sounds only while a keyswitch is held" },
+        { "only regions after a given note", "<region> sample=a.wav sw_previous=36", "", { { "every region sounds only after a given note", 1 } }, {},
+          "couldn't read Inst.sfz: every region sounds only after a given note" },
+        { "only legato regions", "<region> sample=a.wav trigger=legato", "",
+          { { "every region sounds only on a note played while another is held", 1 } }, {},
+          "couldn't read Inst.sfz: every region sounds only on a note played while another is held" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Folder folder;
+        for (const char* name : { "a", "b", "c", "d", "e" })
+            plain (folder, juce::String ("Inst/") + name + ".wav");
+        const auto o = imported (c.what, text (folder, "Inst/Inst.sfz", c.instrument), folder);
+        juce::StringArray kept;
+        for (const auto& z : o.kit.zones)
+            kept.add (juce::File (z.path).getFileNameWithoutExtension());
+        EXPECT_EQ (kept.joinIntoString (" "), juce::String (c.kept));
+        EXPECT_EQ (o.record.heldOut, c.heldOut);
+        for (const auto* feature : c.named)
+            EXPECT_GT (importfiles::timesIgnored (o.record, feature), 0) << feature;
+        EXPECT_EQ (o.status, juce::String (c.status));
+    }
 }
 
 TEST (SfzLoops, ALoopModeWithNoPointsLoopsTheWholeSampleAndAHeldNoteSoundsOn)

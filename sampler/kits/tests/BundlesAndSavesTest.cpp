@@ -1,6 +1,8 @@
 // A bundle install beside the kit saves: it never installs what a save leaves behind (its record,
 // the writer's temporaries), it holds each kit folder it writes as a save does, and one that fails
-// takes back its own files only. Each case prints its figures:
+// takes back its own files only; it and a save of a kit with its preset, or two installs, never
+// answer one preset name for two kits; a kit folder moved or removed under an install or a save
+// is never made again nor answered whole. Each case prints its figures:
 //
 //   build/sampler/sampler_kits_tests --gtest_filter='BundlesAndSaves.*' | grep '\[ figure \]'
 
@@ -8,6 +10,7 @@
 
 #include "framework/xml/SafeXml.h"
 #include "sampler/kits/KitFiles.h"
+#include "sampler/kits/PresetFiles.h"
 #include "sampler/kits/UnfinishedSaves.h"
 #include "sampler/kits/tests/KitsTestSupport.h"
 #include "testing/FullDisk.h"
@@ -15,9 +18,24 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <thread>
+
+#include <fcntl.h>
+
+// The rename counter of this program (KitWithItsPresetKilledTest.cpp), to act between two file
+// steps of a save or an install.
+namespace qv::sampler::killpoints
+{
+extern std::atomic<bool> armed;
+extern std::atomic<int> seen;
+extern std::function<void (int)> afterRename;
+} // namespace qv::sampler::killpoints
 
 namespace qv::sampler::kits
 {
@@ -361,8 +379,9 @@ TEST_F (BundlesAndSaves, AFailedInstallTakesBackOnlyItsOwnFiles)
                 installed = installBundle (bundle, presets, kits, &problem);
                 done = true;
             });
-            const auto kitFile = kits.getChildFile ("Drums/Shared/kit.tbkit");
-            while (! done && ! kitFile.existsAsFile()) {}
+            // Its kit file goes in last: its first take says it is writing into the kit's folder.
+            const auto firstTake = kits.getChildFile ("Drums/Shared/samples/Take 001.wav");
+            while (! done && ! firstTake.existsAsFile()) {}
             const bool met = ! done;
             const auto save = saveKitFolder (kits, "Drums/Shared", saved.zones, 0, {});
             installing.join();
@@ -408,6 +427,308 @@ TEST_F (BundlesAndSaves, AFailedInstallTakesBackOnlyItsOwnFiles)
         EXPECT_TRUE (isTheSaves) << name << " is left";
     }
     EXPECT_EQ (contentsBelow (presets), presetsBefore);
+}
+/** What the presets below root name: preset name to kit name. */
+std::map<juce::String, juce::String> presetsBelow (const juce::File& root)
+{
+    std::map<juce::String, juce::String> named;
+    for (const auto& f : root.findChildFiles (juce::File::findFiles, true, juce::String ("*") + presetExtension))
+        named[f.getRelativePathFrom (root).replaceCharacter ('\\', '/').dropLastCharacters ((int) std::strlen (presetExtension))]
+            = readPresetFile (f)["kit"].toString();
+    return named;
+}
+
+/** Two things started at offsetMs from each other on two threads (a positive offset starts the
+    second later), each timed. */
+struct Raced
+{
+    double firstStart = 0, firstEnd = 0, secondStart = 0, secondEnd = 0;
+    bool overlapped() const { return firstStart < secondEnd && secondStart < firstEnd; }
+};
+
+Raced race (double offsetMs, const std::function<void()>& first, const std::function<void()>& second)
+{
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    Raced r;
+    std::atomic<bool> go { false };
+    std::thread a ([&]
+    {
+        while (! go.load()) {}
+        const auto start = now() + std::max (0.0, -offsetMs);
+        while (now() < start) {}
+        r.firstStart = now();
+        first();
+        r.firstEnd = now();
+    });
+    std::thread b ([&]
+    {
+        while (! go.load()) {}
+        const auto start = now() + std::max (0.0, offsetMs);
+        while (now() < start) {}
+        r.secondStart = now();
+        second();
+        r.secondEnd = now();
+    });
+    go = true;
+    a.join();
+    b.join();
+    return r;
+}
+
+/** A bundle of one kit "Shared" of the sounds and its preset "Shared", as another machine exports it. */
+juce::File sharedBundle (const kitstest::Folder& home, const Sounds& sounds)
+{
+    const auto there = home / "there";
+    EXPECT_TRUE (saveKitFolder (there.getChildFile ("Kits"), "Shared", sounds.zones, 0, {}).written);
+    EXPECT_TRUE (there.getChildFile ("Presets").createDirectory());
+    EXPECT_TRUE (there.getChildFile ("Presets/Shared.tbpreset").replaceWithText ("<PARAMS full=\"1\" kit=\"Shared\"/>"));
+    const auto bundle = home / "Shared.tembrix";
+    EXPECT_TRUE (exportBundle ({ "Shared" }, bundle, there.getChildFile ("Presets"), there.getChildFile ("Kits")));
+    return bundle;
+}
+
+// A save of the kit "Shared" with its preset "Shared" (the preset written once the kit stands,
+// as the sampler's save does) and an install of a bundle of a kit and a preset of that name, on
+// two threads at stepped offsets over both their lengths. Every preset names a whole kit; the
+// save that answers saved has its preset name its kit; each preset the install answers names
+// the install's kit (or the save's, when the save came after and replaced both); every kit the
+// install made has a preset; no two answers give one preset name for two kits.
+TEST_F (BundlesAndSaves, AnInstallAndASaveOfOnePresetNameNeverTakeItForTwoKits)
+{
+    // The save the longer of the two, as a kit of the user's is beside a bundle's small one: an
+    // install that starts after the save can end before it.
+    constexpr int rounds = 120;
+    const Sounds saved (home / "saved", 40, 300.0), bundled (home / "bundled", 4, 900.0);
+    const auto bundle = sharedBundle (home, bundled);
+    const auto saveWithPreset = [&saved] (const juce::File& root)
+    {
+        const auto preset = presets::presetFile (presetStore (root.getChildFile ("Presets")), "Shared");
+        return saveKitFolder (root.getChildFile ("Kits"), "Shared", saved.zones, 0, {}, {}, [preset]
+        {
+            juce::ValueTree tree ("PARAMS");
+            tree.setProperty ("full", 1, nullptr);
+            tree.setProperty ("kit", "Shared", nullptr);
+            return writePresetFile (tree, preset) ? juce::String() : juce::String ("its preset can't be written");
+        }, preset);
+    };
+
+    // Each alone first, for the lengths the offsets step over.
+    const auto alone = home / "alone";
+    ASSERT_TRUE (alone.getChildFile ("Presets").createDirectory());
+    auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_TRUE (saveWithPreset (alone).written);
+    const auto saveMs = juce::Time::getMillisecondCounterHiRes() - started;
+    started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_EQ (installBundle (bundle, alone.getChildFile ("Presets 2"), alone.getChildFile ("Kits 2")).size(), 1);
+    const auto span = std::max (1.0, saveMs + juce::Time::getMillisecondCounterHiRes() - started);
+
+    int overlapped = 0, faulty = 0;
+    std::map<juce::String, int> faults;
+    for (int i = 0; i < rounds; ++i)
+    {
+        const auto offset = -span * 0.75 + 1.5 * span * i / (rounds - 1);
+        const auto root = home / ("round " + juce::String (i));
+        const auto kitsRoot = root.getChildFile ("Kits"), presetsRoot = root.getChildFile ("Presets");
+        ASSERT_TRUE (kitsRoot.createDirectory());
+        ASSERT_TRUE (presetsRoot.createDirectory());
+        KitSave save;
+        juce::StringArray installed;
+        juce::String problem;
+        const auto r = race (offset, [&] { save = saveWithPreset (root); },
+                             [&] { installed = installBundle (bundle, presetsRoot, kitsRoot, &problem); });
+        overlapped += r.overlapped();
+
+        juce::StringArray wrong;
+        const auto named = presetsBelow (presetsRoot);
+        const auto whose = [&] (const juce::String& kit)
+        {
+            if (kitProblem (kitsRoot.getChildFile (kit), kit, saved.bytes).isEmpty())
+                return juce::String ("the save's");
+            if (kitProblem (kitsRoot.getChildFile (kit), kit, bundled.bytes).isEmpty())
+                return juce::String ("the install's");
+            return juce::String();
+        };
+        for (const auto& [preset, kit] : named)
+            if (whose (kit).isEmpty())
+                wrong.add ("a preset names a kit that is not whole");
+        if (save.written && (named.count ("Shared") == 0 || named.at ("Shared") != "Shared" || whose ("Shared") != "the save's"))
+            wrong.add ("the save answered saved, but its preset names another kit");
+        if (! save.written && save.problem != anotherSaveUnderWay)
+            wrong.add ("the save answered " + save.problem);
+        if (installed.isEmpty() && problem != "the bundle couldn't be installed: " + juce::String (anotherSaveUnderWay) + ".")
+            wrong.add ("the install answered " + problem);
+        for (const auto& preset : installed)
+        {
+            const auto kit = named.count (preset) > 0 ? named.at (preset) : juce::String();
+            const bool replacedBySave = save.written && preset == "Shared" && kit == "Shared" && whose (kit) == "the save's"
+                                        && r.secondStart < r.firstEnd && ! kitsRoot.getChildFile ("Shared 2").exists();
+            if (whose (kit) != "the install's" && ! replacedBySave)
+                wrong.add ("the install answered preset " + preset + ", which names " + (kit.isEmpty() ? juce::String ("nothing") : whose (kit) + " kit " + kit));
+        }
+        for (const auto& folder : kitsRoot.findChildFiles (juce::File::findDirectories, false))
+        {
+            const auto kit = folder.getFileName();
+            if (whose (kit) == "the install's" && std::none_of (named.begin(), named.end(), [&kit] (const auto& p) { return p.second == kit; }))
+                wrong.add ("the install's kit " + kit + " has no preset");
+        }
+        for (const auto& w : wrong)
+            faults[w]++;
+        faulty += ! wrong.isEmpty();
+        EXPECT_TRUE (wrong.isEmpty()) << "offset " << offset << " ms: " << wrong.joinIntoString ("; ");
+        root.deleteRecursively();
+    }
+    std::cout << "[ figure ] a save of a kit with its preset and an install of one preset name, " << rounds << " rounds over offsets of +-"
+              << juce::String (span * 0.75, 1) << " ms: " << overlapped << " overlapped, " << faulty << " faulty\n";
+    for (const auto& [fault, count] : faults)
+        std::cout << "[ figure ] ... " << fault << ": " << count << "\n";
+}
+
+// Two installs of one bundle into one home on two threads at stepped offsets over their length:
+// each answers its own preset name, the two names differ, each names the kit that install made
+// (two kits, each whole), and no kit is left without a preset.
+TEST_F (BundlesAndSaves, TwoInstallsOfOneBundleAtOnceTakeTwoPresetNames)
+{
+    constexpr int soundsPerKit = 8, rounds = 80;
+    const Sounds bundled (home / "bundled", soundsPerKit, 900.0);
+    const auto bundle = sharedBundle (home, bundled);
+    const auto alone = home / "alone";
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ASSERT_EQ (installBundle (bundle, alone.getChildFile ("Presets"), alone.getChildFile ("Kits")).size(), 1);
+    const auto span = std::max (1.0, juce::Time::getMillisecondCounterHiRes() - started);
+
+    int overlapped = 0, faulty = 0;
+    std::map<juce::String, int> faults;
+    for (int i = 0; i < rounds; ++i)
+    {
+        const auto offset = -span * 0.75 + 1.5 * span * i / (rounds - 1);
+        const auto root = home / ("round " + juce::String (i));
+        const auto kitsRoot = root.getChildFile ("Kits"), presetsRoot = root.getChildFile ("Presets");
+        ASSERT_TRUE (kitsRoot.createDirectory());
+        ASSERT_TRUE (presetsRoot.createDirectory());
+        juce::StringArray first, second;
+        const auto r = race (offset, [&] { first = installBundle (bundle, presetsRoot, kitsRoot); },
+                             [&] { second = installBundle (bundle, presetsRoot, kitsRoot); });
+        overlapped += r.overlapped();
+
+        juce::StringArray wrong;
+        const auto named = presetsBelow (presetsRoot);
+        if (first.size() != 1 || second.size() != 1)
+            wrong.add ("an install answered " + juce::String (first.size()) + " and the other " + juce::String (second.size()) + " presets");
+        else if (first[0] == second[0])
+            wrong.add ("both answered preset " + first[0]);
+        std::set<juce::String> kitsNamed;
+        for (const auto& [preset, kit] : named)
+        {
+            if (kitProblem (kitsRoot.getChildFile (kit), kit, bundled.bytes).isNotEmpty())
+                wrong.add ("a preset names a kit that is not whole");
+            kitsNamed.insert (kit);
+        }
+        if (named.size() != 2 || kitsNamed.size() != 2)
+            wrong.add (juce::String ((int) named.size()) + " presets naming " + juce::String ((int) kitsNamed.size()) + " kits");
+        for (const auto& folder : kitsRoot.findChildFiles (juce::File::findDirectories, false))
+            if (kitsNamed.count (folder.getFileName()) == 0)
+                wrong.add ("a kit has no preset");
+        for (const auto& w : wrong)
+            faults[w]++;
+        faulty += ! wrong.isEmpty();
+        EXPECT_TRUE (wrong.isEmpty()) << "offset " << offset << " ms: " << wrong.joinIntoString ("; ");
+        root.deleteRecursively();
+    }
+    std::cout << "[ figure ] two installs of one bundle, " << rounds << " rounds over offsets of +-" << juce::String (span * 0.75, 1)
+              << " ms: " << overlapped << " overlapped, " << faulty << " faulty\n";
+    for (const auto& [fault, count] : faults)
+        std::cout << "[ figure ] ... " << fault << ": " << count << "\n";
+}
+
+// A kit folder that the user renames away or removes while an install or a save writes into it,
+// acted on between two of its file steps (after the third rename it makes): it is never made
+// again, the answer says the kit's folder is gone, nothing it wrote is left in the folder
+// wherever it went, no preset is written, and the user's other kit is as it was. A removal that
+// loses to the writing (its files removed, its folders still there as another file came) is no
+// whole kit either.
+TEST_F (BundlesAndSaves, AKitFolderMovedOrRemovedMidwayIsNeverMadeAgainNorAnsweredWhole)
+{
+    constexpr int soundsPerKit = 16;
+    const Sounds saved (home / "saved", soundsPerKit, 300.0), bundled (home / "bundled", soundsPerKit, 900.0), other (home / "other", 2, 500.0);
+    const auto bundle = sharedBundle (home, bundled);
+    enum class Act { rename, remove, removeFiles };
+    struct Row
+    {
+        const char* what;
+        bool install;
+        Act act;
+    };
+    const Row rows[] = {
+        { "an install whose kit folder is renamed", true, Act::rename },
+        { "an install whose kit folder is removed", true, Act::remove },
+        { "an install whose kit folder's files are removed", true, Act::removeFiles },
+        { "a save whose kit folder is renamed", false, Act::rename },
+        { "a save whose kit folder is removed", false, Act::remove },
+        { "a save whose kit folder's files are removed", false, Act::removeFiles },
+    };
+    int faulty = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        kits.deleteRecursively();
+        presets.deleteRecursively();
+        ASSERT_TRUE (kits.createDirectory());
+        ASSERT_TRUE (presets.createDirectory());
+        ASSERT_TRUE (saveKitFolder (kits, "Other", other.zones, 0, {}).written);
+        const auto othersBefore = contentsBelow (kits.getChildFile ("Other"));
+        const auto folder = kits.getChildFile ("Shared"), moved = kits.getChildFile ("Moved away");
+        bool acted = false;
+        killpoints::seen = 0;
+        killpoints::afterRename = [&] (int n)
+        {
+            if (n != 3 || acted)
+                return;
+            acted = true;
+            if (row.act == Act::rename)
+                ::renameat (AT_FDCWD, folder.getFullPathName().toRawUTF8(), AT_FDCWD, moved.getFullPathName().toRawUTF8());
+            else if (row.act == Act::remove)
+                folder.deleteRecursively();
+            else
+                for (const auto& f : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+                    f.deleteFile();
+        };
+        killpoints::armed = true;
+        juce::String said;
+        if (row.install)
+        {
+            juce::String problem;
+            const auto installed = installBundle (bundle, presets, kits, &problem);
+            said = installed.isEmpty() ? problem : "installed " + installed.joinIntoString (", ");
+        }
+        else
+        {
+            const auto save = saveKitFolder (kits, "Shared", saved.zones, 0, {});
+            said = save.written ? juce::String ("saved") : save.problem;
+        }
+        killpoints::armed = false;
+        killpoints::afterRename = nullptr;
+        ASSERT_TRUE (acted);
+
+        juce::StringArray wrong;
+        const auto expected = row.install ? juce::String ("the bundle couldn't be installed: the kit's folder is gone.") : juce::String ("its folder is gone");
+        if (said != expected)
+            wrong.add ("it answered " + said);
+        if (row.act != Act::removeFiles && folder.exists())
+            wrong.add ("the kit folder was made again, holding " + juce::String (filesBelow (folder).size()) + " files");
+        if (row.act == Act::removeFiles && ! filesBelow (folder).isEmpty())
+            wrong.add (juce::String (filesBelow (folder).size()) + " files are left in the kit folder");
+        if (row.act == Act::rename && ! filesBelow (moved).isEmpty())
+            wrong.add (juce::String (filesBelow (moved).size()) + " files are left in the folder it went to");
+        if (! filesBelow (presets).isEmpty())
+            wrong.add ("a preset was written");
+        if (contentsBelow (kits.getChildFile ("Other")) != othersBefore)
+            wrong.add ("the other kit changed");
+        std::cout << "[ figure ] " << row.what << " after its third rename: " << said << "; "
+                  << (wrong.isEmpty() ? juce::String ("nothing left") : wrong.joinIntoString ("; ")) << "\n";
+        faulty += ! wrong.isEmpty();
+        EXPECT_TRUE (wrong.isEmpty()) << wrong.joinIntoString ("; ");
+    }
+    std::cout << "[ figure ] a kit folder moved or removed midway: " << faulty << " of " << std::size (rows) << " faulty\n";
 }
 } // namespace
 } // namespace qv::sampler::kits

@@ -6,6 +6,7 @@
 #include "sampler/tests/EditorTestSupport.h"
 #include "sampler/drops/SampleService.h"
 #include "sampler/dsp/tests/SoundFiles.h"
+#include "sampler/dsp/tests/WaveShapes.h"
 #include "sampler/editor/drops/ClipWriter.h"
 #include "sampler/editor/drops/DropArea.h"
 #include "sampler/editor/drops/DropKinds.h"
@@ -18,10 +19,14 @@
 #include "sampler/kits/KitFiles.h"
 #include "sampler/processor/UserFolders.h"
 #include "framework/files/SafeWrite.h"
+#include "platform/PlainFiles.h"
 #include "testing/Budget.h"
 #include "testing/FullDisk.h"
 #include "testing/HostileFiles.h"
 #include "testing/MessageHolds.h"
+
+#include <chrono>
+#include <thread>
 
 #include <unistd.h>
 
@@ -452,6 +457,115 @@ TEST (TembrixPanelDrops, AClipPastTheDropsDeadlineLeavesNothingAndTheSourceLoads
     const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (clip));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->lengthInSamples, 20 * 48000 - 1000);
+    dawdrop::droppedFolderOverride() = {};
+}
+
+// A host's region of a file cut short (its header claims a minute, it holds a second) is cut from
+// what the file holds: a clip of silence past it would load as a whole sound, with no word of the
+// missing audio. A region wholly past the audio is one past the end: the source loads, and the
+// loader says it is cut short.
+TEST (TembrixPanelDrops, AClipOfAFileCutShortHoldsOnlyWhatTheFileHolds)
+{
+    Folder folder;
+    const auto dropped = folder.file ("dropped");
+    dawdrop::droppedFolderOverride() = dropped.getFullPathName();
+    const auto src = folder.file ("cut take.wav");
+    waveshapes::Riff riff;
+    const auto bytes = riff.format (1, 16).audio (waveshapes::pcm (16, 1, 48000), true, 60 * 48000 * 2).bytes();
+    ASSERT_TRUE (src.replaceWithData (bytes.getData(), bytes.getSize()));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    struct Case
+    {
+        const char* what;
+        juce::int64 start, end;
+        int clipFrames; // 0: the source loads
+    };
+    for (const auto& c : { Case { "the whole file from a little past its start", 16, -1, 48000 - 16 },
+                           Case { "a region over the end of what it holds", 24000, 96000, 24000 },
+                           Case { "a region wholly past what it holds", 96000, 144000, 0 } })
+    {
+        SCOPED_TRACE (c.what);
+        dropped.deleteRecursively();
+        juce::String problem;
+        const juce::File toLoad (kitui::writeClip ({ src.getFullPathName(), c.start, c.end }, &problem, juce::Time::getMillisecondCounterHiRes() + 60000.0));
+        EXPECT_TRUE (problem.isEmpty()) << problem;
+        const auto loaded = decodeSampleFile (formats, toLoad.getFullPathName());
+        ASSERT_NE (loaded.sample, nullptr) << loaded.problem;
+        if (c.clipFrames == 0)
+        {
+            EXPECT_EQ (toLoad.getFullPathName(), src.getFullPathName());
+            EXPECT_EQ (dropped.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0) << "no clip is written";
+            EXPECT_EQ (loaded.sample->getNumFrames(), 48000);
+            EXPECT_EQ (loaded.problem, "cut take.wav is cut short; the part that is there was loaded");
+            continue;
+        }
+        ASSERT_TRUE (toLoad.isAChildOf (dropped)) << toLoad.getFullPathName();
+        RecordProperty (c.what, (juce::String (toLoad.getSize()) + " bytes").toStdString());
+        EXPECT_LE (toLoad.getSize(), 2 * (juce::int64) c.clipFrames + 1024) << "the clip holds its frames and its headers alone";
+        EXPECT_EQ (loaded.sample->getNumFrames(), c.clipFrames);
+        EXPECT_TRUE (loaded.problem.isEmpty()) << loaded.problem;
+    }
+    dawdrop::droppedFolderOverride() = {};
+}
+
+namespace
+{
+/** A file in a folder slow to answer (a network share that stalls): every read takes a while. It
+    counts the reads begun once the drop's deadline (with a little grace for the read under way
+    as it passed) had gone. */
+class SlowFolderFile final : public juce::InputStream
+{
+public:
+    SlowFolderFile (std::unique_ptr<juce::InputStream> s, double dueMs, int& late) : source (std::move (s)), deadlineMs (dueMs), lateReads (late) {}
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 p) override { return source->setPosition (p); }
+    int read (void* destination, int bytes) override
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadlineMs + 15.0)
+            ++lateReads;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        return source->read (destination, bytes);
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    double deadlineMs;
+    int& lateReads;
+};
+} // namespace
+
+// The drop's deadline covers the opening of a region's source too: a WAV of many chunks in a slow
+// folder takes a read for each, and the opener's walk over them must not hold the message thread
+// past the deadline. The source loads on the loader's thread instead, and nothing of a clip is left.
+TEST (TembrixPanelDrops, ASlowSourceIsLetGoAtTheDropsDeadlineWhileItIsOpened)
+{
+    Folder folder;
+    const auto dropped = folder.file ("dropped");
+    dawdrop::droppedFolderOverride() = dropped.getFullPathName();
+    const auto src = folder.file ("far take.wav");
+    waveshapes::Riff riff;
+    riff.format (1, 16);
+    for (int i = 0; i < 32; ++i)
+        riff.chunk ("JUNK", waveshapes::zeros (1 << 16));
+    const auto bytes = riff.audio (waveshapes::pcm (16, 1, 48000)).bytes();
+    ASSERT_TRUE (src.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto due = started + 100.0;
+    int lateReads = 0;
+    juce::String problem;
+    const auto toLoad = kitui::writeClipFrom ({ src.getFullPathName(), 1000, -1 },
+                                              std::make_unique<SlowFolderFile> (platform::openPlainFile (src), due, lateReads), &problem, due);
+    const auto held = juce::Time::getMillisecondCounterHiRes() - started;
+    RecordProperty ("held", (juce::String (juce::roundToInt (held)) + " ms, " + juce::String (lateReads) + " reads past the deadline").toStdString());
+    EXPECT_EQ (lateReads, 0) << "the source was read past the deadline, holding the thread " << held << " ms";
+    EXPECT_EQ (toLoad, src.getFullPathName());
+    EXPECT_TRUE (problem.isEmpty()) << problem;
+    EXPECT_EQ (dropped.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0) << "nothing of the clip is left";
     dawdrop::droppedFolderOverride() = {};
 }
 

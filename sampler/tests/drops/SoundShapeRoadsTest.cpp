@@ -99,7 +99,7 @@ Came byProbe (const juce::File& file)
 }
 
 /** The audio thread's side of an audition, block after block as fast as the preview streams,
-    until it is over; the frames that sounded. */
+    until the player says it is over (its last frame pulled); the frames that sounded. */
 Came byAudition (const juce::File& file)
 {
     Preview preview;
