@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace qv::sampler
 {
 namespace
@@ -35,6 +37,18 @@ juce::MemoryBlock withZerosAfter (juce::MemoryBlock flac, size_t zeros)
     flac.setSize (flac.getSize() + zeros, true);
     return flac;
 }
+
+/** A stereo FLAC of silence at 48 kHz whose stream info leaves its frame sizes unknown, as a
+    writer that cannot go back to its header leaves them. */
+juce::MemoryBlock silenceSizesUnknown (double seconds)
+{
+    juce::AudioBuffer<float> silence (2, (int) (48000.0 * seconds));
+    silence.clear();
+    auto flac = encoded (".flac", silence, 48000.0);
+    if (flac.getSize() >= 18)
+        std::memset (static_cast<char*> (flac.getData()) + 12, 0, 6);
+    return flac;
+}
 } // namespace
 
 TEST (FlacFrames, TheFramesHeldAreTheOwnStreamsAndTheBytesAfterThemAreBarelyRead)
@@ -57,6 +71,10 @@ TEST (FlacFrames, TheFramesHeldAreTheOwnStreamsAndTheBytesAfterThemAreBarelyRead
         { "a FLAC cut off where a frame starts, then zeros", withZerosAfter (tenCut, tail), 60 * block },
         { "a FLAC, then 4,000 copies of its first frame", withFirstFrameAfter (one, 4000), 48000 },
         { "a FLAC, then another, then zeros", withZerosAfter (joined ({ ten, one }), tail), 480000 },
+        // Frames of silence, their largest size unknown, fit anywhere their bytes could: the
+        // second file is known by its numbers going back.
+        { "a FLAC of silence, then another, then zeros, their frame sizes unknown",
+          withZerosAfter (joined ({ silenceSizesUnknown (10.0), silenceSizesUnknown (1.0) }), tail), 480000 },
     };
     for (const auto& c : cases)
     {
