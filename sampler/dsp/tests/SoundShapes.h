@@ -185,6 +185,160 @@ inline int flacBlockSize (const juce::MemoryBlock& flac)
     return flac.getSize() >= 10 ? (p[8] << 8) | p[9] : 0;
 }
 
+/** A stereo FLAC at 48 kHz, seconds long, of a tone under a hiss, as a recorded sound compresses:
+    its frames near the largest the stream has. */
+inline juce::MemoryBlock flacSound (double seconds)
+{
+    juce::Random noise (int (seconds * 1000.0));
+    return encoded (".flac", testfiles::makeAudio (2, (int) (48000.0 * seconds), [&] (int c, int i) {
+        return (c == 0 ? 0.4f : 0.3f) * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / 48000.0)
+               + 0.2f * (noise.nextFloat() - 0.5f);
+    }), 48000.0);
+}
+
+/** Where the frame numbered number (under 128) of a FLAC stream of fixed blocks starts in its
+    bytes (0: not found): its sync code, the blocking bit clear, the first frame's rate and sample
+    size (the block size of the last frame differs), then the number (one byte, as that is coded
+    below 128). The look starts at from, or where the audio does. */
+inline size_t flacFrameAt (const juce::MemoryBlock& flac, int number, size_t from = 0)
+{
+    testfiles::FlacBlocks parsed;
+    if (! parsed.read (flac) || parsed.frames.getSize() < 5)
+        return 0;
+    const auto* p = static_cast<const juce::uint8*> (flac.getData());
+    const size_t audioAt = flac.getSize() - parsed.frames.getSize();
+    for (size_t at = std::max (from, audioAt); at + 5 <= flac.getSize(); ++at)
+        if (p[at] == 0xff && p[at + 1] == 0xf8 && (p[at + 2] & 15) == (p[audioAt + 2] & 15) && (p[at + 3] & 15) == (p[audioAt + 3] & 15)
+            && p[at + 4] == number)
+            return at;
+    return 0;
+}
+
+/** FLAC bytes whose stream info gives least as its least block size, as encoders that count the
+    last, shorter block write it; the frames keep the fixed blocks they were made with. */
+inline juce::MemoryBlock flacLeastBlock (juce::MemoryBlock flac, int least)
+{
+    if (flac.getSize() >= 12)
+    {
+        auto* p = static_cast<juce::uint8*> (flac.getData());
+        p[8] = (juce::uint8) (least >> 8);
+        p[9] = (juce::uint8) (least & 0xff);
+    }
+    return flac;
+}
+
+/** A FLAC stream of fixed blocks (fewer than 128 frames) made one of blocks numbered by their
+    first sample, as encoders that vary their blocks write it: each frame's header with its
+    blocking bit set and its first sample where its number was, both checksums made again. */
+inline juce::MemoryBlock flacNumberedBySample (const juce::MemoryBlock& flac)
+{
+    const auto crc = [] (const juce::uint8* p, size_t n, unsigned int poly, int bits) {
+        unsigned int c = 0;
+        const unsigned int top = 1u << (bits - 1), mask = (1u << bits) - 1;
+        for (size_t i = 0; i < n; ++i)
+        {
+            c ^= (unsigned int) p[i] << (bits - 8);
+            for (int b = 0; b < 8; ++b)
+                c = ((c & top) != 0 ? (c << 1) ^ poly : c << 1) & mask;
+        }
+        return c;
+    };
+    const auto* p = static_cast<const juce::uint8*> (flac.getData());
+    const size_t first = flacFrameAt (flac, 0);
+    const int block = flacBlockSize (flac);
+    if (first == 0 || block <= 0)
+        return {};
+    juce::MemoryBlock out (p, first);
+    size_t largest = 0;
+    for (size_t k = 0, at = first; at > 0; ++k)
+    {
+        const size_t next = flacFrameAt (flac, (int) k + 1, at + 1);
+        const size_t end = next > at ? next : flac.getSize();
+        // The header's tail after its one-byte frame number: a block size or rate it spells out.
+        const int sizeCode = p[at + 2] >> 4, rateCode = p[at + 2] & 15;
+        const size_t extra = (sizeCode == 6 ? 1 : sizeCode == 7 ? 2 : 0) + (rateCode == 12 ? 1 : rateCode >= 13 && rateCode <= 14 ? 2 : 0);
+        std::vector<juce::uint8> frame { 0xff, 0xf9, p[at + 2], p[at + 3] };
+        // The first sample in the coding frame numbers use (that of UTF-8, stretched to 36 bits).
+        const juce::uint64 sample = (juce::uint64) k * (juce::uint64) block;
+        if (sample < 0x80)
+            frame.push_back ((juce::uint8) sample);
+        else
+        {
+            int more = 1;
+            while (more < 6 && sample >= ((juce::uint64) 1 << (6 - more + 6 * more)))
+                ++more;
+            frame.push_back ((juce::uint8) ((0xff00 >> (more + 1)) | (sample >> (6 * more))));
+            for (int i = more - 1; i >= 0; --i)
+                frame.push_back ((juce::uint8) (0x80 | ((sample >> (6 * i)) & 0x3f)));
+        }
+        frame.insert (frame.end(), p + at + 5, p + at + 5 + extra);
+        frame.push_back ((juce::uint8) crc (frame.data(), frame.size(), 0x07, 8));
+        frame.insert (frame.end(), p + at + 5 + extra + 1, p + end - 2);
+        const auto check = crc (frame.data(), frame.size(), 0x8005, 16);
+        frame.push_back ((juce::uint8) (check >> 8));
+        frame.push_back ((juce::uint8) (check & 0xff));
+        out.append (frame.data(), frame.size());
+        largest = std::max (largest, frame.size());
+        at = next;
+    }
+    // The stream info's largest frame, its longer numbers counted (bytes 15 to 17 of the file).
+    auto* info = static_cast<juce::uint8*> (out.getData());
+    for (int i = 0; i < 3; ++i)
+        info[15 + i] = (juce::uint8) ((largest >> (8 * (2 - i))) & 0xff);
+    return out;
+}
+
+/** FLAC bytes with copies of their first frame after their end. */
+inline juce::MemoryBlock withFirstFrameAfter (const juce::MemoryBlock& flac, int copies)
+{
+    const auto at = flacFrameAt (flac, 0), next = flacFrameAt (flac, 1);
+    auto bytes = flac;
+    for (int i = 0; at > 0 && next > at && i < copies; ++i)
+        bytes.append (static_cast<const char*> (flac.getData()) + at, next - at);
+    return bytes;
+}
+
+/** FLAC streams whose last frames mislead: what the file's own stream holds is where its audio
+    ends, as its frames number themselves from the first, whatever follows them. */
+inline std::vector<Shape> flacTailShapes()
+{
+    const auto one = flacSound (1.0), ten = flacSound (10.0);
+    const int block = juce::jmax (1, flacBlockSize (one));
+    // Such a stream's least block is its last, shorter one.
+    const auto bySample = [block] (const juce::MemoryBlock& flac, int frames) {
+        return flacLeastBlock (flacNumberedBySample (flac), frames % block);
+    };
+    return {
+        { "a FLAC of fixed blocks whose stream info's least block is its last, shorter one", "blocks.flac",
+          [=] { return flacLeastBlock (one, 48000 % block); }, 48000, 48000.0 },
+        { "two FLAC files one after another, a long one first", "joined.flac", [=] { return joined ({ ten, one }); }, 480000, 48000.0 },
+        { "two FLAC files one after another, a short one first", "joined.flac", [=] { return joined ({ one, ten }); }, 48000, 48000.0 },
+        { "a FLAC with a copy of its first frame after its end", "copied.flac", [=] { return withFirstFrameAfter (one, 1); }, 48000,
+          48000.0 },
+        // Each frame after the audio is one more that a walk of the file would decode.
+        { "a FLAC with 2000 copies of its first frame after its end", "copied.flac", [=] { return withFirstFrameAfter (one, 2000); },
+          48000, 48000.0 },
+        { "a FLAC cut off where a frame starts, another FLAC after it", "cutjoined.flac", [=] {
+              const auto cut = flacFrameAt (ten, 60);
+              return joined ({ juce::MemoryBlock (ten.getData(), cut > 0 ? cut : ten.getSize()), one });
+          }, 60 * block, 48000.0, LoadProblem::cutShort },
+        // A download tool sets the file's whole size aside first, and fills it as bytes come.
+        { "a FLAC download cut off where a frame starts, the rest of its size zeros", "download.flac", [=] {
+              auto bytes = ten;
+              if (const auto cut = flacFrameAt (ten, 60); cut > 0)
+                  std::memset (static_cast<char*> (bytes.getData()) + cut, 0, bytes.getSize() - cut);
+              return bytes;
+          }, 60 * block, 48000.0, LoadProblem::cutShort },
+        { "a FLAC cut off where a frame starts", "cut.flac", [=] {
+              return juce::MemoryBlock (ten.getData(), juce::jmax ((size_t) 1, flacFrameAt (ten, 60)));
+          }, 60 * block, 48000.0, LoadProblem::cutShort },
+        { "a stereo FLAC of a hissing tone at 48 kHz", "good.flac", [=] { return ten; }, 480000, 48000.0 },
+        { "a FLAC of blocks numbered by their first sample", "good.flac", [=] { return bySample (one, 48000); }, 48000, 48000.0 },
+        { "two FLAC files of blocks numbered by their first sample one after another", "joined.flac",
+          [=] { return joined ({ bySample (ten, 480000), bySample (one, 48000) }); }, 480000, 48000.0 },
+    };
+}
+
 /** Files whose audio is cut short behind chunks that are no audio, or whose headers claim far
     more than they hold, and files with a padded odd chunk before a chunk whose name is bytes
     other than letters (the formats allow any). */
@@ -284,6 +438,8 @@ inline std::vector<Shape> shapes()
               return f.common (1, 12, 4800).sound (aiffshapes::pcm (12, 1, 4800)).bytes();
           }, 4800, 48000.0 },
     };
+    for (auto& flac : flacTailShapes())
+        all.push_back (std::move (flac));
     for (auto& shape : cutShortAndOddNameShapes())
         all.push_back (std::move (shape));
     // Chains of many short links: the Vorbis library, asked to open a whole chain, keeps every
