@@ -130,7 +130,9 @@ inline juce::MemoryBlock oggChain (int links)
 inline juce::MemoryBlock oggBesideStreams (int others)
 {
     auto pages = oggPages (oggTone (1, 48000.0, 0.5));
-    juce::MemoryBlock all;
+    // A stream that grows by half again as it fills: a block grown by each page's bytes alone
+    // copies itself whole on every page.
+    juce::MemoryOutputStream all;
     for (size_t i = 0; i < pages.size(); ++i)
     {
         // Its own serial number, 1, is none of the others'.
@@ -140,7 +142,7 @@ inline juce::MemoryBlock oggBesideStreams (int others)
         const long headerBytes = 27 + header[26];
         ogg_page own { header, headerBytes, header + headerBytes, (long) pages[i].getSize() - headerBytes };
         ogg_page_checksum_set (&own);
-        all.append (pages[i].getData(), pages[i].getSize());
+        all.write (pages[i].getData(), pages[i].getSize());
         for (int serial = 2; i == 0 && serial < others + 2; ++serial)
         {
             ogg_stream_state stream;
@@ -150,13 +152,13 @@ inline juce::MemoryBlock oggBesideStreams (int others)
             ogg_page page;
             if (ogg_stream_packetin (&stream, &packet) == 0 && ogg_stream_flush (&stream, &page) != 0)
             {
-                all.append (page.header, (size_t) page.header_len);
-                all.append (page.body, (size_t) page.body_len);
+                all.write (page.header, (size_t) page.header_len);
+                all.write (page.body, (size_t) page.body_len);
             }
             ogg_stream_clear (&stream);
         }
     }
-    return all;
+    return all.getMemoryBlock();
 }
 
 /** A 16-bit WAV of a tone on channels, frames long. */
@@ -292,10 +294,11 @@ inline juce::MemoryBlock flacNumberedBySample (const juce::MemoryBlock& flac)
 inline juce::MemoryBlock withFirstFrameAfter (const juce::MemoryBlock& flac, int copies)
 {
     const auto at = flacFrameAt (flac, 0), next = flacFrameAt (flac, 1);
-    auto bytes = flac;
+    juce::MemoryOutputStream bytes (flac.getSize()); // grows by half again, not by each copy alone
+    bytes.write (flac.getData(), flac.getSize());
     for (int i = 0; at > 0 && next > at && i < copies; ++i)
-        bytes.append (static_cast<const char*> (flac.getData()) + at, next - at);
-    return bytes;
+        bytes.write (static_cast<const char*> (flac.getData()) + at, next - at);
+    return bytes.getMemoryBlock();
 }
 
 /** FLAC streams whose last frames mislead: what the file's own stream holds is where its audio
