@@ -63,19 +63,25 @@ struct Links
     long rate = 0;
 };
 
-/** The library's whole opening of in: every link it finds. Only for a stream it sees one link
-    in (lastPageOf), since it keeps each link it finds on the stack and in memory. */
-Links linksIn (juce::InputStream& in)
+/** What the library opens of in from its start. With wholeChain, every link it finds: only for
+    a stream it sees one link in (lastPageOf), since it keeps each link it finds on the stack and
+    in memory. Without, its first step alone: the first link's headers, with no look for later
+    links, counted as one link when it finds a Vorbis stream there. */
+Links opened (juce::InputStream& in, bool wholeChain)
 {
     Links links;
     if (! in.setPosition (0))
         return links;
     OggVorbis_File file {};
     // On failure the library has already cleared what it made.
-    if (ov_open_callbacks (&in, &file, nullptr, 0, callbacks) != 0)
+    if ((wholeChain ? ov_open_callbacks (&in, &file, nullptr, 0, callbacks) : ov_test_callbacks (&in, &file, nullptr, 0, callbacks)) != 0)
         return links;
-    links.count = ov_streams (&file);
-    if (const auto* info = ov_info (&file, 0))
+    const auto* info = ov_info (&file, 0);
+    if (wholeChain)
+        links.count = ov_streams (&file);
+    else if (info != nullptr)
+        links.count = 1;
+    if (info != nullptr)
     {
         links.channels = info->channels;
         links.rate = info->rate;
@@ -84,21 +90,8 @@ Links linksIn (juce::InputStream& in)
     return links;
 }
 
-/** The library's first step alone: the first link's headers, read from the start with no look
-    for later links. No count when it finds no Vorbis stream there. */
-Links headersIn (juce::InputStream& in)
-{
-    Links links;
-    if (! in.setPosition (0))
-        return links;
-    OggVorbis_File file {};
-    if (ov_test_callbacks (&in, &file, nullptr, 0, callbacks) != 0)
-        return links;
-    if (const auto* info = ov_info (&file, 0))
-        links = { 1, info->channels, info->rate };
-    ov_clear (&file);
-    return links;
-}
+Links linksIn (juce::InputStream& in) { return opened (in, true); }
+Links headersIn (juce::InputStream& in) { return opened (in, false); }
 
 /** The pages of a stream as the library meets them from a place it stands at: framed afresh
     there, a damaged page or stray bytes stepped over by the same framing, each page starting
